@@ -1,0 +1,53 @@
+#include "KvlClass.h"
+#include "Helpers.h"
+#include "Paths.h"
+
+KvlClass::KvlClass(QObject *parent) : QObject(parent)
+{
+    m_korvaloIni = Paths::userDataFolder() + QStringLiteral("Korvalo.ini");
+}
+
+void KvlClass::setCheminReel(const QString &path)
+{
+    m_cheminReel = path;
+    m_filename = path.isEmpty() ? QString() : NomFichier(path);
+}
+
+bool KvlClass::setNbSauv(const QString &text)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (!ok || v < -32768 || v > 32767) return false;
+    m_nbSauv = qint16(v);
+    return true;
+}
+
+QObject *KvlClass::myLVObject() const
+{
+    if (m_lvFacade) return m_lvFacade;
+    return m_lv;
+}
+
+void KvlClass::ClearLV()
+{
+    if (!m_lv) return;
+    m_lv->clearEntries();
+    m_lv->clearColumns();
+}
+
+void RenumeroterCles(KvlListModel *list)
+{
+    if (!list) return;
+    const int n = list->count();
+    for (int i = n; i >= 1; --i) {
+        try {
+            const int p = list->positionOfKey(QStringLiteral("k%1").arg(i));
+            list->setKey(p, QStringLiteral("z%1").arg(i));
+        } catch (const KvlListError &) {
+        }
+        try {
+            list->setKey(i, QStringLiteral("k%1").arg(i));
+        } catch (const KvlListError &) {
+        }
+    }
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The category object: one per category window. It does not copy the table; the entries and
+// columns live in the window's list model (MyLV). Plug-ins reach the members declared as
+// properties by name.
+#include "KvlListModel.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class KvlClass : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString TmpFolder READ TmpFolder WRITE setTmpFolder)
+    Q_PROPERTY(int ColCount READ ColCount)
+    Q_PROPERTY(int ItemsCount READ ItemsCount)
+    Q_PROPERTY(QObject *MyLV READ myLVObject)
+    Q_PROPERTY(bool IlFautSauver READ IlFautSauver WRITE setIlFautSauver)
+    Q_PROPERTY(QObject *wait READ wait)
+    Q_PROPERTY(QString CheminReel READ CheminReel WRITE setCheminReel)
+    Q_PROPERTY(QString filename READ filename)
+
+public:
+    explicit KvlClass(QObject *parent = nullptr);
+
+    QString ScriptChemin;
+    QString FileType;            // "2" archive format, "1" plain format 1.4
+    bool ScriptEdition = false;
+    qint32 IndexColPrete = 0;    // 1-based lent column, -1 none, 0 not yet known
+    qint32 dependantcol = 0;     // 1-based dependent column, 0 none
+
+    QString TmpFolder() const { return m_tmpFolder; }
+    void setTmpFolder(const QString &f) { m_tmpFolder = f; }
+
+    bool IlFautSauver() const { return m_ilFautSauver; }
+    void setIlFautSauver(bool v) { m_ilFautSauver = v; }
+
+    QString CheminReel() const { return m_cheminReel; }
+    void setCheminReel(const QString &path);
+    QString filename() const { return m_filename; }
+
+    QString KorvaloIni() const { return m_korvaloIni; }
+
+    // Text outside, 16-bit inside. setNbSauv returns false (and keeps the old value) for a
+    // text that is not a 16-bit number.
+    QString NbSauv() const { return QString::number(m_nbSauv); }
+    bool setNbSauv(const QString &text);
+
+    KvlListModel *MyLV() const { return m_lv; }
+    void setMyLV(KvlListModel *lv) { m_lv = lv; }
+    QObject *myLVObject() const;
+    // The wait and opening panels are widgets of the window; the object keeps them untyped.
+    QObject *wait() const { return m_wait; }
+    void setWait(QObject *w) { m_wait = w; }
+    QObject *Ouvrir() const { return m_ouvrir; }
+    void setOuvrir(QObject *o) { m_ouvrir = o; }
+
+    int ItemsCount() const { return m_lv ? m_lv->count() : 0; }
+    int ColCount() const { return m_lv ? m_lv->columnCount() : 0; }
+    int SelItemsCount() const { return m_lv ? m_lv->selectedCount() : 0; }
+    void ClearLV();
+
+    // The by-name face of MyLV that plug-ins see (ColumnHeaders, ListItems); created on demand.
+    void setLVFacade(QObject *facade) { m_lvFacade = facade; }
+
+private:
+    QString m_tmpFolder;
+    QString m_cheminReel;
+    QString m_filename;
+    QString m_korvaloIni;
+    bool m_ilFautSauver = false;
+    qint16 m_nbSauv = 0;
+    QPointer<KvlListModel> m_lv;
+    QPointer<QObject> m_wait;
+    QPointer<QObject> m_ouvrir;
+    QPointer<QObject> m_lvFacade;
+};
+
+// Gives every entry its key again ("k" + position), passing through temporary "z" keys.
+void RenumeroterCles(KvlListModel *list);

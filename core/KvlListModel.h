@@ -1,0 +1,180 @@
+#pragma once
+// The entries and columns of one category: a plain in-memory model, the single source of
+// truth that the category window displays. Positions of columns and entries are 1-based as
+// everywhere in the program; cell 0 of an entry is its Text, cell j its SubItems(j).
+//
+// Storage is one vector of entries. An entry keeps its cells in one string, separated by
+// NUL characters, so a million entries cost one allocation each. Keys of the usual form
+// "k"/"z" + number are kept as numbers; only other keys cost a string.
+//
+// Failures (an invalid position, a duplicate key, an unknown key, a sub-item past the last
+// column) throw KvlListError so that they reach the caller.
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <stdexcept>
+#include <unordered_map>
+#include <vector>
+
+class KvlListError : public std::runtime_error
+{
+public:
+    enum Code { InvalidPosition = 35600, DuplicateKey = 35602, UnknownKey = 35601, InvalidSubItem = 380 };
+    KvlListError(Code code, const char *what) : std::runtime_error(what), m_code(code) {}
+    Code code() const { return m_code; }
+
+private:
+    Code m_code;
+};
+
+struct KvlColumn
+{
+    QString Text;
+    float Width = 1440.0f;   // twips
+    QString Tag;             // pre-recorded texts joined by "|"
+    QString Icon;            // "", "down" or "up"
+    QString Key;
+};
+
+enum class KvlIcon : quint8 { None = 0, NoIco, Ico, IcoError };
+
+class KvlListModel : public QObject
+{
+    Q_OBJECT
+public:
+    explicit KvlListModel(QObject *parent = nullptr);
+    ~KvlListModel() override;
+
+    // ---- list settings
+    bool GridLines = false;
+    bool Sorted = false;
+    qint16 SortKey = 0;
+    qint32 SortOrder = 0;   // 0 ascending, 1 descending
+    qint32 View = 3;
+
+    // ---- columns
+    int columnCount() const { return int(m_columns.size()); }
+    const KvlColumn &column(int pos) const;
+    KvlColumn &column(int pos);
+    // Inserts a column at pos (0 = append) with empty fields; returns its position.
+    int addColumn(int pos = 0, const QString &key = QString(), const QString &text = QString(),
+                  float width = -1.0f);
+    void removeColumn(int pos);
+    void clearColumns();
+    // Moves a column's cells along with its header, in every entry.
+    void moveColumn(int from, int to);
+    void setColumnText(int pos, const QString &text);
+    void setColumnWidth(int pos, float twips);
+    void setColumnTag(int pos, const QString &tag);
+    void setColumnIcon(int pos, const QString &icon);
+
+    // ---- entries
+    int count() const { return int(m_entries.size()); }
+    // Adds an entry at pos (0 = append) with an optional key; returns its position.
+    int addEntry(int pos = 0, const QString &key = QString(), const QString &text = QString(),
+                 KvlIcon icon = KvlIcon::None);
+    void removeEntry(int pos);
+    // Removes every entry whose flag is set (flags indexed by position - 1), in one pass.
+    void removeEntries(const std::vector<bool> &remove);
+    void clearEntries();
+
+    QString text(int pos) const { return cell(pos, 0); }
+    void setText(int pos, const QString &value) { setCell(pos, 0, value); }
+    // SubItems(j): j from 1 to columnCount() - 1; a missing cell reads as empty.
+    QString subItem(int pos, int j) const;
+    void setSubItem(int pos, int j, const QString &value);
+    // Cell by 0-based column index, no column-count check (readers of short entries).
+    QString cell(int pos, int col) const;
+    void setCell(int pos, int col, const QString &value);
+    // Number of cells the entry actually holds.
+    int cellCount(int pos) const;
+    // Replaces all cells of an entry at once (the table reader, pastes).
+    void setCells(int pos, const QStringList &cells);
+    QStringList cells(int pos) const;
+
+    QString tag(int pos) const;
+    void setTag(int pos, const QString &tag);
+    QString key(int pos) const;
+    void setKey(int pos, const QString &key);
+    // Position of the entry bearing the key; throws UnknownKey when none does.
+    int positionOfKey(const QString &key) const;
+    // Same, 0 when none.
+    int findKey(const QString &key) const;
+
+    KvlIcon smallIcon(int pos) const;
+    QString smallIconKey(int pos) const;
+    void setSmallIcon(int pos, KvlIcon icon);
+    void setSmallIcon(int pos, const QString &key);
+    // The picture rule: "noico" for an empty tag, "ico" when folder + tag exists, else "icoerror".
+    static KvlIcon pictureIcon(const QString &folder, const QString &tag);
+
+    bool isSelected(int pos) const;
+    void setSelected(int pos, bool selected);
+    void selectAll(bool selected = true);
+    int selectedCount() const { return m_selectedCount; }
+    int firstSelected() const;
+
+    // Sorts the entries by a column's text; keeps keys, tags and selection with their entries.
+    void sortBy(int col0, int order);
+
+    // Bulk fill for readers: appends entries without per-entry signals, then one reset.
+    struct RawEntry
+    {
+        QStringList cells;
+        QString tag;
+        QString key;
+        KvlIcon icon = KvlIcon::None;
+    };
+    void beginBulk(int expected = 0);
+    void appendRaw(const QStringList &cells, const QString &key, const QString &tag, KvlIcon icon);
+    void endBulk();
+
+signals:
+    // Views observe the model through these; "about" signals come before the change.
+    void aboutToReset();
+    void resetDone();
+    void columnsAboutToChange();
+    void columnsChanged();
+    void entriesAboutToBeInserted(int first, int last);
+    void entriesInserted(int first, int last);
+    void entriesAboutToBeRemoved(int first, int last);
+    void entriesRemoved(int first, int last);
+    void entryChanged(int pos);
+    void selectionChanged(int pos, bool selected);
+    void selectionReset();
+    void headerChanged(int pos);
+
+private:
+    struct Entry
+    {
+        QString cells;   // cells separated by NUL
+        QString tag;
+        std::unique_ptr<QString> otherKey; // a key not of the form k<n>/z<n>
+        qint32 keyNum = 0;
+        char keyKind = 0;                  // 0 none, 'k', 'z', 'o' other
+        KvlIcon icon = KvlIcon::None;
+        bool selected = false;
+    };
+    Entry &entryAt(int pos);
+    const Entry &entryAt(int pos) const;
+    static QString keyOf(const Entry &e);
+    static void storeKey(Entry &e, const QString &key);
+    void indexKey(const Entry &e, int pos) const;
+    void unindexKey(const Entry &e);
+    int lookup(const Entry &probe) const;
+    void ensureIndex() const;
+    void invalidateIndex() { m_indexValid = false; }
+    void checkColumn(int pos) const;
+
+    std::vector<KvlColumn> m_columns;
+    std::vector<Entry> m_entries;
+    int m_selectedCount = 0;
+    bool m_bulk = false;
+    // key -> position; rebuilt lazily after inserts or removals in the middle.
+    // Keys "k"/"z" + number are indexed by number, the rare others by text.
+    mutable std::unordered_map<quint64, int> m_numIndex;
+    mutable QHash<QString, int> m_otherIndex;
+    mutable bool m_indexValid = true;
+};

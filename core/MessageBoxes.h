@@ -1,0 +1,13 @@
+#pragma once
+// The program's own message box and input box.
+#include <QString>
+
+// Kind 0: "Oui" alone (1); 1: "Oui" 1 / "Annuler" 2; 4: "Oui" 6 / "Non" 7;
+// any other kind: "Oui" 6 / "Non" 7 / "Annuler" 2. Closing the box gives 2.
+int AfficheMessage(const QString &text, int kind = 0, const QString &title = QString());
+// The typed text when confirmed (possibly empty), the default when cancelled or closed.
+QString SaisirTexte(const QString &prompt, const QString &defaultText = QString());
+
+// The dialogs themselves, used by the real question interface.
+int frmMsgShow(const QString &text, int kind, const QString &title);
+QString frmInputTextShow(const QString &prompt, const QString &defaultText);

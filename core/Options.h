@@ -1,0 +1,24 @@
+#pragma once
+// The per-user options store: text values in section "Options" of the settings area
+// "Korvalo2". Key names compare without regard to case.
+#include <QString>
+#include <QVariant>
+
+// Returns the stored value, or the default converted to text when the key is absent.
+// Numbers are written with "." whatever the locale.
+QString LireOption(const QString &key, const QVariant &defaultValue = QVariant());
+void EcrireOption(const QString &key, const QVariant &value);
+
+// Reads an option as a number, accepting "," or "." as the decimal separator.
+double LireOptionNombre(const QString &key, double defaultValue);
+
+namespace Options {
+// The settings file behind the store (tests point it at a temporary file).
+QString settingsPath();
+void setSettingsPathForTesting(const QString &path);
+// Section access for the few entries that live outside "Options" (single-instance data).
+QString readValue(const QString &section, const QString &key, const QString &defaultValue = QString());
+void writeValue(const QString &section, const QString &key, const QString &value);
+// The textual form of a number or any other value, as the store keeps it.
+QString toText(const QVariant &value);
+} // namespace Options

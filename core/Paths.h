@@ -1,0 +1,19 @@
+#pragma once
+// Where the program finds its files. Folder paths returned here end with "/".
+#include <QString>
+
+namespace Paths {
+
+// Folder of the running executable: read-only resources (plugins/, lang/, astuces.txt,
+// AideKvl/, IcoFile.ico).
+QString programFolder();
+// Per-user data folder: everything the program writes (Korvalo.ini, lang/default.ini, temp/).
+QString userDataFolder();
+
+// Tests point the program folder at a folder of their own.
+void setProgramFolderForTesting(const QString &folder);
+
+// Creates the folder (and parents) and gives it user-only access. True when it exists after.
+bool makePrivateFolder(const QString &folder);
+
+} // namespace Paths

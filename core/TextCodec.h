@@ -1,0 +1,34 @@
+#pragma once
+// The one text codec of the program: every category table, INI, language, comment and
+// text-export file goes through it.
+//
+// Reading: bytes are UTF-8 when the whole buffer is valid UTF-8 and holds at least one
+// multi-byte sequence, otherwise Windows-1252. CR LF, LF and CR all end a line.
+// Writing: Windows-1252 when every character fits, else UTF-8 without a byte-order mark,
+// so that no character is ever lost. Lines end with CR LF.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace TextCodec {
+
+QString decode(const QByteArray &bytes);
+// True when every character of the text has a Windows-1252 code.
+bool fitsWindows1252(QStringView text);
+QByteArray encode(const QString &text);
+// Encodes with Windows-1252 only; characters without a code become '?'.
+QByteArray encodeWindows1252(const QString &text);
+
+// Splits decoded text at CR LF, LF or CR. A final line end does not make an extra empty line.
+QStringList splitLines(const QString &text);
+// Joins lines with CR LF, each line followed by CR LF.
+QString joinLines(const QStringList &lines);
+
+// Whole-file helpers. readLines returns false when the file cannot be read.
+bool readText(const QString &path, QString *text);
+bool readLines(const QString &path, QStringList *lines);
+// Writes the file atomically (new file beside it, then renamed over it).
+bool writeText(const QString &path, const QString &text);
+bool writeLines(const QString &path, const QStringList &lines);
+
+} // namespace TextCodec
