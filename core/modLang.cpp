@@ -1,5 +1,6 @@
 // Placeholder until the language module lands: built-in texts only.
 #include "modLang.h"
+#include "MessageTable.h"
 
 namespace {
 QString &current()
@@ -14,7 +15,10 @@ void setFichierLangue(const QString &path) { current() = path; }
 bool ChangeLangue(const QString &) { return false; }
 void AppliqueLangue(QWidget *) {}
 QString GetMsg(const QString &, const QString &defaultText) { return defaultText; }
-QString Msg(int number, int) { return QStringLiteral("msg%1").arg(number); }
+QString Msg(int number, int variant)
+{
+    return GetMsg(QStringLiteral("msg%1").arg(number), MessageTable::defaultText(number, variant));
+}
 void EcritTexteDefaut(const QString &, const QString &) {}
 QStringList ListeLangues() { return {}; }
 QString CodeTexteIni(const QString &text) { return text; }

@@ -1,0 +1,140 @@
+#include "MessageTable.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+struct Entry
+{
+    int number;
+    const char *text;    // UTF-8
+    const char *second;  // second default of the key, or nullptr
+};
+
+// Sorted by number. "\r\n" marks a line break inside a message.
+constexpr Entry kMessages[] = {
+    {1, "C'est fait !", nullptr},
+    {2, "Ce changement sera pris en compte lors de la prochaine ouverture de Korvalo", nullptr},
+    {3, "Erreur lors de l'enregistrement des commentaires", nullptr},
+    {4, "Veuillez entrer un nom", nullptr},
+    {5, "Une colonne porte déjà le même nom veuillez en changer", nullptr},
+    {6, "Veuillez selectionner une colonne à supprimer", nullptr},
+    {7, "Cette colonne ne peut pas etre supprimée", nullptr},
+    {8, "Etes vous sûr de vouloir supprimer la colonne sélectionnée et toutes les information qu'elle contient?", nullptr},
+    {9, "Cette colonne ne peut pas etre renommée", nullptr},
+    {10, "Veuillez entrer un nom", nullptr},
+    {11, "Une colonne porte déjà le même nom veuillez en changer", nullptr},
+    {12, "ok changement effectué", nullptr},
+    {13, "Veuillez entrer un texte à rechercher", nullptr},
+    {14, "Désolé rien n'a été trouvé", nullptr},
+    {15, "veuillez selectionner deux colonnes existantes", nullptr},
+    {16, "Veuillez selectionner deux colonnes differentes", nullptr},
+    {17, "Le séparateur ne peut pas contenir le caractere  | ", nullptr},
+    {18, "Le séparateur est vide. Continuer quand meme?", nullptr},
+    {19, "Veuillez sélectionner une colonne", nullptr},
+    {20, "Veuillez sélectionner une colonne existante", nullptr},
+    {21, "Veuillez taper un nom pour la nouvelle colonne", nullptr},
+    {22, "Veuillez taper quelquechose dans le champ Séparateur", nullptr},
+    {27, "Voulez vous que l'image a ajouter soit renomée?", nullptr},
+    {28, "Veuillez selectionner une imprimante", nullptr},
+    {29, "Redimensionnez les colonnes, pour qu'elles tiennent sur une page.\r\n"
+         "Pour ne pas imprimer une colonne donnez lui une taille nulle", nullptr},
+    {30, "Veuillez entrer le nom de la personne à\r\nqui vous avez prêté les entrées selectionnées", nullptr},
+    {31, "La colonne Prêté semble avoir disparue,l'action demandée ne peut pas etre réalisée. "
+         "Créez une colonne de ce nom là et réessayez l'opération", nullptr},
+    {32, "Certains CD sont deja pretés!! Doit-on remplacer le nom existant par le nouveau?", nullptr},
+    {33, "Toutes les entrées selectionnées vous ont ete rendu?", nullptr},
+    {34, "il faut selectionner au moins une colonne", nullptr},
+    {43, "Pour que la recherche fonctionne correctement, veuillez enregistrer votre fichier.", nullptr},
+    {44, "Vizurerir annulée", nullptr},
+    {45, "Pour que la recherche tienne compte des modifications effectuées, veuillez enregistrer votre fichier.", nullptr},
+    {46, "Veuillez selectionner un type pour votre fichier", nullptr},
+    {47, "Erreur d'ouverture :", nullptr},
+    {48, "Le fichier est deja ouvert :", nullptr},
+    {49, "Erreur lors de l'ouverture : le fichier n'existe pas", nullptr},
+    // First: kind detection of a category file; second: the table reader.
+    {50, "Erreur lors de l'ouverture : le fichier n'est pas un fichier kvl correcte",
+         "Erreur lors de l'ouverture : le fichier n'est pas un fichier kvl valide"},
+    {52, "Une erreur s'est produite pendant la décompression", nullptr},
+    {53, "Une Colonne n'a pas de nom, donnez lui un nom ou supprimer là avant de poursuivre", nullptr},
+    {54, "Il faut au moins une colone !", nullptr},
+    {55, "La colone dependante n'a pas de nom", nullptr},
+    {56, "Vous ne pouvez pas supprimer cette colonne", nullptr},
+    {57, "Etes-vous sure de vouloir supprimer cette colonne", nullptr},
+    {59, "Le fichier existe deja, voulez-vous le remplacer?", nullptr},
+    {60, "Le fichier est en lecture seule. Continuer l'enregistrement?", nullptr},
+    {61, "Le format que vous avez choisit ne permet pas de conserver les images. Donc si la catégorie que vous "
+         "souhaitez enregistrer contient des images, elles seront perdues. Souhaitez-vous continuer l'enregistrement ?",
+     nullptr},
+    {62, "Erreur d'enregistrement !", nullptr},
+    {63, "Rien n'a été enregistré", nullptr},
+    {65, "Tous les champs sont vides. Veuillez rentrer au moins une information", nullptr},
+    {68, "Le caractere  | est interdit, veuillez l'enlever", nullptr},
+    {69, "Voulez-vous supprimer le texte suivant de la liste?", nullptr},
+    {70, "Selectionnez un texte à supprimer", nullptr},
+    {71, "Ouvrir une Categorie", nullptr},
+    {72, "Enregistrer La Categorie Sous", nullptr},
+    {74, "<vide>", nullptr},
+    {75, "<perdu>", nullptr},
+    {77, "Commentaires", nullptr},
+    {78, "Coller", nullptr},
+    {79, "Nouveau", nullptr},
+    {80, "Editer une entrée", nullptr},
+    {81, "Mettre à jour", nullptr},
+    {82, "Ajouter une entrée", nullptr},
+    {83, "Ajouter", nullptr},
+    {84, "Dupliquer une colonne", nullptr},
+    {85, "Options de recherche", nullptr},
+    {86, "Valider", nullptr},
+    {87, "Selectionnez dans quelles colonnes sera effectuée la recherche", nullptr},
+    {88, "Prêter des Entrées", nullptr},
+    {89, "Prêter les entrées sélectionnées", nullptr},
+    {90, "Prêter les entrées dépendantes", nullptr},
+    {91, "'%1' à été trouvé %2 fois", nullptr},
+    {92, "Le fichier '%1' n'a pas été trouvé? \r\n"
+         "Verrifiez qu'il est placé dans le même repertoire que l'application.", nullptr},
+    {94, "%1 entrée(s)", nullptr},
+    {95, "%1 selectionnée(s)", nullptr},
+    {96, "Vizurerir dans", nullptr},
+    {97, "Rien n'a ete copié !", nullptr},
+    // First: the help file is missing; second: lending with no entry selected.
+    {98, "Fichier non trouvé", "Veuillez selectionner au moins une entree"},
+    {99, "Attention, les modifications affecteront toutes les entrées sélectionnées !", nullptr},
+    {100, "Editer de MULTIPLES entrées", nullptr},
+    {102, "Copier Texte Préenregistré", nullptr},
+    {103, "Sélectionnez quels textes vous voulez copier", nullptr},
+};
+
+const Entry *find(int number)
+{
+    const auto it = std::lower_bound(std::begin(kMessages), std::end(kMessages), number,
+                                     [](const Entry &e, int n) { return e.number < n; });
+    return (it != std::end(kMessages) && it->number == number) ? it : nullptr;
+}
+
+} // namespace
+
+namespace MessageTable {
+
+QString defaultText(int number, int variant)
+{
+    const Entry *e = find(number);
+    if (!e) return QString();
+    return QString::fromUtf8(variant == 1 && e->second ? e->second : e->text);
+}
+
+bool contains(int number)
+{
+    return find(number) != nullptr;
+}
+
+QList<int> numbers()
+{
+    QList<int> out;
+    out.reserve(int(std::size(kMessages)));
+    for (const Entry &e : kMessages) out.append(e.number);
+    return out;
+}
+
+} // namespace MessageTable
