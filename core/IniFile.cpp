@@ -27,7 +27,7 @@ int IniFile::sectionLine(const QString &section) const
     for (int i = 0; i < m_lines.size(); ++i) {
         const QString t = m_lines[i].trimmed();
         if (!t.startsWith(u'[')) continue;
-        const qsizetype close = t.indexOf(u']');
+        const qsizetype close = t.lastIndexOf(u']');
         if (close < 0) continue;
         if (t.mid(1, close - 1).trimmed().compare(section.trimmed(), Qt::CaseInsensitive) == 0) return i;
     }
@@ -62,6 +62,8 @@ QString IniFile::value(const QString &section, const QString &key, const QString
     QString name, v;
     splitKey(m_lines[k], &name, &v);
     if (found) *found = true;
+    // One pair of matching quotes around the value is dropped, as the profile functions do.
+    if (v.size() >= 2 && (v[0] == u'"' || v[0] == u'\'') && v.back() == v[0]) v = v.mid(1, v.size() - 2);
     return v.left(MaxValue);
 }
 
@@ -76,7 +78,10 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     }
     const int k = keyLine(s, key);
     if (k >= 0) {
-        m_lines[k] = line;
+        // The key keeps the spelling it has in the file.
+        QString existing;
+        splitKey(m_lines[k], &existing, nullptr);
+        m_lines[k] = existing + u'=' + value;
         return;
     }
     // After the last non-blank line of the section.
@@ -98,7 +103,7 @@ QStringList IniFile::sections() const
     QStringList out;
     for (const QString &l : m_lines) {
         const QString t = l.trimmed();
-        const qsizetype close = t.indexOf(u']');
+        const qsizetype close = t.lastIndexOf(u']');
         if (t.startsWith(u'[') && close > 0) out.append(t.mid(1, close - 1).trimmed());
     }
     return out;

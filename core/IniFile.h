@@ -1,6 +1,7 @@
 #pragma once
 // INI files with the rules of the Windows private-profile functions: sections and keys compare
-// without regard to case, the first match wins, values are trimmed and cut at 1023 characters;
+// without regard to case, the first match wins, values are trimmed, lose one pair of matching
+// quotes around them and are cut at 1023 characters;
 // a write replaces one line in place and keeps every other line, creating the file, section
 // and key when missing. Text goes through the shared codec; lines end with CR LF.
 #include <QString>

@@ -35,19 +35,18 @@ void KvlClass::ClearLV()
     m_lv->clearColumns();
 }
 
+// Every failing step is skipped, as the pass runs with failures ignored. An entry that already
+// bears "k" + its position ends with that key whatever the two steps do, so it is left alone:
+// a list that is already numbered costs one comparison per entry.
 void RenumeroterCles(KvlListModel *list)
 {
     if (!list) return;
     const int n = list->count();
     for (int i = n; i >= 1; --i) {
-        try {
-            const int p = list->positionOfKey(QStringLiteral("k%1").arg(i));
-            list->setKey(p, QStringLiteral("z%1").arg(i));
-        } catch (const KvlListError &) {
-        }
-        try {
-            list->setKey(i, QStringLiteral("k%1").arg(i));
-        } catch (const KvlListError &) {
-        }
+        const QString k = QStringLiteral("k%1").arg(i);
+        if (list->key(i) == k) continue;
+        const int p = list->findKey(k);
+        if (p != 0) list->trySetKey(p, QStringLiteral("z%1").arg(i));
+        list->trySetKey(i, k);
     }
 }

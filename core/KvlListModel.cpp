@@ -2,46 +2,67 @@
 
 #include <QCollator>
 #include <QFileInfo>
+#include <QLocale>
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 namespace {
 
 constexpr QChar kSep = QChar(0);
 
+[[noreturn]] void badPosition()
+{
+    throw KvlListError(KvlListError::InvalidPosition, "Index out of bounds");
+}
+
+[[noreturn]] void duplicateKey()
+{
+    throw KvlListError(KvlListError::DuplicateKey, "Key is not unique in collection");
+}
+
 quint64 packKey(char kind, qint32 num)
 {
     return (quint64(quint8(kind)) << 32) | quint32(num);
 }
 
-// Finds the start and length of cell col inside the packed cells; false when absent.
-bool locate(const QString &cells, int col, qsizetype *start, qsizetype *len)
+// Start and length (in characters) of cell col inside a packed block; false when absent.
+template <typename T>
+bool locateIn(const T *d, qsizetype n, int col, qsizetype *start, qsizetype *len)
 {
-    if (cells.isNull()) return false;
     qsizetype s = 0;
     for (int c = 0; c < col; ++c) {
-        qsizetype i = cells.indexOf(kSep, s);
-        if (i < 0) return false;
-        s = i + 1;
+        const T *p = std::find(d + s, d + n, T(0));
+        if (p == d + n) return false;
+        s = (p - d) + 1;
     }
-    qsizetype e = cells.indexOf(kSep, s);
+    const T *e = std::find(d + s, d + n, T(0));
     *start = s;
-    *len = (e < 0 ? cells.size() : e) - s;
+    *len = (e - d) - s;
     return true;
 }
 
-int countCells(const QString &cells)
+bool locate(const QByteArray &b, bool wide, int col, qsizetype *start, qsizetype *len)
 {
-    return cells.isNull() ? 0 : int(cells.count(kSep)) + 1;
+    if (wide)
+        return locateIn(reinterpret_cast<const char16_t *>(b.constData()), b.size() / 2, col, start, len);
+    return locateIn(b.constData(), b.size(), col, start, len);
 }
 
-// A NUL inside a value would split the cell; it becomes a space.
-QString clean(const QString &v)
+int countCells(const QByteArray &b, bool wide)
 {
-    if (!v.contains(kSep)) return v;
-    QString c = v;
-    c.replace(kSep, QChar(u' '));
-    return c;
+    if (wide) {
+        const auto *d = reinterpret_cast<const char16_t *>(b.constData());
+        return int(std::count(d, d + b.size() / 2, char16_t(0))) + 1;
+    }
+    return int(b.count('\0')) + 1;
+}
+
+bool isLatin1(const QString &s)
+{
+    for (QChar c : s)
+        if (c.unicode() > 0xFF) return false;
+    return true;
 }
 
 } // namespace
@@ -49,12 +70,57 @@ QString clean(const QString &v)
 KvlListModel::KvlListModel(QObject *parent) : QObject(parent) {}
 KvlListModel::~KvlListModel() = default;
 
+// ---------------------------------------------------------------- cell blocks
+
+// A NUL inside a value would split the cell; it becomes a space.
+void KvlListModel::storeCells(Entry &e, const QStringList &cs)
+{
+    bool narrow = true;
+    qsizetype total = cs.isEmpty() ? 0 : cs.size() - 1;
+    for (const QString &v : cs) {
+        total += v.size();
+        if (narrow && !isLatin1(v)) narrow = false;
+    }
+    QByteArray b(narrow ? total : total * 2, Qt::Uninitialized);
+    if (narrow) {
+        char *out = b.data();
+        for (qsizetype i = 0; i < cs.size(); ++i) {
+            if (i) *out++ = '\0';
+            for (QChar c : cs[i]) *out++ = c.isNull() ? ' ' : char(c.unicode());
+        }
+    } else {
+        auto *out = reinterpret_cast<char16_t *>(b.data());
+        for (qsizetype i = 0; i < cs.size(); ++i) {
+            if (i) *out++ = 0;
+            for (QChar c : cs[i]) *out++ = c.isNull() ? u' ' : c.unicode();
+        }
+    }
+    e.cells = std::move(b);
+    e.wide = !narrow;
+}
+
+QStringList KvlListModel::cellsOf(const Entry &e)
+{
+    QStringList out;
+    const int n = countCells(e.cells, e.wide);
+    out.reserve(n);
+    for (int c = 0; c < n; ++c) out.append(cellOf(e, c));
+    return out;
+}
+
+QString KvlListModel::cellOf(const Entry &e, int col)
+{
+    qsizetype s, l;
+    if (col < 0 || !locate(e.cells, e.wide, col, &s, &l)) return QString(QLatin1String(""));
+    if (e.wide) return QString(reinterpret_cast<const QChar *>(e.cells.constData()) + s, l);
+    return QString::fromLatin1(e.cells.constData() + s, l);
+}
+
 // ---------------------------------------------------------------- columns
 
 void KvlListModel::checkColumn(int pos) const
 {
-    if (pos < 1 || pos > columnCount())
-        throw KvlListError(KvlListError::InvalidPosition, "Index out of bounds");
+    if (pos < 1 || pos > columnCount()) badPosition();
 }
 
 const KvlColumn &KvlListModel::column(int pos) const
@@ -72,11 +138,10 @@ KvlColumn &KvlListModel::column(int pos)
 int KvlListModel::addColumn(int pos, const QString &key, const QString &text, float width)
 {
     if (pos == 0) pos = columnCount() + 1;
-    if (pos < 1 || pos > columnCount() + 1)
-        throw KvlListError(KvlListError::InvalidPosition, "Index out of bounds");
+    if (pos < 1 || pos > columnCount() + 1) badPosition();
     if (!key.isEmpty())
         for (const KvlColumn &c : m_columns)
-            if (c.Key == key) throw KvlListError(KvlListError::DuplicateKey, "Key is not unique in collection");
+            if (c.Key == key) duplicateKey();
     emit columnsAboutToChange();
     KvlColumn c;
     c.Key = key;
@@ -87,7 +152,9 @@ int KvlListModel::addColumn(int pos, const QString &key, const QString &text, fl
     if (pos <= columnCount() - 1) {
         for (Entry &e : m_entries) {
             qsizetype s, l;
-            if (locate(e.cells, pos - 1, &s, &l)) e.cells.insert(s, kSep);
+            if (!locate(e.cells, e.wide, pos - 1, &s, &l)) continue;
+            if (e.wide) e.cells.insert(s * 2, 2, '\0');
+            else e.cells.insert(s, '\0');
         }
     }
     emit columnsChanged();
@@ -101,10 +168,12 @@ void KvlListModel::removeColumn(int pos)
     m_columns.erase(m_columns.begin() + (pos - 1));
     for (Entry &e : m_entries) {
         qsizetype s, l;
-        if (!locate(e.cells, pos - 1, &s, &l)) continue;
-        if (s + l < e.cells.size()) e.cells.remove(s, l + 1);       // cell and its separator
-        else if (s > 0) e.cells.remove(s - 1, l + 1);                // last cell: separator before
-        else e.cells = QString();                                    // the only cell
+        if (!locate(e.cells, e.wide, pos - 1, &s, &l)) continue;
+        const qsizetype n = e.wide ? e.cells.size() / 2 : e.cells.size();
+        const int w = e.wide ? 2 : 1;
+        if (s + l < n) e.cells.remove(s * w, (l + 1) * w);          // cell and its separator
+        else if (s > 0) e.cells.remove((s - 1) * w, (l + 1) * w);   // last cell: separator before
+        else e.cells.clear();                                       // the only cell
     }
     emit columnsChanged();
 }
@@ -126,13 +195,13 @@ void KvlListModel::moveColumn(int from, int to)
     m_columns.erase(m_columns.begin() + (from - 1));
     m_columns.insert(m_columns.begin() + (to - 1), c);
     const int n = columnCount();
-    for (int p = 1; p <= count(); ++p) {
-        QStringList cs = cells(p);
-        if (cs.isEmpty()) continue;
+    for (Entry &e : m_entries) {
+        QStringList cs = cellsOf(e);
+        if (cs.size() <= std::min(from, to) - 1) continue;   // holds neither cell
         while (cs.size() < n) cs.append(QString());
         cs.move(from - 1, to - 1);
-        while (!cs.isEmpty() && cs.size() > 1 && cs.last().isEmpty()) cs.removeLast();
-        m_entries[size_t(p - 1)].cells = cs.join(kSep);
+        while (cs.size() > 1 && cs.last().isEmpty()) cs.removeLast();
+        storeCells(e, cs);
     }
     emit columnsChanged();
 }
@@ -182,11 +251,13 @@ void KvlListModel::storeKey(Entry &e, const QString &key)
     e.keyNum = 0;
     if (key.isEmpty()) return;
     const QChar first = key[0];
+    // Only the exact spelling "k"/"z" + digits without leading zero is kept as a number, so
+    // that "k01" or "k+1" stay distinct keys.
     if ((first == u'k' || first == u'z') && key.size() >= 2 && key.size() <= 10 && key[1] != u'0') {
         bool ok = true;
-        for (qsizetype i = 1; i < key.size(); ++i)
-            if (!key[i].isDigit() || key[i].unicode() > '9') ok = false;
-        qint64 n = ok ? QStringView(key).mid(1).toLongLong(&ok) : 0;
+        for (qsizetype i = 1; i < key.size() && ok; ++i)
+            ok = key[i].unicode() >= '0' && key[i].unicode() <= '9';
+        const qint64 n = ok ? QStringView(key).mid(1).toLongLong(&ok) : 0;
         if (ok && n > 0 && n <= 0x7fffffff) {
             e.keyKind = char(first.unicode());
             e.keyNum = qint32(n);
@@ -199,40 +270,46 @@ void KvlListModel::storeKey(Entry &e, const QString &key)
 
 void KvlListModel::indexKey(const Entry &e, int pos) const
 {
-    if (e.keyKind == 'k' || e.keyKind == 'z') m_numIndex[packKey(e.keyKind, e.keyNum)] = pos;
-    else if (e.keyKind == 'o') m_otherIndex.insert(*e.otherKey, pos);
+    if (!e.keyKind || canonical(e, pos)) return;
+    if (e.keyKind == 'o') m_otherIndex.insert(*e.otherKey, pos);
+    else m_numIndex.insert(packKey(e.keyKind, e.keyNum), pos);
 }
 
-void KvlListModel::unindexKey(const Entry &e)
+void KvlListModel::unindexKey(const Entry &e, int pos)
 {
-    if (e.keyKind == 'k' || e.keyKind == 'z') m_numIndex.erase(packKey(e.keyKind, e.keyNum));
-    else if (e.keyKind == 'o') m_otherIndex.remove(*e.otherKey);
+    if (!e.keyKind || canonical(e, pos)) return;
+    if (e.keyKind == 'o') m_otherIndex.remove(*e.otherKey);
+    else m_numIndex.remove(packKey(e.keyKind, e.keyNum));
+}
+
+void KvlListModel::invalidateIndex()
+{
+    if (!m_indexValid) return;
+    m_indexValid = false;
+    m_numIndex.clear();
+    m_otherIndex.clear();
 }
 
 void KvlListModel::ensureIndex() const
 {
     if (m_indexValid) return;
-    m_numIndex.clear();
-    m_otherIndex.clear();
-    m_numIndex.reserve(m_entries.size());
     for (size_t i = 0; i < m_entries.size(); ++i) indexKey(m_entries[i], int(i + 1));
     m_indexValid = true;
 }
 
 int KvlListModel::lookup(const Entry &probe) const
 {
+    if (!probe.keyKind) return 0;
+    // The usual case: "k" + n borne by the entry at position n.
+    if (probe.keyKind == 'k' && probe.keyNum <= count() && canonical(m_entries[size_t(probe.keyNum - 1)], probe.keyNum))
+        return probe.keyNum;
     ensureIndex();
-    if (probe.keyKind == 'k' || probe.keyKind == 'z') {
-        auto it = m_numIndex.find(packKey(probe.keyKind, probe.keyNum));
-        return it == m_numIndex.end() ? 0 : it->second;
-    }
     if (probe.keyKind == 'o') return m_otherIndex.value(*probe.otherKey, 0);
-    return 0;
+    return m_numIndex.value(packKey(probe.keyKind, probe.keyNum), 0);
 }
 
 int KvlListModel::findKey(const QString &key) const
 {
-    if (key.isEmpty()) return 0;
     Entry probe;
     storeKey(probe, key);
     return lookup(probe);
@@ -240,7 +317,7 @@ int KvlListModel::findKey(const QString &key) const
 
 int KvlListModel::positionOfKey(const QString &key) const
 {
-    int p = findKey(key);
+    const int p = findKey(key);
     if (p == 0) throw KvlListError(KvlListError::UnknownKey, "Element not found");
     return p;
 }
@@ -250,51 +327,62 @@ QString KvlListModel::key(int pos) const
     return keyOf(entryAt(pos));
 }
 
-void KvlListModel::setKey(int pos, const QString &key)
+bool KvlListModel::trySetKey(int pos, const QString &key)
 {
     Entry &e = entryAt(pos);
     Entry probe;
     storeKey(probe, key);
-    if (probe.keyKind) {
-        int other = lookup(probe);
-        if (other == pos) return;
-        if (other != 0) throw KvlListError(KvlListError::DuplicateKey, "Key is not unique in collection");
-    }
-    if (m_indexValid) unindexKey(e);
-    storeKey(e, key);
+    const int other = lookup(probe);
+    if (other == pos) return true;
+    if (other != 0) return false;
+    if (m_indexValid) unindexKey(e, pos);
+    e.keyKind = probe.keyKind;
+    e.keyNum = probe.keyNum;
+    e.otherKey = std::move(probe.otherKey);
     if (m_indexValid) indexKey(e, pos);
+    return true;
+}
+
+void KvlListModel::setKey(int pos, const QString &key)
+{
+    if (!trySetKey(pos, key)) duplicateKey();
 }
 
 // ---------------------------------------------------------------- entries
 
 KvlListModel::Entry &KvlListModel::entryAt(int pos)
 {
-    if (pos < 1 || pos > count()) throw KvlListError(KvlListError::InvalidPosition, "Index out of bounds");
+    if (pos < 1 || pos > count()) badPosition();
     return m_entries[size_t(pos - 1)];
 }
 
 const KvlListModel::Entry &KvlListModel::entryAt(int pos) const
 {
-    if (pos < 1 || pos > count()) throw KvlListError(KvlListError::InvalidPosition, "Index out of bounds");
+    if (pos < 1 || pos > count()) badPosition();
     return m_entries[size_t(pos - 1)];
+}
+
+// Inserts a prepared entry whose key was checked; keeps the index valid when appending.
+void KvlListModel::insertEntry(int pos, Entry &&e)
+{
+    const bool atEnd = pos == count() + 1;
+    if (!atEnd) invalidateIndex();
+    m_entries.insert(m_entries.begin() + (pos - 1), std::move(e));
+    if (atEnd && m_indexValid) indexKey(m_entries.back(), pos);
+    if (m_entries[size_t(pos - 1)].selected) ++m_selectedCount;
 }
 
 int KvlListModel::addEntry(int pos, const QString &key, const QString &text, KvlIcon icon)
 {
     if (pos == 0) pos = count() + 1;
-    if (pos < 1 || pos > count() + 1) throw KvlListError(KvlListError::InvalidPosition, "Index out of bounds");
+    if (pos < 1 || pos > count() + 1) badPosition();
     Entry e;
     storeKey(e, key);
-    if (e.keyKind && lookup(e) != 0)
-        throw KvlListError(KvlListError::DuplicateKey, "Key is not unique in collection");
-    e.cells = clean(text);
-    if (e.cells.isNull()) e.cells = QLatin1String("");
+    if (lookup(e) != 0) duplicateKey();
+    storeCells(e, {text});
     e.icon = icon;
     if (!m_bulk) emit entriesAboutToBeInserted(pos, pos);
-    const bool atEnd = pos == count() + 1;
-    m_entries.insert(m_entries.begin() + (pos - 1), std::move(e));
-    if (atEnd && m_indexValid) indexKey(m_entries[size_t(pos - 1)], pos);
-    else invalidateIndex();
+    insertEntry(pos, std::move(e));
     if (!m_bulk) emit entriesInserted(pos, pos);
     return pos;
 }
@@ -304,8 +392,7 @@ void KvlListModel::removeEntry(int pos)
     Entry &e = entryAt(pos);
     emit entriesAboutToBeRemoved(pos, pos);
     if (e.selected) --m_selectedCount;
-    const bool atEnd = pos == count();
-    if (atEnd && m_indexValid) unindexKey(e);
+    if (pos == count() && m_indexValid) unindexKey(e, pos);
     else invalidateIndex();
     m_entries.erase(m_entries.begin() + (pos - 1));
     emit entriesRemoved(pos, pos);
@@ -323,8 +410,10 @@ void KvlListModel::removeEntries(const std::vector<bool> &remove)
         if (out != i) m_entries[out] = std::move(m_entries[i]);
         ++out;
     }
-    m_entries.resize(out);
-    invalidateIndex();
+    if (out != m_entries.size()) {
+        m_entries.resize(out);
+        invalidateIndex();
+    }
     emit resetDone();
 }
 
@@ -342,70 +431,53 @@ void KvlListModel::clearEntries()
 
 QString KvlListModel::cell(int pos, int col) const
 {
-    const Entry &e = entryAt(pos);
-    qsizetype s, l;
-    if (col < 0 || !locate(e.cells, col, &s, &l)) return QString(QLatin1String(""));
-    return e.cells.mid(s, l);
+    return cellOf(entryAt(pos), col);
 }
 
 void KvlListModel::setCell(int pos, int col, const QString &value)
 {
     Entry &e = entryAt(pos);
     if (col < 0) throw KvlListError(KvlListError::InvalidSubItem, "Invalid property value");
-    const QString v = clean(value);
-    int have = countCells(e.cells);
-    if (have == 0) {
-        e.cells = QLatin1String("");
-        have = 1;
+    QStringList cs = cellsOf(e);
+    if (col >= cs.size()) {
+        if (value.isEmpty()) return;   // a missing cell already reads as empty
+        while (cs.size() <= col) cs.append(QString());
     }
-    if (col >= have) {
-        if (v.isEmpty()) return;   // a missing cell already reads as empty
-        e.cells.append(QString(col - have + 1, kSep));
-    }
-    qsizetype s, l;
-    locate(e.cells, col, &s, &l);
-    e.cells.replace(s, l, v);
+    cs[col] = value;
+    storeCells(e, cs);
     if (!m_bulk) emit entryChanged(pos);
 }
 
 QString KvlListModel::subItem(int pos, int j) const
 {
-    if (j < 1 || j > columnCount() - 1) {
-        entryAt(pos);
-        throw KvlListError(KvlListError::InvalidSubItem, "Invalid property value");
-    }
-    return cell(pos, j);
+    const Entry &e = entryAt(pos);
+    if (j < 1 || j > columnCount() - 1) throw KvlListError(KvlListError::InvalidSubItem, "Invalid property value");
+    return cellOf(e, j);
 }
 
 void KvlListModel::setSubItem(int pos, int j, const QString &value)
 {
-    if (j < 1 || j > columnCount() - 1) {
-        entryAt(pos);
-        throw KvlListError(KvlListError::InvalidSubItem, "Invalid property value");
-    }
+    entryAt(pos);
+    if (j < 1 || j > columnCount() - 1) throw KvlListError(KvlListError::InvalidSubItem, "Invalid property value");
     setCell(pos, j, value);
 }
 
 int KvlListModel::cellCount(int pos) const
 {
-    return countCells(entryAt(pos).cells);
+    const Entry &e = entryAt(pos);
+    return countCells(e.cells, e.wide);
 }
 
 void KvlListModel::setCells(int pos, const QStringList &cs)
 {
     Entry &e = entryAt(pos);
-    QStringList c;
-    c.reserve(cs.size());
-    for (const QString &v : cs) c.append(clean(v));
-    e.cells = c.isEmpty() ? QString(QLatin1String("")) : c.join(kSep);
+    storeCells(e, cs.isEmpty() ? QStringList{QString()} : cs);
     if (!m_bulk) emit entryChanged(pos);
 }
 
 QStringList KvlListModel::cells(int pos) const
 {
-    const Entry &e = entryAt(pos);
-    if (e.cells.isEmpty()) return {};
-    return e.cells.split(kSep);
+    return cellsOf(entryAt(pos));
 }
 
 QString KvlListModel::tag(int pos) const
@@ -453,7 +525,14 @@ void KvlListModel::setSmallIcon(int pos, const QString &key)
 KvlIcon KvlListModel::pictureIcon(const QString &folder, const QString &tag)
 {
     if (tag.isEmpty()) return KvlIcon::NoIco;
-    return QFileInfo::exists(folder + tag) ? KvlIcon::Ico : KvlIcon::IcoError;
+    if (tag.contains(u'/') || tag.contains(u'\\') || tag == QLatin1String(".") || tag == QLatin1String(".."))
+        return KvlIcon::IcoError;
+    return QFileInfo(folder + tag).isFile() ? KvlIcon::Ico : KvlIcon::IcoError;
+}
+
+void KvlListModel::applyPictureRule(int pos, const QString &folder)
+{
+    setSmallIcon(pos, pictureIcon(folder, entryAt(pos).tag));
 }
 
 bool KvlListModel::isSelected(int pos) const
@@ -488,19 +567,18 @@ int KvlListModel::firstSelected() const
 void KvlListModel::sortBy(int col0, int order)
 {
     const size_t n = m_entries.size();
-    QCollator coll;
+    // The user's collation, case-insensitive; the C locale has none, French stands in for it.
+    QLocale loc;
+    if (loc.language() == QLocale::C) loc = QLocale(QLocale::French, QLocale::France);
+    QCollator coll(loc);
     coll.setCaseSensitivity(Qt::CaseInsensitive);
     std::vector<QCollatorSortKey> keys;
     keys.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
-        const QString &cs = m_entries[i].cells;
-        qsizetype s, l;
-        keys.push_back(coll.sortKey(locate(cs, col0, &s, &l) ? cs.mid(s, l) : QString()));
-    }
+    for (size_t i = 0; i < n; ++i) keys.push_back(coll.sortKey(cellOf(m_entries[i], col0)));
     std::vector<size_t> idx(n);
     std::iota(idx.begin(), idx.end(), size_t(0));
     std::stable_sort(idx.begin(), idx.end(), [&](size_t a, size_t b) {
-        int c = keys[a].compare(keys[b]);
+        const int c = keys[a].compare(keys[b]);
         return order == 1 ? c > 0 : c < 0;
     });
     emit aboutToReset();
@@ -523,21 +601,11 @@ void KvlListModel::appendRaw(const QStringList &cs, const QString &key, const QS
 {
     Entry e;
     storeKey(e, key);
-    QString joined;
-    qsizetype total = cs.size();
-    for (const QString &v : cs) total += v.size();
-    joined.reserve(total);
-    for (qsizetype i = 0; i < cs.size(); ++i) {
-        if (i) joined += kSep;
-        joined += clean(cs[i]);
-    }
-    if (joined.isNull()) joined = QLatin1String("");
-    joined.squeeze();
-    e.cells = std::move(joined);
+    if (lookup(e) != 0) duplicateKey();
+    storeCells(e, cs.isEmpty() ? QStringList{QString()} : cs);
     e.tag = tag;
     e.icon = icon;
-    m_entries.push_back(std::move(e));
-    invalidateIndex();
+    insertEntry(count() + 1, std::move(e));
 }
 
 void KvlListModel::endBulk()

@@ -3,19 +3,22 @@
 // truth that the category window displays. Positions of columns and entries are 1-based as
 // everywhere in the program; cell 0 of an entry is its Text, cell j its SubItems(j).
 //
-// Storage is one vector of entries. An entry keeps its cells in one string, separated by
-// NUL characters, so a million entries cost one allocation each. Keys of the usual form
-// "k"/"z" + number are kept as numbers; only other keys cost a string.
+// Storage is one vector of entries. An entry keeps its cells in one byte block, separated by
+// NUL: one byte per character when every character is Latin-1 (nearly all French text),
+// else UTF-16. A million entries cost one allocation each. Keys of the usual form
+// "k"/"z" + number are kept as numbers; only other keys cost a string. The key index holds
+// only the entries whose key is not "k" + their position, so a freshly read or renumbered
+// list needs no index at all.
 //
 // Failures (an invalid position, a duplicate key, an unknown key, a sub-item past the last
 // column) throw KvlListError so that they reach the caller.
+#include <QByteArray>
 #include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <memory>
 #include <stdexcept>
-#include <unordered_map>
 #include <vector>
 
 class KvlListError : public std::runtime_error
@@ -88,10 +91,11 @@ public:
     // Cell by 0-based column index, no column-count check (readers of short entries).
     QString cell(int pos, int col) const;
     void setCell(int pos, int col, const QString &value);
-    // Number of cells the entry actually holds.
+    // Number of cells the entry actually holds (at least 1: its text).
     int cellCount(int pos) const;
     // Replaces all cells of an entry at once (the table reader, pastes).
     void setCells(int pos, const QStringList &cells);
+    // The cells the entry holds, cellCount() of them.
     QStringList cells(int pos) const;
 
     QString tag(int pos) const;
@@ -102,13 +106,18 @@ public:
     int positionOfKey(const QString &key) const;
     // Same, 0 when none.
     int findKey(const QString &key) const;
+    // setKey without throwing: false (and nothing changed) when another entry bears the key.
+    bool trySetKey(int pos, const QString &key);
 
     KvlIcon smallIcon(int pos) const;
     QString smallIconKey(int pos) const;
     void setSmallIcon(int pos, KvlIcon icon);
     void setSmallIcon(int pos, const QString &key);
-    // The picture rule: "noico" for an empty tag, "ico" when folder + tag exists, else "icoerror".
+    // The picture rule: "noico" for an empty tag, "ico" when folder + tag is an existing file,
+    // else "icoerror". A tag that is not a bare file name never becomes a path: "icoerror".
     static KvlIcon pictureIcon(const QString &folder, const QString &tag);
+    // Sets the entry's small icon from its tag by the picture rule (folder ends with "/").
+    void applyPictureRule(int pos, const QString &folder);
 
     bool isSelected(int pos) const;
     void setSelected(int pos, bool selected);
@@ -149,32 +158,39 @@ signals:
 private:
     struct Entry
     {
-        QString cells;   // cells separated by NUL
+        QByteArray cells;                  // cells separated by NUL, Latin-1 or UTF-16 (wide)
         QString tag;
         std::unique_ptr<QString> otherKey; // a key not of the form k<n>/z<n>
         qint32 keyNum = 0;
         char keyKind = 0;                  // 0 none, 'k', 'z', 'o' other
         KvlIcon icon = KvlIcon::None;
         bool selected = false;
+        bool wide = false;
     };
     Entry &entryAt(int pos);
     const Entry &entryAt(int pos) const;
     static QString keyOf(const Entry &e);
     static void storeKey(Entry &e, const QString &key);
+    static void storeCells(Entry &e, const QStringList &cells);
+    static QStringList cellsOf(const Entry &e);
+    static QString cellOf(const Entry &e, int col);
+    static bool canonical(const Entry &e, int pos) { return e.keyKind == 'k' && e.keyNum == pos; }
     void indexKey(const Entry &e, int pos) const;
-    void unindexKey(const Entry &e);
+    void unindexKey(const Entry &e, int pos);
     int lookup(const Entry &probe) const;
     void ensureIndex() const;
-    void invalidateIndex() { m_indexValid = false; }
+    void invalidateIndex();
     void checkColumn(int pos) const;
+    void insertEntry(int pos, Entry &&e);
 
     std::vector<KvlColumn> m_columns;
     std::vector<Entry> m_entries;
     int m_selectedCount = 0;
     bool m_bulk = false;
-    // key -> position; rebuilt lazily after inserts or removals in the middle.
-    // Keys "k"/"z" + number are indexed by number, the rare others by text.
-    mutable std::unordered_map<quint64, int> m_numIndex;
+    // key -> position for the entries whose key is not "k" + their position; rebuilt lazily
+    // after inserts or removals in the middle. Keys "k"/"z" + number are indexed by number,
+    // the rare others by text.
+    mutable QHash<quint64, int> m_numIndex;
     mutable QHash<QString, int> m_otherIndex;
     mutable bool m_indexValid = true;
 };

@@ -1,10 +1,9 @@
-// Placeholder dialogs until the message box lands.
 #include "MessageBoxes.h"
 #include "Questions.h"
+#include "frmInputText.h"
+#include "frmMsg.h"
 
 #include <QApplication>
-#include <QInputDialog>
-#include <QMessageBox>
 
 int AfficheMessage(const QString &text, int kind, const QString &title)
 {
@@ -18,14 +17,10 @@ QString SaisirTexte(const QString &prompt, const QString &defaultText)
 
 int frmMsgShow(const QString &text, int kind, const QString &title)
 {
-    QMessageBox::information(QApplication::activeWindow(), title, text);
-    return kind == 0 || kind == 1 ? 1 : 6;
+    return frmMsg::Afficher(text, kind, title, QApplication::activeWindow());
 }
 
 QString frmInputTextShow(const QString &prompt, const QString &defaultText)
 {
-    bool ok = false;
-    const QString t = QInputDialog::getText(QApplication::activeWindow(), QString(), prompt, QLineEdit::Normal,
-                                            defaultText, &ok);
-    return ok ? t : defaultText;
+    return frmInputText::Saisir(prompt, defaultText, QApplication::activeWindow());
 }

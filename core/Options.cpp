@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSettings>
 #include <QStandardPaths>
 #include <memory>
@@ -15,10 +16,16 @@ QString &pathOverride()
     return p;
 }
 
+std::unique_ptr<QSettings> &cached()
+{
+    static std::unique_ptr<QSettings> s;
+    return s;
+}
+
 // One settings object for the program's lifetime; QSettings caches and syncs by itself.
 QSettings &store()
 {
-    static std::unique_ptr<QSettings> s;
+    std::unique_ptr<QSettings> &s = cached();
     static QString openedFor;
     const QString path = settingsPath();
     if (!s || openedFor != path) {
@@ -52,12 +59,20 @@ void setSettingsPathForTesting(const QString &path)
     pathOverride() = path;
 }
 
+void reopen()
+{
+    if (cached()) cached()->sync();
+    cached().reset();
+}
+
 QString toText(const QVariant &value)
 {
     switch (value.typeId()) {
+    // Numbers always with "." and in their shortest exact form, whatever the locale.
     case QMetaType::Double:
+        return QLocale::c().toString(value.toDouble(), 'g', QLocale::FloatingPointShortest);
     case QMetaType::Float:
-        return QString::number(value.toDouble(), 'g', 15);
+        return QLocale::c().toString(value.toFloat(), 'g', QLocale::FloatingPointShortest);
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default:
@@ -97,9 +112,9 @@ void EcrireOption(const QString &key, const QVariant &value)
 
 double LireOptionNombre(const QString &key, double defaultValue)
 {
-    QString t = LireOption(key, defaultValue);
+    QString t = LireOption(key, defaultValue).trimmed();
     t.replace(u',', u'.');
     bool ok = false;
-    const double v = t.trimmed().toDouble(&ok);
+    const double v = QLocale::c().toDouble(t, &ok);
     return ok ? v : defaultValue;
 }

@@ -16,6 +16,8 @@ namespace Options {
 // The settings file behind the store (tests point it at a temporary file).
 QString settingsPath();
 void setSettingsPathForTesting(const QString &path);
+// Drops the cached settings object; the next access reads the store afresh.
+void reopen();
 // Section access for the few entries that live outside "Options" (single-instance data).
 QString readValue(const QString &section, const QString &key, const QString &defaultValue = QString());
 void writeValue(const QString &section, const QString &key, const QString &value);

@@ -5,6 +5,7 @@
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -90,12 +91,22 @@ public:
         return res;
     }
 
+    // Opens in the folder above the initial one with the initial one selected, as the folder
+    // browser does; only folders can be chosen.
     QString chooseFolder(QWidget *owner, const QString &title, const QString &initialFolder) override
     {
-        QFileDialog dlg(owner, title, initialFolder);
+        QFileDialog dlg(owner ? owner : QApplication::activeWindow(), title);
         dlg.setFileMode(QFileDialog::Directory);
         dlg.setOption(QFileDialog::ShowDirsOnly);
-        if (!initialFolder.isEmpty()) dlg.selectFile(initialFolder);
+        QString initial = initialFolder;
+        while (initial.size() > 1 && initial.endsWith(u'/')) initial.chop(1);
+        const QFileInfo fi(initial);
+        if (!initial.isEmpty() && fi.isDir() && !fi.isRoot()) {
+            dlg.setDirectory(fi.absolutePath());
+            dlg.selectFile(fi.fileName());
+        } else if (!initial.isEmpty()) {
+            dlg.setDirectory(initial);
+        }
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return QString();
         return dlg.selectedFiles().first();
     }

@@ -47,6 +47,8 @@ constexpr char16_t kHigh[32] = {
 int toWindows1252(char16_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return c;
+    // The five undefined codes were read as themselves; they go back as the same bytes.
+    if (c >= 0x80 && c < 0xA0 && kHigh[c - 0x80] == 0) return c;
     for (int i = 0; i < 32; ++i)
         if (kHigh[i] == c && c != 0) return 0x80 + i;
     return -1;

@@ -1,37 +1,401 @@
+#include "Helpers.h"
 #include "KvlClass.h"
 #include "TestEnv.h"
 
+#include <QFile>
+#include <QSignalSpy>
 #include <QtTest>
+#include <functional>
+
+using Op = std::function<void(KvlListModel &)>;
+Q_DECLARE_METATYPE(Op)
 
 class TestListModel : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { env = std::make_unique<TestEnv>(); }
+
     void renumber_data();
     void renumber();
+    void errors_data();
+    void errors();
+    void insertRemoveKeepKeys();
+    void cells_data();
+    void cells();
+    void columnsShiftCells();
+    void selectionCount();
+    void signalsForViews();
+    void sortKeepsKeysAndSelection();
+    void pictureRule_data();
+    void pictureRule();
+    void nbSauv_data();
+    void nbSauv();
+    void categoryObject();
+
+private:
+    static KvlListModel *fixture(KvlListModel &lv, int entries, int columns = 2);
+    static QStringList keys(const KvlListModel &lv);
+    std::unique_ptr<TestEnv> env;
 };
+
+KvlListModel *TestListModel::fixture(KvlListModel &lv, int entries, int columns)
+{
+    for (int c = 1; c <= columns; ++c) lv.addColumn(0, QString(), QStringLiteral("C%1").arg(c));
+    for (int i = 1; i <= entries; ++i) lv.addEntry(0, QStringLiteral("k%1").arg(i), QStringLiteral("e%1").arg(i));
+    return &lv;
+}
+
+QStringList TestListModel::keys(const KvlListModel &lv)
+{
+    QStringList got;
+    for (int i = 1; i <= lv.count(); ++i) got << lv.key(i);
+    return got;
+}
 
 void TestListModel::renumber_data()
 {
     QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<int>("removeAt");   // entry removed before the pass, 0 for none
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("empty") << QStringList{} << QStringList{};
-    QTest::newRow("k2 k5") << QStringList{"k2", "k5"} << QStringList{"k1", "k2"};
-    QTest::newRow("swapped") << QStringList{"k2", "k1"} << QStringList{"k1", "k2"};
-    QTest::newRow("no key") << QStringList{"", "k1", ""} << QStringList{"k1", "k2", "k3"};
+    QTest::newRow("empty") << QStringList{} << 0 << QStringList{};
+    QTest::newRow("in order") << QStringList{"k1", "k2", "k3"} << 0 << QStringList{"k1", "k2", "k3"};
+    QTest::newRow("middle deleted") << QStringList{"k1", "k2", "k3", "k4", "k5"} << 3
+                                    << QStringList{"k1", "k2", "k3", "k4"};
+    QTest::newRow("first deleted") << QStringList{"k1", "k2", "k3"} << 1 << QStringList{"k1", "k2"};
+    QTest::newRow("k2 k5") << QStringList{"k2", "k5"} << 0 << QStringList{"k1", "k2"};
+    QTest::newRow("swapped") << QStringList{"k2", "k1"} << 0 << QStringList{"k1", "k2"};
+    QTest::newRow("reversed") << QStringList{"k4", "k3", "k2", "k1"} << 0 << QStringList{"k1", "k2", "k3", "k4"};
+    QTest::newRow("no key") << QStringList{"", "k1", ""} << 0 << QStringList{"k1", "k2", "k3"};
+    QTest::newRow("z keys present") << QStringList{"k2", "x", "z2"} << 0 << QStringList{"k1", "k2", "k3"};
+    QTest::newRow("other keys") << QStringList{"abc", "k01", "k1"} << 0 << QStringList{"k1", "k2", "k3"};
+    QTest::newRow("number above n") << QStringList{"k10", "k20"} << 0 << QStringList{"k1", "k2"};
 }
 
 void TestListModel::renumber()
 {
     QFETCH(QStringList, keys);
+    QFETCH(int, removeAt);
     QFETCH(QStringList, expected);
     KvlListModel lv;
     lv.addColumn(0, QString(), "A");
-    for (const QString &k : keys) lv.addEntry(0, k, "x");
+    for (const QString &k : keys) lv.addEntry(0, k, "x" + k);
+    QStringList texts;
+    for (int i = 1; i <= lv.count(); ++i) texts << lv.text(i);
+    if (removeAt) {
+        lv.removeEntry(removeAt);
+        texts.removeAt(removeAt - 1);
+    }
     RenumeroterCles(&lv);
+    QCOMPARE(TestListModel::keys(lv), expected);
+    // The entries stay in place and the index finds every new key.
+    for (int i = 1; i <= lv.count(); ++i) {
+        QCOMPARE(lv.text(i), texts[i - 1]);
+        QCOMPARE(lv.positionOfKey(QStringLiteral("k%1").arg(i)), i);
+        QCOMPARE(lv.findKey(QStringLiteral("z%1").arg(i)), 0);
+    }
+}
+
+void TestListModel::errors_data()
+{
+    QTest::addColumn<Op>("op");
+    QTest::addColumn<int>("code");
+    const int pos = KvlListError::InvalidPosition, dup = KvlListError::DuplicateKey,
+              unknown = KvlListError::UnknownKey, sub = KvlListError::InvalidSubItem;
+    QTest::newRow("entry 0") << Op([](KvlListModel &l) { l.text(0); }) << pos;
+    QTest::newRow("entry past end") << Op([](KvlListModel &l) { l.setText(4, "x"); }) << pos;
+    QTest::newRow("add past end") << Op([](KvlListModel &l) { l.addEntry(5, "", "x"); }) << pos;
+    QTest::newRow("remove past end") << Op([](KvlListModel &l) { l.removeEntry(4); }) << pos;
+    QTest::newRow("column 0") << Op([](KvlListModel &l) { l.column(0); }) << pos;
+    QTest::newRow("column past end") << Op([](KvlListModel &l) { l.setColumnText(3, "x"); }) << pos;
+    QTest::newRow("add duplicate key") << Op([](KvlListModel &l) { l.addEntry(0, "k2", "x"); }) << dup;
+    QTest::newRow("bulk duplicate key") << Op([](KvlListModel &l) { l.appendRaw({"x"}, "k3", "", KvlIcon::NoIco); }) << dup;
+    QTest::newRow("set duplicate key") << Op([](KvlListModel &l) { l.setKey(1, "k3"); }) << dup;
+    QTest::newRow("duplicate other key") << Op([](KvlListModel &l) { l.setKey(1, "abc"); l.setKey(2, "abc"); }) << dup;
+    QTest::newRow("duplicate column key") << Op([](KvlListModel &l) { l.addColumn(0, "c", "x"); l.addColumn(0, "c", "y"); }) << dup;
+    QTest::newRow("unknown key") << Op([](KvlListModel &l) { l.positionOfKey("k9"); }) << unknown;
+    QTest::newRow("empty key") << Op([](KvlListModel &l) { l.positionOfKey(""); }) << unknown;
+    QTest::newRow("unknown icon") << Op([](KvlListModel &l) { l.setSmallIcon(1, "foo"); }) << unknown;
+    QTest::newRow("sub-item 0") << Op([](KvlListModel &l) { l.subItem(1, 0); }) << sub;
+    QTest::newRow("sub-item past last column") << Op([](KvlListModel &l) { l.subItem(1, 2); }) << sub;
+    QTest::newRow("set sub-item past last column") << Op([](KvlListModel &l) { l.setSubItem(1, 2, "x"); }) << sub;
+    QTest::newRow("sub-item of missing entry") << Op([](KvlListModel &l) { l.subItem(9, 1); }) << pos;
+}
+
+void TestListModel::errors()
+{
+    QFETCH(Op, op);
+    QFETCH(int, code);
+    KvlListModel lv;
+    fixture(lv, 3);
+    int got = 0;
+    try {
+        op(lv);
+    } catch (const KvlListError &e) {
+        got = e.code();
+    }
+    QCOMPARE(got, code);
+    // A failed operation leaves the entries and their keys as they were.
+    QCOMPARE(lv.count(), 3);
+    QCOMPARE(lv.positionOfKey("k3"), 3);
+    QCOMPARE(lv.text(2), QStringLiteral("e2"));
+}
+
+void TestListModel::insertRemoveKeepKeys()
+{
+    KvlListModel lv;
+    fixture(lv, 4);
+    QCOMPARE(lv.addEntry(2, "k9", "new"), 2);
+    QCOMPARE(keys(lv), (QStringList{"k1", "k9", "k2", "k3", "k4"}));
+    QCOMPARE(lv.positionOfKey("k9"), 2);
+    QCOMPARE(lv.positionOfKey("k2"), 3);
+    QCOMPARE(lv.positionOfKey("k4"), 5);
+    lv.removeEntry(1);
+    QCOMPARE(lv.positionOfKey("k9"), 1);
+    QCOMPARE(lv.positionOfKey("k4"), 4);
+    QCOMPARE(lv.findKey("k1"), 0);
+    lv.setKey(4, "k1");   // a freed key can be given again
+    QCOMPARE(lv.positionOfKey("k1"), 4);
+    lv.setKey(4, "");
+    QCOMPARE(lv.findKey("k1"), 0);
+    lv.addEntry(0, "k1", "again");
+    QCOMPARE(lv.positionOfKey("k1"), 5);
+    std::vector<bool> drop{true, false, true, false, false};
+    lv.removeEntries(drop);
+    QCOMPARE(keys(lv), (QStringList{"k2", "", "k1"}));
+    QCOMPARE(lv.positionOfKey("k1"), 3);
+}
+
+void TestListModel::cells_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain") << "Abbey Road" << "Abbey Road";
+    QTest::newRow("accented") << "Prêté à Zoé" << "Prêté à Zoé";
+    QTest::newRow("outside Latin-1") << "œuvre – 5 €" << "œuvre – 5 €";
+    QTest::newRow("other script") << "日本語" << "日本語";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("NUL") << QString("a") + QChar(0) + "b" << "a b";
+}
+
+void TestListModel::cells()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+    KvlListModel lv;
+    fixture(lv, 1, 4);
+    QCOMPARE(lv.subItem(1, 3), QString(""));   // never set
+    lv.setSubItem(1, 2, value);
+    lv.setSubItem(1, 1, "left");
+    QCOMPARE(lv.subItem(1, 2), expected);
+    QCOMPARE(lv.subItem(1, 1), QStringLiteral("left"));
+    QCOMPARE(lv.text(1), QStringLiteral("e1"));
+    QCOMPARE(lv.subItem(1, 3), QString(""));
+    lv.setText(1, value);
+    QCOMPARE(lv.text(1), expected);
+    QCOMPARE(lv.subItem(1, 2), expected);
+    lv.setCells(1, {"a", value, "c"});
+    QCOMPARE(lv.cells(1), (QStringList{"a", expected, "c"}));
+    QCOMPARE(lv.cellCount(1), 3);
+}
+
+void TestListModel::columnsShiftCells()
+{
+    KvlListModel lv;
+    fixture(lv, 2, 3);
+    lv.setCells(1, {"a", "b", "c"});
+    lv.setCells(2, {"x"});
+    lv.addColumn(1, QString(), "first");
+    QCOMPARE(lv.cells(1), (QStringList{"", "a", "b", "c"}));
+    QCOMPARE(lv.cells(2), (QStringList{"", "x"}));
+    QCOMPARE(lv.column(1).Text, QStringLiteral("first"));
+    lv.moveColumn(2, 4);
+    QCOMPARE(lv.cells(1), (QStringList{"", "b", "c", "a"}));
+    QCOMPARE(lv.cells(2), (QStringList{"", "", "", "x"}));
+    QCOMPARE(lv.column(4).Text, QStringLiteral("C1"));
+    lv.removeColumn(1);
+    QCOMPARE(lv.cells(1), (QStringList{"b", "c", "a"}));
+    lv.removeColumn(3);
+    QCOMPARE(lv.cells(1), (QStringList{"b", "c"}));
+    QCOMPARE(lv.cells(2), (QStringList{"", ""}));
+    QCOMPARE(lv.columnCount(), 2);
+}
+
+void TestListModel::selectionCount()
+{
+    KvlListModel lv;
+    KvlClass kvl;
+    kvl.setMyLV(&lv);
+    QCOMPARE(kvl.SelItemsCount(), 0);
+    QCOMPARE(IndexSelectionne(&lv), 0);
+    fixture(lv, 6);
+    lv.setSelected(3, true);
+    lv.setSelected(5, true);
+    lv.setSelected(5, true);
+    QCOMPARE(kvl.SelItemsCount(), 2);
+    QCOMPARE(IndexSelectionne(&lv), 3);
+    lv.removeEntry(3);
+    QCOMPARE(kvl.SelItemsCount(), 1);
+    QCOMPARE(IndexSelectionne(&lv), 4);
+    lv.selectAll();
+    QCOMPARE(kvl.SelItemsCount(), kvl.ItemsCount());
+    lv.addEntry(0, QString(), "unselected");
+    QCOMPARE(kvl.SelItemsCount(), 5);
+    lv.removeEntries({true, true});
+    QCOMPARE(kvl.SelItemsCount(), 3);
+    lv.selectAll(false);
+    QCOMPARE(kvl.SelItemsCount(), 0);
+
+    lv.GridLines = true;
+    lv.Sorted = true;
+    lv.SortKey = 1;
+    lv.SortOrder = 1;
+    lv.setSelected(1, true);
+    kvl.ClearLV();
+    QCOMPARE(kvl.ItemsCount(), 0);
+    QCOMPARE(kvl.ColCount(), 0);
+    QCOMPARE(kvl.SelItemsCount(), 0);
+    QVERIFY(lv.GridLines && lv.Sorted);
+    QCOMPARE(lv.SortKey, qint16(1));
+    QCOMPARE(lv.SortOrder, 1);
+}
+
+void TestListModel::signalsForViews()
+{
+    KvlListModel lv;
+    fixture(lv, 3);
+    QSignalSpy inserted(&lv, &KvlListModel::entriesInserted);
+    QSignalSpy removed(&lv, &KvlListModel::entriesRemoved);
+    QSignalSpy changed(&lv, &KvlListModel::entryChanged);
+    QSignalSpy selected(&lv, &KvlListModel::selectionChanged);
+    QSignalSpy reset(&lv, &KvlListModel::resetDone);
+    lv.addEntry(2, QString(), "x");
+    lv.setSubItem(2, 1, "y");
+    lv.setSelected(2, true);
+    lv.removeEntry(4);
+    lv.beginBulk(2);
+    lv.appendRaw({"a"}, "k10", "", KvlIcon::NoIco);
+    lv.appendRaw({"b"}, "k11", "", KvlIcon::NoIco);
+    lv.endBulk();
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(inserted[0], (QVariantList{2, 2}));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed[0][0].toInt(), 2);
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(removed[0], (QVariantList{4, 4}));
+    QCOMPARE(reset.size(), 1);
+    QCOMPARE(lv.count(), 5);
+    QCOMPARE(lv.positionOfKey("k11"), 5);
+}
+
+void TestListModel::sortKeepsKeysAndSelection()
+{
+    KvlListModel lv;
+    fixture(lv, 0, 2);
+    const QStringList names{"éclair", "Banane", "abricot", "Cerise"};
+    for (int i = 0; i < names.size(); ++i) {
+        lv.addEntry(0, QStringLiteral("k%1").arg(i + 1), names[i]);
+        lv.setTag(i + 1, names[i] + ".jpg");
+    }
+    lv.setSelected(2, true);
+    lv.sortBy(0, 0);
     QStringList got;
-    for (int i = 1; i <= lv.count(); ++i) got << lv.key(i);
-    QCOMPARE(got, expected);
+    for (int i = 1; i <= 4; ++i) got << lv.text(i);
+    QCOMPARE(got, (QStringList{"abricot", "Banane", "Cerise", "éclair"}));
+    QCOMPARE(lv.positionOfKey("k1"), 4);
+    QCOMPARE(lv.tag(4), QStringLiteral("éclair.jpg"));
+    QCOMPARE(IndexSelectionne(&lv), 2);
+    lv.sortBy(0, 1);
+    QCOMPARE(lv.text(1), QStringLiteral("éclair"));
+    QCOMPARE(lv.positionOfKey("k3"), 4);
+}
+
+void TestListModel::pictureRule_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("icon");
+    QTest::newRow("no picture") << "" << "noico";
+    QTest::newRow("present") << "pic.jpg" << "ico";
+    QTest::newRow("missing") << "gone.jpg" << "icoerror";
+    QTest::newRow("a folder") << "sub" << "icoerror";
+    QTest::newRow("inside a sub-folder") << "sub/pic.jpg" << "icoerror";
+    QTest::newRow("outside the folder") << "../outside.jpg" << "icoerror";
+}
+
+void TestListModel::pictureRule()
+{
+    QFETCH(QString, tag);
+    QFETCH(QString, icon);
+    const QString root = env->newFolder("pictures");
+    const QString folder = env->newFolder("pictures/cat1");
+    QDir().mkpath(folder + "sub");
+    for (const QString &f : {folder + "pic.jpg", folder + "sub/pic.jpg", root + "outside.jpg"}) {
+        QFile file(f);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    KvlListModel lv;
+    fixture(lv, 1);
+    lv.setTag(1, tag);
+    lv.applyPictureRule(1, folder);
+    QCOMPARE(lv.smallIconKey(1), icon);
+}
+
+void TestListModel::nbSauv_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("readBack");
+    QTest::newRow("zero") << "0" << true << "0";
+    QTest::newRow("small") << "3" << true << "3";
+    QTest::newRow("lowest") << "-32768" << true << "-32768";
+    QTest::newRow("highest") << "32767" << true << "32767";
+    QTest::newRow("too large") << "32768" << false << "7";
+    QTest::newRow("too small") << "-32769" << false << "7";
+    QTest::newRow("not a number") << "abc" << false << "7";
+    QTest::newRow("empty") << "" << false << "7";
+    QTest::newRow("fraction") << "1.5" << false << "7";
+}
+
+void TestListModel::nbSauv()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, accepted);
+    QFETCH(QString, readBack);
+    KvlClass kvl;
+    QCOMPARE(kvl.NbSauv(), QStringLiteral("0"));
+    QVERIFY(kvl.setNbSauv("7"));
+    QCOMPARE(kvl.setNbSauv(text), accepted);
+    QCOMPARE(kvl.NbSauv(), readBack);
+}
+
+void TestListModel::categoryObject()
+{
+    KvlClass kvl;
+    QCOMPARE(kvl.IndexColPrete, 0);
+    QCOMPARE(kvl.dependantcol, 0);
+    QVERIFY(!kvl.IlFautSauver());
+    QVERIFY(kvl.TmpFolder().isEmpty() && kvl.CheminReel().isEmpty() && kvl.FileType.isEmpty());
+    QVERIFY(kvl.KorvaloIni().endsWith("/Korvalo.ini"));
+
+    kvl.setCheminReel("/home/léa/Collections/Mes disques.kvl");
+    QCOMPARE(kvl.filename(), QStringLiteral("Mes disques.kvl"));
+    kvl.setCheminReel("");
+    QCOMPARE(kvl.filename(), QString());
+
+    // The members plug-ins and generic windows reach by name.
+    KvlListModel lv;
+    fixture(lv, 2, 3);
+    kvl.setMyLV(&lv);
+    QVERIFY(kvl.setProperty("TmpFolder", "/tmp/kvl/cat1/"));
+    QVERIFY(kvl.setProperty("IlFautSauver", true));
+    QVERIFY(kvl.setProperty("CheminReel", "/a/b.kvl"));
+    QCOMPARE(kvl.property("TmpFolder").toString(), QStringLiteral("/tmp/kvl/cat1/"));
+    QCOMPARE(kvl.property("IlFautSauver").toBool(), true);
+    QCOMPARE(kvl.property("filename").toString(), QStringLiteral("b.kvl"));
+    QCOMPARE(kvl.property("ColCount").toInt(), 3);
+    QCOMPARE(kvl.property("ItemsCount").toInt(), 2);
+    QCOMPARE(kvl.property("MyLV").value<QObject *>(), &lv);
+    QVERIFY(kvl.property("wait").isValid());
 }
 
 QTEST_MAIN(TestListModel)

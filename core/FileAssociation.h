@@ -1,0 +1,35 @@
+#pragma once
+// The category file type and the desktop: a per-user freedesktop registration of *.kvl (a
+// shared-mime-info package and a .desktop entry that opens the file with Korvalo2), and the
+// lookup of the program that the desktop would use for a file.
+#include <QString>
+#include <QStringList>
+
+// Registers *.kvl for the current user under $XDG_DATA_HOME (~/.local/share): the package
+// mime/packages/Korvalo2.xml and the entry applications/korvalo2.desktop, whose Exec passes the
+// file path to the Korvalo2 of the program folder, with its IcoFile.ico. The desktop databases
+// are refreshed when their tools are installed and something changed. Every failure is ignored.
+void AssocierExtension();
+
+// The full path of the program that the desktop associates with the file (a relative file is
+// taken in folder); "" when the file is missing or no program is associated.
+QString TrouverExecutable(const QString &file, const QString &folder = QString());
+
+namespace FileAssociation {
+
+inline constexpr char MimeType[] = "application/x-korvalo";
+
+// $XDG_DATA_HOME, or ~/.local/share when it is unset or not absolute; ends with "/".
+QString dataHome();
+QString mimePackagePath();
+QString desktopEntryPath();
+
+// The Exec value that runs program with the file path (%f), quoted and escaped as the
+// desktop entry format requires.
+QString execLine(const QString &program);
+// The arguments of an Exec value as the desktop reads them (field codes are kept as they are).
+QStringList splitExec(const QString &exec);
+// One value of a desktop entry or mimeapps.list file ("" when missing); keys are exact.
+QString desktopFileValue(const QString &path, const QString &group, const QString &key);
+
+} // namespace FileAssociation

@@ -1,0 +1,54 @@
+#pragma once
+// A modal dialog that closes in two steps: the first close request (a button or the window's
+// close control) only hides it, which ends the modal wait while its fields stay readable; the
+// caller reads them and then destroys it. Controls are named as the language files address them.
+#include <QCloseEvent>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+
+class TwoStepDialog : public QDialog
+{
+public:
+    explicit TwoStepDialog(QWidget *parent, const char *name)
+        : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    {
+        setObjectName(QLatin1String(name));
+        setModal(true);
+    }
+
+    // True once the first close request hid the dialog.
+    bool isClosing() const { return m_fermeture; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (!m_fermeture) {
+            m_fermeture = true;
+            event->ignore();
+            hide();   // ends the modal wait
+            return;
+        }
+        event->accept();
+    }
+
+    QLabel *addLabel(const char *name)
+    {
+        auto *l = new QLabel(this);
+        l->setObjectName(QLatin1String(name));
+        l->setTextFormat(Qt::PlainText);
+        l->setWordWrap(true);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return l;
+    }
+
+    QPushButton *addButton(const char *name, const QString &text)
+    {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(QLatin1String(name));
+        return b;
+    }
+
+private:
+    bool m_fermeture = false;
+};

@@ -1,0 +1,222 @@
+#include "Helpers.h"
+#include "TestEnv.h"
+#include "Twips.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+class TestHelpers : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { env = std::make_unique<TestEnv>(); }
+
+    void texteVersBool_data();
+    void texteVersBool();
+    void flagsAndNumbers();
+    void ajouteBackslash_data();
+    void ajouteBackslash();
+    void nomFichier_data();
+    void nomFichier();
+    void extension_data();
+    void extension();
+    void viderDossierRefuses_data();
+    void viderDossierRefuses();
+    void viderDossierDeletes_data();
+    void viderDossierDeletes();
+    void fermerCategories();
+    void twips();
+
+private:
+    QString makeCat(const QString &path);
+    std::unique_ptr<TestEnv> env;
+};
+
+void TestHelpers::texteVersBool_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("value");
+    QTest::newRow("0") << "0" << false;
+    QTest::newRow("1") << "1" << true;
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("00") << "00" << true;
+    QTest::newRow("blank 0") << " 0" << true;
+    QTest::newRow("False") << "False" << true;
+}
+
+void TestHelpers::texteVersBool()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, value);
+    QCOMPARE(TexteVersBool(text), value);
+}
+
+void TestHelpers::flagsAndNumbers()
+{
+    QCOMPARE(BoolVersTexte(true), QStringLiteral("1"));
+    QCOMPARE(BoolVersTexte(false), QStringLiteral("0"));
+    QCOMPARE(BoolVersCoche(true), qint16(1));
+    QCOMPARE(BoolVersCoche(false), qint16(0));
+    QCOMPARE(MaxLongueur("abcé", 2), 4);
+    QCOMPARE(MaxLongueur("abc", 3), 3);
+    QCOMPARE(MaxLongueur("", 5), 5);
+    QCOMPARE(Maximum(3, -4), 3);
+    QCOMPARE(Maximum(-4, 3), 3);
+    QCOMPARE(Maximum(7, 7), 7);
+}
+
+void TestHelpers::ajouteBackslash_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty") << "" << "/";
+    QTest::newRow("folder") << "/home/a" << "/home/a/";
+    QTest::newRow("already") << "/home/a/" << "/home/a/";
+    QTest::newRow("two already") << "/home/a//" << "/home/a//";
+    QTest::newRow("root") << "/" << "/";
+}
+
+void TestHelpers::ajouteBackslash()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, expected);
+    QCOMPARE(AjouteBackslash(path), expected);
+}
+
+void TestHelpers::nomFichier_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("bare name") << "disques.kvl" << "disques.kvl";
+    QTest::newRow("full path") << "/home/léa/disques.kvl" << "disques.kvl";
+    QTest::newRow("ends with separator") << "/home/léa/" << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestHelpers::nomFichier()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, expected);
+    QCOMPARE(NomFichier(path), expected);
+}
+
+void TestHelpers::extension_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("upper case") << "Photo.JPG" << "jpg";
+    QTest::newRow("dot in folder") << "/a.b/file" << "b/file";
+    QTest::newRow("ends with dot") << "name." << "";
+    QTest::newRow("no dot") << "README" << "readme";
+    QTest::newRow("last dot counts") << "a.tar.GZ" << "gz";
+    QTest::newRow("hidden file") << ".Profile" << "profile";
+}
+
+void TestHelpers::extension()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, expected);
+    QCOMPARE(Extension(path), expected);
+}
+
+QString TestHelpers::makeCat(const QString &path)
+{
+    QDir().mkpath(path + "/inner");
+    QFile f(path + "/inner/Korvalo.kvl");
+    f.open(QIODevice::WriteOnly);
+    f.write("x");
+    f.close();
+    QFile ro(path + "/readonly.jpg");
+    ro.open(QIODevice::WriteOnly);
+    ro.close();
+    ro.setPermissions(QFile::ReadOwner);
+    return path;
+}
+
+void TestHelpers::viderDossierRefuses_data()
+{
+    QTest::addColumn<QString>("target");   // relative to the test folder; "" = the empty path
+    QTest::newRow("empty path") << "";
+    QTest::newRow("filesystem root") << "/";
+    QTest::newRow("the temp root") << "temp";
+    QTest::newRow("not a cat folder") << "temp/other";
+    QTest::newRow("cat without number") << "temp/cat";
+    QTest::newRow("cat folder outside the root") << "outside/cat1";
+    QTest::newRow("nested cat folder") << "temp/cat1/cat2";
+    QTest::newRow("climbing out") << "temp/../outside/cat1";
+    QTest::newRow("link to a folder outside") << "temp/cat7";
+}
+
+void TestHelpers::viderDossierRefuses()
+{
+    QFETCH(QString, target);
+    const QString base = env->newFolder(QStringLiteral("refuse_%1").arg(QTest::currentDataTag()).replace(' ', '_'));
+    setDossierTemp(base + "temp");
+    makeCat(base + "temp/cat1");
+    makeCat(base + "temp/cat1/cat2");
+    makeCat(base + "temp/other");
+    makeCat(base + "temp/cat");
+    makeCat(base + "outside/cat1");
+    QVERIFY(QFile::link(base + "outside/cat1", base + "temp/cat7"));
+
+    const QString path = target.isEmpty() ? QString() : target == "/" ? QStringLiteral("/") : base + target;
+    ViderDossier(path, true);
+    ViderDossier(path + "/", false);
+    for (const QString &f : {"temp/cat1", "temp/cat1/cat2", "temp/other", "temp/cat", "outside/cat1"})
+        QVERIFY2(QFile::exists(base + f + "/inner/Korvalo.kvl"), qPrintable(f));
+    setDossierTemp(QString());
+}
+
+void TestHelpers::viderDossierDeletes_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("keepDeleted");
+    QTest::newRow("with separator, deleted") << "/" << true;
+    QTest::newRow("without separator, deleted") << "" << true;
+    QTest::newRow("made again empty") << "/" << false;
+}
+
+void TestHelpers::viderDossierDeletes()
+{
+    QFETCH(QString, suffix);
+    QFETCH(bool, keepDeleted);
+    const QString base = env->newFolder(QStringLiteral("delete_%1").arg(QTest::currentDataTag()).replace(' ', '_'));
+    setDossierTemp(base + "temp/");
+    const QString cat = makeCat(base + "temp/cat12");
+    ViderDossier(cat + suffix, keepDeleted);
+    QCOMPARE(QFileInfo(cat).isDir(), !keepDeleted);
+    if (!keepDeleted) {
+        QVERIFY(QDir(cat).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+        const QFile::Permissions p = QFile::permissions(cat);
+        QVERIFY(p.testFlags(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(!(p & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther)));
+    }
+    // A missing folder is skipped silently.
+    ViderDossier(base + "temp/cat99/", true);
+    QVERIFY(!QFileInfo::exists(base + "temp/cat99"));
+    setDossierTemp(QString());
+}
+
+void TestHelpers::fermerCategories()
+{
+    FermerCategories();   // nothing installed: nothing happens
+    int calls = 0;
+    setFermerCategoriesHandler([&] { ++calls; });
+    FermerCategories();
+    QCOMPARE(calls, 1);
+    setFermerCategoriesHandler(nullptr);
+}
+
+void TestHelpers::twips()
+{
+    const double dpi = Twips::dpiX();
+    QVERIFY(dpi > 0);
+    QCOMPARE(Twips::toPixelsX(1440), qRound(dpi));
+    QCOMPARE(Twips::toPixelsY(720), qRound(Twips::dpiY() / 2));
+    QCOMPARE(qRound(Twips::fromPixelsX(Twips::toPixelsX(2880))), 2880);
+    if (qFuzzyCompare(dpi, 96.0)) QCOMPARE(Twips::toPixels(240, 240, 4455, 855), QRect(16, 16, 297, 57));
+}
+
+QTEST_MAIN(TestHelpers)
+#include "tst_helpers.moc"

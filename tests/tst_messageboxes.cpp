@@ -1,0 +1,178 @@
+#include "FolderChoice.h"
+#include "MessageBoxes.h"
+#include "ModalDriver.h"
+#include "ScriptedQuestions.h"
+#include "TestEnv.h"
+#include "Twips.h"
+#include "frmInputText.h"
+#include "frmMsg.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+class TestMessageBoxes : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { env = std::make_unique<TestEnv>(); }
+
+    void messageKinds_data();
+    void messageKinds();
+    void messageLayout();
+    void inputBox_data();
+    void inputBox();
+    void inputBoxLayout();
+    void throughQuestionInterface();
+
+private:
+    std::unique_ptr<TestEnv> env;
+};
+
+// Runs "a,b,c" steps on the dialog: a button's objectName, "close" (the window's close control),
+// "escape", "enter", "clear", "type:<text>", "open?" (the dialog is still shown).
+static void runSteps(QWidget *w, const QStringList &steps)
+{
+    for (const QString &s : steps) {
+        if (s == "open?") QVERIFY(w->isVisible());
+        else if (s == "close") w->close();
+        else if (s == "escape") QTest::keyClick(w, Qt::Key_Escape);
+        else if (s == "enter") QTest::keyClick(w->findChild<QLineEdit *>("Text1"), Qt::Key_Return);
+        else if (s == "clear") w->findChild<QLineEdit *>("Text1")->clear();
+        else if (s.startsWith("type:")) w->findChild<QLineEdit *>("Text1")->setText(s.mid(5));
+        else w->findChild<QPushButton *>(s)->click();
+    }
+}
+
+void TestMessageBoxes::messageKinds_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("buttons");   // visible buttons with their left in twips
+    const QString three = "btYes:360 btNo:1800 btCancel:3240";
+    QTest::newRow("0 Oui") << 0 << QStringList{"btYes"} << 1 << "btYes:1800";
+    QTest::newRow("0 closed") << 0 << QStringList{"close"} << 2 << "btYes:1800";
+    QTest::newRow("0 escape does nothing") << 0 << QStringList{"escape", "open?", "btYes"} << 1 << "btYes:1800";
+    QTest::newRow("1 Oui") << 1 << QStringList{"btYes"} << 1 << "btYes:1080 btCancel:2520";
+    QTest::newRow("1 Annuler") << 1 << QStringList{"btCancel"} << 2 << "btYes:1080 btCancel:2520";
+    QTest::newRow("1 escape") << 1 << QStringList{"escape"} << 2 << "btYes:1080 btCancel:2520";
+    QTest::newRow("4 Oui") << 4 << QStringList{"btYes"} << 6 << "btYes:1080 btNo:2520";
+    QTest::newRow("4 Non") << 4 << QStringList{"btNo"} << 7 << "btYes:1080 btNo:2520";
+    QTest::newRow("4 escape does nothing") << 4 << QStringList{"escape", "open?", "btNo"} << 7 << "btYes:1080 btNo:2520";
+    QTest::newRow("4 closed") << 4 << QStringList{"close"} << 2 << "btYes:1080 btNo:2520";
+    QTest::newRow("3 Oui") << 3 << QStringList{"btYes"} << 6 << three;
+    QTest::newRow("3 Non") << 3 << QStringList{"btNo"} << 7 << three;
+    QTest::newRow("3 Annuler") << 3 << QStringList{"btCancel"} << 2 << three;
+    QTest::newRow("3 closed") << 3 << QStringList{"close"} << 2 << three;
+    QTest::newRow("2 Non") << 2 << QStringList{"btNo"} << 7 << three;
+    QTest::newRow("36 Annuler") << 36 << QStringList{"btCancel"} << 2 << three;
+}
+
+void TestMessageBoxes::messageKinds()
+{
+    QFETCH(int, kind);
+    QFETCH(QStringList, steps);
+    QFETCH(int, result);
+    QFETCH(QString, buttons);
+    QStringList seen;
+    QString label, title;
+    onNextModal([&](QWidget *w) {
+        QCOMPARE(w->objectName(), QStringLiteral("frmMsg"));
+        label = w->findChild<QLabel *>("Label1")->text();
+        title = w->windowTitle();
+        for (const char *name : {"btYes", "btNo", "btCancel"}) {
+            auto *b = w->findChild<QPushButton *>(name);
+            if (b->isVisible()) seen << QStringLiteral("%1:%2").arg(name).arg(qRound(Twips::fromPixelsX(b->x(), b) / 60) * 60);
+        }
+        runSteps(w, steps);
+    });
+    const int got = AfficheMessage("Voulez-vous enregistrer ?", kind, "Korvalo");
+    QCOMPARE(got, result);
+    QCOMPARE(seen.join(' '), buttons);
+    QCOMPARE(label, QStringLiteral("Voulez-vous enregistrer ?"));
+    QCOMPARE(title, QStringLiteral("Korvalo"));
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestMessageBoxes::messageLayout()
+{
+    frmMsg f;
+    QCOMPARE(f.Reponse, 2);
+    QCOMPARE(f.size(), QSize(Twips::toPixelsX(5010, &f), Twips::toPixelsY(1650, &f)));
+    QCOMPARE(f.Label1->geometry(), Twips::toPixels(240, 240, 4455, 855, &f));
+    QCOMPARE(f.btCancel->geometry(), Twips::toPixels(3240, 1200, 1335, 375, &f));
+    QCOMPARE(f.btYes->text(), QStringLiteral("Oui"));
+    QCOMPARE(f.btNo->text(), QStringLiteral("Non"));
+    QCOMPARE(f.btCancel->text(), QStringLiteral("Annuler"));
+    QCOMPARE(f.focusWidget(), f.btYes);
+    QCOMPARE(f.btYes->nextInFocusChain(), f.btNo);
+    QCOMPARE(f.btNo->nextInFocusChain(), f.btCancel);
+    // The first close hides the box and keeps its fields; the second one is accepted.
+    f.show();
+    QVERIFY(!f.close());
+    QVERIFY(f.isHidden() && f.isClosing());
+    QCOMPARE(f.Reponse, 2);
+    QVERIFY(f.close());
+}
+
+void TestMessageBoxes::inputBox_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("OK unchanged") << QStringList{"btOk"} << "Mes disques";
+    QTest::newRow("OK typed") << QStringList{"type:Vinyles", "btOk"} << "Vinyles";
+    QTest::newRow("OK cleared") << QStringList{"clear", "btOk"} << "";
+    QTest::newRow("enter") << QStringList{"type:Cassettes", "enter"} << "Cassettes";
+    QTest::newRow("Annuler") << QStringList{"type:Vinyles", "btAnnuler"} << "Mes disques";
+    QTest::newRow("escape") << QStringList{"clear", "escape"} << "Mes disques";
+    QTest::newRow("closed") << QStringList{"type:Vinyles", "close"} << "Mes disques";
+}
+
+void TestMessageBoxes::inputBox()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, result);
+    QString prompt, shownDefault;
+    onNextModal([&](QWidget *w) {
+        QCOMPARE(w->objectName(), QStringLiteral("frmInputText"));
+        prompt = w->findChild<QLabel *>("Label1")->text();
+        shownDefault = w->findChild<QLineEdit *>("Text1")->text();
+        runSteps(w, steps);
+    });
+    QCOMPARE(SaisirTexte("Nom de la catégorie :", "Mes disques"), result);
+    QCOMPARE(prompt, QStringLiteral("Nom de la catégorie :"));
+    QCOMPARE(shownDefault, QStringLiteral("Mes disques"));
+}
+
+void TestMessageBoxes::inputBoxLayout()
+{
+    frmInputText f;
+    QVERIFY(!f.OK);
+    QVERIFY(f.windowTitle().isEmpty());
+    QCOMPARE(f.size(), QSize(Twips::toPixelsX(3015, &f), Twips::toPixelsY(1140, &f)));
+    QCOMPARE(f.Text1->geometry(), Twips::toPixels(120, 480, 2655, 285, &f));
+    QCOMPARE(f.btOk->geometry(), Twips::toPixels(1200, 840, 735, 255, &f));
+    QVERIFY(f.btOk->isDefault());
+    QCOMPARE(f.focusWidget(), f.Text1);
+}
+
+void TestMessageBoxes::throughQuestionInterface()
+{
+    ScriptedQuestions q;
+    q.messageAnswers << 7;
+    q.inputAnswers << "réponse";
+    q.folderAnswers << "/home/léa/Musique";
+    QCOMPARE(AfficheMessage("Supprimer ?", 4, "Titre"), 7);
+    QCOMPARE(SaisirTexte("Nom :", "défaut"), QStringLiteral("réponse"));
+    QCOMPARE(SaisirTexte("Nom :", "défaut"), QStringLiteral("défaut"));
+    QCOMPARE(ParcourirRepertoire(nullptr, "Choisir", "/home/léa/"), QStringLiteral("/home/léa/Musique"));
+    QCOMPARE(ParcourirRepertoire(nullptr, "Choisir", "/home/léa/"), QString());
+    QCOMPARE(q.asked.size(), 5);
+    QCOMPARE(q.asked[0].flags, 4);
+    QCOMPARE(q.asked[3].title, QStringLiteral("/home/léa/"));
+}
+
+QTEST_MAIN(TestMessageBoxes)
+#include "tst_messageboxes.moc"
