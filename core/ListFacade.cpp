@@ -1,0 +1,238 @@
+#include "ListFacade.h"
+#include "KvlClass.h"
+#include "KvlListModel.h"
+
+#include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
+#include <cmath>
+
+namespace {
+
+double pixelsPerTwip()
+{
+    double dpi = 96.0;
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        if (QScreen *s = QGuiApplication::primaryScreen()) dpi = s->logicalDotsPerInch();
+    return dpi / 1440.0;
+}
+
+// A position argument: missing or empty means "not given" (0); anything else must be a number.
+int positionArg(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull()) return 0;
+    if (v.typeId() == QMetaType::QString && v.toString().isEmpty()) return 0;
+    bool ok = false;
+    const int p = v.toInt(&ok);
+    if (!ok) throw KvlListError(KvlListError::InvalidPosition, "Type mismatch");
+    return p;
+}
+
+QString textArg(const QVariant &v)
+{
+    return v.isValid() ? v.toString() : QString();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- geometry
+
+bool GeometryFacade::Visible() const
+{
+    return m_target && m_target->property("visible").toBool();
+}
+
+void GeometryFacade::setVisible(bool v)
+{
+    if (m_target) m_target->setProperty("visible", v);
+}
+
+int GeometryFacade::edge(int which) const
+{
+    if (!m_target) return 0;
+    const QRect r = m_target->property("geometry").toRect();
+    const int px[] = {r.x(), r.y(), r.width(), r.height()};
+    return int(std::lround(px[which] / pixelsPerTwip()));
+}
+
+void GeometryFacade::setEdge(int which, int twips)
+{
+    if (!m_target) return;
+    QRect r = m_target->property("geometry").toRect();
+    const int px = int(std::lround(twips * pixelsPerTwip()));
+    switch (which) {
+    case 0: r.moveLeft(px); break;
+    case 1: r.moveTop(px); break;
+    case 2: r.setWidth(qMax(0, px)); break;
+    default: r.setHeight(qMax(0, px)); break;
+    }
+    m_target->setProperty("geometry", r);
+}
+
+// ---------------------------------------------------------------- column
+
+ColumnFacade::ColumnFacade(ListFacade *list, int pos, QObject *parent) : QObject(parent), m_list(list), m_pos(pos) {}
+
+KvlListModel &ColumnFacade::model() const { return m_list->model(); }
+QString ColumnFacade::Text() const { return model().column(m_pos).Text; }
+void ColumnFacade::setText(const QString &t) { model().setColumnText(m_pos, t); }
+double ColumnFacade::Width() const { return model().column(m_pos).Width; }
+void ColumnFacade::setWidth(double twips) { model().setColumnWidth(m_pos, float(twips)); }
+QString ColumnFacade::Tag() const { return model().column(m_pos).Tag; }
+void ColumnFacade::setTag(const QString &t) { model().setColumnTag(m_pos, t); }
+QString ColumnFacade::Key() const { return model().column(m_pos).Key; }
+
+// ---------------------------------------------------------------- entry
+
+ListItemFacade::ListItemFacade(ListFacade *list, int pos, QObject *parent)
+    : QObject(parent), m_list(list), m_pos(pos)
+{
+}
+
+KvlListModel &ListItemFacade::model() const { return m_list->model(); }
+QString ListItemFacade::Text() const { return model().text(m_pos); }
+void ListItemFacade::setText(const QString &t) { model().setText(m_pos, t); }
+QString ListItemFacade::SubItems(int j) const { return model().subItem(m_pos, j); }
+void ListItemFacade::setSubItems(int j, const QString &value) { model().setSubItem(m_pos, j, value); }
+QString ListItemFacade::Tag() const { return model().tag(m_pos); }
+void ListItemFacade::setTag(const QString &t) { model().setTag(m_pos, t); }
+QString ListItemFacade::Key() const { return model().key(m_pos); }
+void ListItemFacade::setKey(const QString &k) { model().setKey(m_pos, k); }
+QString ListItemFacade::SmallIcon() const { return model().smallIconKey(m_pos); }
+void ListItemFacade::setSmallIcon(const QString &k) { model().setSmallIcon(m_pos, k); }
+bool ListItemFacade::Selected() const { return model().isSelected(m_pos); }
+void ListItemFacade::setSelected(bool s) { model().setSelected(m_pos, s); }
+
+// ---------------------------------------------------------------- collections
+
+ColumnHeadersFacade::ColumnHeadersFacade(ListFacade *list) : QObject(list), m_list(list) {}
+
+int ColumnHeadersFacade::Count() const { return m_list->model().columnCount(); }
+
+QObject *ColumnHeadersFacade::Item(const QVariant &index)
+{
+    const int pos = positionArg(index);
+    m_list->model().column(pos);   // throws for a position outside the columns
+    ColumnFacade *&c = m_columns[pos];
+    if (!c) c = new ColumnFacade(m_list, pos, this);
+    return c;
+}
+
+QObject *ColumnHeadersFacade::Add(const QVariant &position, const QVariant &key, const QVariant &text,
+                                  const QVariant &width)
+{
+    float w = -1.0f;
+    if (width.isValid() && !width.isNull()) {
+        bool ok = false;
+        w = float(width.toDouble(&ok));
+        if (!ok) throw KvlListError(KvlListError::InvalidSubItem, "Type mismatch");
+    }
+    const int pos = m_list->model().addColumn(positionArg(position), textArg(key), textArg(text), w);
+    return Item(pos);
+}
+
+void ColumnHeadersFacade::Clear() { m_list->model().clearColumns(); }
+
+ListItemsFacade::ListItemsFacade(ListFacade *list) : QObject(list), m_list(list) {}
+
+int ListItemsFacade::Count() const { return m_list->model().count(); }
+
+QObject *ListItemsFacade::itemAt(int pos)
+{
+    m_list->model().text(pos);   // throws for a position outside the entries
+    ListItemFacade *&it = m_items[pos];
+    if (!it) it = new ListItemFacade(m_list, pos, this);
+    return it;
+}
+
+QObject *ListItemsFacade::Item(const QVariant &index)
+{
+    if (index.typeId() == QMetaType::QString) {
+        bool isNumber = false;
+        index.toString().toInt(&isNumber);
+        if (!isNumber) return itemAt(m_list->model().positionOfKey(index.toString()));
+    }
+    return itemAt(positionArg(index));
+}
+
+QObject *ListItemsFacade::Add(const QVariant &position, const QVariant &key, const QVariant &text, const QVariant &,
+                              const QVariant &smallIcon)
+{
+    KvlListModel &m = m_list->model();
+    const int pos = m.addEntry(positionArg(position), textArg(key), textArg(text));
+    const QString icon = textArg(smallIcon);
+    if (!icon.isEmpty()) {
+        try {
+            m.setSmallIcon(pos, icon);
+        } catch (...) {
+            m.removeEntry(pos);   // an unknown icon refuses the whole addition
+            throw;
+        }
+    }
+    return itemAt(pos);
+}
+
+void ListItemsFacade::Remove(const QVariant &index)
+{
+    m_list->model().removeEntry(positionArg(index));
+}
+
+void ListItemsFacade::Clear() { m_list->model().clearEntries(); }
+
+// ---------------------------------------------------------------- list, category
+
+ListFacade::ListFacade(KvlClass *category, QObject *parent)
+    : GeometryFacade(parent), m_category(category), m_columns(new ColumnHeadersFacade(this)),
+      m_items(new ListItemsFacade(this))
+{
+}
+
+KvlListModel &ListFacade::model() const
+{
+    KvlListModel *m = m_category ? m_category->MyLV() : nullptr;
+    if (!m) throw KvlListError(KvlListError::InvalidPosition, "The category has no list");
+    return *m;
+}
+
+QObject *ListFacade::ColumnHeaders(const QVariant &index)
+{
+    if (!index.isValid()) return m_columns;
+    return m_columns->Item(index);
+}
+
+QObject *ListFacade::ListItems(const QVariant &index)
+{
+    if (!index.isValid()) return m_items;
+    return m_items->Item(index);
+}
+
+KvlFacade::KvlFacade(KvlClass *category)
+    : QObject(category), m_category(category), m_list(new ListFacade(category, this)), m_wait(new GeometryFacade(this))
+{
+}
+
+QString KvlFacade::TmpFolder() const { return m_category ? m_category->TmpFolder() : QString(); }
+int KvlFacade::ColCount() const { return m_category ? m_category->ColCount() : 0; }
+int KvlFacade::ItemsCount() const { return m_category ? m_category->ItemsCount() : 0; }
+bool KvlFacade::IlFautSauver() const { return m_category && m_category->IlFautSauver(); }
+
+void KvlFacade::setIlFautSauver(bool v)
+{
+    if (m_category) m_category->setIlFautSauver(v);
+}
+
+QObject *KvlFacade::wait() const
+{
+    // The window binds its panel to the category; follow it whenever it is asked for.
+    m_wait->setTarget(m_category ? m_category->wait() : nullptr);
+    return m_wait;
+}
+
+KvlFacade *FacadePourPlugins(KvlClass *category)
+{
+    if (!category) return nullptr;
+    if (auto *f = category->findChild<KvlFacade *>(QString(), Qt::FindDirectChildrenOnly)) return f;
+    auto *f = new KvlFacade(category);
+    category->setLVFacade(f->list());
+    return f;
+}

@@ -1,0 +1,241 @@
+#include "PluginHost.h"
+#include "KvlClass.h"
+#include "LateBinding.h"
+#include "ListFacade.h"
+#include "Paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonObject>
+#include <QPluginLoader>
+#include <memory>
+
+namespace {
+
+QString &folderOverride()
+{
+    static QString f;
+    return f;
+}
+
+// Identifier (lower case: identifiers compare without regard to case) -> library path.
+QHash<QString, QString> &registry()
+{
+    static QHash<QString, QString> r;
+    return r;
+}
+
+// One loader per library, never unloaded: objects made from a library may still live.
+QPluginLoader *loaderFor(const QString &path)
+{
+    static QHash<QString, QPluginLoader *> loaders;
+    QPluginLoader *&l = loaders[path];
+    if (!l) {
+        l = new QPluginLoader(path);
+        l->setLoadHints(QLibrary::PreventUnloadHint);
+    }
+    return l;
+}
+
+QString identifier(const QString &name)
+{
+    return (QLatin1String(KvlPlugin::IdentifierPrefix) + name).toLower();
+}
+
+QString nameOf(const QString &fileName)
+{
+    return fileName.endsWith(QLatin1String(".so")) ? fileName.chopped(3) : fileName;
+}
+
+QString displayNameOf(const QString &fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    return dot < 0 ? fileName : fileName.left(dot);
+}
+
+bool namesOurInterface(const QJsonObject &metaData)
+{
+    return metaData.value(QLatin1String("IID")).toString() == QLatin1String(KVL_PLUGIN_IID);
+}
+
+bool containsWord(const QString &kinds, const char *word)
+{
+    return kinds.contains(QLatin1String(word), Qt::CaseSensitive);
+}
+
+struct PluginDeleter
+{
+    void operator()(QObject *o) const { delete o; }
+};
+using PluginPtr = std::unique_ptr<QObject, PluginDeleter>;
+
+// The first "description|pattern" pair of a filter, "" when it holds no pattern.
+QString firstPair(const QString &filter)
+{
+    const QStringList parts = filter.split(u'|');
+    if (parts.size() < 2 || parts.at(1).trimmed().isEmpty()) return QString();
+    return parts.at(0) + u'|' + parts.at(1);
+}
+
+PluginInfo classify(const QString &path)
+{
+    const QString file = QFileInfo(path).fileName();
+    PluginInfo info;
+    info.name = nameOf(file);
+    info.displayName = displayNameOf(file);
+    info.kinds = TypesPlugin(info.name);
+    return info;
+}
+
+FiltresPlugins filtres(bool (*isKind)(const QString &), const QString &member)
+{
+    FiltresPlugins out;
+    for (const PluginInfo &p : ListerPlugins()) {
+        if (!isKind(p.kinds)) continue;
+        PluginPtr obj(CreerPlugin(p.displayName));
+        if (!obj) continue;
+        const QString pair = firstPair(LateBinding::LireTexte(obj.get(), p.displayName, member));
+        if (pair.isEmpty()) continue;
+        out.filtre += u'|' + pair;
+        out.noms.append(p.displayName);
+    }
+    return out;
+}
+
+} // namespace
+
+QString DossierPlugins()
+{
+    if (!folderOverride().isEmpty()) return folderOverride();
+    return Paths::programFolder() + QStringLiteral("plugins/");
+}
+
+void setDossierPluginsForTesting(const QString &folder)
+{
+    folderOverride() = folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+bool EnregistreDll(const QString &path, bool registerIt)
+{
+    const QFileInfo fi(path);
+    if (!fi.isFile()) return false;
+    const QString full = fi.absoluteFilePath();
+    // Reading the metadata does not load the library.
+    if (!namesOurInterface(QPluginLoader(full).metaData())) return false;
+    const QString id = identifier(nameOf(fi.fileName()));
+    if (registerIt) registry().insert(id, full);
+    else registry().remove(id);
+    return true;
+}
+
+bool EstPluginAutre(const QString &kinds) { return containsWord(kinds, KvlPlugin::KindOther); }
+bool EstPluginOuverture(const QString &kinds) { return containsWord(kinds, KvlPlugin::KindOpen); }
+bool EstPluginExport(const QString &kinds) { return containsWord(kinds, KvlPlugin::KindExport); }
+
+QString TypesPlugin(const QString &name)
+{
+    PluginPtr obj(CreerPlugin(name, false));
+    if (!obj) return QString();
+    QVariantList args{QString()};
+    if (!KvlByName::call(obj.get(), QStringLiteral("WhatIsIt"), args).ok) return QString();
+    return args.value(0).toString();
+}
+
+QStringList FichiersPlugins()
+{
+    QDir dir(DossierPlugins());
+    if (!dir.exists()) return {};
+    QFileInfoList files =
+        dir.entryInfoList({QStringLiteral("*.so")}, QDir::Files | QDir::CaseSensitive, QDir::NoSort);
+    std::sort(files.begin(), files.end(), [](const QFileInfo &a, const QFileInfo &b) {
+        const int c = a.fileName().compare(b.fileName(), Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a.fileName() < b.fileName();
+    });
+    QStringList out;
+    for (const QFileInfo &f : files) out.append(f.absoluteFilePath());
+    return out;
+}
+
+QList<PluginInfo> ListerPlugins()
+{
+    QList<PluginInfo> out;
+    for (const QString &path : FichiersPlugins())
+        if (EnregistreDll(path, true)) out.append(classify(path));
+    return out;
+}
+
+QList<PluginInfo> PluginsAutres(int limit)
+{
+    QList<PluginInfo> out;
+    for (const QString &path : FichiersPlugins()) {
+        if (!EnregistreDll(path, true)) continue;
+        const PluginInfo p = classify(path);
+        if (!EstPluginAutre(p.kinds)) continue;
+        out.append(p);
+        if (limit > 0 && out.size() >= limit) break;
+    }
+    return out;
+}
+
+FiltresPlugins FiltresOuverture() { return filtres(&EstPluginOuverture, QStringLiteral("OpenFilter")); }
+FiltresPlugins FiltresExport() { return filtres(&EstPluginExport, QStringLiteral("ExportFilter")); }
+
+QObject *CreerPlugin(const QString &name, bool report)
+{
+    auto fail = [&](const QString &why) -> QObject * {
+        if (report) LateBinding::SignalerErreurPlugin(name, QString(), why);
+        return nullptr;
+    };
+    const QString path = registry().value(identifier(name));
+    if (path.isEmpty()) return fail(QStringLiteral("non enregistré"));
+    QPluginLoader *loader = loaderFor(path);
+    if (!loader->isLoaded() && !namesOurInterface(loader->metaData())) return fail(QStringLiteral("pas un plug-in"));
+    QObject *root = loader->instance();
+    auto *factory = qobject_cast<KvlPluginFactory *>(root);
+    if (!factory) return fail(root ? QStringLiteral("pas un plug-in") : loader->errorString());
+    QObject *obj = nullptr;
+    try {
+        obj = factory->createPlugin();
+    } catch (const std::exception &e) {
+        return fail(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        return fail(QStringLiteral("exception"));
+    }
+    if (!obj) return fail(QStringLiteral("aucun objet créé"));
+    return obj;
+}
+
+bool InitPlugin(QObject *plugin, const QString &name, qint32 hwnd, KvlClass *category, bool report)
+{
+    QVariantList args{QVariant::fromValue<int>(hwnd), QVariant::fromValue<QObject *>(FacadePourPlugins(category))};
+    return LateBinding::Appeler(plugin, name, QStringLiteral("initme"), args, report).ok;
+}
+
+bool LancerPluginAutre(const QString &name, qint32 hwnd, KvlClass *category)
+{
+    PluginPtr obj(CreerPlugin(name));
+    if (!obj) return false;
+    bool ok = InitPlugin(obj.get(), name, hwnd, category)
+              && LateBinding::Appeler(obj.get(), name, QStringLiteral("ShowForm")).ok;
+    obj.reset();
+    // The plug-in adds its entries without keys.
+    if (category) RenumeroterCles(category->MyLV());
+    return ok;
+}
+
+bool OuvrirAvecPlugin(const QString &name, qint32 hwnd, KvlClass *category, const QString &file, bool report)
+{
+    PluginPtr obj(CreerPlugin(name, report));
+    if (!obj) return false;
+    return InitPlugin(obj.get(), name, hwnd, category, report)
+           && LateBinding::Appeler(obj.get(), name, QStringLiteral("OpenFile"), {file}, report).ok;
+}
+
+bool ExporterAvecPlugin(const QString &name, KvlClass *category, const QString &file)
+{
+    PluginPtr obj(CreerPlugin(name));
+    if (!obj) return false;
+    return InitPlugin(obj.get(), name, 0, category)
+           && LateBinding::Appeler(obj.get(), name, QStringLiteral("ExportToFile"), {file}).ok;
+}
