@@ -1,0 +1,17 @@
+#pragma once
+// The file side of opening a category: what kind of file it is, extracting an archive into
+// the category's working folder, and making working folders under the temp root.
+#include <QString>
+
+class KvlClass;
+
+// 1 = format 1.4 (starts with "[FileInfo]"), 2 = archive holding the entry "Korvalo.kvl",
+// 0 = anything else. A file that cannot be read shows "trap" and gives 0.
+qint32 TypeFichierCategorie(const QString &path);
+// Extracts the archive CheminReel into TmpFolder (the password is asked again). On failure
+// shows msg52, clears the list and returns false.
+bool DecompresserCategorie(KvlClass *category);
+// Creates a new empty working folder "cat<n>" (n from 1 to 500, user-only access) under the
+// temp root and returns its path ending with "/". Returns "" when no folder could be made
+// (no temp root, all 500 numbers in use, or the folder cannot be created); the caller reports it.
+QString CreerDossierTemp();

@@ -1,0 +1,33 @@
+#pragma once
+// The table file "Korvalo.kvl": a category's columns, entries and list settings as plain text
+// (Windows-1252, or UTF-8 when a character does not fit, CR LF line ends). Version "2" lies in
+// the working folder and is packed with the pictures into the archive that is the category
+// file; version "1.4" is the category file itself.
+#include <QByteArray>
+#include <QString>
+
+class KvlClass;
+class KvlListModel;
+
+// Writes the working folder's table, then replaces the category file (CheminReel) by an archive
+// of every non-hidden file of the working folder. False (the old file left as it was) when the
+// category has no column or any step fails.
+bool SauverFormat2(KvlClass *category);
+// Replaces the category file by the table alone, version "1.4". False when the category has no
+// column or the file cannot be written (the old file is then left as it was).
+bool SauverFormat14(KvlClass *category);
+// Reads the working folder's table into the category's list and fields; a refused file is
+// reported to the user (msg50) and leaves an empty list.
+void ChargerCategorie(KvlClass *category);
+// The text after the first "=", the whole line when it holds none.
+QString ValeurApresEgal(const QString &line);
+
+// The table file's bytes for a list ("2" or "1.4" as the version). A "|" inside a value, a
+// column name or a picture name is written as "¦" and a line break as a space, so that no
+// field shifts; widths are whole twips.
+QByteArray TableFileBytes(const KvlListModel &list, int dependantcol, const QString &version);
+
+// Number reading of the table file. The leading decimal number of a text ("." as separator),
+// rounded half to even; 0 when the text does not start with a number. ok is false when there is
+// no number or it does not fit 32 bits.
+qint32 ValeurNumerique(QStringView text, bool *ok = nullptr);

@@ -1,0 +1,371 @@
+#include "ccZip.h"
+#include "AtomicFile.h"
+#include "Helpers.h"
+#include "Questions.h"
+#include "TextCodec.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <zip.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool g_passwordRefused = false;
+bool g_failBeforeReplace = false;
+
+QByteArray pathBytes(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+// A name that can only land directly inside the extraction folder.
+bool isBareName(const QString &name)
+{
+    if (name.isEmpty() || name == u"." || name == u"..") return false;
+    if (name.contains(u'/') || name.contains(u'\\')) return false;
+    if (name.size() >= 2 && name[1] == u':' && name[0].isLetter()) return false;   // drive
+    return true;
+}
+
+bool isLinkOrFolder(zip_t *za, zip_uint64_t i)
+{
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attr = 0;
+    if (zip_file_get_external_attributes(za, i, 0, &opsys, &attr) != 0) return false;
+    if (opsys != ZIP_OPSYS_UNIX) return false;
+    const mode_t mode = mode_t(attr >> 16) & S_IFMT;
+    return mode == S_IFLNK || mode == S_IFDIR;
+}
+
+// Writes one entry without following or creating a link; a partial file is removed.
+bool extractEntry(zip_file_t *zf, const QString &dest)
+{
+    const QByteArray d = pathBytes(dest);
+    QFileInfo info(dest);
+    if (info.isSymLink()) ::unlink(d.constData());
+    int fd = ::open(d.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = true;
+    std::vector<char> buf(256 * 1024);
+    for (;;) {
+        const zip_int64_t n = zip_fread(zf, buf.data(), buf.size());
+        if (n < 0) { ok = false; break; }
+        if (n == 0) break;
+        const char *p = buf.data();
+        zip_int64_t left = n;
+        while (left > 0) {
+            const ssize_t w = ::write(fd, p, size_t(left));
+            if (w < 0) { ok = false; break; }
+            p += w;
+            left -= w;
+        }
+        if (!ok) break;
+    }
+    if (::close(fd) != 0) ok = false;
+    if (!ok) ::unlink(d.constData());
+    return ok;
+}
+
+void progress(zip_t *, double, void *)
+{
+    // Long saves keep the windows painted; the save flow refuses closes meanwhile.
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
+} // namespace
+
+namespace KvlSaveTesting {
+void setFailBeforeReplace(bool fail) { g_failBeforeReplace = fail; }
+bool failBeforeReplace() { return g_failBeforeReplace; }
+} // namespace KvlSaveTesting
+
+ccZip::ccZip() = default;
+
+ccZip::~ccZip()
+{
+    if (m_za) zip_discard(m_za);
+}
+
+void ccZip::setPasswordRefused(bool refused) { g_passwordRefused = refused; }
+bool ccZip::passwordRefused() { return g_passwordRefused; }
+
+QString ccZip::passwordTitle()
+{
+    return QStringLiteral("Fichier Crypté");
+}
+
+QString ccZip::passwordPrompt()
+{
+    return QStringLiteral("Veuillez entrer le mot de passe!\n\nAvertissement : Si vous réenregistrez cette "
+                          "catégorie, le mot de passe ne sera pas concervé.");
+}
+
+void ccZip::Init(const QString &path)
+{
+    if (m_za) zip_discard(m_za);
+    m_za = nullptr;
+    m_col.clear();
+    m_comm.clear();
+    m_info.clear();
+    m_name = path;
+    m_fresh = false;
+    m_writeFailed = false;
+    Level = 5;
+    if (!QFileInfo(path).isFile()) return;
+    int err = 0;
+    zip_t *za = zip_open(pathBytes(path).constData(), ZIP_RDONLY, &err);
+    if (!za) return;
+    const zip_int64_t n = zip_get_num_entries(za, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const char *name = zip_get_name(za, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        if (!name) continue;
+        const QString s = QString::fromUtf8(name);
+        m_col.append(s);
+        m_info += s + u'\n';
+    }
+    int len = 0;
+    const char *comment = zip_get_archive_comment(za, &len, ZIP_FL_ENC_RAW);
+    if (comment && len > 0) {
+        m_comm = TextCodec::decode(QByteArray(comment, len));
+        m_info += m_comm + u'\n';
+    }
+    zip_discard(za);
+}
+
+void ccZip::CreateNew(const QString &path)
+{
+    Init(QString());
+    m_name = path;
+    m_fresh = true;
+}
+
+void ccZip::GetFile(int index, QString *name) const
+{
+    *name = (index >= 1 && index <= count()) ? m_col.at(index - 1) : QString();
+}
+
+void ccZip::fail(const QString &why)
+{
+    m_writeFailed = true;
+    if (m_error.isEmpty()) m_error = why;
+}
+
+void ccZip::addName(const QString &name)
+{
+    if (!m_col.contains(name)) m_col.append(name);
+    m_info += name + u'\n';
+}
+
+// The archive is built in a new file of the target's folder; Commit renames it over the target.
+bool ccZip::openWriter()
+{
+    if (m_za) return true;
+    if (m_writeFailed) return false;
+    if (m_name.isEmpty()) { fail(QStringLiteral("no archive path")); return false; }
+    const QFileInfo target(m_name);
+    m_tmp = std::make_unique<QTemporaryFile>(target.absolutePath() + QStringLiteral("/.kvlsave-XXXXXX"));
+    if (!m_tmp->open()) { fail(m_tmp->errorString()); return false; }
+    if (!m_fresh && target.isFile()) {
+        // Growing an existing archive: start from a copy of it.
+        QFile old(m_name);
+        if (!old.open(QIODevice::ReadOnly)) { fail(old.errorString()); return false; }
+        while (!old.atEnd()) {
+            const QByteArray chunk = old.read(1 << 20);
+            if (chunk.isEmpty() || m_tmp->write(chunk) != chunk.size()) { fail(m_tmp->errorString()); return false; }
+        }
+    }
+    m_tmp->close();
+    int err = 0;
+    const int flags = (m_fresh || !target.isFile()) ? (ZIP_CREATE | ZIP_TRUNCATE) : 0;
+    m_za = zip_open(pathBytes(m_tmp->fileName()).constData(), flags, &err);
+    if (!m_za) {
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, err);
+        fail(QString::fromUtf8(zip_error_strerror(&ze)));
+        zip_error_fini(&ze);
+        return false;
+    }
+    return true;
+}
+
+void ccZip::AddFile(const QString &file, bool recurse, bool junkPaths, int *result)
+{
+    int dummy = 0;
+    int &r = result ? *result : dummy;
+    const QFileInfo info(file);
+    if (info.isSymLink()) { r = 12; return; }   // links are never followed
+    if (info.isDir()) {
+        r = 12;
+        if (recurse) addFolderFiles(file, junkPaths, &r);
+        return;
+    }
+    if (!info.isFile() || !info.isReadable()) { r = 18; return; }
+    if (!openWriter()) { r = 15; return; }
+    QString entry = junkPaths ? info.fileName() : QDir::fromNativeSeparators(file);
+    while (entry.startsWith(u'/')) entry.remove(0, 1);
+    zip_source_t *src = zip_source_file(m_za, pathBytes(file).constData(), 0, -1);
+    if (!src) { r = 18; return; }
+    const zip_int64_t idx =
+        zip_file_add(m_za, entry.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (idx < 0) { zip_source_free(src); r = 18; return; }
+    zip_set_file_compression(m_za, zip_uint64_t(idx), Level <= 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                             zip_uint32_t(qBound(0, Level, 9)));
+    addName(entry);
+    r = 0;
+}
+
+void ccZip::addFolderFiles(const QString &folder, bool junkPaths, int *result)
+{
+    QDirIterator it(folder, QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        int r = 0;
+        AddFile(it.next(), false, junkPaths, &r);
+        if (r == 0 || *result == 12) *result = r;
+    }
+}
+
+void ccZip::AddData(const QString &entryName, const QByteArray &bytes, int *result)
+{
+    int dummy = 0;
+    int &r = result ? *result : dummy;
+    if (!isBareName(entryName)) { r = 12; return; }
+    if (!openWriter()) { r = 15; return; }
+    m_buffers.push_back(bytes);   // shared, not copied
+    const QByteArray &kept = m_buffers.back();
+    zip_source_t *src = zip_source_buffer(m_za, kept.constData(), zip_uint64_t(kept.size()), 0);
+    if (!src) { r = 15; return; }
+    const zip_int64_t idx =
+        zip_file_add(m_za, entryName.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (idx < 0) { zip_source_free(src); r = 15; return; }
+    zip_set_file_compression(m_za, zip_uint64_t(idx), Level <= 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                             zip_uint32_t(qBound(0, Level, 9)));
+    addName(entryName);
+    r = 0;
+}
+
+bool ccZip::Commit()
+{
+    if (m_writeFailed) {
+        if (m_za) zip_discard(m_za);
+        m_za = nullptr;
+        m_tmp.reset();
+        return false;
+    }
+    if (!m_za) return true;
+    if (!m_comm.isEmpty()) {
+        const QByteArray c = TextCodec::encode(m_comm);
+        zip_set_archive_comment(m_za, c.constData(), zip_uint16_t(qMin<qsizetype>(c.size(), 65535)));
+    }
+    zip_register_progress_callback_with_state(m_za, 0.01, progress, nullptr, nullptr);
+    if (zip_close(m_za) != 0) {
+        fail(QString::fromUtf8(zip_strerror(m_za)));
+        zip_discard(m_za);
+        m_za = nullptr;
+        m_tmp.reset();
+        return false;
+    }
+    m_za = nullptr;
+    m_buffers.clear();
+    const QString tmp = m_tmp->fileName();
+    // The new archive must be on disk before it takes the old one's place.
+    const int fd = ::open(pathBytes(tmp).constData(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0 && ::close(fd) != 0) fail(QStringLiteral("close failed"));
+    if (!synced) fail(QStringLiteral("sync failed"));
+    if (g_failBeforeReplace) fail(QStringLiteral("failure injected before the rename"));
+    if (!m_writeFailed && !QFileInfo::exists(m_name)) {
+        // A new category file gets the usual permissions, not the temporary file's 0600.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::chmod(pathBytes(tmp).constData(), 0666 & ~mask);
+    }
+    if (!m_writeFailed && !AtomicFile::replace(tmp, m_name)) fail(QStringLiteral("rename failed"));
+    if (m_writeFailed) {
+        m_tmp.reset();   // removes the unfinished archive
+        return false;
+    }
+    m_tmp->setAutoRemove(false);
+    m_tmp.reset();
+    return true;
+}
+
+void ccZip::Decompress(const QString &folder, const QString &names, int *result)
+{
+    int dummy = 0;
+    int &r = result ? *result : dummy;
+    m_info.clear();
+    if (folder.isEmpty()) { r = 1; return; }
+    int err = 0;
+    zip_t *za = zip_open(pathBytes(m_name).constData(), ZIP_RDONLY, &err);
+    if (!za) {
+        m_info += QStringLiteral("cannot open %1\n").arg(m_name);
+        r = 9;
+        return;
+    }
+    if (!QFileInfo(folder).isDir()) QDir().mkpath(folder);
+    const QString dir = AjouteBackslash(folder);
+    int warnings = 0, failures = 0, passwordFailures = 0;
+    QByteArray password;
+    bool havePassword = false;
+    const zip_int64_t n = zip_get_num_entries(za, 0);
+    if (n <= 0) ++warnings;
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const zip_uint64_t idx = zip_uint64_t(i);
+        const char *raw = zip_get_name(za, idx, ZIP_FL_ENC_GUESS);
+        if (!raw) { ++failures; continue; }
+        const QString name = QString::fromUtf8(raw);
+        if (!names.isEmpty() && name != names) continue;
+        if (!isBareName(name) || isLinkOrFolder(za, idx)) {
+            m_info += QStringLiteral("  skipped: %1\n").arg(name);
+            ++warnings;
+            continue;
+        }
+        zip_stat_t st;
+        zip_stat_init(&st);
+        const bool encrypted = zip_stat_index(za, idx, 0, &st) == 0 && (st.valid & ZIP_STAT_ENCRYPTION_METHOD)
+                               && st.encryption_method != ZIP_EM_NONE;
+        zip_file_t *zf = nullptr;
+        if (!encrypted) {
+            zf = zip_fopen_index(za, idx, 0);
+        } else {
+            // The known password first; then ask, a few times at most, until refused.
+            if (havePassword) zf = zip_fopen_index_encrypted(za, idx, 0, password.constData());
+            for (int attempt = 0; !zf && attempt < 3 && !g_passwordRefused; ++attempt) {
+                QString answer;
+                const bool ok = questions().platformInput(passwordPrompt(), passwordTitle(), QString(), &answer, true);
+                if (!ok || answer.isEmpty()) {
+                    g_passwordRefused = true;
+                    break;
+                }
+                password = TextCodec::encode(answer);
+                havePassword = true;
+                zf = zip_fopen_index_encrypted(za, idx, 0, password.constData());
+            }
+            if (!zf) {
+                m_info += QStringLiteral("  no password for: %1\n").arg(name);
+                ++passwordFailures;
+                continue;
+            }
+        }
+        if (!zf) { ++failures; continue; }
+        const bool ok = extractEntry(zf, dir + name);
+        zip_fclose(zf);
+        if (ok) {
+            m_info += QStringLiteral("  inflating: %1\n").arg(name);
+        } else {
+            m_info += QStringLiteral("  error: %1\n").arg(name);
+            ++(encrypted ? passwordFailures : failures);
+        }
+    }
+    zip_discard(za);
+    r = failures ? 2 : passwordFailures ? 82 : warnings ? 1 : 0;
+}

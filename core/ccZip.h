@@ -1,0 +1,89 @@
+#pragma once
+// Archive access for category files, over libzip. One object per archive operation: Init (or
+// CreateNew) first, then reads (count, GetFile), one Decompress, or a series of AddFile /
+// AddData calls finished by one Commit. The archive is written once, in one pass, beside the
+// target and renamed over it only when complete, so a failed save never harms the old file.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class QTemporaryFile;
+struct zip;
+
+class ccZip
+{
+public:
+    ccZip();
+    ~ccZip();   // an archive that was never committed is dropped, the old file untouched
+    ccZip(const ccZip &) = delete;
+    ccZip &operator=(const ccZip &) = delete;
+
+    // Entry names in archive order (plus the names added since).
+    const QStringList &Col() const { return m_col; }
+    int count() const { return int(m_col.size()); }
+    QString Name() const { return m_name; }
+    QString Comm() const { return m_comm; }
+    void setComm(const QString &comment) { m_comm = comment; }
+    int Level = 5;
+
+    // Binds the object to an archive path and reads an existing archive's entries and comment.
+    // Files added afterwards grow that archive.
+    void Init(const QString &path);
+    // Binds the object to a path whose archive is built anew: Commit replaces the old file.
+    void CreateNew(const QString &path);
+
+    // Adds one file. junkPaths stores it under its bare name; recurse adds a folder's files.
+    // result: 0 queued for the archive, 12 nothing to add, 15 archive cannot be created,
+    // 18 file cannot be read.
+    void AddFile(const QString &file, bool recurse, bool junkPaths, int *result);
+    // Adds bytes under a bare entry name (a table already in memory is not read back from disk).
+    void AddData(const QString &entryName, const QByteArray &bytes, int *result);
+    // Writes the archive and renames it over Name. False on any failure (the old file stays
+    // byte-identical); true with nothing written when nothing was added.
+    bool Commit();
+    QString lastError() const { return m_error; }
+
+    // The entry name at a 1-based index, empty outside 1..count.
+    void GetFile(int index, QString *name) const;
+    // Extracts into folder (every entry when names is empty), overwriting existing files.
+    // Only entries with a bare file name are written; links and paths are skipped (warning).
+    // result: 0 success, 1 warning (entries skipped, empty archive, or empty folder text: nothing
+    // done), 2 an entry failed, 9 archive unreadable, 82 encrypted entries without a good password.
+    void Decompress(const QString &folder, const QString &names, int *result);
+
+    // Text gathered since the last listing or extraction began.
+    QString GetZipInfo() const { return m_info; }
+
+    // Once refused (an empty answer), the password is not asked again until reset; the
+    // category extraction resets it before every extraction.
+    static void setPasswordRefused(bool refused);
+    static bool passwordRefused();
+
+    static QString passwordTitle();
+    static QString passwordPrompt();
+
+private:
+    bool openWriter();
+    void addName(const QString &name);
+    void addFolderFiles(const QString &folder, bool junkPaths, int *result);
+    void fail(const QString &why);
+
+    QStringList m_col;
+    QString m_name;
+    QString m_comm;
+    QString m_info;
+    QString m_error;
+    bool m_fresh = false;
+    bool m_writeFailed = false;
+    zip *m_za = nullptr;
+    std::unique_ptr<QTemporaryFile> m_tmp;
+    std::vector<QByteArray> m_buffers;   // kept alive until the archive is written
+};
+
+// Tests make the next replace of a category file fail just before the rename.
+namespace KvlSaveTesting {
+void setFailBeforeReplace(bool fail);
+bool failBeforeReplace();
+} // namespace KvlSaveTesting

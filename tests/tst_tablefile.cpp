@@ -1,0 +1,416 @@
+#include "KvlClass.h"
+#include "ScriptedQuestions.h"
+#include "TableFile.h"
+#include "TestEnv.h"
+#include "ccZip.h"
+#include "modLang.h"
+
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray crlf(const QStringList &lines, bool utf8 = false)
+{
+    const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    return utf8 ? text.toUtf8() : text.toLatin1();
+}
+
+// The header of a table file up to its column count line.
+QStringList head(int columns, const QString &sortKey = QStringLiteral("0"), const QString &order = QStringLiteral("0"))
+{
+    return {"[FileInfo]", "Type=KVL FILE", "Version=2", "", "[ListView]", "GridLines=0", "Sorted=1",
+            "SortKey=" + sortKey, "SortOrder=" + order, "View=3", "", "[ColumHeaders]",
+            "Count=" + QString::number(columns)};
+}
+
+// One line per column and per entry, enough to compare a whole category.
+QStringList dump(const KvlClass &cat)
+{
+    const KvlListModel &lv = *cat.MyLV();
+    QStringList out;
+    for (int i = 1; i <= lv.columnCount(); ++i) {
+        const KvlColumn &c = lv.column(i);
+        out << QStringLiteral("C %1|%2|%3|%4").arg(c.Text).arg(double(c.Width)).arg(c.Tag, c.Icon);
+    }
+    for (int p = 1; p <= lv.count(); ++p)
+        out << QStringLiteral("E %1 %2 [%3] %4").arg(lv.key(p), lv.cells(p).join(u','), lv.tag(p), lv.smallIconKey(p));
+    out << QStringLiteral("prete=%1 dep=%2 save=%3 key=%4 order=%5 grid=%6")
+               .arg(cat.IndexColPrete).arg(cat.dependantcol).arg(cat.IlFautSauver()).arg(lv.SortKey)
+               .arg(lv.SortOrder).arg(lv.GridLines);
+    return out;
+}
+
+} // namespace
+
+class TestTableFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void goldenWrite_data();
+    void goldenWrite();
+    void goldenRead();
+    void roundTrip();
+    void tolerance_data();
+    void tolerance();
+    void numbers_data();
+    void numbers();
+    void valeurApresEgal_data();
+    void valeurApresEgal();
+    void noColumnWritesNothing();
+    void failedSaveKeepsOldFile_data();
+    void failedSaveKeepsOldFile();
+    void unwritableFolder();
+    void archiveFollowsWorkingFolder();
+
+private:
+    // The category of the reference example: three columns, the third "Prêté".
+    void fillExample();
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<ScriptedQuestions> m_q;
+    std::unique_ptr<KvlListModel> m_lv;
+    std::unique_ptr<KvlClass> m_cat;
+    QString m_work;
+    QString m_dir;
+};
+
+void TestTableFile::initTestCase()
+{
+    m_env = std::make_unique<TestEnv>();
+}
+
+void TestTableFile::init()
+{
+    static int n = 0;
+    ++n;
+    m_work = m_env->newFolder(QStringLiteral("work%1").arg(n));
+    m_dir = m_env->newFolder(QStringLiteral("files%1").arg(n));
+    m_q = std::make_unique<ScriptedQuestions>();
+    m_lv = std::make_unique<KvlListModel>();
+    m_cat = std::make_unique<KvlClass>();
+    m_cat->setMyLV(m_lv.get());
+    m_cat->setTmpFolder(m_work);
+    KvlSaveTesting::setFailBeforeReplace(false);
+}
+
+void TestTableFile::cleanup()
+{
+    KvlSaveTesting::setFailBeforeReplace(false);
+    m_cat.reset();
+    m_lv.reset();
+    m_q.reset();
+}
+
+void TestTableFile::fillExample()
+{
+    KvlListModel &lv = *m_lv;
+    lv.GridLines = true;
+    lv.SortKey = 1;
+    lv.SortOrder = 1;
+    lv.addColumn(0, QString(), QStringLiteral("Titre"), 2400);
+    lv.addColumn(0, QString(), QStringLiteral("Genre"), 1440);
+    lv.setColumnTag(2, QStringLiteral("Rock|Jazz|Musique classique"));
+    lv.addColumn(0, QString(), QStringLiteral("Prêté"), 600);
+    lv.addEntry(0, QStringLiteral("k1"), QStringLiteral("Abbey Road"));
+    lv.setSubItem(1, 1, QStringLiteral("Rock"));
+    lv.setTag(1, QStringLiteral("abbey.jpg"));
+    lv.addEntry(0, QStringLiteral("k2"), QStringLiteral("Kind of Blue"));
+    lv.setSubItem(2, 1, QStringLiteral("Jazz"));
+    lv.setSubItem(2, 2, QStringLiteral("Léa - 12/03/2024"));
+    m_cat->dependantcol = 0;
+}
+
+void TestTableFile::goldenWrite_data()
+{
+    QTest::addColumn<bool>("format2");
+    QTest::newRow("version 2") << true;
+    QTest::newRow("version 1.4") << false;
+}
+
+void TestTableFile::goldenWrite()
+{
+    QFETCH(bool, format2);
+    fillExample();
+    const QString file = m_dir + QStringLiteral("Disques.kvl");
+    m_cat->setCheminReel(file);
+    const QByteArray golden2 = readAll(QStringLiteral(KVL_FIXTURES "/tablefile/format2.kvl"));
+    const QByteArray golden14 = readAll(QStringLiteral(KVL_FIXTURES "/tablefile/format14.kvl"));
+    QVERIFY(!golden2.isEmpty() && !golden14.isEmpty());
+    if (format2) {
+        QVERIFY(SauverFormat2(m_cat.get()));
+        QCOMPARE(readAll(m_work + "Korvalo.kvl"), golden2);
+        // The archive holds the same bytes, with the program's comment.
+        ccZip zip;
+        zip.Init(file);
+        QCOMPARE(zip.Col(), QStringList{"Korvalo.kvl"});
+        QCOMPARE(zip.Comm(), QStringLiteral("Korvalo v2.2 by Belvarin"));
+        const QString out = m_env->newFolder(QStringLiteral("out-golden"));
+        int r = -1;
+        zip.Decompress(out, QString(), &r);
+        QCOMPARE(r, 0);
+        QCOMPARE(readAll(out + "Korvalo.kvl"), golden2);
+    } else {
+        writeAll(m_work + "Korvalo.kvl", "old");
+        QVERIFY(SauverFormat14(m_cat.get()));
+        QCOMPARE(readAll(file), golden14);
+        QCOMPARE(readAll(m_work + "Korvalo.kvl"), QByteArray("old"));   // working copy untouched
+    }
+    QVERIFY(!m_cat->IlFautSauver());
+}
+
+void TestTableFile::goldenRead()
+{
+    QFile::copy(QStringLiteral(KVL_FIXTURES "/tablefile/format14.kvl"), m_work + "Korvalo.kvl");
+    writeAll(m_work + "abbey.jpg", "jpg");
+    ChargerCategorie(m_cat.get());
+    QVERIFY(m_q->asked.isEmpty());
+    QCOMPARE(dump(*m_cat), (QStringList{
+        "C Titre|2400||", "C Genre|1440|Rock|Jazz|Musique classique|up", "C Prêté|600||",
+        "E k1 Abbey Road,Rock, [abbey.jpg] ico", "E k2 Kind of Blue,Jazz,Léa - 12/03/2024 [] noico",
+        "prete=3 dep=0 save=0 key=1 order=1 grid=1"}));
+}
+
+void TestTableFile::roundTrip()
+{
+    KvlListModel &lv = *m_lv;
+    lv.SortKey = 0;
+    lv.SortOrder = 0;
+    lv.addColumn(0, QString(), QStringLiteral("Nom=titre"), 1234.6f);
+    lv.addColumn(0, QString(), QStringLiteral("Pays"), 999.4f);
+    lv.setColumnTag(2, QStringLiteral("France|Japon|a=b"));
+    lv.addColumn(0, QString(), QStringLiteral("Note"), 800);
+    lv.addColumn(0, QString(), QStringLiteral("Prêté"), 600);
+    lv.addEntry(0, QStringLiteral("k1"), QStringLiteral("x=y=z"));
+    lv.setCells(1, {"x=y=z", "日本", "a|b", "Ann\r\nBob"});
+    lv.setTag(1, QStringLiteral("été.jpg"));
+    lv.addEntry(0, QStringLiteral("k2"), QString());
+    m_cat->dependantcol = 2;
+    writeAll(m_work + "été.jpg", "jpg");
+    const QString file = m_dir + QStringLiteral("rt.kvl");
+    m_cat->setCheminReel(file);
+    QVERIFY(SauverFormat2(m_cat.get()));
+    // A character outside Windows-1252 makes the whole table UTF-8.
+    QVERIFY(readAll(m_work + "Korvalo.kvl").contains(QStringLiteral("日本").toUtf8()));
+
+    KvlListModel lv2;
+    KvlClass cat2;
+    cat2.setMyLV(&lv2);
+    cat2.setTmpFolder(m_env->newFolder(QStringLiteral("rt-open")));
+    cat2.setCheminReel(file);
+    int r = -1;
+    ccZip zip;
+    zip.Init(file);
+    zip.Decompress(cat2.TmpFolder(), QString(), &r);
+    QCOMPARE(r, 0);
+    ChargerCategorie(&cat2);
+    QCOMPARE(dump(cat2), (QStringList{
+        "C Nom=titre|1235||down", "C Pays|999|France|Japon|a=b|", "C Note|800||", "C Prêté|600||",
+        "E k1 x=y=z,日本,a¦b,Ann  Bob [été.jpg] ico", "E k2 ,,, [] noico",
+        "prete=4 dep=2 save=0 key=0 order=0 grid=0"}));
+}
+
+void TestTableFile::tolerance_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("expected");
+    const QString ok = QStringLiteral("prete=%1 dep=0 save=%2 key=0 order=0 grid=0");
+
+    QTest::newRow("missing Prêté column")
+        << head(1) + QStringList{"Colum1=A|100|", "Dependant=0", "", "[ListItems]", "Count=1", "It1=a|"}
+        << QStringList{"C A|100||down", "C Prêté|600||", "E k1 a [] noico", ok.arg(2).arg(1)};
+    QTest::newRow("missing and bad widths")
+        << head(4) + QStringList{"Colum1=A", "Colum2=B||lost", "Colum3=C|abc|t", "Colum4=Prêté|12,5|",
+                                 "Dependant=0", "", "[ListItems]", "Count=0"}
+        << QStringList{"C A|1000||down", "C B|1000||", "C C|1440|t|", "C Prêté|12.5||", ok.arg(4).arg(0)};
+    QTest::newRow("short and long entries")
+        << head(2) + QStringList{"Colum1=A|100|", "Colum2=Prêté|100|", "Dependant=0", "", "[ListItems]", "Count=3",
+                                 "It1=a", "It2=b|c|pic|extra", "It3=|"}
+        << QStringList{"C A|100||down", "C Prêté|100||", "E k1 a [] noico", "E k2 b,c [pic] icoerror",
+                       "E k3 , [] noico", ok.arg(2).arg(0)};
+    QTest::newRow("one column, empty entry")
+        << head(1) + QStringList{"Colum1=Prêté|100|", "Dependant=0", "", "[ListItems]", "Count=1", "It1=|"}
+        << QStringList{"C Prêté|100||down", "E k1  [] noico", ok.arg(1).arg(0)};
+    QTest::newRow("truncated entries")
+        << head(1) + QStringList{"Colum1=Prêté|100|", "Dependant=0", "", "[ListItems]", "Count=5", "It1=a|", "It2=b|"}
+        << QStringList{"C Prêté|100||down", "E k1 a [] noico", "E k2 b [] noico", ok.arg(1).arg(0)};
+    QTest::newRow("truncated columns")
+        << head(3) + QStringList{"Colum1=A|100|"}
+        << QStringList{"C A|100||down", "C Prêté|600||", ok.arg(2).arg(1)};
+    QTest::newRow("huge counts")
+        << head(2000000000) + QStringList{"Colum1=Prêté|100|"}
+        << QStringList{"C Prêté|100||down", ok.arg(1).arg(0)};
+    QTest::newRow("huge entry count")
+        << head(1) + QStringList{"Colum1=Prêté|100|", "Dependant=0", "[ListItems]", "Count=2147483647", "It1=a|"}
+        << QStringList{"C Prêté|100||down", "E k1 a [] noico", ok.arg(1).arg(0)};
+    QTest::newRow("out of range dependant and sort key")
+        << head(1, "7", "1") + QStringList{"Colum1=Prêté|100|", "Dependant=9", "", "[ListItems]", "Count=0"}
+        << QStringList{"C Prêté|100||up", "prete=1 dep=0 save=0 key=0 order=1 grid=0"};
+    QTest::newRow("negative sort key")
+        << head(1, "-3") + QStringList{"Colum1=Prêté|100|", "Dependant=-1", "", "[ListItems]", "Count=0"}
+        << QStringList{"C Prêté|100||down", ok.arg(1).arg(0)};
+    QTest::newRow("sort key halves to even")
+        << head(3, "2,5", "0") + QStringList{"Colum1=A|1|", "Colum2=B|1|", "Colum3=Prêté|1|", "Dependant=3.5"}
+        << QStringList{"C A|1||", "C B|1||", "C Prêté|1||down", "prete=3 dep=0 save=0 key=2 order=0 grid=0"};
+    QTest::newRow("last Prêté wins, leading numbers")
+        << head(2).mid(0, 12) + QStringList{"Count=2 columns", "Colum1=Prêté|1|", "Colum2=Prêté|1|",
+                                            "Dependant=1x", "junk", "[ListItems]", "Count=1.5 lines", "It1=a|b|"}
+        << QStringList{"C Prêté|1||down", "C Prêté|1||", "E k1 a,b [] noico",
+                       "prete=2 dep=1 save=0 key=0 order=0 grid=0"};
+    QTest::newRow("wrong line 2") << QStringList{"[FileInfo]", "Type=KVL INI FILE", "Version=2"}
+                                  << QStringList{"refused"};
+    QTest::newRow("empty file") << QStringList{} << QStringList{"refused"};
+}
+
+void TestTableFile::tolerance()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, expected);
+    m_lv->addColumn(0, QString(), QStringLiteral("stale"));
+    m_lv->addEntry(0, QString(), QStringLiteral("stale"));
+    writeAll(m_work + "Korvalo.kvl", lines.isEmpty() ? QByteArray() : crlf(lines, true));
+    ChargerCategorie(m_cat.get());
+    if (expected == QStringList{"refused"}) {
+        QCOMPARE(m_q->texts("message"), QStringList{Msg(50)});
+        QCOMPARE(m_lv->columnCount(), 0);
+        QCOMPARE(m_lv->count(), 0);
+        return;
+    }
+    QVERIFY(m_q->asked.isEmpty());
+    QCOMPARE(dump(*m_cat), expected);
+}
+
+void TestTableFile::numbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("plain") << "42" << 42 << true;
+    QTest::newRow("half down to even") << "2.5" << 2 << true;
+    QTest::newRow("half up to even") << "3.5" << 4 << true;
+    QTest::newRow("negative half") << "-2.5" << -2 << true;
+    QTest::newRow("leading number") << "12abc" << 12 << true;
+    QTest::newRow("leading blanks") << "  7" << 7 << true;
+    QTest::newRow("comma is not a separator") << "3,9" << 3 << true;
+    QTest::newRow("no number") << "abc" << 0 << false;
+    QTest::newRow("empty") << "" << 0 << false;
+    QTest::newRow("too big") << "99999999999" << 0 << false;
+}
+
+void TestTableFile::numbers()
+{
+    QFETCH(QString, text);
+    QFETCH(int, value);
+    QFETCH(bool, ok);
+    bool got = !ok;
+    QCOMPARE(ValeurNumerique(text, &got), value);
+    QCOMPARE(got, ok);
+}
+
+void TestTableFile::valeurApresEgal_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("first = only") << "It1=a=b|c" << "a=b|c";
+    QTest::newRow("no =") << "[ListItems]" << "[ListItems]";
+    QTest::newRow("= last") << "Count=" << "";
+}
+
+void TestTableFile::valeurApresEgal()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, value);
+    QCOMPARE(ValeurApresEgal(line), value);
+}
+
+void TestTableFile::noColumnWritesNothing()
+{
+    m_cat->setCheminReel(m_dir + "none.kvl");
+    QVERIFY(!SauverFormat2(m_cat.get()));
+    QVERIFY(!SauverFormat14(m_cat.get()));
+    QVERIFY(!QFile::exists(m_dir + "none.kvl"));
+    QVERIFY(!QFile::exists(m_work + "Korvalo.kvl"));
+}
+
+void TestTableFile::failedSaveKeepsOldFile_data()
+{
+    QTest::addColumn<bool>("format2");
+    QTest::newRow("archive") << true;
+    QTest::newRow("format 1.4") << false;
+}
+
+void TestTableFile::failedSaveKeepsOldFile()
+{
+    QFETCH(bool, format2);
+    fillExample();
+    const QString file = m_dir + QStringLiteral("old.kvl");
+    writeAll(file, "the old category");
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    m_cat->setCheminReel(file);
+    KvlSaveTesting::setFailBeforeReplace(true);
+    QVERIFY(!(format2 ? SauverFormat2(m_cat.get()) : SauverFormat14(m_cat.get())));
+    QCOMPARE(readAll(file), QByteArray("the old category"));
+    QCOMPARE(QDir(m_dir).entryList(QDir::Files | QDir::Hidden), QStringList{"old.kvl"});   // nothing left over
+    // The same save goes through once nothing fails, keeping the file's permissions.
+    KvlSaveTesting::setFailBeforeReplace(false);
+    QVERIFY(format2 ? SauverFormat2(m_cat.get()) : SauverFormat14(m_cat.get()));
+    const QFile::Permissions modeBits = QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    QCOMPARE(modeBits, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    QCOMPARE(readAll(file).left(2), format2 ? QByteArray("PK") : QByteArray("[F"));
+}
+
+void TestTableFile::unwritableFolder()
+{
+    if (::geteuid() == 0) QSKIP("folder permissions do not bind the superuser");
+    fillExample();
+    const QString file = m_dir + QStringLiteral("ro.kvl");
+    writeAll(file, "old");
+    m_cat->setCheminReel(file);
+    QFile::setPermissions(m_dir, QFile::ReadOwner | QFile::ExeOwner);
+    const bool saved2 = SauverFormat2(m_cat.get());
+    const bool saved14 = SauverFormat14(m_cat.get());
+    QFile::setPermissions(m_dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(!saved2);
+    QVERIFY(!saved14);
+    QCOMPARE(readAll(file), QByteArray("old"));
+}
+
+void TestTableFile::archiveFollowsWorkingFolder()
+{
+    fillExample();
+    const QString file = m_dir + QStringLiteral("pics.kvl");
+    m_cat->setCheminReel(file);
+    writeAll(m_work + "abbey.jpg", "1");
+    writeAll(m_work + "Korvalo.txt", "comment");
+    writeAll(m_work + ".hidden", "no");
+    QDir(m_work).mkdir("sub");
+    writeAll(m_work + "sub/inner.jpg", "no");
+    QVERIFY(SauverFormat2(m_cat.get()));
+    ccZip zip;
+    zip.Init(file);
+    QCOMPARE(zip.Col(), (QStringList{"Korvalo.kvl", "Korvalo.txt", "abbey.jpg"}));
+    // A picture deleted from the working folder leaves the archive at the next save.
+    QFile::remove(m_work + "abbey.jpg");
+    QVERIFY(SauverFormat2(m_cat.get()));
+    zip.Init(file);
+    QCOMPARE(zip.Col(), (QStringList{"Korvalo.kvl", "Korvalo.txt"}));
+}
+
+QTEST_MAIN(TestTableFile)
+#include "tst_tablefile.moc"

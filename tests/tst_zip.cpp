@@ -1,0 +1,298 @@
+#include "ScriptedQuestions.h"
+#include "TestEnv.h"
+#include "ccZip.h"
+
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <zip.h>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
+}
+
+// Archives as other programs make them, built with libzip directly.
+struct Crafted
+{
+    QByteArray name;            // raw bytes
+    QByteArray data;
+    zip_flags_t nameFlags = ZIP_FL_ENC_UTF_8;
+    bool link = false;
+    const char *password = nullptr;
+};
+
+bool craft(const QString &path, const QList<Crafted> &entries)
+{
+    int err = 0;
+    zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!za) return false;
+    for (const Crafted &e : entries) {
+        zip_source_t *src = zip_source_buffer(za, e.data.constData(), zip_uint64_t(e.data.size()), 0);
+        const zip_int64_t i = zip_file_add(za, e.name.constData(), src, e.nameFlags);
+        if (i < 0) { zip_source_free(src); zip_discard(za); return false; }
+        if (e.link) zip_file_set_external_attributes(za, zip_uint64_t(i), 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777) << 16);
+        if (e.password) zip_file_set_encryption(za, zip_uint64_t(i), ZIP_EM_AES_256, e.password);
+    }
+    return zip_close(za) == 0;
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+} // namespace
+
+class TestZip : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void missingArchive();
+    void writeAndList();
+    void growExistingArchive();
+    void olderArchiveNames();
+    void decompressEmptyFolderDoesNothing();
+    void unsafeEntriesSkipped();
+    void linkAtDestinationNotFollowed();
+    void damagedArchive();
+    void encrypted_data();
+    void encrypted();
+    void failedCommitLeavesOldArchive();
+
+private:
+    std::unique_ptr<TestEnv> m_env;
+    QString m_dir;
+};
+
+void TestZip::initTestCase()
+{
+    m_env = std::make_unique<TestEnv>();
+}
+
+void TestZip::init()
+{
+    static int n = 0;
+    m_dir = m_env->newFolder(QStringLiteral("t%1").arg(++n));
+    ccZip::setPasswordRefused(false);
+    KvlSaveTesting::setFailBeforeReplace(false);
+}
+
+void TestZip::missingArchive()
+{
+    ccZip zip;
+    zip.Level = 9;
+    zip.Init(m_dir + "none.zip");
+    QCOMPARE(zip.count(), 0);
+    QVERIFY(zip.Comm().isEmpty());
+    QCOMPARE(zip.Level, 5);
+    QString name = "x";
+    zip.GetFile(1, &name);
+    QVERIFY(name.isEmpty());
+}
+
+void TestZip::writeAndList()
+{
+    writeAll(m_dir + "été.jpg", "picture");
+    writeAll(m_dir + "b.txt", "bbb");
+    const QString archive = m_dir + "out/a.kvl";
+    QDir().mkpath(m_dir + "out");
+    {
+        ccZip zip;
+        zip.CreateNew(archive);
+        zip.setComm("Korvalo v2.2 by Belvarin");
+        int r = -1;
+        zip.AddFile(m_dir + "été.jpg", false, true, &r);
+        QCOMPARE(r, 0);
+        zip.AddFile(m_dir + "b.txt", false, true, &r);
+        zip.AddFile(m_dir + "b.txt", false, true, &r);   // the same name twice: one entry
+        zip.AddData("Korvalo.kvl", "table", &r);
+        zip.AddFile(m_dir + "missing.txt", false, true, &r);
+        QCOMPARE(r, 18);
+        QCOMPARE(zip.count(), 3);
+        QVERIFY(!QFile::exists(archive));   // written once, at commit
+        QVERIFY(zip.Commit());
+    }
+    ccZip zip;
+    zip.Init(archive);
+    QCOMPARE(zip.Col(), (QStringList{"été.jpg", "b.txt", "Korvalo.kvl"}));
+    QCOMPARE(zip.Comm(), QStringLiteral("Korvalo v2.2 by Belvarin"));
+    QString name;
+    zip.GetFile(3, &name);
+    QCOMPARE(name, QStringLiteral("Korvalo.kvl"));
+    zip.GetFile(0, &name);
+    QVERIFY(name.isEmpty());
+    zip.GetFile(4, &name);
+    QVERIFY(name.isEmpty());
+    const QString out = m_env->newFolder("writeAndList-out");
+    int r = -1;
+    zip.Decompress(out, QString(), &r);
+    QCOMPARE(r, 0);
+    QCOMPARE(readAll(out + "été.jpg"), QByteArray("picture"));
+    QCOMPARE(readAll(out + "Korvalo.kvl"), QByteArray("table"));
+    QVERIFY(QFileInfo(archive).permissions() & QFile::ReadOwner);
+    QVERIFY(QDir(m_dir + "out").entryList(QDir::Files | QDir::Hidden) == QStringList{"a.kvl"});
+}
+
+void TestZip::growExistingArchive()
+{
+    const QString archive = m_dir + "g.zip";
+    QVERIFY(craft(archive, {{"old.txt", "old"}}));
+    writeAll(m_dir + "new.txt", "new");
+    ccZip zip;
+    zip.Init(archive);
+    int r = -1;
+    zip.AddFile(m_dir + "new.txt", false, true, &r);
+    QVERIFY(zip.Commit());
+    zip.Init(archive);
+    QCOMPARE(zip.Col(), (QStringList{"old.txt", "new.txt"}));
+}
+
+void TestZip::olderArchiveNames()
+{
+    // Names without the UTF-8 flag are in the DOS code page: "été" is 82 74 82 there.
+    const QString archive = m_dir + "dos.zip";
+    QVERIFY(craft(archive, {{"\x82t\x82.jpg", "p", ZIP_FL_ENC_CP437}}));
+    ccZip zip;
+    zip.Init(archive);
+    QCOMPARE(zip.Col(), QStringList{"été.jpg"});
+    int r = -1;
+    zip.Decompress(m_dir + "out", QString(), &r);
+    QCOMPARE(r, 0);
+    QVERIFY(QFile::exists(m_dir + "out/été.jpg"));
+}
+
+void TestZip::decompressEmptyFolderDoesNothing()
+{
+    const QString archive = m_dir + "a.zip";
+    QVERIFY(craft(archive, {{"a.txt", "a"}}));
+    const QStringList before = filesIn(QDir::currentPath());
+    ccZip zip;
+    zip.Init(archive);
+    int r = -1;
+    zip.Decompress(QString(), QString(), &r);
+    QCOMPARE(r, 1);
+    QCOMPARE(filesIn(QDir::currentPath()), before);
+    QCOMPARE(filesIn(m_dir), QStringList{"a.zip"});
+}
+
+void TestZip::unsafeEntriesSkipped()
+{
+    const QString archive = m_dir + "evil.zip";
+    QVERIFY(craft(archive, {{"../evil.txt", "x"}, {"sub/inner.txt", "x"}, {"/abs.txt", "x"}, {"C:drive.txt", "x"},
+                            {"back\\slash.txt", "x"}, {"..", "x"}, {"dir/", ""}, {"link", "/etc/passwd", ZIP_FL_ENC_UTF_8, true},
+                            {"ok.txt", "fine"}}));
+    const QString out = m_dir + "w/cat1/";
+    QDir().mkpath(out);
+    ccZip zip;
+    zip.Init(archive);
+    QCOMPARE(zip.count(), 9);
+    int r = -1;
+    zip.Decompress(out, QString(), &r);
+    QCOMPARE(r, 1);
+    QCOMPARE(filesIn(out), QStringList{"ok.txt"});
+    QCOMPARE(filesIn(m_dir + "w"), QStringList{"cat1"});
+    QCOMPARE(filesIn(m_dir), (QStringList{"evil.zip", "w"}));
+}
+
+void TestZip::linkAtDestinationNotFollowed()
+{
+    const QString archive = m_dir + "a.zip";
+    QVERIFY(craft(archive, {{"pic.jpg", "new"}}));
+    writeAll(m_dir + "outside.txt", "keep");
+    QDir().mkpath(m_dir + "cat2");
+    QVERIFY(QFile::link(m_dir + "outside.txt", m_dir + "cat2/pic.jpg"));
+    ccZip zip;
+    zip.Init(archive);
+    int r = -1;
+    zip.Decompress(m_dir + "cat2", QString(), &r);
+    QCOMPARE(r, 0);
+    QCOMPARE(readAll(m_dir + "outside.txt"), QByteArray("keep"));
+    QVERIFY(!QFileInfo(m_dir + "cat2/pic.jpg").isSymLink());
+    QCOMPARE(readAll(m_dir + "cat2/pic.jpg"), QByteArray("new"));
+}
+
+void TestZip::damagedArchive()
+{
+    writeAll(m_dir + "bad.zip", QByteArray("PK\x03\x04", 4) + QByteArray(200, 'z'));
+    ccZip zip;
+    zip.Init(m_dir + "bad.zip");
+    QCOMPARE(zip.count(), 0);
+    int r = -1;
+    zip.Decompress(m_dir + "out", QString(), &r);
+    QVERIFY(r >= 2);
+}
+
+void TestZip::encrypted_data()
+{
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<int>("asked");
+    QTest::newRow("right password") << QStringList{"secret"} << true << 1;
+    QTest::newRow("wrong then right") << QStringList{"nope", "secret"} << true << 2;
+    QTest::newRow("empty answer, not asked again") << QStringList{""} << false << 1;
+    QTest::newRow("cancelled") << QStringList{QString()} << false << 1;
+}
+
+void TestZip::encrypted()
+{
+    QFETCH(QStringList, answers);
+    QFETCH(bool, opens);
+    QFETCH(int, asked);
+    if (!zip_encryption_method_supported(ZIP_EM_AES_256, 1)) QSKIP("libzip without encryption");
+    const QString archive = m_dir + "crypt.zip";
+    QVERIFY(craft(archive, {{"Korvalo.kvl", "table", ZIP_FL_ENC_UTF_8, false, "secret"},
+                            {"pic.jpg", "picture", ZIP_FL_ENC_UTF_8, false, "secret"}}));
+    ScriptedQuestions q;
+    for (const QString &a : answers) q.platformInputAnswers.enqueue(a);
+    ccZip zip;
+    zip.Init(archive);
+    int r = -1;
+    zip.Decompress(m_dir + "out", QString(), &r);
+    QCOMPARE(q.asked.size(), asked);
+    QCOMPARE(q.asked.first().kind, QStringLiteral("platformInput"));
+    QCOMPARE(q.asked.first().title, QStringLiteral("Fichier Crypté"));
+    QCOMPARE(q.asked.first().text,
+             QStringLiteral("Veuillez entrer le mot de passe!\n\nAvertissement : Si vous réenregistrez cette "
+                            "catégorie, le mot de passe ne sera pas concervé."));
+    if (opens) {
+        QCOMPARE(r, 0);
+        QCOMPARE(readAll(m_dir + "out/Korvalo.kvl"), QByteArray("table"));
+        QCOMPARE(readAll(m_dir + "out/pic.jpg"), QByteArray("picture"));
+    } else {
+        QVERIFY(r >= 2);
+        QVERIFY(ccZip::passwordRefused());
+        QVERIFY(!QFile::exists(m_dir + "out/Korvalo.kvl"));
+    }
+}
+
+void TestZip::failedCommitLeavesOldArchive()
+{
+    const QString archive = m_dir + "keep.zip";
+    QVERIFY(craft(archive, {{"old.txt", "old"}}));
+    const QByteArray before = readAll(archive);
+    ccZip zip;
+    zip.CreateNew(archive);
+    int r = -1;
+    zip.AddData("Korvalo.kvl", "new", &r);
+    KvlSaveTesting::setFailBeforeReplace(true);
+    QVERIFY(!zip.Commit());
+    KvlSaveTesting::setFailBeforeReplace(false);
+    QCOMPARE(readAll(archive), before);
+    QCOMPARE(filesIn(m_dir), QStringList{"keep.zip"});
+}
+
+QTEST_MAIN(TestZip)
+#include "tst_zip.moc"
