@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMutex>
 #include <QPlainTextEdit>
 #include <QSet>
 #include <QTextEdit>
@@ -90,9 +91,16 @@ QString readError(const QString &path)
     return QStringLiteral("lecture impossible : ") + path;
 }
 
+QMutex &cacheMutex()
+{
+    static QMutex m;
+    return m;
+}
+
 // The parsed file (empty when missing), or nullptr with *error set when it cannot be read.
 std::shared_ptr<const IniFile> parsedIni(const QString &path, QString *error = nullptr)
 {
+    QMutexLocker lock(&cacheMutex());
     const Stamp stamp = stampOf(path);
     auto it = cache().constFind(path);
     if (it != cache().constEnd() && it->stamp == stamp) return it->ini;
@@ -365,5 +373,6 @@ void INIProfileWrite(const QString &key, const QString &value, const QString &se
         ini.setValue(profileSection(section), key, value);
         ini.save();
     }
+    QMutexLocker lock(&cacheMutex());
     cache().remove(path);
 }

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -420,10 +422,15 @@ QMainWindow *makeFixtureWindow()
     bar->addSeparator();
     bar->addAction("Ouvrir")->setToolTip("Ouvrir");
 
-    // Another window owned by this one keeps its own texts.
+    // Other windows owned by this one keep their own texts: a dialog and an MDI child.
     auto *child = new QDialog(w);
     add(child, "frmAutre");
     add(new QLabel("Titre", child), "lblTitre");
+    auto *mdi = new QMdiArea(central);
+    auto *doc = new QWidget;
+    add(doc, "Form1");
+    add(new QLabel("Titre", doc), "lblTitre");
+    mdi->addSubWindow(doc);
     return w;
 }
 
@@ -453,17 +460,24 @@ QStringList fixtureLanguage()
             "lblTitre_C=Other title"};
 }
 
+// True unless the object lives in another window (a dialog or an MDI child) inside the fixture.
+bool ownedBy(QObject *o, QWidget *form)
+{
+    for (; o && o != form; o = o->parent()) {
+        auto *w = qobject_cast<QWidget *>(o);
+        if (w && (qobject_cast<QMdiSubWindow *>(w) || (w->isWindow() && !qobject_cast<QMenu *>(w)))) return false;
+    }
+    return true;
+}
+
 // The text of one property of the control named `name` (with array index `index`, -1 for none).
 QString controlText(QMainWindow *w, const QString &name, int index, const QString &what)
 {
     if (what == "Caption") return w->windowTitle();
     QObject *o = nullptr;
     const QList<QObject *> all = w->findChildren<QObject *>(name);
-    for (QObject *c : all) {
-        auto *cw = qobject_cast<QWidget *>(c);
-        if (cw && !qobject_cast<QMenu *>(cw) && cw->window() != w) continue;   // another window's
-        if (index < 0 || c->property(kIndexProperty).toInt() == index) o = c;
-    }
+    for (QObject *c : all)
+        if (ownedBy(c, w) && (index < 0 || c->property(kIndexProperty).toInt() == index)) o = c;
     if (!o) return "<no control>";
     if (what.startsWith("button")) return qobject_cast<QToolBar *>(o)->actions().at(what.mid(6).toInt() - 1)->toolTip();
     if (what == "toolTip") return qobject_cast<QWidget *>(o)->toolTip();
@@ -517,6 +531,7 @@ void TstLang::appliqueLangueKeys()
     QCOMPARE(controlText(w.get(), name, index, what), expected);
     // A dialog owned by the window is its own window: translated only by itself.
     QCOMPARE(w->findChild<QDialog *>("frmAutre")->findChild<QLabel *>("lblTitre")->text(), QStringLiteral("Titre"));
+    QCOMPARE(w->findChild<QWidget *>("Form1")->findChild<QLabel *>("lblTitre")->text(), QStringLiteral("Titre"));
 }
 
 void TstLang::appliqueLangueWithoutFile()
