@@ -188,7 +188,10 @@ QStringList splitExec(const QString &exec)
     bool inArg = false, quoted = false;
     for (qsizetype i = 0; i < s.size(); ++i) {
         const QChar c = s[i];
-        if (quoted) {
+        if (c == u'%' && i + 1 < s.size() && s[i + 1] == u'%') {
+            cur += u'%';
+            ++i;
+        } else if (quoted) {
             if (c == u'\\' && i + 1 < s.size()) cur += s[++i];
             else if (c == u'"') quoted = false;
             else cur += c;
@@ -199,9 +202,6 @@ QStringList splitExec(const QString &exec)
             continue;
         } else if (c == u'"') {
             quoted = true;
-        } else if (c == u'%' && i + 1 < s.size() && s[i + 1] == u'%') {
-            cur += u'%';
-            ++i;
         } else {
             cur += c;
         }

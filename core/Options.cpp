@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QSettings>
 #include <QStandardPaths>
+#include <charconv>
 #include <memory>
 
 namespace Options {
@@ -35,6 +36,14 @@ QSettings &store()
     return *s;
 }
 
+QString actualGroup(QSettings &s, const QString &section)
+{
+    const QStringList groups = s.childGroups();
+    for (const QString &g : groups)
+        if (g.compare(section, Qt::CaseInsensitive) == 0) return g;
+    return section;
+}
+
 // Finds the stored spelling of a key in a section, comparing without regard to case.
 QString actualKey(QSettings &s, const QString &section, const QString &key)
 {
@@ -46,6 +55,14 @@ QString actualKey(QSettings &s, const QString &section, const QString &key)
     return QString();
 }
 } // namespace
+
+template <typename T>
+QString shortestText(T v)
+{
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return QString::fromLatin1(buf, r.ptr - buf);
+}
 
 QString settingsPath()
 {
@@ -70,9 +87,9 @@ QString toText(const QVariant &value)
     switch (value.typeId()) {
     // Numbers always with "." and in their shortest exact form, whatever the locale.
     case QMetaType::Double:
-        return QLocale::c().toString(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+        return shortestText(value.toDouble());
     case QMetaType::Float:
-        return QLocale::c().toString(value.toFloat(), 'g', QLocale::FloatingPointShortest);
+        return shortestText(value.toFloat());
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default:
@@ -83,17 +100,19 @@ QString toText(const QVariant &value)
 QString readValue(const QString &section, const QString &key, const QString &defaultValue)
 {
     QSettings &s = store();
-    const QString k = actualKey(s, section, key);
+    const QString g = actualGroup(s, section);
+    const QString k = actualKey(s, g, key);
     if (k.isEmpty()) return defaultValue;
-    return s.value(section + u'/' + k).toString();
+    return s.value(g + u'/' + k).toString();
 }
 
 void writeValue(const QString &section, const QString &key, const QString &value)
 {
     QSettings &s = store();
-    QString k = actualKey(s, section, key);
+    const QString g = actualGroup(s, section);
+    QString k = actualKey(s, g, key);
     if (k.isEmpty()) k = key;
-    s.setValue(section + u'/' + k, value);
+    s.setValue(g + u'/' + k, value);
     s.sync();
 }
 

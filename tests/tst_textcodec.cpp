@@ -1,0 +1,106 @@
+#include "AtomicFile.h"
+#include "TestEnv.h"
+#include "TextCodec.h"
+
+#include <QFile>
+#include <QtTest>
+
+class TestTextCodec : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { env = std::make_unique<TestEnv>(); }
+    void decode_data();
+    void decode();
+    void encode_data();
+    void encode();
+    void lines_data();
+    void lines();
+    void atomicReplace();
+
+private:
+    std::unique_ptr<TestEnv> env;
+};
+
+void TestTextCodec::decode_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("ASCII") << QByteArray("abc|def") << "abc|def";
+    QTest::newRow("Windows-1252") << QByteArray("Pr\xeat\xe9 \x80 \x9c") << "Prêté € œ";
+    QTest::newRow("UTF-8") << QByteArray("Pr\xc3\xaat\xc3\xa9 \xe2\x82\xac") << "Prêté €";
+    QTest::newRow("UTF-8 with BOM") << QByteArray("\xef\xbb\xbfZo\xc3\xa9") << "Zoé";
+    QTest::newRow("broken UTF-8 is Windows-1252") << QByteArray("\xc3\xa9 \xe9") << "Ã© é";
+    QTest::newRow("undefined codes kept") << QByteArray("a\x81\x9d") << QString("a") + QChar(0x81) + QChar(0x9d);
+}
+
+void TestTextCodec::decode()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(TextCodec::decode(bytes), text);
+}
+
+void TestTextCodec::encode_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("fits") << "Prêté € œ" << QByteArray("Pr\xeat\xe9 \x80 \x9c");
+    QTest::newRow("undefined codes go back") << QString("a") + QChar(0x81) << QByteArray("a\x81");
+    QTest::newRow("does not fit: UTF-8, no BOM") << "é 日本" << QByteArray("\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac");
+}
+
+void TestTextCodec::encode()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(TextCodec::encode(text), bytes);
+    QCOMPARE(TextCodec::decode(bytes), text);
+}
+
+void TestTextCodec::lines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("CR LF") << "a\r\nb\r\n" << QStringList{"a", "b"};
+    QTest::newRow("LF") << "a\nb" << QStringList{"a", "b"};
+    QTest::newRow("CR") << "a\rb\r" << QStringList{"a", "b"};
+    QTest::newRow("mixed, empty line kept") << "a\r\n\nb\rc" << QStringList{"a", "", "b", "c"};
+    QTest::newRow("empty") << "" << QStringList{};
+}
+
+void TestTextCodec::lines()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    QCOMPARE(TextCodec::splitLines(text), lines);
+    const QString p = env->root() + "lines.txt";
+    QVERIFY(TextCodec::writeLines(p, lines));
+    QFile f(p);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), TextCodec::encode(lines.isEmpty() ? QString() : lines.join("\r\n") + "\r\n"));
+    QStringList back;
+    QVERIFY(TextCodec::readLines(p, &back));
+    QCOMPARE(back, lines);
+}
+
+void TestTextCodec::atomicReplace()
+{
+    const QString p = env->root() + "keep.txt";
+    QVERIFY(AtomicFile::write(p, QByteArray("old")));
+    QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    // A writer that gives up leaves the old file as it was.
+    QVERIFY(!AtomicFile::write(p, [](QIODevice &d) { d.write("half"); return false; }));
+    QFile f(p);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("old"));
+    f.close();
+    QVERIFY(AtomicFile::write(p, QByteArray("new")));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("new"));
+    QCOMPARE(QFile::permissions(p) & QFile::ReadGroup, QFile::ReadGroup);
+    QCOMPARE(QDir(env->root()).entryList({"keep.txt*"}, QDir::Files), QStringList{"keep.txt"});
+}
+
+QTEST_MAIN(TestTextCodec)
+#include "tst_textcodec.moc"
