@@ -2,6 +2,7 @@
 #include "Options.h"
 
 #include <QAction>
+#include <QMdiSubWindow>
 #include <QObject>
 #include <QVariant>
 #include <algorithm>
@@ -46,6 +47,14 @@ int arrayIndex(const QObject *o)
         if (v.isValid() && ok) return i;
     }
     return -1;
+}
+
+// The main window holds the category windows: their own items are not the frame's.
+bool belongsTo(const QAction *action, const QObject *window)
+{
+    for (const QObject *p = action->parent(); p && p != window; p = p->parent())
+        if (qobject_cast<const QMdiSubWindow *>(p)) return false;
+    return true;
 }
 
 } // namespace
@@ -96,6 +105,7 @@ void MajMenuRecent(QObject *window)
     QAction *bar = nullptr;
     const QList<QAction *> actions = window->findChildren<QAction *>();
     for (QAction *a : actions) {
+        if (!belongsTo(a, window)) continue;
         if (a->objectName() == QLatin1String("mRecent")) items.append(a);
         else if (a->objectName() == QLatin1String("mBarRecent") && !bar) bar = a;
     }
@@ -109,6 +119,10 @@ void MajMenuRecent(QObject *window)
         QAction *item = items[i];
         const QString &p = paths[i];
         if (p.isEmpty()) {
+            // A hidden item keeps no stale path that a later trigger could open.
+            item->setText(QString());
+            item->setData(QVariant());
+            item->setProperty("Tag", QString());
             item->setVisible(false);
             continue;
         }

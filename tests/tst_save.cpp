@@ -1,12 +1,67 @@
+#include "Helpers.h"
+#include "KvlClass.h"
 #include "Options.h"
 #include "RecentFiles.h"
+#include "Sauver.h"
 #include "ScriptedQuestions.h"
 #include "TestEnv.h"
+#include "ccZip.h"
+#include "modLang.h"
 
 #include <QAction>
+#include <QFile>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QWidget>
 #include <QtTest>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+bool isArchive(const QString &path)
+{
+    return readAll(path).startsWith(QByteArray("PK\x03\x04", 4));
+}
+
+bool isFormat14(const QString &path)
+{
+    const QByteArray b = readAll(path);
+    return b.startsWith("[FileInfo]") && b.contains("\r\nVersion=1.4\r\n");
+}
+
+// A category window's object without the window: its list, working folder and file.
+struct Category
+{
+    KvlListModel list;
+    KvlClass kvl;
+    Category(const QString &folder, const QString &file, const QString &type = QStringLiteral("2"))
+    {
+        kvl.setMyLV(&list);
+        kvl.setTmpFolder(folder);
+        kvl.setCheminReel(file);
+        kvl.FileType = type;
+        list.addColumn(0, QString(), QStringLiteral("Titre"));
+        list.addColumn(0, QString(), QStringLiteral("Prêté"));
+        list.addEntry(0, QStringLiteral("k1"), QStringLiteral("Abbey Road"));
+        list.addEntry(0, QStringLiteral("k2"), QStringLiteral("Été indien"));
+        kvl.IndexColPrete = 2;
+        kvl.setIlFautSauver(true);
+    }
+};
+
+} // namespace
 
 class TestSave : public QObject
 {
@@ -14,6 +69,7 @@ class TestSave : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
 
     void recentAdd_data();
     void recentAdd();
@@ -21,25 +77,64 @@ private slots:
     void recentRemove();
     void recentMenu();
 
+    void confirmation_data();
+    void confirmation();
+    void forcedSaveRewrites();
+    void newCategoryThroughSaveAs();
+    void format14KeptAcrossSaves();
+    void saveAsQuestions_data();
+    void saveAsQuestions();
+    void cancelledSaveAsKeepsPath();
+    void readOnlyAnsweredNo();
+    void readOnlyAnsweredYes();
+    void unknownFormat();
+    void failedWriteKeepsOldFile();
+    void failedSaveAsKeepsPath();
+    void noSaveInsideASave();
+    void waitFrameDuringSave();
+    void backups_data();
+    void backups();
+
 private:
     static void setRecent(const QStringList &values);
+    QString newFolder();
     std::unique_ptr<TestEnv> env;
+    QString root;
+    int folderCount = 0;
 };
 
 void TestSave::initTestCase()
 {
     env = std::make_unique<TestEnv>();
+    root = env->newFolder("temp");
+    setDossierTemp(root);
 }
 
 void TestSave::init()
 {
     setRecent({"", "", "", "", ""});
+    EcrireOption("SauvegardeLBK", "0");
+    EcrireOption("SauvegardeLBK_1", "False");
+}
+
+void TestSave::cleanup()
+{
+    QVERIFY(!EnregistrementEnCours());
+}
+
+QString TestSave::newFolder()
+{
+    const QString f = root + QStringLiteral("cat%1/").arg(++folderCount);
+    QDir().mkpath(f);
+    return f;
 }
 
 void TestSave::setRecent(const QStringList &values)
 {
     for (int i = 0; i < 5; ++i) EcrireOption(QStringLiteral("FRecent%1").arg(i + 1), values.value(i));
 }
+
+// ---------------------------------------------------------------- recent files
 
 void TestSave::recentAdd_data()
 {
@@ -119,10 +214,407 @@ void TestSave::recentMenu()
     QVERIFY(items[1]->isVisible());
     QVERIFY(!items[2]->isVisible() && !items[3]->isVisible() && !items[4]->isVisible());
 
+    // A category window inside the frame has items of its own, which are not the frame's.
+    auto *child = new QMdiSubWindow(&window);
+    QMenu *childMenu = new QMenu(child);
+    QAction *childItem = childMenu->addAction(QString());
+    childItem->setObjectName("mRecent");
+    childItem->setProperty("index", 0);
+    setRecent({"/x/c.kvl", "", "", "", ""});
+    MajMenuRecent(&window);
+    QCOMPARE(items[0]->data().toString(), QString("/x/c.kvl"));
+    QVERIFY(childItem->data().isNull());
+    MajMenuRecent(child);
+    QCOMPARE(childItem->data().toString(), QString("/x/c.kvl"));
+
     setRecent({"", "", "", "", ""});
     MajMenuRecent(&window);
     QVERIFY(!bar->isVisible());
     QVERIFY(!items[0]->isVisible());
+    QCOMPARE(items[0]->property("Tag").toString(), QString());   // no stale path left behind
+}
+
+// ---------------------------------------------------------------- the save road
+
+void TestSave::confirmation_data()
+{
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<int>("answer");     // 0: no question expected
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("unchanged close") << false << 0 << true << false;
+    QTest::newRow("yes") << true << int(MsgBox::Yes) << true << true;
+    QTest::newRow("no") << true << int(MsgBox::No) << true << false;
+    QTest::newRow("cancel") << true << int(MsgBox::Cancel) << false << false;
+}
+
+void TestSave::confirmation()
+{
+    QFETCH(bool, changed);
+    QFETCH(int, answer);
+    QFETCH(bool, result);
+    QFETCH(bool, written);
+    const QString file = env->root() + QStringLiteral("confirm.kvl");
+    QFile::remove(file);
+    Category c(newFolder(), file);
+    c.kvl.setIlFautSauver(changed);
+    ScriptedQuestions q;
+    if (answer) q.platformAnswers << answer;
+
+    QCOMPARE(SauverCategorie(&c.kvl, false, false), result);
+    QCOMPARE(QFile::exists(file), written);
+    QCOMPARE(c.kvl.IlFautSauver(), changed && !written);
+    if (answer) {
+        QCOMPARE(q.asked.size(), 1);
+        QCOMPARE(q.asked[0].kind, QString("platformMessage"));
+        QCOMPARE(q.asked[0].text, QString("Voulez-vous enregistrer les changement dans cette catégorie?"));
+        QCOMPARE(q.asked[0].title, QString("confirm.kvl"));
+        QCOMPARE(q.asked[0].flags & 0x0F, int(MsgBox::YesNoCancel));
+    } else {
+        QVERIFY(q.asked.isEmpty());
+    }
+    QCOMPARE(FichiersRecents().first(), written ? file : QString());
+}
+
+void TestSave::forcedSaveRewrites()
+{
+    const QString file = env->root() + QStringLiteral("forced.kvl");
+    writeAll(file, "stale");
+    Category c(newFolder(), file);
+    c.kvl.setIlFautSauver(false);
+    ScriptedQuestions q;
+    QVERIFY(SauverCategorie(&c.kvl, false, true));
+    QVERIFY(q.asked.isEmpty());
+    QVERIFY(isArchive(file));
+    QCOMPARE(FichiersRecents().first(), file);
+}
+
+void TestSave::newCategoryThroughSaveAs()
+{
+    const QString dir = env->newFolder("saveas");
+    const QString file = dir + QStringLiteral("nouvelle.kvl");
+    Category c(newFolder(), QString(), QString());
+    ScriptedQuestions q;
+    q.fileAnswers << ScriptedQuestions::files({file}, 1) << ScriptedQuestions::files({file}, 2);
+    QVERIFY(SauverCategorie(&c.kvl, false, true));
+
+    QCOMPARE(q.fileRequests.size(), 2);
+    const FileDialogRequest &r = q.fileRequests[0];
+    QCOMPARE(r.mode, FileDialogRequest::Save);
+    QCOMPARE(r.title, Msg(72));
+    QCOMPARE(r.filter, QString("(*.*)|*.*|Korvalo 2/1.5|*.kvl|Korvalo 1.4|*.kvl"));
+    QCOMPARE(r.filterIndex, 2);
+    QCOMPARE(r.initialDir, env->programFolder());
+    QCOMPARE(q.texts("message"), QStringList{Msg(46)});
+    QCOMPARE(LireOption("SaveInitDir"), dir);
+
+    QVERIFY(isArchive(file));
+    QCOMPARE(c.kvl.CheminReel(), file);
+    QCOMPARE(c.kvl.FileType, QString("2"));
+    QVERIFY(!c.kvl.IlFautSauver());
+    QCOMPARE(FichiersRecents().first(), file);
+}
+
+void TestSave::format14KeptAcrossSaves()
+{
+    const QString file = env->root() + QStringLiteral("ancien.kvl");
+    QFile::remove(file);
+    Category c(newFolder(), QString(), QString());
+    ScriptedQuestions q;
+    q.fileAnswers << ScriptedQuestions::files({file}, 3);
+    q.messageAnswers << 6;   // msg61: go on without the pictures
+    QVERIFY(SauverCategorie(&c.kvl, true, true));
+    QCOMPARE(q.texts("message"), QStringList{Msg(61)});
+    QCOMPARE(c.kvl.FileType, QString("1"));
+    QVERIFY(isFormat14(file));
+
+    c.list.setText(1, QStringLiteral("Let It Be"));
+    c.kvl.setIlFautSauver(true);
+    QVERIFY(SauverCategorie(&c.kvl, false, true));
+    QCOMPARE(q.fileRequests.size(), 1);
+    QVERIFY(isFormat14(file));
+    QVERIFY(readAll(file).contains("Let It Be"));
+}
+
+void TestSave::saveAsQuestions_data()
+{
+    // Answers to the questions after the dialog, then what the loop does.
+    QTest::addColumn<int>("filterIndex");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<int>("dialogs");      // dialogs shown
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("exists, replace") << 2 << true << QList<int>{6} << 1 << true;
+    QTest::newRow("exists, no then cancel dialog") << 2 << true << QList<int>{7} << 2 << false;
+    QTest::newRow("exists, cancel") << 2 << true << QList<int>{2} << 1 << false;
+    QTest::newRow("format 1.4 refused, dialog again") << 3 << false << QList<int>{7} << 2 << false;
+    QTest::newRow("format 1.4 closed box") << 3 << false << QList<int>{2} << 2 << false;
+}
+
+void TestSave::saveAsQuestions()
+{
+    QFETCH(int, filterIndex);
+    QFETCH(bool, exists);
+    QFETCH(QList<int>, answers);
+    QFETCH(int, dialogs);
+    QFETCH(bool, saved);
+    const QString file = env->root() + QStringLiteral("questions.kvl");
+    QFile::remove(file);
+    if (exists) writeAll(file, "old");
+    Category c(newFolder(), QString(), QString());
+    ScriptedQuestions q;
+    q.fileAnswers << ScriptedQuestions::files({file}, filterIndex);   // the next dialog is cancelled
+    for (int a : answers) q.messageAnswers << a;
+    QCOMPARE(SauverCategorie(&c.kvl, true, true), saved);
+    QCOMPARE(q.fileRequests.size(), dialogs);
+    if (!saved) {
+        QCOMPARE(readAll(file), exists ? QByteArray("old") : QByteArray());
+        QVERIFY(c.kvl.CheminReel().isEmpty());
+        QVERIFY(c.kvl.IlFautSauver());
+    }
+}
+
+void TestSave::cancelledSaveAsKeepsPath()
+{
+    const QString file = env->root() + QStringLiteral("garde.kvl");
+    const QString other = env->root() + QStringLiteral("ailleurs.kvl");
+    QFile::remove(other);
+    Category c(newFolder(), file);
+    ScriptedQuestions q;
+    QVERIFY(SauverCategorie(&c.kvl, false, true));
+    const QByteArray before = readAll(file);
+
+    // Format 1.4 chosen, its warning refused, then the dialog cancelled.
+    q.fileAnswers << ScriptedQuestions::files({other}, 3);
+    q.messageAnswers << 7;
+    QVERIFY(!SauverCategorie(&c.kvl, true, true));
+    QCOMPARE(c.kvl.CheminReel(), file);
+    QCOMPARE(c.kvl.filename(), QString("garde.kvl"));
+    QCOMPARE(c.kvl.FileType, QString("2"));
+    QVERIFY(!QFile::exists(other));
+    QCOMPARE(readAll(file), before);
+
+    // The next plain save still goes to the old file, in its format.
+    c.list.setText(1, QStringLiteral("Help!"));
+    QVERIFY(SauverCategorie(&c.kvl, false, true));
+    QVERIFY(isArchive(file));
+    QVERIFY(!QFile::exists(other));
+}
+
+void TestSave::readOnlyAnsweredNo()
+{
+    const QString file = env->root() + QStringLiteral("lecture.kvl");
+    const QString copy = env->root() + QStringLiteral("lecture2.kvl");
+    QFile::remove(copy);
+    writeAll(file, "protected");
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup);
+    Category c(newFolder(), file);
+    ScriptedQuestions q;
+    q.messageAnswers << 7;   // msg60: no, save elsewhere
+    q.fileAnswers << ScriptedQuestions::files({copy}, 2);
+    QVERIFY(SauverCategorie(&c.kvl, false, true));
+    QCOMPARE(q.texts("message"), QStringList{Msg(60)});
+    QCOMPARE(q.fileRequests.size(), 1);
+    QCOMPARE(readAll(file), QByteArray("protected"));
+    QVERIFY(EstEnLectureSeule(file));
+    QVERIFY(isArchive(copy));
+    QCOMPARE(c.kvl.CheminReel(), copy);
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void TestSave::readOnlyAnsweredYes()
+{
+    const QString file = env->root() + QStringLiteral("lecture3.kvl");
+    writeAll(file, "protected");
+    QFile::setPermissions(file, QFile::ReadOwner);
+    Category c(newFolder(), file);
+    ScriptedQuestions q;
+    q.messageAnswers << 6;
+    QVERIFY(SauverCategorie(&c.kvl, false, true));
+    QVERIFY(q.fileRequests.isEmpty());
+    QVERIFY(!EstEnLectureSeule(file));
+    QVERIFY(isArchive(file));
+
+    // Cancel at the read-only question: nothing written.
+    writeAll(file, "protected");
+    QFile::setPermissions(file, QFile::ReadOwner);
+    q.messageAnswers << 2;
+    QVERIFY(!SauverCategorie(&c.kvl, false, true));
+    QCOMPARE(readAll(file), QByteArray("protected"));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void TestSave::unknownFormat()
+{
+    const QString file = env->root() + QStringLiteral("inconnu.kvl");
+    writeAll(file, "old");
+    Category c(newFolder(), file, QString());
+    ScriptedQuestions q;
+    QVERIFY(!SauverCategorie(&c.kvl, false, true));
+    QCOMPARE(q.texts("message"), QStringList{Msg(63)});
+    QCOMPARE(readAll(file), QByteArray("old"));
+    QVERIFY(c.kvl.IlFautSauver());
+}
+
+void TestSave::failedWriteKeepsOldFile()
+{
+    // A category without a column cannot be written: both formats refuse it.
+    for (const QString type : {QStringLiteral("2"), QStringLiteral("1")}) {
+        const QString file = env->root() + QStringLiteral("echec.kvl");
+        writeAll(file, "old content");
+        Category c(newFolder(), file, type);
+        c.kvl.ClearLV();
+        c.kvl.setIlFautSauver(true);
+        ScriptedQuestions q;
+        QVERIFY(!SauverCategorie(&c.kvl, false, true));
+        QCOMPARE(q.texts("message"), QStringList{Msg(62)});
+        QVERIFY(c.kvl.IlFautSauver());
+        QCOMPARE(readAll(file), QByteArray("old content"));
+        QVERIFY(FichiersRecents().first() != file);
+    }
+    // A write that fails just before the new file replaces the old one.
+    for (const QString type : {QStringLiteral("2"), QStringLiteral("1")}) {
+        const QString file = env->root() + QStringLiteral("echec-remplacement.kvl");
+        writeAll(file, "old content");
+        Category c(newFolder(), file, type);
+        ScriptedQuestions q;
+        KvlSaveTesting::setFailBeforeReplace(true);
+        const bool saved = SauverCategorie(&c.kvl, false, true);
+        KvlSaveTesting::setFailBeforeReplace(false);
+        QVERIFY(!saved);
+        QCOMPARE(q.texts("message"), QStringList{Msg(62)});
+        QVERIFY(c.kvl.IlFautSauver());
+        QCOMPARE(readAll(file), QByteArray("old content"));
+        QCOMPARE(QDir(env->root()).entryList({"echec-remplacement*"}), QStringList{"echec-remplacement.kvl"});
+    }
+}
+
+void TestSave::failedSaveAsKeepsPath()
+{
+    const QString file = env->root() + QStringLiteral("avant.kvl");
+    Category c(newFolder(), file, QStringLiteral("1"));
+    ScriptedQuestions q;
+    q.fileAnswers << ScriptedQuestions::files({env->root() + QStringLiteral("absent/dossier/x.kvl")}, 2);
+    QVERIFY(!SauverCategorie(&c.kvl, true, true));
+    QCOMPARE(q.texts("message"), QStringList{Msg(62)});
+    QCOMPARE(c.kvl.CheminReel(), file);
+    QCOMPARE(c.kvl.FileType, QString("1"));
+    QVERIFY(c.kvl.IlFautSauver());
+}
+
+namespace {
+// Answers the confirmation by trying to save again from inside the save.
+class NestedSave : public ScriptedQuestions
+{
+public:
+    KvlClass *category = nullptr;
+    bool nestedResult = true;
+    bool flagSeen = false;
+    int platformMessage(const QString &text, int flags, const QString &title) override
+    {
+        flagSeen = EnregistrementEnCours();
+        nestedResult = SauverCategorie(category, false, true);
+        ScriptedQuestions::platformMessage(text, flags, title);
+        return MsgBox::Yes;
+    }
+};
+} // namespace
+
+void TestSave::noSaveInsideASave()
+{
+    const QString file = env->root() + QStringLiteral("imbrique.kvl");
+    QFile::remove(file);
+    Category c(newFolder(), file);
+    NestedSave q;
+    q.category = &c.kvl;
+    QVERIFY(SauverCategorie(&c.kvl, false, false));
+    QVERIFY(q.flagSeen);
+    QVERIFY(!q.nestedResult);
+    QVERIFY(isArchive(file));
+    QVERIFY(!EnregistrementEnCours());
+}
+
+namespace {
+// Looks at the wait frame while the save-as dialog is up.
+class WaitWatcher : public ScriptedQuestions
+{
+public:
+    QWidget *frame = nullptr;
+    bool visible = false;
+    QPoint pos;
+    FileDialogResult fileDialog(const FileDialogRequest &request) override
+    {
+        visible = frame->isVisible();
+        pos = frame->pos();
+        return ScriptedQuestions::fileDialog(request);
+    }
+};
+} // namespace
+
+void TestSave::waitFrameDuringSave()
+{
+    QWidget window;
+    window.resize(800, 600);
+    auto *list = new QWidget(&window);
+    list->setObjectName("ListView1");
+    list->setGeometry(100, 0, 600, 400);
+    auto *wait = new QWidget(&window);
+    wait->resize(200, 30);
+    wait->hide();
+    window.show();
+    Category c(newFolder(), QString(), QString());
+    c.kvl.setWait(wait);
+    WaitWatcher q;
+    q.frame = wait;
+    QVERIFY(!SauverCategorie(&c.kvl, false, true));   // dialog cancelled
+    QVERIFY(q.visible);
+    QCOMPARE(q.pos, QPoint(100 + 300 - 100, 200 - 15));
+    QVERIFY(wait->isHidden());
+}
+
+void TestSave::backups_data()
+{
+    QTest::addColumn<QString>("lbk");
+    QTest::addColumn<QString>("lbk1");
+    QTest::addColumn<QByteArray>("afterTwoSaves");   // the .bak after two plain saves; empty: none
+    QTest::newRow("off") << "0" << "True" << QByteArray();
+    QTest::newRow("once per opening (False)") << "1" << "False" << QByteArray("v0");
+    QTest::newRow("once per opening (0)") << "1" << "0" << QByteArray("v0");
+    QTest::newRow("once per opening (garbage)") << "1" << "oui" << QByteArray("v0");
+    QTest::newRow("every save (True)") << "1" << "True" << QByteArray("v1");
+    QTest::newRow("every save (number)") << "1" << "-1" << QByteArray("v1");
+}
+
+void TestSave::backups()
+{
+    QFETCH(QString, lbk);
+    QFETCH(QString, lbk1);
+    QFETCH(QByteArray, afterTwoSaves);
+    EcrireOption("SauvegardeLBK", lbk);
+    EcrireOption("SauvegardeLBK_1", lbk1);
+    const QString file = env->root() + QStringLiteral("sauvegarde.kvl");
+    const QString bak = file + QStringLiteral(".bak");
+    QFile::remove(bak);
+    writeAll(file, "v0");
+    Category c(newFolder(), file, QStringLiteral("1"));
+    ScriptedQuestions q;
+
+    QVERIFY(SauverCategorie(&c.kvl, false, true));
+    QCOMPARE(QFile::exists(bak), !afterTwoSaves.isEmpty());
+    if (QFile::exists(bak)) QCOMPARE(readAll(bak), QByteArray("v0"));
+    const QByteArray firstSave = readAll(file);
+    writeAll(file, "v1");   // stands for the content of the first save
+    QVERIFY(SauverCategorie(&c.kvl, false, true));
+    QCOMPARE(readAll(bak), afterTwoSaves);
+    QVERIFY(isFormat14(file));
+    QVERIFY(!firstSave.isEmpty());
+
+    // A save-as never makes a backup.
+    QFile::remove(bak);
+    q.fileAnswers << ScriptedQuestions::files({file}, 3);
+    q.messageAnswers << 6 << 6;   // replace, then go on without pictures
+    QVERIFY(SauverCategorie(&c.kvl, true, true));
+    QVERIFY(!QFile::exists(bak));
 }
 
 QTEST_MAIN(TestSave)

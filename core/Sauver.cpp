@@ -1,0 +1,272 @@
+#include "Sauver.h"
+#include "AtomicFile.h"
+#include "Helpers.h"
+#include "KvlClass.h"
+#include "MessageBoxes.h"
+#include "Options.h"
+#include "Paths.h"
+#include "Questions.h"
+#include "RecentFiles.h"
+#include "TableFile.h"
+#include "modLang.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QWidget>
+
+namespace {
+
+bool g_enCours = false;
+
+// Swallows the user's input while a category is written: the writer lets the interface repaint
+// and show progress between archive entries, but nothing may edit or close the category then.
+class InputBlocker : public QObject
+{
+public:
+    InputBlocker()
+    {
+        if (qobject_cast<QApplication *>(QCoreApplication::instance())) qApp->installEventFilter(this);
+    }
+    ~InputBlocker() override
+    {
+        if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::Close:
+            e->ignore();
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+// The wait frame, centred over the category's list ("ListView1" beside it, else its parent).
+void showWaitFrame(KvlClass *category, bool show)
+{
+    auto *frame = qobject_cast<QWidget *>(category->wait());
+    if (!frame) return;
+    if (!show) {
+        frame->hide();
+        return;
+    }
+    QWidget *parent = frame->parentWidget();
+    if (parent) {
+        QRect area = parent->rect();
+        if (auto *list = parent->findChild<QWidget *>(QStringLiteral("ListView1")))
+            area = list->geometry();
+        frame->move(area.left() + area.width() / 2 - frame->width() / 2,
+                    area.top() + area.height() / 2 - frame->height() / 2);
+    }
+    frame->raise();
+    frame->show();
+}
+
+// Runs the writer of the category's format with the user's input held back.
+bool ecrire(KvlClass *category, const QString &fileType)
+{
+    InputBlocker block;
+    if (fileType == QLatin1String("2")) return SauverFormat2(category);
+    return SauverFormat14(category);
+}
+
+bool lectureSeuleOption(const QString &text)
+{
+    // Stored by the options dialog as the text of a Boolean; a number counts when non-zero.
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok && v != 0.0;
+}
+
+enum class Dialogue { Choisi, Annule };
+
+// The save-as dialog loop; on Choisi `chosen` and `filterIndex` hold the user's choice.
+Dialogue dialogueEnregistrerSous(QString *chosen, int *filterIndex)
+{
+    FileDialogRequest req;
+    req.mode = FileDialogRequest::Save;
+    req.title = Msg(72);
+    req.filter = FiltreSauvegarde();
+    req.filterIndex = 2;
+    req.initialDir = LireOption(QStringLiteral("SaveInitDir"), Paths::programFolder());
+    req.overwritePrompt = false;   // the loop asks its own question
+    req.mustExist = false;
+    for (;;) {
+        const FileDialogResult res = questions().fileDialog(req);
+        if (!res.accepted || res.files.isEmpty()) return Dialogue::Annule;
+        const QString path = res.files.first();
+        const QString folder = path.left(path.size() - NomFichier(path).size());
+        EcrireOption(QStringLiteral("SaveInitDir"), folder);
+        req.initialDir = folder;
+        req.fileName = path;
+        req.filterIndex = res.filterIndex;
+
+        if (res.filterIndex != 2 && res.filterIndex != 3) {
+            AfficheMessage(Msg(46), 0, QString());
+            continue;
+        }
+        if (QFileInfo::exists(path)) {
+            const int r = AfficheMessage(Msg(59), 3, QString());
+            if (r == 7) continue;
+            if (r != 6) return Dialogue::Annule;
+            if (EstEnLectureSeule(path)) {
+                const int r2 = AfficheMessage(Msg(60), 3, QString());
+                if (r2 == 7) continue;
+                if (r2 != 6) return Dialogue::Annule;
+                RetirerLectureSeule(path);
+            }
+        }
+        if (res.filterIndex == 3 && AfficheMessage(Msg(61), 3, QString()) != 6) continue;
+        *chosen = path;
+        *filterIndex = res.filterIndex;
+        return Dialogue::Choisi;
+    }
+}
+
+} // namespace
+
+QString FiltreSauvegarde()
+{
+    return QStringLiteral("(*.*)|*.*|Korvalo 2/1.5|*.kvl|Korvalo 1.4|*.kvl");
+}
+
+bool EnregistrementEnCours()
+{
+    return g_enCours;
+}
+
+QString CheminSauvegarde(const QString &categoryFile)
+{
+    return categoryFile + QStringLiteral(".bak");
+}
+
+bool EstEnLectureSeule(const QString &path)
+{
+    const QFileInfo fi(path);
+    return fi.exists() && !(fi.permissions() & QFile::WriteOwner);
+}
+
+bool RetirerLectureSeule(const QString &path)
+{
+    return QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
+}
+
+bool SauvegardeDue(const KvlClass &category)
+{
+    if (LireOption(QStringLiteral("SauvegardeLBK"), QStringLiteral("0")) != QLatin1String("1")) return false;
+    return lectureSeuleOption(LireOption(QStringLiteral("SauvegardeLBK_1"), 0))
+           || category.NbSauv() == QLatin1String("0");
+}
+
+bool FaireSauvegarde(KvlClass *category)
+{
+    if (!category || !SauvegardeDue(*category)) return false;
+    category->setNbSauv(QString::number(category->NbSauv().toInt() + 1));
+    const QString source = category->CheminReel();
+    QFile in(source);
+    if (source.isEmpty() || !in.open(QIODevice::ReadOnly)) return false;
+    // The old backup is replaced only by a complete copy.
+    return AtomicFile::write(CheminSauvegarde(source), [&in](QIODevice &out) {
+        QByteArray buf(1 << 20, Qt::Uninitialized);
+        for (;;) {
+            const qint64 n = in.read(buf.data(), buf.size());
+            if (n < 0) return false;
+            if (n == 0) return true;
+            if (out.write(buf.constData(), n) != n) return false;
+        }
+    });
+}
+
+bool SauverCategorie(KvlClass *category, bool saveAs, bool noConfirmation)
+{
+    if (!category || g_enCours) return false;
+    g_enCours = true;
+    bool result = false;
+    const QString oldPath = category->CheminReel();
+    const QString oldType = category->FileType;
+
+    const auto run = [&] {
+        if (!noConfirmation) {
+            if (!category->IlFautSauver() && !saveAs) {
+                result = true;
+                return;
+            }
+            const int r = questions().platformMessage(
+                QStringLiteral("Voulez-vous enregistrer les changement dans cette catégorie?"), MsgBox::YesNoCancel,
+                category->filename());
+            if (r == MsgBox::No) result = true;
+            if (r != MsgBox::Yes) return;
+        }
+        showWaitFrame(category, true);
+
+        if (EstEnLectureSeule(category->CheminReel())) {
+            const int r = AfficheMessage(Msg(60), 3, QString());
+            if (r == 6) RetirerLectureSeule(category->CheminReel());
+            else if (r == 7) saveAs = true;
+            else return;
+        }
+
+        if (category->CheminReel().isEmpty() || saveAs) {
+            QString chosen;
+            int index = 0;
+            if (dialogueEnregistrerSous(&chosen, &index) == Dialogue::Annule) return;
+            category->setCheminReel(chosen);
+            category->FileType = index == 3 ? QStringLiteral("1") : QStringLiteral("2");
+            if (!ecrire(category, category->FileType)) {
+                AfficheMessage(Msg(62), 0, QString());
+                return;
+            }
+        } else {
+            FaireSauvegarde(category);
+            if (category->FileType != QLatin1String("2") && category->FileType != QLatin1String("1")) {
+                AfficheMessage(Msg(63), 0, QString());
+                return;
+            }
+            if (!ecrire(category, category->FileType)) {
+                AfficheMessage(Msg(62), 0, QString());
+                return;
+            }
+        }
+        result = true;
+        category->setIlFautSauver(false);
+        AjouterFichierRecent(category->CheminReel());
+    };
+    try {
+        run();
+    } catch (...) {
+        // A failure anywhere ends the save as failed, never with the flag left set.
+        result = false;
+    }
+
+    if (!result) {
+        // Nothing was written at a path the user chose here: keep the category where it was.
+        if (category->CheminReel() != oldPath) category->setCheminReel(oldPath);
+        category->FileType = oldType;
+    }
+    g_enCours = false;
+    showWaitFrame(category, false);
+    return result;
+}

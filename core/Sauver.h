@@ -1,0 +1,33 @@
+#pragma once
+// The road of a save: confirmation, read-only files, the save-as dialog with its two formats,
+// the backup copy, the writer of the chosen format and the recent-files entry.
+#include <QString>
+
+class KvlClass;
+
+// The filter of the save-as dialog: index 1 every file, 2 the archive format, 3 format 1.4.
+QString FiltreSauvegarde();
+
+// True while a save runs. A save cannot start inside another, and category windows refuse to
+// close meanwhile.
+bool EnregistrementEnCours();
+
+// saveAs asks for a new file name; noConfirmation skips the "save changes?" question and saves
+// even an unchanged category. True when saved, when there was nothing to save or when the user
+// chose not to save; false when cancelled or failed. A cancelled or failed save keeps the
+// category's file path, format and unsaved flag as they were.
+bool SauverCategorie(KvlClass *category, bool saveAs, bool noConfirmation);
+
+// ---- backups
+// "<file>.bak" beside the category file.
+QString CheminSauvegarde(const QString &categoryFile);
+// Whether a plain save of this category makes a backup first: option SauvegardeLBK is "1" and
+// either SauvegardeLBK_1 reads as true or no backup was made since the category was opened.
+bool SauvegardeDue(const KvlClass &category);
+// Makes the backup when it is due (counting it in NbSauv). A missing file or a failed copy is
+// ignored: a backup never stops a save. True when a copy was written.
+bool FaireSauvegarde(KvlClass *category);
+
+// A file the user cannot write to (the owner's write permission is off).
+bool EstEnLectureSeule(const QString &path);
+bool RetirerLectureSeule(const QString &path);
