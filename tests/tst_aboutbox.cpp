@@ -221,19 +221,26 @@ void TestAboutBox::programCredit()
 void TestAboutBox::translatorCredit_data()
 {
     QTest::addColumn<QString>("langFile");    // null: built-in French texts, no language file
+    QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("email");
-    QTest::newRow("no language file") << QString() << "--" << AuthorEmail;
-    QTest::newRow("file missing") << "#missing" << "--" << AuthorEmail;
-    QTest::newRow("no Traducteur section") << "[other]\r\nmsg1=Done\r\n" << "--" << AuthorEmail;
-    QTest::newRow("name and address") << "[TRADUCTEUR]\r\nnom=Zoé Martín\r\nEmail = zoe@example.org \r\n"
+    const QString fr = QStringLiteral("Traduction");
+    QTest::newRow("no language file") << QString() << fr << "--" << AuthorEmail;
+    QTest::newRow("file missing") << "#missing" << fr << "--" << AuthorEmail;
+    QTest::newRow("no Traducteur section") << "[other]\r\nmsg1=Done\r\n" << fr << "--" << AuthorEmail;
+    QTest::newRow("name and address") << "[TRADUCTEUR]\r\nnom=Zoé Martín\r\nEmail = zoe@example.org \r\n" << fr
                                       << QStringLiteral("Zoé Martín") << "zoe@example.org";
-    QTest::newRow("name only") << "[Traducteur]\r\nNom=Ann\r\n" << "Ann" << AuthorEmail;
+    QTest::newRow("name only") << "[Traducteur]\r\nNom=Ann\r\n" << fr << "Ann" << AuthorEmail;
+    // The translated caption of element 1 comes first; element 0's is replaced by the credit.
+    QTest::newRow("translated captions")
+        << "[About]\r\nLabel3_C_1=Translation:\r\nLabel3_C=Author\r\n[Traducteur]\r\nNom=Ann\r\n"
+        << "Translation:" << "Ann" << AuthorEmail;
 }
 
 void TestAboutBox::translatorCredit()
 {
     QFETCH(QString, langFile);
+    QFETCH(QString, caption);
     QFETCH(QString, name);
     QFETCH(QString, email);
     if (!langFile.isNull()) {
@@ -243,8 +250,9 @@ void TestAboutBox::translatorCredit()
         setFichierLangue(path);
     }
     About box;
-    QCOMPARE(box.Label3[1]->text(), QStringLiteral("Traduction ") + name + QStringLiteral("\r\n    Email : ") + email);
+    QCOMPARE(box.Label3[1]->text(), caption + u' ' + name + QStringLiteral("\r\n    Email : ") + email);
     QCOMPARE(box.Tag(1), email);
+    QVERIFY(box.Label3[0]->text().startsWith(QStringLiteral("Korvalo v2.2")));
 }
 
 // A click on a credit opens a new mail through the desktop: the address is one percent-encoded

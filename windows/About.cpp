@@ -74,7 +74,7 @@ About::About(QWidget *parent)
     for (int i = 0; i < 2; ++i) {
         Label3[i] = new QLabel(captions[i], this);
         Label3[i]->setObjectName(QStringLiteral("Label3"));
-        Label3[i]->setProperty("index", i);
+        Label3[i]->setProperty(kIndexProperty, i);
         Label3[i]->setCursor(Qt::PointingHandCursor);
         Label3[i]->setTextInteractionFlags(Qt::NoTextInteraction);
         Label3[i]->installEventFilter(this);
