@@ -117,6 +117,16 @@ inline int findProperty(const QMetaObject *mo, const QString &name)
     return -1;
 }
 
+// moc keeps no type for a by-reference parameter ("QString&"): look it up by name.
+inline QMetaType parameterType(const QMetaMethod &m, int i)
+{
+    const QMetaType t = m.parameterMetaType(i);
+    if (t.isValid()) return t;
+    QByteArray name = m.parameterTypeName(i);
+    if (name.endsWith('&')) name.chop(1);
+    return QMetaType::fromName(name);
+}
+
 inline bool isObjectPointer(QMetaType t) { return t.flags().testFlag(QMetaType::PointerToQObject); }
 
 inline QObject *objectOf(const QVariant &v)
@@ -221,7 +231,7 @@ inline Result call(QObject *obj, const QString &name, QVariantList &args)
         }
     }
     for (int i = 0; i < n; ++i) {
-        const QMetaType t = m.parameterMetaType(i);
+        const QMetaType t = detail::parameterType(m, i);
         if (!t.isValid()) return detail::failure(QStringLiteral("%1: unsupported argument type").arg(name));
         QVariant &v = store[size_t(i) + 1];
         v = i < args.size() ? args.at(i) : QVariant();

@@ -68,6 +68,7 @@ private slots:
     void secondStart_data();
     void secondStart();
     void endedByPrevInstace();
+    void takeOver();
     void staleSocketRecovered();
     void badMessagesIgnored_data();
     void badMessagesIgnored();
@@ -152,6 +153,16 @@ void TstInstance::endedByPrevInstace()
     QVERIFY(second.out().isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(running->said(QStringLiteral("FRONT")), 5000);
     QVERIFY(running->said(QStringLiteral("OPEN ") + m_catalogue));
+}
+
+void TstInstance::takeOver()
+{
+    auto running = startRunning();
+    Run second({QStringLiteral("takeover")});
+    QTRY_VERIFY_WITH_TIMEOUT(second.finished(), 15000);
+    QCOMPARE(second.out(), QStringList{QStringLiteral("TOOK-OVER")});
+    QTRY_VERIFY_WITH_TIMEOUT(running->finished(), 5000);
+    QCOMPARE(running->p.exitCode(), 0);
 }
 
 void TstInstance::staleSocketRecovered()

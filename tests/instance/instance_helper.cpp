@@ -2,6 +2,7 @@
 // end, or become the running instance and report on stdout what it is asked to do.
 //   kvl_instance_helper start [path]      the start-up road
 //   kvl_instance_helper action1 [path]    the same, done by PrevInstace itself (ActionCmd 1)
+//   kvl_instance_helper takeover          close the running instance and take its place
 //   kvl_instance_helper asuser <uid> <socket> <path>   as root: send a path as another user
 #include "InstanceClass.h"
 
@@ -50,6 +51,12 @@ int main(int argc, char **argv)
             say(QStringLiteral("NOT-ENDED"));
             return 4;
         }
+    } else if (mode == QLatin1String("takeover")) {
+        // ActionCmd 2: the running instance is asked to close and this one takes its place.
+        instance.setActionCmd(2);
+        if (!instance.PrevInstace()) return 4;
+        say(instance.isReceiving() ? QStringLiteral("TOOK-OVER") : QStringLiteral("NOT-RECEIVING"));
+        return 0;
     } else if (instance.PrevInstace()) {
         const int sent = instance.SendTexte(args.value(1));
         const int front = instance.SowPrev(0);
