@@ -35,18 +35,10 @@ void KvlClass::ClearLV()
     m_lv->clearColumns();
 }
 
-// Every failing step is skipped, as the pass runs with failures ignored. An entry that already
-// bears "k" + its position ends with that key whatever the two steps do, so it is left alone:
-// a list that is already numbered costs one comparison per entry.
+// For i from the last position to the first: the entry bearing "k" i takes "z" i, then the
+// entry at i takes "k" i; a step that fails is skipped. The model runs the pass on its numeric
+// keys, so that a million entries renumber in linear time.
 void RenumeroterCles(KvlListModel *list)
 {
-    if (!list) return;
-    const int n = list->count();
-    for (int i = n; i >= 1; --i) {
-        const QString k = QStringLiteral("k%1").arg(i);
-        if (list->key(i) == k) continue;
-        const int p = list->findKey(k);
-        if (p != 0) list->trySetKey(p, QStringLiteral("z%1").arg(i));
-        list->trySetKey(i, k);
-    }
+    if (list) list->renumberKeys();
 }

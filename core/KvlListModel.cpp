@@ -308,6 +308,51 @@ int KvlListModel::lookup(const Entry &probe) const
     return m_numIndex.value(packKey(probe.keyKind, probe.keyNum), 0);
 }
 
+int KvlListModel::lookupNum(char kind, qint32 num) const
+{
+    Entry probe;
+    probe.keyKind = kind;
+    probe.keyNum = num;
+    return lookup(probe);
+}
+
+void KvlListModel::rekey(int pos, char kind, qint32 num)
+{
+    Entry &e = m_entries[size_t(pos - 1)];
+    if (m_indexValid) unindexKey(e, pos);
+    e.otherKey.reset();
+    e.keyKind = kind;
+    e.keyNum = num;
+    if (m_indexValid) indexKey(e, pos);
+}
+
+void KvlListModel::renumberKeys()
+{
+    const int n = count();
+    // Without any "z" + number key to begin with, no step can fail (a temporary "z" i is only
+    // ever made at step i), so every entry simply ends with its position key.
+    const bool anyZ = std::any_of(m_entries.begin(), m_entries.end(), [](const Entry &e) { return e.keyKind == 'z'; });
+    if (!anyZ) {
+        for (int i = 1; i <= n; ++i) {
+            Entry &e = m_entries[size_t(i - 1)];
+            if (canonical(e, i)) continue;
+            e.otherKey.reset();
+            e.keyKind = 'k';
+            e.keyNum = i;
+        }
+        m_numIndex.clear();
+        m_otherIndex.clear();
+        m_indexValid = true;
+        return;
+    }
+    for (int i = n; i >= 1; --i) {
+        if (canonical(m_entries[size_t(i - 1)], i)) continue;   // both steps would leave it so
+        const int p = lookupNum('k', i);
+        if (p != 0 && lookupNum('z', i) == 0) rekey(p, 'z', i);
+        if (lookupNum('k', i) == 0) rekey(i, 'k', i);
+    }
+}
+
 int KvlListModel::findKey(const QString &key) const
 {
     Entry probe;

@@ -108,6 +108,9 @@ public:
     int findKey(const QString &key) const;
     // setKey without throwing: false (and nothing changed) when another entry bears the key.
     bool trySetKey(int pos, const QString &key);
+    // Gives every entry the key "k" + its position, through temporary "z" keys, skipping the
+    // steps that fail (see RenumeroterCles). Linear in the number of entries.
+    void renumberKeys();
 
     KvlIcon smallIcon(int pos) const;
     QString smallIconKey(int pos) const;
@@ -182,6 +185,8 @@ private:
     void invalidateIndex();
     void checkColumn(int pos) const;
     void insertEntry(int pos, Entry &&e);
+    int lookupNum(char kind, qint32 num) const;
+    void rekey(int pos, char kind, qint32 num);
 
     std::vector<KvlColumn> m_columns;
     std::vector<Entry> m_entries;

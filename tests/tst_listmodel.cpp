@@ -70,6 +70,10 @@ void TestListModel::renumber_data()
     QTest::newRow("z keys present") << QStringList{"k2", "x", "z2"} << 0 << QStringList{"k1", "k2", "k3"};
     QTest::newRow("other keys") << QStringList{"abc", "k01", "k1"} << 0 << QStringList{"k1", "k2", "k3"};
     QTest::newRow("number above n") << QStringList{"k10", "k20"} << 0 << QStringList{"k1", "k2"};
+    // "z2" taken: both steps for 2 fail and are skipped, the pass goes on.
+    QTest::newRow("temporary key taken") << QStringList{"k2", "z2"} << 0 << QStringList{"k1", "z2"};
+    QTest::newRow("temporary key taken, longer") << QStringList{"k3", "z3", "k1", "z1"} << 0
+                                                 << QStringList{"k1", "k2", "z1", "k4"};
 }
 
 void TestListModel::renumber()
@@ -88,12 +92,13 @@ void TestListModel::renumber()
     }
     RenumeroterCles(&lv);
     QCOMPARE(TestListModel::keys(lv), expected);
-    // The entries stay in place and the index finds every new key.
+    // The entries stay in place and the index finds every new key and no old one.
     for (int i = 1; i <= lv.count(); ++i) {
         QCOMPARE(lv.text(i), texts[i - 1]);
-        QCOMPARE(lv.positionOfKey(QStringLiteral("k%1").arg(i)), i);
-        QCOMPARE(lv.findKey(QStringLiteral("z%1").arg(i)), 0);
+        QCOMPARE(lv.positionOfKey(expected[i - 1]), i);
     }
+    for (const QString &k : keys)
+        if (!expected.contains(k)) QCOMPARE(lv.findKey(k), 0);
 }
 
 void TestListModel::errors_data()
