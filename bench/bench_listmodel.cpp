@@ -47,13 +47,15 @@ void BM_Fill(benchmark::State &state)
 }
 BENCHMARK(BM_Fill)->Apply(sizes);
 
-QStringList randomKeys(int n)
+void lookupRandomKeys(benchmark::State &state, const KvlListModel &lv, int n)
 {
     std::mt19937 rng(42);
     std::uniform_int_distribution<int> pick(1, n);
     QStringList keys;
     for (int i = 0; i < 4096; ++i) keys.append(QStringLiteral("k%1").arg(pick(rng)));
-    return keys;
+    qsizetype i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(lv.positionOfKey(keys[i++ & 4095]));
+    state.SetItemsProcessed(state.iterations());
 }
 
 // Keys as the reader gives them: found at their own position, no index needed.
@@ -61,10 +63,7 @@ void BM_KeyLookup(benchmark::State &state)
 {
     const int n = int(state.range(0));
     KvlListModel &lv = shared(n);
-    const QStringList keys = randomKeys(n);
-    qsizetype i = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(lv.positionOfKey(keys[i++ & 4095]));
-    state.SetItemsProcessed(state.iterations());
+    lookupRandomKeys(state, lv, n);
 }
 BENCHMARK(BM_KeyLookup)->Apply(sizes)->Unit(benchmark::kNanosecond);
 
@@ -76,15 +75,13 @@ void BM_KeyLookupShifted(benchmark::State &state)
     BenchGen::fillCategory(lv, n);
     lv.removeEntry(1);
     lv.findKey(QStringLiteral("k2"));   // builds the index once
-    const QStringList keys = randomKeys(n);
-    qsizetype i = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(lv.findKey(keys[i++ & 4095]));
-    state.SetItemsProcessed(state.iterations());
+    lookupRandomKeys(state, lv, n);
 }
 BENCHMARK(BM_KeyLookupShifted)->Apply(sizes)->Unit(benchmark::kNanosecond);
 
-// Renumbering after the first entry was deleted: every key changes.
-void BM_Renumber(benchmark::State &state)
+// Renumbering after the first entry was deleted and one was added at the end with that key:
+// every key changes.
+void renumberAfterDelete(benchmark::State &state, const QString &addedKey)
 {
     const int n = int(state.range(0));
     KvlListModel lv;
@@ -92,28 +89,23 @@ void BM_Renumber(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         lv.removeEntry(1);
-        lv.addEntry(0, QString(), QStringLiteral("nouvelle"));
+        lv.addEntry(0, addedKey, QStringLiteral("nouvelle"));
         state.ResumeTiming();
         RenumeroterCles(&lv);
     }
     state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_Renumber(benchmark::State &state)
+{
+    renumberAfterDelete(state, QString());
 }
 BENCHMARK(BM_Renumber)->Apply(sizes);
 
 // The same with one temporary-looking "z" key in the list: the step-by-step pass over the index.
 void BM_RenumberWithZKey(benchmark::State &state)
 {
-    const int n = int(state.range(0));
-    KvlListModel lv;
-    BenchGen::fillCategory(lv, n);
-    for (auto _ : state) {
-        state.PauseTiming();
-        lv.removeEntry(1);
-        lv.addEntry(0, QStringLiteral("z7"), QStringLiteral("nouvelle"));
-        state.ResumeTiming();
-        RenumeroterCles(&lv);
-    }
-    state.SetItemsProcessed(state.iterations() * n);
+    renumberAfterDelete(state, QStringLiteral("z7"));
 }
 BENCHMARK(BM_RenumberWithZKey)->Apply(sizes);
 
