@@ -157,11 +157,16 @@ private:
         if (!v.isEmpty()) set(v);
     }
 
+    // An action shown here belongs to this window unless another window owns it.
     bool belongsToForm(const QObject *o) const
     {
-        for (const QObject *p = o->parent(); p; p = p->parent())
+        for (const QObject *p = o->parent(); p; p = p->parent()) {
             if (p == m_form) return true;
-        return o->parent() == nullptr;
+            const auto *w = qobject_cast<const QWidget *>(p);
+            if (w && (qobject_cast<const QMdiSubWindow *>(w) || (w->isWindow() && !qobject_cast<const QMenu *>(w))))
+                return false;
+        }
+        return true;
     }
 
     void walkChildren(QObject *parent)

@@ -415,6 +415,11 @@ QMainWindow *makeFixtureWindow()
     menu->addSeparator();
     menu->addAction(qobject_cast<QAction *>(add(new QAction("Récent 3", w), "mRecent", 3)));
 
+    auto *aide = new QMenu("&Aide");   // owned by nobody, shown by this window
+    add(aide, "mAide");
+    QObject::connect(w, &QObject::destroyed, aide, &QObject::deleteLater);
+    w->menuBar()->addMenu(aide);
+
     auto *bar = new QToolBar(w);
     add(bar, "Toolbar1");
     w->addToolBar(bar);
@@ -453,6 +458,7 @@ QStringList fixtureLanguage()
             "mFichier_C=&File",
             "mRecent_C=Recent zero",
             "mRecent_C_3=Recent three",
+            "mAide_C=&Help",
             "Toolbar1_TT_1=Add an entry",
             "Toolbar1_TT_2=Separator",
             "Toolbar1_TT_3=",
@@ -478,6 +484,8 @@ QString controlText(QMainWindow *w, const QString &name, int index, const QStrin
     const QList<QObject *> all = w->findChildren<QObject *>(name);
     for (QObject *c : all)
         if (ownedBy(c, w) && (index < 0 || c->property(kIndexProperty).toInt() == index)) o = c;
+    for (QAction *a : w->menuBar()->actions())   // menus that have no owner
+        if (!o && a->menu<QMenu *>() && a->menu<QMenu *>()->objectName() == name) o = a->menu<QMenu *>();
     if (!o) return "<no control>";
     if (what.startsWith("button")) return qobject_cast<QToolBar *>(o)->actions().at(what.mid(6).toInt() - 1)->toolTip();
     if (what == "toolTip") return qobject_cast<QWidget *>(o)->toolTip();
@@ -510,6 +518,7 @@ void TstLang::appliqueLangueKeys_data()
     QTest::newRow("empty line edit stays empty") << "txtVide" << -1 << "text" << "";
     QTest::newRow("editable combo _T") << "cboX" << -1 << "text" << "Choice";
     QTest::newRow("menu title") << "mFichier" << -1 << "text" << "&File";
+    QTest::newRow("menu without owner") << "mAide" << -1 << "text" << "&Help";
     QTest::newRow("menu item element 0") << "mRecent" << 0 << "text" << "Recent zero";
     QTest::newRow("menu item element 3") << "mRecent" << 3 << "text" << "Recent three";
     QTest::newRow("toolbar button 1") << "Toolbar1" << -1 << "button1" << "Add an entry";
