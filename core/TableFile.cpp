@@ -11,10 +11,16 @@
 #include <QDir>
 #include <QFile>
 #include <QIODevice>
+#include <QFileInfo>
 #include <QSet>
+#include <QTemporaryFile>
+#include <QStringDecoder>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -23,6 +29,7 @@ const QString kTableName = QStringLiteral("Korvalo.kvl");
 // Byte tables taken from the shared codec once, so that the fast writer gives its exact bytes.
 struct Cp1252
 {
+    char16_t dec[256] = {};
     quint16 enc[65536] = {};   // 0x100 | byte when the character fits, else 0
     Cp1252()
     {
@@ -31,6 +38,7 @@ struct Cp1252
         const QString decoded = TextCodec::decode(all);
         for (int b = 0; b < 256 && b < decoded.size(); ++b) {
             const QChar ch = decoded[b];
+            dec[b] = ch.unicode();
             if (!TextCodec::fitsWindows1252(QStringView(&ch, 1))) continue;
             const QByteArray e = TextCodec::encodeWindows1252(QString(ch));
             enc[ch.unicode()] = quint16(0x100 | quint8(e[0]));
@@ -72,14 +80,34 @@ public:
         memcpy(m_out.data() + m_len, s, size_t(n));
         m_len += n;
     }
-    void number(qint64 v) { ascii(QByteArray::number(v).constData()); }
+    void number(qint64 v)
+    {
+        char buf[24];
+        char *e = buf + sizeof buf, *b = e;
+        const bool negative = v < 0;
+        quint64 u = negative ? 0 - quint64(v) : quint64(v);
+        do {
+            *--b = char('0' + u % 10);
+            u /= 10;
+        } while (u);
+        if (negative) *--b = '-';
+        ensure(e - b);
+        memcpy(m_out.data() + m_len, b, size_t(e - b));
+        m_len += e - b;
+    }
     void text(QStringView s, Field f)
     {
         ensure(s.size());
         const quint16 *enc = cp1252().enc;
         char *p = m_out.data() + m_len;
         for (QChar ch : s) {
-            const char16_t c = safeChar(ch.unicode(), f);
+            char16_t c = ch.unicode();
+            // Plain printable ASCII other than "|" is by far the most common case.
+            if (c >= 0x20 && c < 0x7F && c != u'|') {
+                *p++ = char(c);
+                continue;
+            }
+            c = safeChar(c, f);
             if (c < 0x80) {
                 *p++ = char(c);
             } else if (const quint16 e = enc[c]) {
@@ -187,12 +215,23 @@ bool emitTable(Sink &k, const KvlListModel &lv, int dependantcol, const QString 
 }
 
 // Replaces a file once its new bytes are complete; the test hook fails just before the rename.
-bool replaceFile(const QString &path, const QByteArray &bytes, bool categoryFile)
+bool replaceCategoryFile(const QString &path, const QByteArray &bytes)
 {
     return AtomicFile::write(path, [&](QIODevice &d) {
-        if (d.write(bytes) != bytes.size()) return false;
-        return !(categoryFile && KvlSaveTesting::failBeforeReplace());
+        return d.write(bytes) == bytes.size() && !KvlSaveTesting::failBeforeReplace();
     });
+}
+
+// The working folder's copy is replaced whole too, but needs no flush to disk: only the
+// category file has to survive a crash.
+bool replaceWorkingCopy(const QString &path, const QByteArray &bytes)
+{
+    QTemporaryFile f(QFileInfo(path).absolutePath() + QStringLiteral("/.kvltable-XXXXXX"));
+    if (!f.open() || f.write(bytes) != bytes.size() || !f.flush()) return false;
+    f.close();
+    if (f.error() != QFileDevice::NoError || !AtomicFile::replace(f.fileName(), path)) return false;
+    f.setAutoRemove(false);
+    return true;
 }
 
 void processEvents()
@@ -202,29 +241,109 @@ void processEvents()
 
 // ---------------------------------------------------------------- reading
 
-// Lines of the decoded table; CR LF, LF and CR end a line. Reading stops at the end of the
-// text: nothing is ever repeated.
+bool hasHighByte(QByteArrayView b)
+{
+    const char *p = b.data();
+    qsizetype i = 0, n = b.size();
+    for (; i + 8 <= n; i += 8) {
+        quint64 w;
+        memcpy(&w, p + i, 8);
+        if (w & 0x8080808080808080ull) return true;
+    }
+    for (; i < n; ++i)
+        if (p[i] & 0x80) return true;
+    return false;
+}
+
+// The table file's bytes, mapped rather than copied, and decoded a line or a field at a time
+// with the shared codec's choice: UTF-8 when the whole file is valid UTF-8 holding a multi-byte
+// sequence, else Windows-1252.
+class TableBytes
+{
+public:
+    explicit TableBytes(const QString &path) : m_file(path)
+    {
+        if (!m_file.open(QIODevice::ReadOnly)) return;
+        const qint64 size = m_file.size();
+        if (size <= 0) return;
+        void *p = ::mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, m_file.handle(), 0);
+        if (p != MAP_FAILED) {
+            m_map = p;
+            m_mapSize = size_t(size);
+            m_data = QByteArrayView(static_cast<const char *>(p), size);
+        } else {
+            m_copy = m_file.readAll();
+            m_data = m_copy;
+        }
+        m_utf8 = hasHighByte(m_data) && m_data.isValidUtf8();
+        if (m_utf8 && m_data.startsWith("\xEF\xBB\xBF")) m_data = m_data.sliced(3);
+    }
+    ~TableBytes()
+    {
+        if (m_map) ::munmap(m_map, m_mapSize);
+    }
+    TableBytes(const TableBytes &) = delete;
+    TableBytes &operator=(const TableBytes &) = delete;
+
+    QByteArrayView data() const { return m_data; }
+    // Decodes into s, reusing its buffer.
+    void decodeInto(QString &s, QByteArrayView b) const
+    {
+        s.resize(b.size());
+        if (m_utf8) {
+            QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            QChar *end = dec.appendToBuffer(s.data(), b);
+            s.resize(end - s.constData());
+            return;
+        }
+        const char16_t *table = cp1252().dec;
+        QChar *d = s.data();
+        for (qsizetype i = 0; i < b.size(); ++i) d[i] = QChar(table[quint8(b[i])]);
+    }
+    QString decode(QByteArrayView b) const
+    {
+        if (b.isEmpty()) return QString();
+        QString s;
+        decodeInto(s, b);
+        return s;
+    }
+
+private:
+    QFile m_file;
+    void *m_map = nullptr;
+    size_t m_mapSize = 0;
+    QByteArray m_copy;
+    QByteArrayView m_data;
+    bool m_utf8 = false;
+};
+
+// Lines of the table; CR LF, LF and CR end a line. Reading stops at the end of the file:
+// nothing is ever repeated.
 class LineCursor
 {
 public:
-    explicit LineCursor(QStringView text) : m_text(text) {}
-    bool next(QStringView *line)
+    explicit LineCursor(QByteArrayView data) : m_data(data) {}
+    bool next(QByteArrayView *line)
     {
-        if (m_pos >= m_text.size()) return false;
-        const QStringView rest = m_text.mid(m_pos);
-        qsizetype nl = rest.indexOf(u'\n');
-        if (nl < 0) nl = rest.size();
-        const qsizetype cr = rest.first(nl).indexOf(u'\r');
-        qsizetype end = nl, skip = 1;
-        if (cr >= 0) { end = cr; skip = (cr + 1 == nl) ? 2 : 1; }
-        *line = rest.first(end);
-        m_pos += qMin(end + skip, rest.size());
+        if (m_pos >= m_data.size()) return false;
+        const char *b = m_data.data() + m_pos;
+        const size_t left = size_t(m_data.size() - m_pos);
+        const char *nl = static_cast<const char *>(memchr(b, '\n', left));
+        const size_t len = nl ? size_t(nl - b) : left;
+        const char *cr = static_cast<const char *>(memchr(b, '\r', len));
+        size_t end = len, skip = nl ? 1 : 0;
+        if (cr) {
+            end = size_t(cr - b);
+            skip = (nl && end + 1 == len) ? 2 : 1;
+        }
+        *line = QByteArrayView(b, qsizetype(end));
+        m_pos += qsizetype(end + skip);
         return true;
     }
-    qsizetype remaining() const { return m_text.size() - m_pos; }
+    qsizetype remaining() const { return m_data.size() - m_pos; }
 
 private:
-    QStringView m_text;
+    QByteArrayView m_data;
     qsizetype m_pos = 0;
 };
 
@@ -268,18 +387,7 @@ private:
     bool m_listed = false;
 };
 
-void setField(QStringList &cells, int k, QStringView v)
-{
-    // The cell strings are reused from entry to entry: the model copies them.
-    if (k < cells.size()) {
-        cells[k].resize(0);
-        cells[k].append(v);
-    } else {
-        cells.append(v.toString());
-    }
-}
-
-void readEntries(KvlListModel *lv, LineCursor &cur, int n, qint64 m, const QString &folder)
+void readEntries(KvlListModel *lv, const TableBytes &t, LineCursor &cur, int n, qint64 m, const QString &folder)
 {
     struct BulkGuard
     {
@@ -291,19 +399,23 @@ void readEntries(KvlListModel *lv, LineCursor &cur, int n, qint64 m, const QStri
     lv->beginBulk(int(qBound<qint64>(0, qMin(m, room), qint64(std::numeric_limits<int>::max()))));
     BulkGuard guard{lv};
     PictureRule pictures(folder);
-    QStringList cells;
+    QStringList cells;   // reused from entry to entry: the model copies the cells
     QString key(QStringLiteral("k"));
-    QStringView line;
+    QByteArrayView line;
     for (qint64 pos = 1; pos <= m && cur.next(&line); ++pos) {
-        const QStringView v = valueOf(line);
+        const qsizetype eq = line.indexOf('=');
+        const QByteArrayView v = eq < 0 ? line : line.sliced(eq + 1);
         int k = 0;
         QString tag;
         qsizetype start = 0;
         for (int field = 0;; ++field) {
-            const qsizetype bar = v.indexOf(u'|', start);
-            const QStringView f = v.mid(start, (bar < 0 ? v.size() : bar) - start);
-            if (field < n || field == 0) setField(cells, k++, f);
-            if (field == n) tag = f.toString();
+            const qsizetype bar = v.indexOf('|', start);
+            const QByteArrayView f = v.sliced(start, (bar < 0 ? v.size() : bar) - start);
+            if (field < n || field == 0) {
+                if (k == cells.size()) cells.append(QString());
+                t.decodeInto(cells[k++], f);
+            }
+            if (field == n) tag = t.decode(f);
             if (bar < 0 || field >= n) break;
             start = bar + 1;
         }
@@ -361,7 +473,7 @@ bool SauverFormat2(KvlClass *category)
     if (!lv || lv->columnCount() == 0) return false;
     const QByteArray table = TableFileBytes(*lv, category->dependantcol, QStringLiteral("2"));
     const QString folder = AjouteBackslash(category->TmpFolder());
-    if (category->TmpFolder().isEmpty() || !replaceFile(folder + kTableName, table, false)) return false;
+    if (category->TmpFolder().isEmpty() || !replaceWorkingCopy(folder + kTableName, table)) return false;
 
     ccZip zip;
     zip.CreateNew(category->CheminReel());
@@ -383,8 +495,8 @@ bool SauverFormat14(KvlClass *category)
     KvlListModel *lv = category ? category->MyLV() : nullptr;
     if (!lv || lv->columnCount() == 0) return false;
     if (category->CheminReel().isEmpty()) return false;
-    return replaceFile(category->CheminReel(), TableFileBytes(*lv, category->dependantcol, QStringLiteral("1.4")),
-                       true);
+    return replaceCategoryFile(category->CheminReel(),
+                               TableFileBytes(*lv, category->dependantcol, QStringLiteral("1.4")));
 }
 
 void ChargerCategorie(KvlClass *category)
@@ -392,46 +504,49 @@ void ChargerCategorie(KvlClass *category)
     KvlListModel *lv = category ? category->MyLV() : nullptr;
     if (!lv) return;
     const QString folder = AjouteBackslash(category->TmpFolder());
-    QString text;
-    {
-        QFile f(folder + kTableName);
-        if (f.open(QIODevice::ReadOnly)) text = TextCodec::decode(f.readAll());
-    }
-    LineCursor cur(text);
-    QStringView line;
-    cur.next(&line);
-    if (!cur.next(&line) || line != u"Type=KVL FILE") {
+    const TableBytes t(folder + kTableName);
+    LineCursor cur(t.data());
+    QByteArrayView raw;
+    // Header lines are few: each is decoded whole.
+    auto next = [&](QString *line) {
+        if (!cur.next(&raw)) return false;
+        *line = t.decode(raw);
+        return true;
+    };
+    QString line;
+    next(&line);
+    if (!next(&line) || line != u"Type=KVL FILE") {
         AfficheMessage(Msg(50), 0, QString());
         category->ClearLV();
         return;
     }
-    for (int i = 0; i < 3; ++i) cur.next(&line);
+    for (int i = 0; i < 3; ++i) next(&line);
     bool ok = false;
-    if (cur.next(&line)) lv->GridLines = valueOf(line) != u"0";
-    if (cur.next(&line)) lv->Sorted = valueOf(line) != u"0";
+    if (next(&line)) lv->GridLines = valueOf(line) != u"0";
+    if (next(&line)) lv->Sorted = valueOf(line) != u"0";
     qint32 pendingKey = 0;
-    if (cur.next(&line)) {
+    if (next(&line)) {
         double v = 0;
         if (localeNumber(valueOf(line), &v)) {
             const double r = std::nearbyint(v);
             if (r >= -32768 && r <= 32767) pendingKey = qint32(r);
         }
     }
-    if (cur.next(&line)) {
+    if (next(&line)) {
         const qint32 v = ValeurNumerique(valueOf(line), &ok);
         if (ok) lv->SortOrder = v;
     }
-    cur.next(&line);   // the view is always the report view
+    next(&line);   // the view is always the report view
     lv->View = 3;
-    cur.next(&line);
-    cur.next(&line);
+    next(&line);
+    next(&line);
     qint32 n = 0;
-    if (cur.next(&line)) n = qMax(0, ValeurNumerique(valueOf(line)));
+    if (next(&line)) n = qMax(0, ValeurNumerique(valueOf(line)));
 
     category->ClearLV();
     category->IndexColPrete = -1;
     const QString lent = QStringLiteral("Prêté");
-    for (qint32 i = 1; i <= n && cur.next(&line); ++i) {
+    for (qint32 i = 1; i <= n && next(&line); ++i) {
         const QStringView v = valueOf(line);
         const qsizetype bar1 = v.indexOf(u'|');
         const QStringView name = bar1 < 0 ? v : v.first(bar1);
@@ -460,12 +575,12 @@ void ChargerCategorie(KvlClass *category)
     lv->SortKey = qint16(pendingKey);
     lv->setColumnIcon(pendingKey + 1, lv->SortOrder == 0 ? QStringLiteral("down") : QStringLiteral("up"));
 
-    if (cur.next(&line)) {
+    if (next(&line)) {
         const qint32 dep = ValeurNumerique(valueOf(line), &ok);
         category->dependantcol = (ok && dep >= 0 && dep <= cols) ? dep : 0;
     }
-    while (cur.next(&line) && line != u"[ListItems]") {}
+    while (cur.next(&raw) && raw != "[ListItems]") {}
     qint64 m = 0;
-    if (cur.next(&line)) m = ValeurNumerique(valueOf(line));
-    readEntries(lv, cur, n, m, folder);
+    if (next(&line)) m = ValeurNumerique(valueOf(line));
+    readEntries(lv, t, cur, n, m, folder);
 }

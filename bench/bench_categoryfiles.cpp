@@ -1,0 +1,159 @@
+// Opening and saving categories against their floor: the archive's table entry merely
+// inflated by libzip (open), the same table bytes merely deflated at level 5 (save).
+#include "CategoryFiles.h"
+#include "KvlClass.h"
+#include "TableFile.h"
+#include "categorygen.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <malloc.h>
+#include <memory>
+#include <sys/resource.h>
+#include <zip.h>
+
+namespace {
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    KvlListModel lv;
+    KvlClass cat;
+    QString archive;
+    QByteArray table;
+    size_t modelBytes = 0;
+};
+
+std::map<int, std::unique_ptr<Fixture>> g_fixtures;
+std::map<std::pair<std::string, int>, double> g_seconds;   // mean per iteration
+
+Fixture &fixture(int entries)
+{
+    auto &f = g_fixtures[entries];
+    if (f) return *f;
+    f = std::make_unique<Fixture>();
+    f->cat.setMyLV(&f->lv);
+    fillCategory(f->lv, entries);
+    f->cat.setTmpFolder(f->dir.path() + QStringLiteral("/work/"));
+    QDir().mkpath(f->cat.TmpFolder());
+    f->archive = f->dir.path() + QStringLiteral("/cat.kvl");
+    f->cat.setCheminReel(f->archive);
+    if (!SauverFormat2(&f->cat)) std::fprintf(stderr, "setup save failed\n");
+    QFile t(f->cat.TmpFolder() + QStringLiteral("Korvalo.kvl"));
+    if (t.open(QIODevice::ReadOnly)) f->table = t.readAll();
+    return *f;
+}
+
+// Runs body once per iteration and keeps the mean wall time under name.
+template <class Body>
+void timed(benchmark::State &state, const char *name, Body body)
+{
+    const int entries = int(state.range(0));
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        body();
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    g_seconds[{name, entries}] = total / double(state.iterations());
+}
+
+void BM_Read(benchmark::State &state)
+{
+    Fixture &f = fixture(int(state.range(0)));
+    QTemporaryDir work;
+    timed(state, "read", [&] {
+        KvlListModel lv;
+        KvlClass cat;
+        cat.setMyLV(&lv);
+        cat.setCheminReel(f.archive);
+        cat.setTmpFolder(work.path() + u'/');
+        const size_t before = mallinfo2().uordblks;
+        if (!DecompresserCategorie(&cat)) state.SkipWithError("extraction failed");
+        ChargerCategorie(&cat);
+        f.modelBytes = mallinfo2().uordblks - before;
+        benchmark::DoNotOptimize(lv.count());
+    });
+}
+
+void BM_ReadFloor(benchmark::State &state)
+{
+    Fixture &f = fixture(int(state.range(0)));
+    timed(state, "read floor", [&] {
+        int err = 0;
+        zip_t *za = zip_open(QFile::encodeName(f.archive).constData(), ZIP_RDONLY, &err);
+        zip_stat_t st;
+        zip_stat(za, "Korvalo.kvl", 0, &st);
+        QByteArray out(qsizetype(st.size), Qt::Uninitialized);
+        zip_file_t *zf = zip_fopen(za, "Korvalo.kvl", 0);
+        zip_fread(zf, out.data(), st.size);
+        zip_fclose(zf);
+        zip_discard(za);
+        benchmark::DoNotOptimize(out.data());
+    });
+}
+
+void BM_Write(benchmark::State &state)
+{
+    Fixture &f = fixture(int(state.range(0)));
+    timed(state, "write", [&] {
+        if (!SauverFormat2(&f.cat)) state.SkipWithError("save failed");
+    });
+}
+
+void BM_WriteFloor(benchmark::State &state)
+{
+    Fixture &f = fixture(int(state.range(0)));
+    timed(state, "write floor", [&] {
+        zip_error_t e;
+        zip_error_init(&e);
+        zip_source_t *out = zip_source_buffer_create(nullptr, 0, 0, &e);
+        zip_source_keep(out);
+        zip_t *za = zip_open_from_source(out, ZIP_TRUNCATE, &e);
+        zip_source_t *in = zip_source_buffer(za, f.table.constData(), zip_uint64_t(f.table.size()), 0);
+        const zip_int64_t i = zip_file_add(za, "Korvalo.kvl", in, 0);
+        zip_set_file_compression(za, zip_uint64_t(i), ZIP_CM_DEFLATE, 5);
+        zip_close(za);
+        zip_source_free(out);
+        zip_error_fini(&e);
+    });
+}
+
+void sizes(benchmark::internal::Benchmark *b)
+{
+    b->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_ReadFloor)->Apply(sizes);
+BENCHMARK(BM_Read)->Apply(sizes);
+BENCHMARK(BM_WriteFloor)->Apply(sizes);
+BENCHMARK(BM_Write)->Apply(sizes);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("\n%9s %12s %9s %9s %9s %9s %11s %9s\n", "entries", "table MB", "read s", "read/fl", "write s",
+                "write/fl", "model MB", "model/tbl");
+    for (auto &[entries, f] : g_fixtures) {
+        const double r = g_seconds[{"read", entries}], rf = g_seconds[{"read floor", entries}];
+        const double w = g_seconds[{"write", entries}], wf = g_seconds[{"write floor", entries}];
+        const double mb = double(f->table.size()) / 1e6;
+        std::printf("%9d %12.1f %9.3f %9.2f %9.3f %9.2f %11.1f %9.2f\n", entries, mb, r, rf > 0 ? r / rf : 0, w,
+                    wf > 0 ? w / wf : 0, double(f->modelBytes) / 1e6, mb > 0 ? double(f->modelBytes) / 1e6 / mb : 0);
+    }
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    std::printf("peak resident memory: %.0f MB\n", double(ru.ru_maxrss) / 1024.0);
+    benchmark::Shutdown();
+    return 0;
+}
