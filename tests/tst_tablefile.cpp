@@ -70,6 +70,8 @@ private slots:
     void roundTrip();
     void tolerance_data();
     void tolerance();
+    void encodingAndLineEnds_data();
+    void encodingAndLineEnds();
     void numbers_data();
     void numbers();
     void valeurApresEgal_data();
@@ -294,6 +296,36 @@ void TestTableFile::tolerance()
     }
     QVERIFY(m_q->asked.isEmpty());
     QCOMPARE(dump(*m_cat), expected);
+}
+
+void TestTableFile::encodingAndLineEnds_data()
+{
+    QTest::addColumn<QByteArray>("eol");
+    QTest::addColumn<QByteArray>("name");       // bytes of the column name
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("Windows-1252, CR LF") << QByteArray("\r\n") << QByteArray("Pr\xEAt\xE9") << "Prêté";
+    QTest::newRow("UTF-8, LF") << QByteArray("\n") << QByteArray("Pr\xC3\xAAt\xC3\xA9") << "Prêté";
+    QTest::newRow("UTF-8 with a BOM, CR") << QByteArray("\r") << QByteArray("\xE2\x82\xAC") << "€";
+    // Not valid UTF-8 as a whole (an overlong sequence): every byte is Windows-1252.
+    QTest::newRow("invalid UTF-8") << QByteArray("\r\n") << QByteArray("\xC3\xA9\xC0\xAF") << "Ã©À¯";
+}
+
+void TestTableFile::encodingAndLineEnds()
+{
+    QFETCH(QByteArray, eol);
+    QFETCH(QByteArray, name);
+    QFETCH(QString, expected);
+    QByteArrayList lines{"[FileInfo]", "Type=KVL FILE", "Version=2", "", "[ListView]", "GridLines=1", "Sorted=1",
+                         "SortKey=0", "SortOrder=0", "View=3", "", "[ColumHeaders]", "Count=2",
+                         "Colum1=" + name + "|100|", "Colum2=B|100|", "Dependant=0", "", "[ListItems]",
+                         "Count=1", "It1=" + name + "|x|"};
+    QByteArray bytes = lines.join(eol) + eol;
+    if (QTest::currentDataTag() == QByteArray("UTF-8 with a BOM, CR")) bytes.prepend("\xEF\xBB\xBF");
+    writeAll(m_work + "Korvalo.kvl", bytes);
+    ChargerCategorie(m_cat.get());
+    QVERIFY(m_q->asked.isEmpty());
+    QCOMPARE(m_lv->column(1).Text, expected);
+    QCOMPARE(m_lv->cells(1), (QStringList{expected, "x"}));
 }
 
 void TestTableFile::numbers_data()
