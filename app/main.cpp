@@ -1,13 +1,13 @@
+#include "Demarrage.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvalo2"));
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Korvalo"));
-    w.resize(800, 600);
-    w.show();
+    QApplication::setQuitOnLastWindowClosed(true);
+    Demarrage demarrage;
+    if (!demarrage.Main(Demarrage::LigneDeCommande(QApplication::arguments()))) return 0;
     return app.exec();
 }
