@@ -7,6 +7,7 @@
 #include "frmInputText.h"
 #include "frmMsg.h"
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,6 +26,8 @@ private slots:
     void inputBox();
     void inputBoxLayout();
     void throughQuestionInterface();
+    void folderDialog_data();
+    void folderDialog();
 
 private:
     std::unique_ptr<TestEnv> env;
@@ -172,6 +175,33 @@ void TestMessageBoxes::throughQuestionInterface()
     QCOMPARE(q.asked.size(), 5);
     QCOMPARE(q.asked[0].flags, 4);
     QCOMPARE(q.asked[3].title, QStringLiteral("/home/léa/"));
+}
+
+void TestMessageBoxes::folderDialog_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("chosen") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+// The real folder dialog opens with the initial folder selected; cancelling gives "".
+void TestMessageBoxes::folderDialog()
+{
+    QFETCH(bool, accept);
+    const QString initial = env->newFolder("choix/Musique classique");
+    env->newFolder("choix/Autre");
+    QStringList selected;
+    onNextModal([&](QWidget *w) {
+        auto *d = qobject_cast<QFileDialog *>(w);
+        QVERIFY(d);
+        QCOMPARE(d->windowTitle(), QStringLiteral("Choisir un dossier"));
+        selected = d->selectedFiles();
+        if (accept) QMetaObject::invokeMethod(d, "accept");
+        else d->reject();
+    });
+    const QString got = ParcourirRepertoire(nullptr, "Choisir un dossier", initial);
+    QCOMPARE(selected, QStringList{initial.chopped(1)});
+    QCOMPARE(got, accept ? initial.chopped(1) : QString());
 }
 
 QTEST_MAIN(TestMessageBoxes)
