@@ -108,6 +108,13 @@ void BM_Write(benchmark::State &state)
     });
 }
 
+// The part of a save that is ours alone: the table's bytes built from the list.
+void BM_WriteTable(benchmark::State &state)
+{
+    Fixture &f = fixture(int(state.range(0)));
+    timed(state, "table", [&] { benchmark::DoNotOptimize(TableFileBytes(f.lv, 0, QStringLiteral("2")).size()); });
+}
+
 void BM_WriteFloor(benchmark::State &state)
 {
     Fixture &f = fixture(int(state.range(0)));
@@ -135,6 +142,7 @@ BENCHMARK(BM_ReadFloor)->Apply(sizes);
 BENCHMARK(BM_Read)->Apply(sizes);
 BENCHMARK(BM_WriteFloor)->Apply(sizes);
 BENCHMARK(BM_Write)->Apply(sizes);
+BENCHMARK(BM_WriteTable)->Apply(sizes);
 
 } // namespace
 
@@ -142,14 +150,15 @@ int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    std::printf("\n%9s %12s %9s %9s %9s %9s %11s %9s\n", "entries", "table MB", "read s", "read/fl", "write s",
-                "write/fl", "model MB", "model/tbl");
+    std::printf("\n%9s %12s %9s %9s %9s %9s %9s %11s %9s\n", "entries", "table MB", "read s", "read/fl", "write s",
+                "write/fl", "table s", "model MB", "model/tbl");
     for (auto &[entries, f] : g_fixtures) {
         const double r = g_seconds[{"read", entries}], rf = g_seconds[{"read floor", entries}];
         const double w = g_seconds[{"write", entries}], wf = g_seconds[{"write floor", entries}];
         const double mb = double(f->table.size()) / 1e6;
-        std::printf("%9d %12.1f %9.3f %9.2f %9.3f %9.2f %11.1f %9.2f\n", entries, mb, r, rf > 0 ? r / rf : 0, w,
-                    wf > 0 ? w / wf : 0, double(f->modelBytes) / 1e6, mb > 0 ? double(f->modelBytes) / 1e6 / mb : 0);
+        std::printf("%9d %12.1f %9.3f %9.2f %9.3f %9.2f %9.3f %11.1f %9.2f\n", entries, mb, r, rf > 0 ? r / rf : 0, w,
+                    wf > 0 ? w / wf : 0, g_seconds[{"table", entries}], double(f->modelBytes) / 1e6,
+                    mb > 0 ? double(f->modelBytes) / 1e6 / mb : 0);
     }
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);

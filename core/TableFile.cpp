@@ -17,6 +17,7 @@
 #include <QStringDecoder>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -296,7 +297,7 @@ public:
             s.resize(end - s.constData());
             return;
         }
-        const char16_t *table = cp1252().dec;
+        const char16_t *table = m_table;
         QChar *d = s.data();
         for (qsizetype i = 0; i < b.size(); ++i) d[i] = QChar(table[quint8(b[i])]);
     }
@@ -315,6 +316,7 @@ private:
     QByteArray m_copy;
     QByteArrayView m_data;
     bool m_utf8 = false;
+    const char16_t *m_table = cp1252().dec;
 };
 
 // Lines of the table; CR LF, LF and CR end a line. Reading stops at the end of the file:
@@ -420,8 +422,11 @@ void readEntries(KvlListModel *lv, const TableBytes &t, LineCursor &cur, int n, 
             start = bar + 1;
         }
         if (cells.size() > k) cells.resize(k);
+        // "k" + n without a temporary string per entry
+        char digits[24];
+        const int len = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(pos));
         key.resize(1);
-        key += QString::number(pos);
+        key.append(QLatin1StringView(digits, len));
         lv->appendRaw(cells, key, tag, pictures.icon(tag));
     }
 }
