@@ -133,6 +133,12 @@ QObject *ColumnHeadersFacade::Add(const QVariant &position, const QVariant &key,
 
 void ColumnHeadersFacade::Clear() { m_list->model().clearColumns(); }
 
+void ColumnHeadersFacade::releaseProxies()
+{
+    qDeleteAll(m_columns);
+    m_columns.clear();
+}
+
 ListItemsFacade::ListItemsFacade(ListFacade *list) : QObject(list), m_list(list) {}
 
 int ListItemsFacade::Count() const { return m_list->model().count(); }
@@ -179,6 +185,12 @@ void ListItemsFacade::Remove(const QVariant &index)
 
 void ListItemsFacade::Clear() { m_list->model().clearEntries(); }
 
+void ListItemsFacade::releaseProxies()
+{
+    qDeleteAll(m_items);
+    m_items.clear();
+}
+
 // ---------------------------------------------------------------- list, category
 
 ListFacade::ListFacade(KvlClass *category, QObject *parent)
@@ -192,6 +204,12 @@ KvlListModel &ListFacade::model() const
     KvlListModel *m = m_category ? m_category->MyLV() : nullptr;
     if (!m) throw KvlListError(KvlListError::InvalidPosition, "The category has no list");
     return *m;
+}
+
+void ListFacade::releaseProxies()
+{
+    m_columns->releaseProxies();
+    m_items->releaseProxies();
 }
 
 QObject *ListFacade::ColumnHeaders(const QVariant &index)

@@ -6,7 +6,8 @@
 // the last column, a duplicate key) are thrown here and reach the plug-in as a refused call.
 //
 // An entry or column object stands for a position in the list, as plug-ins use them right
-// after Add; they are kept, one per position, until the category object goes.
+// after Add; they are kept, one per position, until the hand-over that made them ends
+// (releaseProxies) or the category object goes.
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -118,6 +119,7 @@ public:
     Q_INVOKABLE QObject *Add(const QVariant &position = QVariant(), const QVariant &key = QVariant(),
                              const QVariant &text = QVariant(), const QVariant &width = QVariant());
     Q_INVOKABLE void Clear();
+    void releaseProxies();
 
 private:
     ListFacade *m_list;
@@ -139,6 +141,7 @@ public:
                              const QVariant &smallIcon = QVariant());
     Q_INVOKABLE void Remove(const QVariant &index);
     Q_INVOKABLE void Clear();
+    void releaseProxies();
 
 private:
     QObject *itemAt(int pos);
@@ -159,6 +162,8 @@ public:
     Q_INVOKABLE QObject *ListItems(const QVariant &index = QVariant());
     // Throws when the category has no list (the window is gone).
     KvlListModel &model() const;
+    // Frees the entry and column objects handed out so far (no plug-in object holds them).
+    void releaseProxies();
 
 private:
     QPointer<KvlClass> m_category;

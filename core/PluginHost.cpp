@@ -70,6 +70,17 @@ struct PluginDeleter
 };
 using PluginPtr = std::unique_ptr<QObject, PluginDeleter>;
 
+// Declared before the plug-in object of a hand-over, so that it runs after that object is
+// gone: the entry objects handed to the plug-in are freed with it.
+struct HandOver
+{
+    KvlClass *category;
+    ~HandOver()
+    {
+        if (category) FacadePourPlugins(category)->list()->releaseProxies();
+    }
+};
+
 // The first "description|pattern" pair of a filter, "" when it holds no pattern.
 QString firstPair(const QString &filter)
 {
@@ -214,6 +225,7 @@ bool InitPlugin(QObject *plugin, const QString &name, qint32 hwnd, KvlClass *cat
 
 bool LancerPluginAutre(const QString &name, qint32 hwnd, KvlClass *category)
 {
+    HandOver session{category};
     PluginPtr obj(CreerPlugin(name));
     if (!obj) return false;
     bool ok = InitPlugin(obj.get(), name, hwnd, category)
@@ -226,6 +238,7 @@ bool LancerPluginAutre(const QString &name, qint32 hwnd, KvlClass *category)
 
 bool OuvrirAvecPlugin(const QString &name, qint32 hwnd, KvlClass *category, const QString &file, bool report)
 {
+    HandOver session{category};
     PluginPtr obj(CreerPlugin(name, report));
     if (!obj) return false;
     return InitPlugin(obj.get(), name, hwnd, category, report)
@@ -234,6 +247,7 @@ bool OuvrirAvecPlugin(const QString &name, qint32 hwnd, KvlClass *category, cons
 
 bool ExporterAvecPlugin(const QString &name, KvlClass *category, const QString &file)
 {
+    HandOver session{category};
     PluginPtr obj(CreerPlugin(name));
     if (!obj) return false;
     return InitPlugin(obj.get(), name, 0, category)

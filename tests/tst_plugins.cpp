@@ -287,6 +287,8 @@ void TstPlugins::pluginFillsCategory()
     QCOMPARE(lv.count(), 6);
     QCOMPARE(lv.columnCount(), 2);
     for (int i = 1; i <= 6; ++i) QCOMPARE(lv.key(i), QStringLiteral("k%1").arg(i));
+    // The entry objects handed to the plug-in went with it.
+    QVERIFY(FacadePourPlugins(&kvl)->findChildren<ListItemFacade *>().isEmpty());
     QVERIFY(messages().isEmpty());
 }
 
