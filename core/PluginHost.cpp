@@ -75,10 +75,7 @@ using PluginPtr = std::unique_ptr<QObject, PluginDeleter>;
 struct HandOver
 {
     KvlClass *category;
-    ~HandOver()
-    {
-        if (category) FacadePourPlugins(category)->list()->releaseProxies();
-    }
+    ~HandOver() { LibererFacePlugins(category); }
 };
 
 // The first "description|pattern" pair of a filter, "" when it holds no pattern.
@@ -215,6 +212,11 @@ QObject *CreerPlugin(const QString &name, bool report)
     }
     if (!obj) return fail(QStringLiteral("aucun objet créé"));
     return obj;
+}
+
+void LibererFacePlugins(KvlClass *category)
+{
+    if (category) FacadePourPlugins(category)->list()->releaseProxies();
 }
 
 bool InitPlugin(QObject *plugin, const QString &name, qint32 hwnd, KvlClass *category, bool report)
