@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QPluginLoader>
+#include <algorithm>
 #include <memory>
 
 namespace {
