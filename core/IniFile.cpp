@@ -67,12 +67,23 @@ QString IniFile::value(const QString &section, const QString &key, const QString
     return v.left(MaxValue);
 }
 
-void IniFile::setValue(const QString &section, const QString &key, const QString &value)
+namespace {
+// A line break written into a value would start new lines (new keys or sections) in the file.
+QString oneLine(QString text)
 {
+    for (QChar &c : text)
+        if (c == u'\r' || c == u'\n') c = u' ';
+    return text;
+}
+} // namespace
+
+void IniFile::setValue(const QString &section, const QString &rawKey, const QString &rawValue)
+{
+    const QString key = oneLine(rawKey), value = oneLine(rawValue);
     const QString line = key + u'=' + value;
     int s = sectionLine(section);
     if (s < 0) {
-        m_lines.append(u'[' + section + u']');
+        m_lines.append(u'[' + oneLine(section) + u']');
         m_lines.append(line);
         return;
     }

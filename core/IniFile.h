@@ -20,6 +20,7 @@ public:
     // The value, or the default when the section or key is missing (found tells which).
     QString value(const QString &section, const QString &key, const QString &defaultValue = QString(),
                   bool *found = nullptr) const;
+    // Line breaks in the key or value are written as spaces.
     void setValue(const QString &section, const QString &key, const QString &value);
     void removeKey(const QString &section, const QString &key);
     QStringList sections() const;

@@ -115,6 +115,8 @@ void TestIniFile::write_data()
         << QByteArray("[A]\r\nb=1") << "Neuve" << "k" << "v" << QByteArray("[A]\r\nb=1\r\n[Neuve]\r\nk=v\r\n");
     QTest::newRow("LF file comes back CR LF")
         << QByteArray("[A]\nb=1\nc=2\n") << "a" << "c" << "3" << QByteArray("[A]\r\nb=1\r\nc=3\r\n");
+    QTest::newRow("line break cannot add lines")
+        << QByteArray("[A]\r\nb=1\r\n") << "A" << "b" << "x\r\n[B]\nc=2" << QByteArray("[A]\r\nb=x  [B] c=2\r\n");
     QTest::newRow("missing file created") << QByteArray() << "Preter" << "count" << "0" << QByteArray("[Preter]\r\ncount=0\r\n");
 }
 
@@ -129,7 +131,7 @@ void TestIniFile::write()
     if (!before.isNull()) p = file(before);
     QVERIFY(EcrireIni(p, section, key, value));
     QCOMPARE(bytesOf(p), after);
-    QCOMPARE(LireIni(p, section, key), value);
+    QCOMPARE(LireIni(p, section, key), QString(value).replace(QRegularExpression("[\r\n]"), " "));
 }
 
 void TestIniFile::encodings_data()
