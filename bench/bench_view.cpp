@@ -1,0 +1,123 @@
+// The category list view at scale: attaching the view to a filled list, and select-all from the
+// view and from the list, at 100 000 and 1 000 000 entries × 10 columns. Runs headless.
+#include "CategoryListView.h"
+#include "KvlListModel.h"
+
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+
+namespace {
+
+KvlListModel &listOf(int entries)
+{
+    static std::map<int, std::unique_ptr<KvlListModel>> lists;
+    auto &l = lists[entries];
+    if (!l) {
+        l = std::make_unique<KvlListModel>();
+        for (int c = 1; c <= 10; ++c) l->addColumn(0, QString(), QStringLiteral("Colonne %1").arg(c), 1440);
+        l->beginBulk(entries);
+        QStringList cells;
+        for (int i = 1; i <= entries; ++i) {
+            cells.clear();
+            for (int c = 0; c < 10; ++c) cells << QStringLiteral("Valeur %1 de la colonne %2").arg(i).arg(c);
+            l->appendRaw(cells, QStringLiteral("k%1").arg(i), QString(), KvlIcon::NoIco);
+        }
+        l->endBulk();
+    }
+    l->selectAll(false);
+    return *l;
+}
+
+// A laid-out view over the list, as a window shows it.
+struct ShownView
+{
+    CategoryListView view;
+    explicit ShownView(KvlListModel &list)
+    {
+        view.resize(1000, 700);
+        view.setList(&list);
+        view.doItemsLayout();
+    }
+};
+
+void BM_AttachView(benchmark::State &state)
+{
+    KvlListModel &list = listOf(int(state.range(0)));
+    for (auto _ : state) {
+        CategoryListView view;
+        view.resize(1000, 700);
+        view.setList(&list);
+        view.doItemsLayout();
+        benchmark::DoNotOptimize(view.model()->rowCount());
+        state.PauseTiming();
+        view.setList(nullptr);
+        state.ResumeTiming();
+    }
+    state.counters["entries"] = double(state.range(0));
+}
+
+void BM_SelectAllFromView(benchmark::State &state)
+{
+    KvlListModel &list = listOf(int(state.range(0)));
+    ShownView shown(list);
+    CategoryListView &view = shown.view;
+    for (auto _ : state) {
+        view.selectAll();
+        benchmark::DoNotOptimize(list.selectedCount());
+        state.PauseTiming();
+        view.clearSelection();
+        state.ResumeTiming();
+    }
+    if (list.selectedCount() != 0) state.SkipWithError("selection not cleared");
+}
+
+void BM_SelectAllFromList(benchmark::State &state)
+{
+    KvlListModel &list = listOf(int(state.range(0)));
+    ShownView shown(list);
+    CategoryListView &view = shown.view;
+    for (auto _ : state) {
+        list.selectAll(true);
+        benchmark::DoNotOptimize(view.selectionModel()->hasSelection());
+        state.PauseTiming();
+        list.selectAll(false);
+        state.ResumeTiming();
+    }
+}
+
+// A shift-click over half the list: the view's range becomes flags one entry at a time.
+void BM_SelectHalfFromView(benchmark::State &state)
+{
+    KvlListModel &list = listOf(int(state.range(0)));
+    ShownView shown(list);
+    CategoryListView &view = shown.view;
+    const int half = int(state.range(0)) / 2;
+    for (auto _ : state) {
+        view.selectionModel()->select(QItemSelection(view.model()->index(0, 0), view.model()->index(half - 1, 9)),
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        state.PauseTiming();
+        if (list.selectedCount() != half) state.SkipWithError("flags not forwarded");
+        view.clearSelection();
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_AttachView)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectAllFromView)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectAllFromList)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectHalfFromView)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

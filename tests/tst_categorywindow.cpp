@@ -1,0 +1,463 @@
+// The category window: key, state, layout, status texts, plug-in menu, closing, and the list
+// view's selection kept in step with the list model.
+#include "CategoryListView.h"
+#include "Environment.h"
+#include "Form1.h"
+#include "Helpers.h"
+#include "KvlClass.h"
+#include "KvlListModel.h"
+#include "MDIForm1.h"
+#include "Options.h"
+#include "Paths.h"
+#include "PluginHost.h"
+#include "ScriptedQuestions.h"
+#include "TestEnv.h"
+#include "TrouverColonnePrete.h"
+#include "modLang.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QStatusBar>
+#include <QMdiArea>
+#include <QMenu>
+#include <QPointer>
+#include <QQueue>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+class FixedClock : public Environment
+{
+public:
+    QDateTime at;
+    QList<double> randoms;
+    QDateTime now() const override { return at; }
+    double random() override { return randoms.isEmpty() ? 0.0 : randoms.takeFirst(); }
+};
+
+void fillList(KvlListModel *l, int columns, int entries)
+{
+    for (int c = 1; c <= columns; ++c) l->addColumn(0, QString(), QStringLiteral("Col%1").arg(c), 1500);
+    l->beginBulk(entries);
+    for (int i = 1; i <= entries; ++i)
+        l->appendRaw({QStringLiteral("e%1").arg(i), QStringLiteral("v%1").arg(i)}, QStringLiteral("k%1").arg(i),
+                     QString(), KvlIcon::NoIco);
+    l->endBulk();
+}
+
+QSet<int> viewRows(const CategoryListView &v)
+{
+    QSet<int> rows;
+    for (const QModelIndex &i : v.selectionModel()->selectedRows()) rows.insert(i.row() + 1);
+    return rows;
+}
+
+QSet<int> modelRows(const KvlListModel &l)
+{
+    QSet<int> rows;
+    for (int p = 1; p <= l.count(); ++p)
+        if (l.isSelected(p)) rows.insert(p);
+    return rows;
+}
+
+} // namespace
+
+class TstCategoryWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<MDIForm1> frame;
+
+    Form1 *newWindow(const QString &caption = QStringLiteral("cat.kvl"))
+    {
+        auto *f = new Form1(frame.get());
+        f->setWindowTitle(caption);
+        frame->TabsAdd(f->Tag(), caption);
+        return f;
+    }
+    QString newWorkingFolder(int n)
+    {
+        const QString f = DossierTemp() + QStringLiteral("cat%1/").arg(n);
+        QDir().mkpath(f);
+        QFile file(f + QStringLiteral("Korvalo.kvl"));
+        file.open(QIODevice::WriteOnly);
+        return f;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        env = std::make_unique<TestEnv>();
+        setDossierPluginsForTesting(env->newFolder(QStringLiteral("noplugins")));
+    }
+    void init()
+    {
+        EcrireOption(QStringLiteral("SizeForm1"), 0);
+        frame = std::make_unique<MDIForm1>();
+        frame->show();
+    }
+    void cleanup()
+    {
+        Routines() = KvlRoutines();
+        frame.reset();
+    }
+
+    // ---- key
+
+    void keysAreDrawnUntilUnused()
+    {
+        FixedClock clock;
+        clock.at = QDateTime(QDate(2024, 1, 1), QTime(1, 0, 0, 500));   // 3600.5 s
+        clock.randoms = {0.5, 0.5, 0.1};
+        setEnvironment(&clock);
+        QCOMPARE(Form1::TirerCle({}), QStringLiteral("a3850"));
+        QCOMPARE(Form1::TirerCle({QStringLiteral("a3850")}), QStringLiteral("a3650"));   // 0.5 drawn again, then 0.1
+        clock.randoms = {0.2, 0.2, 0.3};
+        Form1 *a = newWindow();
+        Form1 *b = newWindow();
+        setEnvironment(nullptr);
+        QCOMPARE(a->Tag(), QStringLiteral("a3700"));
+        QCOMPARE(b->Tag(), QStringLiteral("a3750"));
+        QCOMPARE(frame->TabsCount(), 2);
+    }
+
+    // ---- window state
+
+    void sizeForm1_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<Qt::WindowState>("state");
+        QTest::newRow("normal") << "0" << Qt::WindowNoState;
+        QTest::newRow("minimised") << "1" << Qt::WindowMinimized;
+        QTest::newRow("maximised") << "2" << Qt::WindowMaximized;
+    }
+    void sizeForm1()
+    {
+        QFETCH(QString, option);
+        QFETCH(Qt::WindowState, state);
+        EcrireOption(QStringLiteral("SizeForm1"), option);
+        Form1 *f = newWindow();
+        QCOMPARE(f->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized), Qt::WindowStates(state));
+        // Any later change of state is stored for the next window.
+        f->showMinimized();
+        QCOMPARE(LireOption(QStringLiteral("SizeForm1")), QStringLiteral("1"));
+        f->showNormal();
+        QCOMPARE(LireOption(QStringLiteral("SizeForm1")), QStringLiteral("0"));
+    }
+
+    // ---- layout
+
+    void layout_data()
+    {
+        QTest::addColumn<int>("H");
+        QTest::addColumn<int>("W");
+        QTest::addColumn<bool>("picture");
+        QTest::addColumn<QList<int>>("expected");   // H, W, left, width, height, imgVisible, imgTop
+        QTest::newRow("pane off") << 6000 << 9000 << false << QList<int>{6000, 9000, 0, 8890, 5200, 0, 0};
+        QTest::newRow("pane on") << 6000 << 9000 << true << QList<int>{6000, 9000, 1500, 7400, 5200, 1, 1780};
+        QTest::newRow("below minimum") << 300 << 200 << false << QList<int>{800, 400, 0, 290, 15, 0, 0};
+        QTest::newRow("narrow with pane") << 4000 << 1000 << true << QList<int>{4000, 1000, 1500, 15, 3200, 1, 780};
+        QTest::newRow("status taller than window") << 800 << 3000 << false << QList<int>{800, 3000, 0, 2890, 15, 0, 0};
+    }
+    void layout()
+    {
+        QFETCH(int, H);
+        QFETCH(int, W);
+        QFETCH(bool, picture);
+        QFETCH(QList<int>, expected);
+        const int status = QTest::currentDataTag() == QByteArray("status taller than window") ? 900 : 300;
+        const Form1::Disposition d = Form1::Calculer(H, W, status, picture);
+        QCOMPARE((QList<int>{d.H, d.W, d.listLeft, d.listWidth, d.listHeight, int(d.imgVisible), d.imgVisible ? d.imgTop : 0}),
+                 expected);
+        if (picture) QCOMPARE(d.imgLeft, 40);
+    }
+
+    void layoutAppliedToWidgets()
+    {
+        Form1 *f = newWindow();
+        f->resize(700, 500);
+        f->RedrawAll(true);
+        QVERIFY(f->Img->isVisible());   // the pane starts on
+        QCOMPARE(f->ListView1->x(), 100);   // 1500 twips at 96 dpi
+        f->mAfficherImages_Click();
+        QVERIFY(!f->Img->isVisible());
+        QCOMPARE(f->ListView1->x(), 0);
+        QCOMPARE(LireOption(QStringLiteral("AffImg")), QStringLiteral("0"));
+        QVERIFY(f->ListView1->geometry().bottom() < f->StatusBar1->geometry().top());
+        QVERIFY(f->ListView1->width() > 0 && f->ListView1->height() > 0);
+    }
+
+    // ---- status texts
+
+    void statusTexts()
+    {
+        Form1 *f = newWindow();
+        fillList(f->list(), 2, 5);
+        f->list()->setSelected(2, true);
+        f->list()->setSelected(4, true);
+        f->RedrawAll(false);
+        QCOMPARE(f->panelText(1), QStringLiteral("5 entrée(s)"));
+        QCOMPARE(f->panelText(2), QStringLiteral("2 selectionnée(s)"));
+        QCOMPARE(f->panelText(3), QStringLiteral("Maj"));
+        QCOMPARE(f->panelText(6), QStringLiteral("DÉFIL"));
+        // Selection changes refresh the texts without a redraw call.
+        f->list()->selectAll(true);
+        QTRY_COMPARE(f->panelText(2), QStringLiteral("5 selectionnée(s)"));
+    }
+
+    void statusTextsFromLanguageFile()
+    {
+        QDir().mkpath(env->programFolder() + QStringLiteral("lang"));
+        QFile lang(env->programFolder() + QStringLiteral("lang/xx.ini"));
+        QVERIFY(lang.open(QIODevice::WriteOnly));
+        lang.write("[other]\r\nmsg94=%1 fiches (%1)\r\nmsg95=%1 choisies\r\n[Form1]\r\nmAfficherGrille_C=Grille\r\n");
+        lang.close();
+        QVERIFY(ChangeLangue(QStringLiteral("xx")));
+        Form1 *f = newWindow();
+        fillList(f->list(), 1, 3);
+        f->RedrawAll(false);
+        setFichierLangue(QString());
+        QCOMPARE(f->panelText(1), QStringLiteral("3 fiches (3)"));
+        QCOMPARE(f->panelText(2), QStringLiteral("0 choisies"));
+        QCOMPARE(f->mAfficherGrille->text(), QStringLiteral("Grille"));
+    }
+
+    // ---- plug-in menu
+
+    void pluginMenu_data()
+    {
+        QTest::addColumn<int>("libraries");
+        QTest::addColumn<int>("listed");
+        QTest::newRow("none") << 0 << 0;
+        QTest::newRow("one") << 1 << 1;
+        QTest::newRow("seven") << 7 << 7;
+        QTest::newRow("eight") << 8 << 7;
+    }
+    void pluginMenu()
+    {
+        QFETCH(int, libraries);
+        QFETCH(int, listed);
+        const QString source = QStringLiteral(KVL_TEST_PLUGIN_DIR) + QStringLiteral("/t_other.so");
+        if (!QFile::exists(source)) QSKIP("test plug-ins not built");
+        const QString dir = env->newFolder(QStringLiteral("plugins%1").arg(libraries));
+        for (int i = 1; i <= libraries; ++i) QFile::copy(source, dir + QStringLiteral("p%1.so").arg(i));
+        setDossierPluginsForTesting(dir);
+        Form1 *f = newWindow();
+        setDossierPluginsForTesting(env->newFolder(QStringLiteral("noplugins")));
+        QCOMPARE(f->mPlugin->menuAction()->isVisible(), listed > 0);
+        for (int i = 0; i < 8; ++i) {
+            // Item 0 stays visible (inside the hidden menu) when nothing is listed.
+            QCOMPARE(f->mPlugins[i]->isVisible(), i < listed || (i == 0 && listed == 0));
+            if (i < listed) {
+                QCOMPARE(f->mPlugins[i]->text(), QStringLiteral("p%1").arg(i + 1));
+                QCOMPARE(f->pluginName(i), QStringLiteral("p%1").arg(i + 1));
+            }
+        }
+        if (listed) {
+            // A translated caption never changes which plug-in the item creates.
+            f->mPlugins[0]->setText(QStringLiteral("Traduit"));
+            QCOMPARE(f->pluginName(0), QStringLiteral("p1"));
+        }
+    }
+
+    // ---- closing
+
+    void closeRefusedWhileSaving()
+    {
+        Form1 *f = newWindow();
+        f->mykvl->setTmpFolder(newWorkingFolder(11));
+        f->mykvl->setIlFautSauver(true);
+        int asked = 0;
+        Routines().EnregistrementEnCours = [] { return true; };
+        Routines().SauverCategorie = [&](KvlClass *, bool, bool) { return ++asked, true; };
+        QPointer<Form1> guard(f);
+        QVERIFY(!f->close());
+        QCOMPARE(asked, 0);
+        QVERIFY(guard);
+        QVERIFY(QFileInfo::exists(DossierTemp() + QStringLiteral("cat11")));
+        Routines().EnregistrementEnCours = [] { return false; };
+        QVERIFY(f->close());
+    }
+
+    void closeChangedCategory_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<bool>("saveResult");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("unchanged: no question") << false << false << 0 << true;
+        QTest::newRow("changed, saved or No") << true << true << 1 << true;
+        QTest::newRow("changed, Cancel") << true << false << 1 << false;
+    }
+    void closeChangedCategory()
+    {
+        QFETCH(bool, changed);
+        QFETCH(bool, saveResult);
+        QFETCH(int, asked);
+        QFETCH(bool, closed);
+        Form1 *f = newWindow();
+        Form1 *other = newWindow(QStringLiteral("autre.kvl"));
+        const QString folder = newWorkingFolder(12);
+        f->mykvl->setTmpFolder(folder);
+        f->mykvl->setIlFautSauver(changed);
+        const QString key = f->Tag();
+        int calls = 0;
+        KvlClass *seen = nullptr;
+        Routines().SauverCategorie = [&](KvlClass *c, bool saveAs, bool noConfirm) {
+            seen = c;
+            ++calls;
+            return !saveAs && !noConfirm && saveResult;
+        };
+        QPointer<Form1> guard(f);
+        KvlClass *const category = f->mykvl;
+        QCOMPARE(f->close(), closed);
+        QCOMPARE(calls, asked);
+        if (asked) QCOMPARE(seen, category);
+        QCOMPARE(QFileInfo::exists(folder), !closed);
+        QCOMPARE(frame->TabIndex(key) != 0, !closed);
+        QVERIFY(frame->TabIndex(other->Tag()) != 0);
+        QTRY_COMPARE(guard.isNull(), closed);
+    }
+
+    void closingDeletesOnlyWorkingFolders()
+    {
+        // A working folder outside the temp root is never deleted.
+        Form1 *f = newWindow();
+        const QString outside = env->newFolder(QStringLiteral("cat5"));
+        f->mykvl->setTmpFolder(outside);
+        QVERIFY(f->close());
+        QVERIFY(QFileInfo::exists(outside));
+    }
+
+    void fermerCategoriesGoesOnAfterARefusal()
+    {
+        Form1 *a = newWindow();
+        Form1 *b = newWindow();
+        Form1 *c = newWindow();
+        b->mykvl->setIlFautSauver(true);
+        Routines().SauverCategorie = [](KvlClass *, bool, bool) { return false; };
+        QPointer<Form1> pa(a), pb(b), pc(c);
+        FermerCategories();
+        QTRY_VERIFY(pa.isNull() && pc.isNull());
+        QVERIFY(pb);
+        QCOMPARE(frame->TabsCount(), 1);
+        // The main window cannot close while b refuses.
+        QVERIFY(!frame->close());
+    }
+
+    // ---- lent column
+
+    void trouverColonnePrete_data()
+    {
+        QTest::addColumn<QStringList>("columns");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<int>("index");
+        QTest::newRow("none") << QStringList{"Titre", "prêté", "Prete"} << false << -1;
+        QTest::newRow("one") << QStringList{"Titre", "Prêté", "Année"} << true << 2;
+        QTest::newRow("several: last wins") << QStringList{"Prêté", "Titre", "Prêté", "Prêté "} << true << 3;
+        QTest::newRow("no column") << QStringList{} << false << -1;
+    }
+    void trouverColonnePrete()
+    {
+        QFETCH(QStringList, columns);
+        QFETCH(bool, found);
+        QFETCH(int, index);
+        KvlListModel list;
+        KvlClass cat;
+        cat.setMyLV(&list);
+        cat.IndexColPrete = 7;
+        for (const QString &c : columns) list.addColumn(0, QString(), c);
+        QCOMPARE(TrouverColonnePrete(&cat), found);
+        QCOMPARE(cat.IndexColPrete, index);
+        QCOMPARE(list.columnCount(), int(columns.size()));
+    }
+
+    // ---- list view and selection
+
+    void selectionFromViewToModel()
+    {
+        KvlListModel list;
+        fillList(&list, 3, 10);
+        CategoryListView view;
+        view.setList(&list);
+        auto *sm = view.selectionModel();
+        sm->select(view.model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        sm->select(QItemSelection(view.model()->index(5, 0), view.model()->index(7, 0)),
+                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QCOMPARE(modelRows(list), (QSet<int>{3, 6, 7, 8}));
+        QCOMPARE(list.selectedCount(), 4);
+        sm->select(view.model()->index(6, 0), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+        QCOMPARE(modelRows(list), (QSet<int>{3, 6, 8}));
+        view.selectAll();
+        QCOMPARE(list.selectedCount(), 10);
+        view.clearSelection();
+        QCOMPARE(list.selectedCount(), 0);
+    }
+
+    void selectionFromModelToView()
+    {
+        KvlListModel list;
+        fillList(&list, 3, 10);
+        list.setSelected(4, true);
+        CategoryListView view;
+        view.setList(&list);
+        QCOMPARE(viewRows(view), (QSet<int>{4}));   // flags set before the view existed
+        list.setSelected(9, true);
+        list.setSelected(4, false);
+        QCOMPARE(viewRows(view), (QSet<int>{9}));
+        list.selectAll(true);
+        QCOMPARE(viewRows(view).size(), 10);
+        list.selectAll(false);
+        QVERIFY(viewRows(view).isEmpty());
+        // Sorting moves the flags with their entries; the view follows.
+        list.setSelected(1, true);   // "e1"
+        list.setSelected(2, true);   // "e2"
+        list.sortBy(0, 1);
+        QCOMPARE(viewRows(view), modelRows(list));
+        QSet<int> texts;
+        for (int p : modelRows(list)) texts.insert(list.text(p).mid(1).toInt());
+        QCOMPARE(texts, (QSet<int>{1, 2}));
+        // Removing and inserting entries keeps both sides equal.
+        list.removeEntry(*modelRows(list).begin());
+        list.addEntry(1, QString(), QStringLiteral("new"));
+        QCOMPARE(viewRows(view), modelRows(list));
+        QCOMPARE(list.selectedCount(), 1);
+    }
+
+    void adapterShowsCellsIconsAndWidths()
+    {
+        KvlListModel list;
+        fillList(&list, 2, 3);
+        list.setSmallIcon(2, KvlIcon::Ico);
+        list.setColumnIcon(1, QStringLiteral("down"));
+        list.setColumnWidth(2, 3000);
+        CategoryListView view;
+        view.setList(&list);
+        const QAbstractItemModel *m = view.model();
+        QCOMPARE(m->rowCount(), 3);
+        QCOMPARE(m->columnCount(), 2);
+        QCOMPARE(m->index(1, 1).data().toString(), QStringLiteral("v2"));
+        QVERIFY(!m->index(1, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
+        QVERIFY(!m->headerData(0, Qt::Horizontal, Qt::DecorationRole).value<QIcon>().isNull());
+        QVERIFY(m->headerData(1, Qt::Horizontal, Qt::DecorationRole).isNull());
+        QCOMPARE(view.header()->sectionSize(1), 200);   // 3000 twips at 96 dpi
+        QSignalSpy changed(m, &QAbstractItemModel::dataChanged);
+        list.setSubItem(3, 1, QStringLiteral("x"));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(m->index(2, 1).data().toString(), QStringLiteral("x"));
+        // A width dragged by the user is stored in twips.
+        view.header()->resizeSection(0, 80);
+        QCOMPARE(list.column(1).Width, 1200.0f);
+        list.addColumn(0, QString(), QStringLiteral("Prêté"), 900);
+        QCOMPARE(m->columnCount(), 3);
+        QCOMPARE(view.header()->sectionSize(2), 60);
+    }
+};
+
+QTEST_MAIN(TstCategoryWindow)
+#include "tst_categorywindow.moc"

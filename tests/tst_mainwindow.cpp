@@ -1,0 +1,335 @@
+// The main window: tab strip, toolbars, temp root, help, recent files and translation.
+#include "Form1.h"
+#include "Helpers.h"
+#include "IconRegistry.h"
+#include "MDIForm1.h"
+#include "Options.h"
+#include "Paths.h"
+#include "PluginHost.h"
+#include "ScriptedQuestions.h"
+#include "TestEnv.h"
+#include "modLang.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QToolBar>
+#include <QtTest>
+#include <memory>
+
+class TstMainWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<MDIForm1> frame;
+
+    Form1 *newWindow(const QString &caption)
+    {
+        auto *f = new Form1(frame.get());
+        f->setWindowTitle(caption);
+        frame->TabsAdd(f->Tag(), caption);
+        return f;
+    }
+    void writeLanguage(const QString &name, const QByteArray &text)
+    {
+        QDir().mkpath(env->programFolder() + QStringLiteral("lang"));
+        QFile f(env->programFolder() + QStringLiteral("lang/") + name + QStringLiteral(".ini"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        env = std::make_unique<TestEnv>();
+        setDossierPluginsForTesting(env->newFolder(QStringLiteral("noplugins")));
+    }
+    void init()
+    {
+        EcrireOption(QStringLiteral("SizeForm1"), 0);
+        EcrireOption(QStringLiteral("GrandesIcones"), 0);
+        frame = std::make_unique<MDIForm1>();
+        frame->resize(800, 600);
+        frame->show();
+    }
+    void cleanup()
+    {
+        Routines() = KvlRoutines();
+        frame.reset();
+        setFichierLangue(QString());
+    }
+
+    // ---- image lists
+
+    void imageLists()
+    {
+        QCOMPARE(IconRegistry::ImageList1Keys().size(), 35);
+        QCOMPARE(IconRegistry::ImageList2Keys().size(), 21);
+        QCOMPARE(IconRegistry::ImageList1Index(QStringLiteral("grille")), 1);
+        QCOMPARE(IconRegistry::ImageList1Index(QStringLiteral("open")), 35);
+        QCOMPARE(IconRegistry::ImageList2Index(QStringLiteral("help")), 14);
+        // No picture of either list is ever blank.
+        for (const QString &k : IconRegistry::ImageList1Keys())
+            QVERIFY2(!IconRegistry::ImageList1(k).pixmap(16).isNull(), qPrintable(k));
+        for (const QString &k : IconRegistry::ImageList2Keys())
+            QVERIFY2(!IconRegistry::ImageList2(k).pixmap(32).isNull(), qPrintable(k));
+        for (const char *k : {"noico", "ico", "icoerror", "up", "down"})
+            QVERIFY(!IconRegistry::SmallIcon(QLatin1String(k)).isNull());
+        QVERIFY(IconRegistry::ImageList2(QStringLiteral("ok")).isNull());   // not in the large list
+    }
+
+    // ---- tab strip
+
+    void tabsAddRemoveRename()
+    {
+        QCOMPARE(frame->TabsCount(), 0);
+        QCOMPARE(frame->TabsAdd(QStringLiteral("a1"), QStringLiteral("un.kvl")), 1);
+        QCOMPARE(frame->TabsAdd(QStringLiteral("a2"), QStringLiteral("deux.kvl")), 2);
+        QCOMPARE(frame->TabsAdd(QStringLiteral("a1"), QStringLiteral("doublon")), 0);   // a key names one tab
+        QCOMPARE(frame->TabsCount(), 2);
+        QVERIFY(frame->TabsSetCaption(QStringLiteral("a2"), QStringLiteral("renommé.kvl")));
+        QCOMPARE(frame->TabCaption(QStringLiteral("a2")), QStringLiteral("renommé.kvl"));
+        QVERIFY(!frame->TabsSetCaption(QStringLiteral("a9"), QStringLiteral("x")));
+        QVERIFY(frame->TabsRemove(QStringLiteral("a1")));
+        QVERIFY(!frame->TabsRemove(QStringLiteral("a1")));
+        QCOMPARE(frame->TabIndex(QStringLiteral("a2")), 1);
+        QCOMPARE(frame->TabKey(1), QStringLiteral("a2"));
+        QCOMPARE(frame->TabKey(2), QString());
+    }
+
+    void tabHitTest_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("tag");
+        QTest::newRow("inside first") << "first+1" << "1";
+        QTest::newRow("left edge of first") << "first" << "";
+        QTest::newRow("inside second") << "second+1" << "2";
+        QTest::newRow("right edge of second") << "secondEnd" << "";
+        QTest::newRow("right of the last tab") << "beyond" << "";
+    }
+    void tabHitTest()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, tag);
+        // No tab: the Tag keeps its value.
+        frame->TabStrip1_MouseUp(Qt::LeftButton, 10);
+        QCOMPARE(frame->TabStripTag(), QString());
+        frame->TabsAdd(QStringLiteral("a1"), QStringLiteral("un.kvl"));
+        frame->TabsAdd(QStringLiteral("a2"), QStringLiteral("deux.kvl"));
+        const QRect first = frame->TabStrip1->tabRect(0), second = frame->TabStrip1->tabRect(1);
+        const int x = where == QLatin1String("first+1") ? first.left() + 1
+                      : where == QLatin1String("first") ? first.left()
+                      : where == QLatin1String("second+1") ? second.left() + 1
+                      : where == QLatin1String("secondEnd") ? second.left() + second.width()
+                                                            : second.left() + second.width() + 40;
+        if (where == QLatin1String("first")) QCOMPARE(first.left(), 0);
+        frame->TabStrip1_MouseUp(Qt::LeftButton, x);
+        QCOMPARE(frame->TabStripTag(), tag);
+        // A later release outside every tab keeps the previous value; the right button shows the
+        // tab menu at the pointer.
+        frame->TabStrip1_MouseUp(Qt::LeftButton, first.left() + 2);
+        QPoint shownAt;
+        Routines().MenuOnglet = [&](const QPoint &p) { shownAt = p; };
+        frame->TabStrip1_MouseUp(Qt::RightButton, second.left() + second.width() + 40, QPoint(5, 6));
+        QCOMPARE(frame->TabStripTag(), QStringLiteral("1"));
+        QCOMPARE(shownAt, QPoint(5, 6));
+    }
+
+    void tabClickEnabled()
+    {
+        Form1 *a = newWindow(QStringLiteral("a.kvl"));
+        Form1 *b = newWindow(QStringLiteral("b.kvl"));
+        QCOMPARE(frame->activeCategoryWindow(), b);
+        QVERIFY(frame->TabClickEnabled);   // set again by b's activation
+        QCOMPARE(frame->SelectedTabKey(), b->Tag());
+        frame->TabClickEnabled = false;
+        frame->TabStrip1_Click(frame->TabIndex(a->Tag()) - 1);
+        QCOMPARE(frame->activeCategoryWindow(), b);
+        frame->TabClickEnabled = true;
+        frame->TabStrip1_Click(frame->TabIndex(a->Tag()) - 1);
+        QCOMPARE(frame->activeCategoryWindow(), a);
+        QCOMPARE(frame->SelectedTabKey(), a->Tag());
+        QVERIFY(frame->TabClickEnabled);
+        // A tab whose key names no window does nothing.
+        frame->TabsAdd(QStringLiteral("a99999"), QStringLiteral("orphelin"));
+        frame->TabStrip1_Click(frame->TabIndex(QStringLiteral("a99999")) - 1);
+        QCOMPARE(frame->activeCategoryWindow(), a);
+    }
+
+    void activeWindowMenusReplaceTheFrames()
+    {
+        QCOMPARE(frame->menuBar()->actions().first()->menu()->parent(), frame.get());
+        Form1 *a = newWindow(QStringLiteral("a.kvl"));
+        QCOMPARE(frame->menuBar()->actions().size(), a->topMenus().size());
+        QCOMPARE(frame->menuBar()->actions().at(1)->menu()->objectName(), QStringLiteral("mEdition"));
+        QVERIFY(!a->mFermerTout->isVisible());
+        Form1 *b = newWindow(QStringLiteral("b.kvl"));
+        frame->MDIArea->setActiveSubWindow(a);
+        QVERIFY(a->mFermerTout->isVisible());   // two windows: close all shown
+        QVERIFY(b->close());
+        QVERIFY(a->close());
+        QTRY_COMPARE(frame->menuBar()->actions().size(), 5);
+    }
+
+    // ---- toolbars
+
+    void toolbarSwitch()
+    {
+        QVERIFY(!frame->Toolbar1->isHidden());
+        QVERIFY(frame->Toolbar2->isHidden());
+        QCOMPARE(frame->Toolbar1->actions().size(), 22);
+        QCOMPARE(frame->Toolbar2->actions().size(), 22);
+        QCOMPARE(frame->Toolbar1->iconSize(), QSize(16, 16));
+        QCOMPARE(frame->Toolbar2->iconSize(), QSize(32, 32));
+        frame->mGrandesIcones_Click();
+        QVERIFY(frame->Toolbar1->isHidden());
+        QVERIFY(!frame->Toolbar2->isHidden());
+        QVERIFY(frame->mGrandesIcones->isChecked());
+        QCOMPARE(LireOption(QStringLiteral("GrandesIcones")), QStringLiteral("1"));
+        frame->mGrandesIcones_Click();
+        QVERIFY(!frame->Toolbar1->isHidden());
+        QCOMPARE(LireOption(QStringLiteral("GrandesIcones")), QStringLiteral("0"));
+        // The choice survives a restart.
+        EcrireOption(QStringLiteral("GrandesIcones"), 1);
+        MDIForm1 other;
+        QVERIFY(other.Toolbar1->isHidden());
+        QVERIFY(!other.Toolbar2->isHidden());
+        QVERIFY(other.mGrandesIcones->isChecked());
+    }
+
+    void toolbarButtonsDispatchTheirKey()
+    {
+        QStringList words;
+        Routines().ExecuterCommande = [&](const QString &w) { words << w; };
+        QAction *grille = frame->toolbarButton(frame->Toolbar2, QStringLiteral("grille"));
+        frame->setButtonValue(QStringLiteral("grille"), true);
+        grille->trigger();
+        frame->toolbarButton(frame->Toolbar1, QStringLiteral("ouvrir"))->trigger();
+        QCOMPARE(words, (QStringList{"grille", "ouvrir"}));
+        QVERIFY(grille->isChecked());   // only the command changes the pressed state
+        QCOMPARE(frame->toolbarButton(frame->Toolbar2, QStringLiteral("aide"))->toolTip(), QStringLiteral("Afficher l'aide"));
+    }
+
+    // ---- temp root
+
+    void tempRoot_data()
+    {
+        QTest::addColumn<QString>("option");   // "", "existing" or "missing"
+        QTest::newRow("no option: default created") << "";
+        QTest::newRow("existing folder") << "existing";
+        QTest::newRow("missing folder: default") << "missing";
+    }
+    void tempRoot()
+    {
+        QFETCH(QString, option);
+        const QString defaut = Paths::userDataFolder() + QStringLiteral("temp");
+        QDir(defaut).removeRecursively();
+        const QString existing = env->newFolder(QStringLiteral("montemp"));
+        const QString missing = env->root() + QStringLiteral("absent/temp");
+        const QString value = option == QLatin1String("existing") ? existing
+                              : option == QLatin1String("missing") ? missing
+                                                                   : QString();
+        EcrireOption(QStringLiteral("TempFolder"), value.isEmpty() ? defaut : value);
+        const QString chosen = MDIForm1::ChoisirDossierTemp();
+        if (option == QLatin1String("existing")) {
+            QCOMPARE(chosen, existing);
+            QVERIFY(!QFileInfo::exists(defaut));
+        } else {
+            QCOMPARE(chosen, defaut);
+            QVERIFY(QFileInfo(defaut).isDir());
+            const QFile::Permissions p = QFile::permissions(defaut);
+            QVERIFY(p.testFlags(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            QVERIFY(!(p & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                           QFile::WriteOther | QFile::ExeOther)));
+        }
+        QVERIFY(!QFileInfo::exists(missing));
+        QCOMPARE(LireOption(QStringLiteral("TempFolder")), value.isEmpty() ? defaut : value);   // never rewritten
+        MDIForm1 other;
+        QCOMPARE(DossierTemp(), AjouteBackslash(chosen));
+    }
+
+    // ---- help and recent files
+
+    void help()
+    {
+        ScriptedQuestions q;
+        frame->mAideDeKorvalo_Click();
+        QCOMPARE(q.texts(QStringLiteral("message")), QStringList{QStringLiteral("Fichier non trouvé")});
+        QVERIFY(q.openedUrls.isEmpty());
+        QDir().mkpath(env->programFolder() + QStringLiteral("AideKvl"));
+        QFile f(env->programFolder() + QStringLiteral("AideKvl/aideKorvalo.chm"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        frame->mAideDeKorvalo_Click();
+        QCOMPARE(q.openedUrls, QList<QUrl>{QUrl::fromLocalFile(f.fileName())});
+        QCOMPARE(q.texts(QStringLiteral("message")).size(), 1);
+    }
+
+    void recentItemsOpenThroughTheOpener()
+    {
+        QStringList opened;
+        Routines().OuvrirFichier = [&](const QString &file, int index, bool report) {
+            opened << QStringLiteral("%1|%2|%3").arg(file).arg(index).arg(report);
+            return true;
+        };
+        frame->mRecent[2]->setProperty("Tag", QStringLiteral("/x/y.kvl"));
+        frame->mRecent[2]->setVisible(true);
+        frame->majMenus();
+        QVERIFY(frame->mRecent[2]->isEnabled());
+        frame->mRecent[2]->trigger();
+        QCOMPARE(opened, QStringList{QStringLiteral("/x/y.kvl|2|1")});
+        QCOMPARE(frame->mRecent[2]->property(kIndexProperty).toInt(), 2);
+    }
+
+    void laterItemsDisabledUntilTheirRoutineExists()
+    {
+        auto *comparer = frame->findChild<QAction *>(QStringLiteral("mComparer2Cat"));
+        QVERIFY(!comparer->isEnabled());
+        int shown = 0;
+        Routines().Comparer2Categories = [&] { ++shown; };
+        frame->majMenus();
+        QVERIFY(comparer->isEnabled());
+        comparer->trigger();
+        QCOMPARE(shown, 1);
+        QVERIFY(!frame->mPlugin->menuAction()->isVisible());
+    }
+
+    // ---- translation
+
+    void translationOfBothWindows()
+    {
+        writeLanguage(QStringLiteral("en"),
+                      "[MDIForm1]\r\nCaption=Korvalo EN\r\nmFichier_C=&File\r\nmRecent_C_3=ignored\r\n"
+                      "Toolbar1_TT_1=Add an entry\r\nToolbar2_TT_22=Help\r\n"
+                      "[Form1]\r\nmFichier_C=&File!\r\nmAfficherImages_C=Show &pictures\r\nmPlugins_C_3=x\r\n"
+                      "[other]\r\nmsg94=%1 entries\r\n");
+        Form1 *before = newWindow(QStringLiteral("a.kvl"));
+        QVERIFY(ChangeLangue(QStringLiteral("en")));
+        frame->langChange();
+        QCOMPARE(frame->windowTitle(), QStringLiteral("Korvalo EN"));
+        QCOMPARE(frame->findChild<QMenu *>(QStringLiteral("mFichier"))->title(), QStringLiteral("&File"));
+        QCOMPARE(frame->Toolbar1->actions().at(0)->toolTip(), QStringLiteral("Add an entry"));
+        QCOMPARE(frame->Toolbar2->actions().at(21)->toolTip(), QStringLiteral("Help"));
+        // The already open category window is translated again too.
+        QCOMPARE(before->mAfficherImages->text(), QStringLiteral("Show &pictures"));
+        Form1 *after = newWindow(QStringLiteral("b.kvl"));
+        QCOMPARE(after->findChild<QMenu *>(QStringLiteral("mFichier"))->title(), QStringLiteral("&File!"));
+        after->RedrawAll(false);
+        QCOMPARE(after->panelText(1), QStringLiteral("0 entries"));
+        // The frame's load applies the stored language.
+        EcrireOption(QStringLiteral("KVLLangue"), QStringLiteral("en"));
+        setFichierLangue(QString());
+        MDIForm1 other;
+        QCOMPARE(other.windowTitle(), QStringLiteral("Korvalo EN"));
+        EcrireOption(QStringLiteral("KVLLangue"), QStringLiteral("default"));
+    }
+};
+
+QTEST_MAIN(TstMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,324 @@
+#include "CategoryListView.h"
+
+#include "IconRegistry.h"
+#include "KvlListModel.h"
+#include "Twips.h"
+
+#include <QHeaderView>
+#include <QItemSelection>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <cmath>
+#include <vector>
+
+// ---------------------------------------------------------------- adapter
+
+KvlTableAdapter::KvlTableAdapter(KvlListModel *list, QObject *parent) : QAbstractTableModel(parent), m_list(list)
+{
+    m_columns = list->columnCount();
+    // Structural changes of the column set shift every cell: the view starts afresh.
+    connect(list, &KvlListModel::aboutToReset, this, [this] { beginResetModel(); });
+    connect(list, &KvlListModel::resetDone, this, [this] {
+        m_columns = m_list->columnCount();
+        endResetModel();
+        emit columnsReset();
+    });
+    connect(list, &KvlListModel::columnsAboutToChange, this, [this] { beginResetModel(); });
+    connect(list, &KvlListModel::columnsChanged, this, [this] {
+        m_columns = m_list->columnCount();
+        endResetModel();
+        emit columnsReset();
+    });
+    connect(list, &KvlListModel::entriesAboutToBeInserted, this,
+            [this](int first, int last) { beginInsertRows(QModelIndex(), first - 1, last - 1); });
+    connect(list, &KvlListModel::entriesInserted, this, [this] { endInsertRows(); });
+    connect(list, &KvlListModel::entriesAboutToBeRemoved, this,
+            [this](int first, int last) { beginRemoveRows(QModelIndex(), first - 1, last - 1); });
+    connect(list, &KvlListModel::entriesRemoved, this, [this] { endRemoveRows(); });
+    connect(list, &KvlListModel::entryChanged, this, [this](int pos) {
+        if (m_columns > 0) emit dataChanged(index(pos - 1, 0), index(pos - 1, m_columns - 1));
+    });
+    connect(list, &KvlListModel::headerChanged, this, [this](int pos) {
+        emit headerDataChanged(Qt::Horizontal, pos - 1, pos - 1);
+        emit columnHeaderChanged(pos - 1);
+    });
+}
+
+int KvlTableAdapter::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !m_list ? 0 : m_list->count();
+}
+
+int KvlTableAdapter::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_columns;
+}
+
+QVariant KvlTableAdapter::data(const QModelIndex &index, int role) const
+{
+    if (!m_list || !index.isValid()) return QVariant();
+    const int pos = index.row() + 1;
+    switch (role) {
+    case Qt::DisplayRole:
+        return m_list->cell(pos, index.column());
+    case Qt::DecorationRole:
+        if (index.column() == 0) {
+            const QString key = m_list->smallIconKey(pos);
+            if (!key.isEmpty()) return IconRegistry::SmallIcon(key);
+        }
+        return QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+QVariant KvlTableAdapter::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (!m_list || orientation != Qt::Horizontal || section < 0 || section >= m_list->columnCount())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const KvlColumn &c = m_list->column(section + 1);
+    if (role == Qt::DisplayRole) return c.Text;
+    if (role == Qt::DecorationRole && !c.Icon.isEmpty()) return IconRegistry::SmallIcon(c.Icon);
+    return QVariant();
+}
+
+Qt::ItemFlags KvlTableAdapter::flags(const QModelIndex &index) const
+{
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
+}
+
+// ---------------------------------------------------------------- view
+
+namespace {
+
+// Grid lines of the report view: a line under each row and right of each cell.
+class GridDelegate : public QStyledItemDelegate
+{
+public:
+    GridDelegate(CategoryListView *view) : QStyledItemDelegate(view), m_view(view) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!m_view->gridLines()) return;
+        painter->save();
+        painter->setPen(option.palette.color(QPalette::Mid));
+        const QRect r = option.rect;
+        painter->drawLine(r.bottomLeft(), r.bottomRight());
+        painter->drawLine(r.topRight(), r.bottomRight());
+        painter->restore();
+    }
+
+private:
+    CategoryListView *m_view;
+};
+
+} // namespace
+
+CategoryListView::CategoryListView(QWidget *parent) : QTreeView(parent)
+{
+    // The fixed look of the report view: full-row selection of several rows, headers shown,
+    // selection kept visible, no tree decoration.
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setTextElideMode(Qt::ElideRight);
+    setIconSize(QSize(IconRegistry::SmallSize, IconRegistry::SmallSize));
+    header()->setHighlightSections(false);
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(false);
+    header()->setSectionResizeMode(QHeaderView::Interactive);
+    header()->setMinimumSectionSize(0);
+    header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setItemDelegate(new GridDelegate(this));
+    connect(header(), &QHeaderView::sectionResized, this, &CategoryListView::headerResized);
+}
+
+KvlListModel *CategoryListView::list() const
+{
+    return m_adapter ? m_adapter->list() : nullptr;
+}
+
+void CategoryListView::setList(KvlListModel *list)
+{
+    if (m_adapter) {
+        if (KvlListModel *old = m_adapter->list()) disconnect(old, nullptr, this, nullptr);
+        QItemSelectionModel *sm = selectionModel();
+        setModel(nullptr);
+        delete sm;
+        delete m_adapter;
+        m_adapter = nullptr;
+    }
+    if (!list) return;
+    m_adapter = new KvlTableAdapter(list, this);
+    QItemSelectionModel *old = selectionModel();
+    setModel(m_adapter);
+    delete old;
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &CategoryListView::viewSelectionChanged);
+    // The header paints each section asking whether its whole column is selected, a walk of
+    // every row; it gets a selection of its own that stays empty.
+    header()->setSelectionModel(new QItemSelectionModel(m_adapter, m_adapter));
+    // Connected after the selection model's own handlers, so that the flags are put back on a
+    // selection that the reset has just cleared.
+    connect(m_adapter, &QAbstractItemModel::modelReset, this, &CategoryListView::restoreSelection);
+    connect(m_adapter, &KvlTableAdapter::columnsReset, this, &CategoryListView::applyColumnWidths);
+    connect(m_adapter, &KvlTableAdapter::columnHeaderChanged, this, &CategoryListView::applyColumnWidth);
+    connect(list, &KvlListModel::selectionChanged, this, &CategoryListView::listSelectionChanged);
+    connect(list, &KvlListModel::selectionReset, this, &CategoryListView::restoreSelection);
+    applyColumnWidths();
+    restoreSelection();
+}
+
+void CategoryListView::setGridLines(bool on)
+{
+    if (KvlListModel *l = list()) l->GridLines = on;
+    viewport()->update();
+}
+
+bool CategoryListView::gridLines() const
+{
+    const KvlListModel *l = list();
+    return l && l->GridLines;
+}
+
+void CategoryListView::applyColumnWidths()
+{
+    const KvlListModel *l = list();
+    if (!l) return;
+    for (int c = 0; c < l->columnCount(); ++c) applyColumnWidth(c);
+}
+
+void CategoryListView::applyColumnWidth(int section)
+{
+    const KvlListModel *l = list();
+    if (!l || section < 0 || section >= l->columnCount()) return;
+    const int px = qMax(0, Twips::toPixelsX(l->column(section + 1).Width, this));
+    if (header()->sectionSize(section) == px) return;
+    const bool was = m_syncing;
+    m_syncing = true;
+    header()->resizeSection(section, px);
+    m_syncing = was;
+}
+
+void CategoryListView::headerResized(int section, int, int newSize)
+{
+    KvlListModel *l = list();
+    if (m_syncing || !l || section < 0 || section >= l->columnCount()) return;
+    // The user dragged a column edge: the width in twips belongs to the category.
+    const bool was = m_syncing;
+    m_syncing = true;
+    l->setColumnWidth(section + 1, float(Twips::fromPixelsX(newSize, this)));
+    m_syncing = was;
+}
+
+void CategoryListView::selectAll()
+{
+    const int rows = m_adapter ? m_adapter->rowCount() : 0;
+    const int cols = m_adapter ? m_adapter->columnCount() : 0;
+    if (rows == 0 || cols == 0 || selectionMode() == SingleSelection || selectionMode() == NoSelection) {
+        QTreeView::selectAll();
+        return;
+    }
+    selectionModel()->select(QItemSelection(m_adapter->index(0, 0), m_adapter->index(rows - 1, cols - 1)),
+                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+QRegion CategoryListView::visualRegionForSelection(const QItemSelection &selection) const
+{
+    return selection.isEmpty() ? QRegion() : QRegion(viewport()->rect());
+}
+
+namespace {
+
+qint64 rowsIn(const QItemSelection &s)
+{
+    qint64 rows = 0;
+    for (const QItemSelectionRange &r : s) rows += r.bottom() - r.top() + 1;
+    return rows;
+}
+
+void setRows(KvlListModel *l, const QItemSelection &s, bool on)
+{
+    for (const QItemSelectionRange &r : s)
+        for (int row = r.top(); row <= r.bottom(); ++row) l->setSelected(row + 1, on);
+}
+
+} // namespace
+
+void CategoryListView::viewSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    KvlListModel *l = list();
+    if (m_syncing || !l) return;
+    m_syncing = true;
+    // Small changes (a click, a few rows) go entry by entry; a large one (select all, a click
+    // after select all, a long shift-click) is rebuilt from the view's whole selection, which
+    // is a handful of ranges.
+    constexpr qint64 kSmall = 4096;
+    if (rowsIn(selected) + rowsIn(deselected) <= kSmall) {
+        setRows(l, deselected, false);
+        setRows(l, selected, true);
+    } else {
+        const QItemSelection all = selectionModel()->selection();
+        const qint64 total = rowsIn(all);
+        const int n = l->count();
+        if (total >= n) {
+            l->selectAll(true);
+        } else if (total <= n / 2) {
+            l->selectAll(false);
+            setRows(l, all, true);
+        } else {
+            // Mostly selected: select everything, then clear the gaps between the ranges.
+            std::vector<bool> on(size_t(n), false);
+            for (const QItemSelectionRange &r : all)
+                for (int row = r.top(); row <= r.bottom(); ++row) on[size_t(row)] = true;
+            l->selectAll(true);
+            for (int row = 0; row < n; ++row)
+                if (!on[size_t(row)]) l->setSelected(row + 1, false);
+        }
+    }
+    m_syncing = false;
+}
+
+void CategoryListView::listSelectionChanged(int pos, bool sel)
+{
+    if (m_syncing || !m_adapter) return;
+    m_syncing = true;
+    selectionModel()->select(m_adapter->index(pos - 1, 0),
+                             (sel ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                                 QItemSelectionModel::Rows);
+    m_syncing = false;
+}
+
+void CategoryListView::restoreSelection()
+{
+    KvlListModel *l = list();
+    if (m_syncing || !l) return;
+    m_syncing = true;
+    const int n = l->count();
+    const int cols = qMax(1, m_adapter->columnCount());
+    const int sel = l->selectedCount();
+    QItemSelection s;
+    if (n > 0 && sel == n) {
+        s.select(m_adapter->index(0, 0), m_adapter->index(n - 1, cols - 1));
+    } else if (sel > 0) {
+        // Only a partial selection needs the walk; all and none are one step.
+        int start = -1;
+        for (int pos = 1; pos <= n + 1; ++pos) {
+            const bool on = pos <= n && l->isSelected(pos);
+            if (on && start < 0) start = pos;
+            if (!on && start > 0) {
+                s.select(m_adapter->index(start - 1, 0), m_adapter->index(pos - 2, cols - 1));
+                start = -1;
+            }
+        }
+    }
+    if (m_adapter->columnCount() > 0 || s.isEmpty())
+        selectionModel()->select(s, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_syncing = false;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The category list as the user sees it: a table adapter over the category's list model and the
+// tree view that shows it. The adapter holds no copy of the entries; it answers from the model
+// and turns the model's change signals into the view's. Selection is kept in the model's
+// Selected flags and mirrored in the view both ways, without walking every entry per event.
+#include "KvlListModel.h"
+
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <QTreeView>
+
+class QItemSelection;
+class QWidget;
+
+class KvlTableAdapter : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit KvlTableAdapter(KvlListModel *list, QObject *parent = nullptr);
+
+    KvlListModel *list() const { return m_list; }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+signals:
+    // Column set or widths changed in the model: the view applies the widths again.
+    void columnsReset();
+    void columnHeaderChanged(int section);
+
+private:
+    QPointer<KvlListModel> m_list;
+    int m_columns = 0;   // columns as last announced to the view
+};
+
+class CategoryListView : public QTreeView
+{
+    Q_OBJECT
+public:
+    explicit CategoryListView(QWidget *parent = nullptr);
+
+    // Shows a list; nullptr detaches. The list must outlive the view or be detached first.
+    void setList(KvlListModel *list);
+    KvlListModel *list() const;
+    KvlTableAdapter *adapter() const { return m_adapter; }
+
+    // Grid lines follow the list's GridLines setting; this sets it and repaints.
+    void setGridLines(bool on);
+    bool gridLines() const;
+
+    // Column widths from the list (twips) to the header.
+    void applyColumnWidths();
+
+public slots:
+    // One range for the whole list (the tree view's own walks every row).
+    void selectAll() override;
+
+protected:
+    // A selection change repaints the visible rows; the tree view's own region walks the rows
+    // between the range's ends, which at a million entries costs a stutter per click.
+    QRegion visualRegionForSelection(const QItemSelection &selection) const override;
+
+private slots:
+    void viewSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
+    void listSelectionChanged(int pos, bool selected);
+    void restoreSelection();
+    void headerResized(int section, int oldSize, int newSize);
+    void applyColumnWidth(int section);
+
+private:
+    KvlTableAdapter *m_adapter = nullptr;
+    bool m_syncing = false;   // true while one side of the selection follows the other
+};

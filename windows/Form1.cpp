@@ -1,0 +1,623 @@
+#include "Form1.h"
+
+#include "CategoryListView.h"
+#include "Environment.h"
+#include "Helpers.h"
+#include "IconRegistry.h"
+#include "KvlClass.h"
+#include "KvlListModel.h"
+#include "MDIForm1.h"
+#include "Options.h"
+#include "PluginHost.h"
+#include "RecentFiles.h"
+#include "modLang.h"
+#include "Twips.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolTip>
+#include <cmath>
+
+using namespace MenuBuild;
+
+namespace {
+
+bool saveRunning()
+{
+    return Routines().EnregistrementEnCours && Routines().EnregistrementEnCours();
+}
+
+// The leading number of a text, "." as the decimal separator; 0 when it starts with none.
+double leadingNumber(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
+    const QRegularExpressionMatch m = re.match(text);
+    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
+}
+
+// A picture name becomes a path only as a bare file name inside the working folder.
+bool bareFileName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && name != QLatin1String("..") &&
+           name != QLatin1String(".");
+}
+
+} // namespace
+
+Form1::Form1(MDIForm1 *frame) : QMdiSubWindow(nullptr), m_frame(frame)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowIcon(IconRegistry::ImageList1(QStringLiteral("icofile")));
+    setMinimumSize(qMax(minimumSizeHint().width(), Twips::toPixelsX(400, this)),
+                   qMax(minimumSizeHint().height(), Twips::toPixelsY(800, this)));
+    creerControles();
+    creerMenus();
+    Form_Load();
+}
+
+Form1::~Form1()
+{
+    // A window destroyed without its closing (the program being torn down) still leaves no
+    // unpacked category behind.
+    if (!m_unloaded && mykvl) ViderDossier(mykvl->TmpFolder(), true);
+    m_unloaded = true;
+    ListView1->setList(nullptr);
+}
+
+// ---------------------------------------------------------------- controls
+
+QFrame *Form1::creerCadre(const char *name, const char *labelName, const QString &text, const QString &picture)
+{
+    auto *f = new QFrame(m_client);
+    f->setObjectName(QLatin1String(name));
+    f->setFrameShape(QFrame::Panel);
+    f->setFrameShadow(QFrame::Raised);
+    f->setAutoFillBackground(true);
+    f->resize(Twips::toPixelsX(3375, this), Twips::toPixelsY(495, this));
+    auto *row = new QHBoxLayout(f);
+    row->setContentsMargins(6, 2, 6, 2);
+    auto *pic = new QLabel(f);
+    pic->setPixmap(IconRegistry::ImageList1(picture).pixmap(IconRegistry::SmallSize));
+    auto *label = new QLabel(text, f);
+    label->setObjectName(QLatin1String(labelName));
+    row->addWidget(pic);
+    row->addWidget(label, 1);
+    return f;
+}
+
+void Form1::creerControles()
+{
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("qt_form1_client"));
+    setWidget(m_client);
+
+    Degrade = new QLabel(m_client);
+    Degrade->setObjectName(QStringLiteral("Degrade"));
+    Degrade->setAutoFillBackground(true);
+    QLinearGradient g(0, 0, 1, 1);
+    g.setCoordinateMode(QGradient::ObjectBoundingMode);
+    g.setColorAt(0, palette().color(QPalette::Highlight));
+    g.setColorAt(1, palette().color(QPalette::Window));
+    QPalette pal = Degrade->palette();
+    pal.setBrush(QPalette::Window, QBrush(g));
+    Degrade->setPalette(pal);
+    Degrade->resize(Twips::toPixelsX(1545, this), height());
+
+    Img = new QLabel(m_client);
+    Img->setObjectName(QStringLiteral("Img"));
+    Img->setScaledContents(true);
+    Img->setFrameShape(QFrame::Box);
+    Img->resize(Twips::toPixelsX(ImgWidth, this), Twips::toPixelsY(ImgHeight, this));
+    Img->hide();
+
+    ListView1 = new CategoryListView(m_client);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+
+    StatusBar1 = new QStatusBar(m_client);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    static const char *const keyboard[] = {"Maj", "Num", "INSER", "DÉFIL"};
+    for (int i = 0; i < 6; ++i) {
+        auto *panel = new QLabel(StatusBar1);
+        panel->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
+        panel->setFrameShape(QFrame::StyledPanel);
+        panel->setFrameShadow(QFrame::Sunken);
+        panel->setContentsMargins(4, 0, 4, 0);
+        m_panels[i] = panel;
+        if (i < 2) {
+            StatusBar1->addWidget(panel, i == 0 ? 0 : 1);
+        } else {
+            // The platform keeps no key-state we can read here; the panels show their names.
+            panel->setText(QString::fromUtf8(keyboard[i - 2]));
+            panel->setEnabled(false);
+            StatusBar1->addPermanentWidget(panel);
+        }
+    }
+
+    fOuvrir = creerCadre("fOuvrir", "Label1", QStringLiteral("Chargement Veuillez patienter...."), QStringLiteral("open"));
+    wait = creerCadre("wait", "Label2", QStringLiteral("Enregistrement Veuillez patienter...."), QStringLiteral("save"));
+    wait->hide();
+
+    myToolTipText = new QTextEdit(m_client);
+    myToolTipText->setObjectName(QStringLiteral("myToolTipText"));
+    myToolTipText->setReadOnly(true);
+    myToolTipText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QPalette tip = myToolTipText->palette();
+    tip.setColor(QPalette::Base, QToolTip::palette().color(QPalette::ToolTipBase));
+    tip.setColor(QPalette::Text, QToolTip::palette().color(QPalette::ToolTipText));
+    myToolTipText->setPalette(tip);
+    myToolTipText->setFixedHeight(Twips::toPixelsY(1095, this));
+    myToolTipText->hide();
+
+    ToolTipTimer = new QTimer(this);
+    ToolTipTimer->setObjectName(QStringLiteral("ToolTipTimer"));
+    ToolTipTimer->setInterval(500);
+}
+
+void Form1::creerMenus()
+{
+    auto unused = [](QAction *a) {
+        a->setEnabled(false);
+        return a;
+    };
+    auto hidden = [](QAction *a) {
+        a->setEnabled(false);
+        a->setVisible(false);
+        return a;
+    };
+    const KvlRoutines &r = Routines();
+
+    QMenu *mFichier = menu(this, "mFichier", QStringLiteral("&Fichier"));
+    QMenu *mNouveau = submenu(mFichier, "mNouveau", QStringLiteral("&Nouveau"));
+    unused(item(mNouveau, "mEntree", QStringLiteral("Entrée"), QKeySequence(Qt::CTRL | Qt::Key_E)));
+    item(mNouveau, "mCategorie", QStringLiteral("Catégorie"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    hidden(item(mNouveau, "mScriptDEdition", QStringLiteral("Script d'Edition")));
+    item(mFichier, "mOuvrir", QStringLiteral("&Ouvrir"), QKeySequence(Qt::CTRL | Qt::Key_O));
+    separator(mFichier, "m16");
+    QAction *mFermer = item(mFichier, "mFermer", QStringLiteral("&Fermer"), QKeySequence(Qt::CTRL | Qt::Key_W));
+    mFermerTout = item(mFichier, "mFermerTout", QStringLiteral("Fermer &tout"));
+    separator(mFichier, "m00");
+    unused(item(mFichier, "mEnregistrer", QStringLiteral("&Enregistrer"), QKeySequence(Qt::CTRL | Qt::Key_S)));
+    unused(item(mFichier, "mEnregistrerSous", QStringLiteral("Enregistrer &Sous"), QKeySequence(Qt::Key_F12)));
+    mEnregistrerTout = unused(item(mFichier, "mEnregistrerTout", QStringLiteral("Enregistrer &Tout")));
+    separator(mFichier, "m08");
+    hidden(item(mFichier, "mImporter", QStringLiteral("&Importer")));
+    unused(item(mFichier, "mExporter", QStringLiteral("E&xporter")));
+    separator(mFichier, "m01");
+    unused(item(mFichier, "mImprimer", QStringLiteral("Im&primer"), QKeySequence(Qt::CTRL | Qt::Key_P)));
+    mBarRecent = separator(mFichier, "mBarRecent");
+    mBarRecent->setVisible(false);
+    for (int i = 0; i < 5; ++i) {
+        mRecent[i] = item(mFichier, "mRecent", QString(), QKeySequence(), i);
+        mRecent[i]->setVisible(false);
+        connect(mRecent[i], &QAction::triggered, this, [this, i] {
+            const QString path = mRecent[i]->property("Tag").toString();
+            if (Routines().OuvrirFichier && !path.isEmpty()) Routines().OuvrirFichier(path, 2, true);
+            MajMenuRecent(this);
+        });
+    }
+    separator(mFichier, "m03");
+    QAction *mQuitter = item(mFichier, "mQuitter", QStringLiteral("&Quitter"));
+
+    QMenu *mEdition = menu(this, "mEdition", QStringLiteral("&Edition"));
+    unused(item(mEdition, "mVoir", QStringLiteral("&Voir"), QKeySequence(Qt::SHIFT | Qt::Key_F2)));
+    unused(item(mEdition, "mModifierEnree", QStringLiteral("&Modifier Entrée"), QKeySequence(Qt::Key_F2)));
+    unused(item(mEdition, "mSupprimerEntree", QStringLiteral("&Supprimer Entrée(s)")));
+    separator(mEdition, "m04");
+    unused(item(mEdition, "mModifierCategorie", QStringLiteral("Mo&difier Catégorie"), QKeySequence(Qt::CTRL | Qt::Key_M)));
+    separator(mEdition, "m05");
+    unused(item(mEdition, "mCopier", QStringLiteral("Co&pier"), QKeySequence(Qt::CTRL | Qt::Key_C)));
+    unused(item(mEdition, "mColler", QStringLiteral("Co&ller"), QKeySequence(Qt::CTRL | Qt::Key_V)));
+    unused(item(mEdition, "mCopieParLot", QStringLiteral("Copie par lot"), QKeySequence(Qt::CTRL | Qt::Key_B)));
+    separator(mEdition, "m18");
+    unused(item(mEdition, "mDudazidozr", QStringLiteral("&Dudazidozr"), QKeySequence(Qt::CTRL | Qt::Key_F)));
+    hidden(item(mEdition, "mRemplacer", QStringLiteral("Remplacer"), QKeySequence(Qt::CTRL | Qt::Key_H)));
+    separator(mEdition, "m06");
+    unused(item(mEdition, "mTxtPreEnregistre", QStringLiteral("&Text Pré-enregistré")));
+
+    QMenu *mOutils = menu(this, "mOutils", QStringLiteral("Ou&tils"));
+    unused(item(mOutils, "mFusionner2Colonnes", QStringLiteral("&Fusionner 2 colonnes"), QKeySequence(Qt::Key_F6)));
+    unused(item(mOutils, "mSeparer1ColonneEn2", QStringLiteral("&Separer 1 colonne en 2"), QKeySequence(Qt::Key_F7)));
+    unused(item(mOutils, "mDupliquerUneColonne", QStringLiteral("&Dupliquer une colonne"), QKeySequence(Qt::Key_F8)));
+    separator(mOutils, "m07");
+    hidden(item(mOutils, "mFusionner2Categories", QStringLiteral("F&usionner 2 catégories"), QKeySequence(Qt::Key_F9)));
+    item(mOutils, "mComparer2Categories", QStringLiteral("&Comparer 2 catégories"), QKeySequence(Qt::Key_F11));
+
+    QMenu *mPret = menu(this, "mFonctionsDePret", QStringLiteral("&Prêt"));
+    unused(item(mPret, "mMarquerCommePrete", QStringLiteral("Marquer comme &Prêté"), QKeySequence(Qt::Key_F3)));
+    unused(item(mPret, "mMarquerCommerendu", QStringLiteral("Marquer comme &Rendu"), QKeySequence(Qt::Key_F4)));
+    separator(mPret, "m09");
+    hidden(item(mPret, "mEnvoyerMailAvertissement", QStringLiteral("Envoyer un &mail d'avertissement")));
+    unused(item(mPret, "mOrganiserSesContacts", QStringLiteral("&Organiser ses contacts")));
+    separator(mPret, "m10");
+    unused(item(mPret, "mStatistiques", QStringLiteral("&Statistiques")));
+
+    QMenu *mOptions = menu(this, "mOptions", QStringLiteral("&Options"));
+    mAfficherGrille = item(mOptions, "mAfficherGrille", QStringLiteral("Afficher la &Grille"), QKeySequence(Qt::CTRL | Qt::Key_G));
+    mAfficherImages = item(mOptions, "mAfficherImages", QStringLiteral("Afficher &Images"), QKeySequence(Qt::CTRL | Qt::Key_I));
+    unused(item(mOptions, "mModifierCommentaires", QStringLiteral("Modifier les &Commentaires"), QKeySequence(Qt::CTRL | Qt::Key_T)));
+    unused(item(mOptions, "mRedimentionAutomatique", QStringLiteral("&Redimension Automatique"), QKeySequence(Qt::CTRL | Qt::Key_R)));
+    unused(item(mOptions, "mRedimAuto2", QStringLiteral("Redimension"), QKeySequence(Qt::CTRL | Qt::Key_D)));
+    mGrandesIcones = item(mOptions, "mGrandesIcones", QStringLiteral("&Grandes Icones"));
+    separator(mOptions, "m607");
+    unused(item(mOptions, "mActualiser", QStringLiteral("Actualiser"), QKeySequence(Qt::Key_F5)));
+    separator(mOptions, "m11");
+    unused(item(mOptions, "mConfiguration", QStringLiteral("&Configuration")));
+    item(mOptions, "mLangue", QStringLiteral("Langue"));
+    for (QAction *a : {mAfficherGrille, mAfficherImages, mGrandesIcones}) {
+        a->setCheckable(true);
+        a->setChecked(true);
+    }
+
+    mPlugin = menu(this, "mPlugin", QStringLiteral("&Plugins"));
+    for (int i = 0; i < 8; ++i) {
+        mPlugins[i] = item(mPlugin, "mPlugins", QStringLiteral("(vide)"), QKeySequence(), i);
+        mPlugins[i]->setVisible(i == 0);
+        connect(mPlugins[i], &QAction::triggered, this, [this, i] { mPlugins_Click(i); });
+    }
+    separator(mPlugin, "m06v");
+    unused(item(mPlugin, "mPlusPlugins", QStringLiteral("Plus de plugins")));
+
+    QMenu *mFenetres = menu(this, "mFenetres", QStringLiteral("&Fenêtre"));
+    unused(item(mFenetres, "mEnCascade", QStringLiteral("En &cascade")));
+    unused(item(mFenetres, "mMosaiqueHorizontale", QStringLiteral("Mosaïque &horizontale")));
+    unused(item(mFenetres, "mMosaiqueVerticale", QStringLiteral("Mosaïque &verticale")));
+    unused(item(mFenetres, "mArrangeIcones", QStringLiteral("&Arrange Icones")));
+    separator(mFenetres, "m17");
+    unused(item(mFenetres, "mMinimiserTout", QStringLiteral("&Minimiser Tout")));
+    unused(item(mFenetres, "mRestaurerTout", QStringLiteral("&Restaurer Tout")));
+
+    QMenu *mAide = MDIForm1::menuAide(this, "m14", "m15");
+
+    m_menus = {mFichier, mEdition, mOutils, mPret, mOptions, mPlugin, mFenetres, mAide};
+
+    MDIForm1::brancherActionsCommunes(this);
+    connect(mFermer, &QAction::triggered, this, [this] {
+        if (m_frame)
+            if (Form1 *f = m_frame->activeCategoryWindow()) f->close();
+    });
+    connect(mFermerTout, &QAction::triggered, this, [] { FermerCategories(); });
+    connect(mQuitter, &QAction::triggered, this, [this] {
+        if (m_frame) m_frame->close();
+    });
+    mAfficherGrille->setEnabled(bool(r.ExecuterCommande));
+    connect(mAfficherGrille, &QAction::triggered, this, [this] {
+        mAfficherGrille->setChecked(!mAfficherGrille->isChecked());   // the command sets the tick
+        if (Routines().ExecuterCommande) Routines().ExecuterCommande(QStringLiteral("grille"));
+    });
+    connect(mAfficherImages, &QAction::triggered, this, [this] {
+        mAfficherImages->setChecked(!mAfficherImages->isChecked());
+        mAfficherImages_Click();
+    });
+    connect(mGrandesIcones, &QAction::triggered, this, [this] {
+        if (!m_frame) return;
+        m_frame->mGrandesIcones_Click();
+        mGrandesIcones->setChecked(m_frame->mGrandesIcones->isChecked());
+    });
+}
+
+QAction *Form1::action(const QString &name, int index) const
+{
+    for (QAction *a : findChildren<QAction *>(name)) {
+        const QVariant i = a->property(kIndexProperty);
+        if (!i.isValid() ? index == 0 : i.toInt() == index) return a;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- load
+
+QString Form1::TirerCle(const QStringList &inUse)
+{
+    QString key;
+    do {
+        const QTime t = environment().now().time();
+        const double s = t.msecsSinceStartOfDay() / 1000.0;
+        key = QStringLiteral("a") + QString::number(qint64(std::floor(s + environment().random() * 500.0)));
+    } while (inUse.contains(key));
+    return key;
+}
+
+void Form1::Form_Load()
+{
+    mykvl = new KvlClass(this);
+    m_list = new KvlListModel(this);
+    mykvl->setMyLV(m_list);
+    mykvl->setWait(wait);
+    mykvl->setOuvrir(fOuvrir);
+    ListView1->setList(m_list);
+    for (auto sig : {&KvlListModel::selectionReset, &KvlListModel::resetDone})
+        connect(m_list, sig, this, &Form1::planifierStatus);
+    connect(m_list, &KvlListModel::selectionChanged, this, &Form1::planifierStatus);
+    connect(m_list, &KvlListModel::entriesInserted, this, &Form1::planifierStatus);
+    connect(m_list, &KvlListModel::entriesRemoved, this, &Form1::planifierStatus);
+
+    m_tag = TirerCle(m_frame ? m_frame->keysInUse() : QStringList());
+    setProperty("Tag", m_tag);
+
+    m_pointerX = 0;
+    m_pointerY = 0;
+
+    chargerMenuPlugins();
+    AppliqueLangue(this);
+    majStatus();
+
+    if (m_frame) {
+        m_frame->registerCategoryWindow(this);
+        m_frame->MDIArea->addSubWindow(this);
+    }
+    bool ok = false;
+    const int state = LireOption(QStringLiteral("SizeForm1"), 2).toInt(&ok);
+    if (ok && state == 1) showMinimized();
+    else if (ok && state == 2) showMaximized();
+    else showNormal();
+}
+
+void Form1::chargerMenuPlugins()
+{
+    // Items 0 to 6 take the "other" plug-ins in discovery order; item 7 is never used. The name
+    // that creates a plug-in is kept apart from the caption, which a language file may change.
+    m_pluginNames.clear();
+    const QList<PluginInfo> plugins = PluginsAutres(MaxPluginsMenu);
+    for (int i = 0; i < plugins.size() && i < MaxPluginsMenu; ++i) {
+        mPlugins[i]->setText(plugins[i].displayName);
+        mPlugins[i]->setVisible(true);
+        m_pluginNames.append(plugins[i].name);
+    }
+    mPlugin->menuAction()->setVisible(!m_pluginNames.isEmpty());
+}
+
+void Form1::mPlugins_Click(int index)
+{
+    const QString name = pluginName(index);
+    if (name.isEmpty() || !mykvl) return;
+    LancerPluginAutre(name, qint32(internalWinId()), mykvl);
+}
+
+// ---------------------------------------------------------------- activation and status
+
+void Form1::Form_Activate()
+{
+    MDIForm1::majActionsCommunes(this);
+    mAfficherGrille->setEnabled(bool(Routines().ExecuterCommande));
+    MajMenuRecent(this);
+    if (m_frame) {
+        m_frame->TabClickEnabled = false;
+        m_frame->TabsSelect(m_tag);
+        m_frame->TabClickEnabled = true;
+    }
+    RedrawAll(true);
+    const bool several = m_frame && m_frame->TabsCount() >= 2;
+    mFermerTout->setVisible(several);
+    mEnregistrerTout->setVisible(several);
+    if (m_frame) mGrandesIcones->setChecked(m_frame->mGrandesIcones->isChecked());
+}
+
+QString Form1::panelText(int panel) const
+{
+    return panel >= 1 && panel <= 6 ? m_panels[panel - 1]->text() : QString();
+}
+
+QString Form1::pluginName(int index) const
+{
+    return index >= 0 && index < m_pluginNames.size() ? m_pluginNames.at(index) : QString();
+}
+
+void Form1::majStatus()
+{
+    const int count = mykvl ? mykvl->ItemsCount() : 0;
+    const int selected = mykvl ? mykvl->SelItemsCount() : 0;
+    m_panels[0]->setText(Msg(94).replace(QStringLiteral("%1"), QString::number(count)));
+    m_panels[1]->setText(Msg(95).replace(QStringLiteral("%1"), QString::number(selected)));
+}
+
+void Form1::planifierStatus()
+{
+    // Many selection changes in one go cost one refresh; the counts are kept by the model.
+    if (m_statusPending) return;
+    m_statusPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_statusPending = false;
+        majStatus();
+    });
+}
+
+// ---------------------------------------------------------------- layout
+
+Form1::Disposition Form1::Calculer(int H, int W, int statusHeight, bool pictureOn)
+{
+    constexpr int minimum = 15;   // one pixel: no control is ever given a zero or negative size
+    Disposition d;
+    d.H = qMax(H, 800);
+    d.W = qMax(W, 400);
+    d.listTop = 0;
+    d.listHeight = qMax(minimum, d.H - statusHeight - 500);
+    if (pictureOn) {
+        d.listLeft = 1500;
+        d.listWidth = qMax(minimum, d.W - 1600);
+        d.imgVisible = true;
+        d.imgLeft = 40;
+        d.imgTop = (d.H - ImgWidth - 1000) / 2;
+    } else {
+        d.listLeft = 0;
+        d.listWidth = qMax(minimum, d.W - 110);
+        d.imgVisible = false;
+    }
+    return d;
+}
+
+void Form1::RedrawAll(bool relayout)
+{
+    majStatus();
+    if (m_frame) {
+        // The toolbars show the active window's state, never a background window's.
+        const Form1 *active = m_frame->activeCategoryWindow();
+        if (!active || active == this) {
+            m_frame->setButtonValue(QStringLiteral("grille"), mAfficherGrille->isChecked());
+            m_frame->setButtonValue(QStringLiteral("image"), mAfficherImages->isChecked());
+        }
+        mGrandesIcones->setChecked(!m_frame->Toolbar2->isHidden());
+    }
+    if (relayout) {
+        if (isMinimized()) return;
+        const int statusPx = StatusBar1->sizeHint().height();
+        // The outer size counts the title bar and borders, also while maximised, where the frame
+        // hides them.
+        int outerH = height(), outerW = width();
+        if (isMaximized()) {
+            const int frameW = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+            outerH = m_client->height() + style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 2 * frameW;
+            outerW = m_client->width() + 2 * frameW;
+        }
+        const Disposition d = Calculer(int(std::lround(Twips::fromPixelsY(outerH, this))),
+                                       int(std::lround(Twips::fromPixelsX(outerW, this))),
+                                       int(std::lround(Twips::fromPixelsY(statusPx, this))), mAfficherImages->isChecked());
+        const QSize client = m_client->size();
+        // The list never runs under the status bar.
+        const int top = Twips::toPixelsY(d.listTop, this);
+        const int left = Twips::toPixelsX(d.listLeft, this);
+        const int h = qMax(1, qMin(Twips::toPixelsY(d.listHeight, this), client.height() - statusPx - top));
+        const int w = qMax(1, qMin(Twips::toPixelsX(d.listWidth, this), client.width() - left));
+        ListView1->setGeometry(left, top, w, h);
+        StatusBar1->setGeometry(0, client.height() - statusPx, client.width(), statusPx);
+        Img->clear();
+        if (d.imgVisible) {
+            Img->move(Twips::toPixelsX(d.imgLeft, this), Twips::toPixelsY(d.imgTop, this));
+            Img->show();
+        } else {
+            Img->hide();
+        }
+    }
+    if (m_list && m_list->selectedCount() > 0) {
+        const QModelIndex current = ListView1->currentIndex();
+        const int pos = current.isValid() && m_list->isSelected(current.row() + 1) ? current.row() + 1
+                                                                                    : m_list->firstSelected();
+        AfficheImageEnCours(pos);
+    }
+    if (relayout) appliquerPolices();
+}
+
+void Form1::appliquerPolices()
+{
+    QFont f(LireOption(QStringLiteral("FontName"), QStringLiteral("MS Sans Serif")));
+    f.setBold(TexteVersBool(LireOption(QStringLiteral("FontBold"), QStringLiteral("0"))));
+    f.setItalic(TexteVersBool(LireOption(QStringLiteral("FontItalic"), QStringLiteral("0"))));
+    const double size = leadingNumber(LireOption(QStringLiteral("FontSize"), QStringLiteral("8.25")));
+    f.setPointSizeF(size >= 1.0 ? size : 1.0);
+    // Colours are stored as the number 0x00BBGGRR.
+    const quint32 c = quint32(qint64(leadingNumber(LireOption(QStringLiteral("FontColor"), QStringLiteral("0")))));
+    const QColor colour(int(c & 0xff), int((c >> 8) & 0xff), int((c >> 16) & 0xff));
+    if (ListView1->font() != f) ListView1->setFont(f);
+    QPalette pal = ListView1->palette();
+    if (pal.color(QPalette::Text) != colour) {
+        pal.setColor(QPalette::Text, colour);
+        ListView1->setPalette(pal);
+    }
+    if (m_client->font() != f) m_client->setFont(f);
+}
+
+void Form1::Form_Resize()
+{
+    Degrade->resize(Degrade->width(), height());
+    RedrawAll(true);
+    EcrireOption(QStringLiteral("SizeForm1"), isMinimized() ? 1 : isMaximized() ? 2 : 0);
+    const QRect l = ListView1->geometry();
+    fOuvrir->move(l.left() + l.width() / 2 - fOuvrir->width() / 2, l.top() + l.height() / 2 - fOuvrir->height() / 2);
+    wait->move(fOuvrir->pos());
+}
+
+void Form1::resizeEvent(QResizeEvent *event)
+{
+    QMdiSubWindow::resizeEvent(event);
+    if (!m_unloaded) Form_Resize();
+}
+
+void Form1::changeEvent(QEvent *event)
+{
+    QMdiSubWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && !m_unloaded) Form_Resize();
+}
+
+// ---------------------------------------------------------------- picture pane
+
+void Form1::mAfficherImages_Click()
+{
+    const bool on = !mAfficherImages->isChecked();
+    mAfficherImages->setChecked(on);
+    if (m_frame) m_frame->setButtonValue(QStringLiteral("image"), on);
+    RedrawAll(true);
+    EcrireOption(QStringLiteral("AffImg"), BoolVersTexte(on));
+}
+
+void Form1::ActiveImage()
+{
+    mAfficherImages_Click();
+}
+
+void Form1::AfficheImageEnCours(int index)
+{
+    if (!m_list || m_list->count() == 0 || !mAfficherImages->isChecked() || index < 1 || index > m_list->count()) {
+        Img->clear();
+        return;
+    }
+    const QString tag = m_list->tag(index);
+    const QString file = AjouteBackslash(mykvl->TmpFolder()) + tag;
+    if (!bareFileName(tag) || !QFileInfo(file).isFile()) {
+        Img->clear();
+        return;
+    }
+    QPixmap pm(file);
+    if (!pm.isNull()) Img->setPixmap(pm);   // an undecodable picture leaves the pane as it was
+}
+
+void Form1::mModifierCategorie_Click() {}
+void Form1::mModifierCommentaires_Click() {}
+void Form1::mDudazidozr_Click() {}
+
+// ---------------------------------------------------------------- closing
+
+bool Form1::Form_QueryUnload()
+{
+    if (saveRunning()) return false;
+    if (m_frame) m_frame->MDIArea->setActiveSubWindow(this);
+    if (mykvl && mykvl->IlFautSauver() && Routines().SauverCategorie)
+        return Routines().SauverCategorie(mykvl, false, false);
+    return true;
+}
+
+void Form1::Form_Unload()
+{
+    m_unloaded = true;
+    ViderDossier(mykvl->TmpFolder(), true);
+    ListView1->setList(nullptr);
+    delete mykvl;
+    mykvl = nullptr;
+    if (m_frame) m_frame->TabsRemove(m_tag);
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    if (m_unloaded) {
+        QMdiSubWindow::closeEvent(event);
+        return;
+    }
+    if (!Form_QueryUnload() || saveRunning()) {
+        event->ignore();
+        return;
+    }
+    Form_Unload();
+    QMdiSubWindow::closeEvent(event);
+}

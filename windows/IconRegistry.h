@@ -1,0 +1,33 @@
+#pragma once
+// The program's two image lists, shared by the toolbars, the category windows and the dialogs of
+// every part of the program. Pictures come from the desktop's freedesktop icon theme (Breeze when
+// the desktop names none); a name the theme lacks falls back on the style's standard picture, so
+// no button is ever blank.
+#include <QIcon>
+#include <QString>
+#include <QStringList>
+
+namespace IconRegistry {
+
+// Keys of ImageList1 (small pictures) and ImageList2 (large toolbar pictures), in list order.
+const QStringList &ImageList1Keys();
+const QStringList &ImageList2Keys();
+
+// Picture of a key; a key that is not in the list gives a null icon.
+QIcon ImageList1(const QString &key);
+QIcon ImageList2(const QString &key);
+// 1-based position of a key in its list, 0 when absent.
+int ImageList1Index(const QString &key);
+int ImageList2Index(const QString &key);
+
+// The category list's small pictures: "noico", "ico", "icoerror"; and the header's "up"/"down".
+QIcon SmallIcon(const QString &key);
+
+// Pixel sizes of the two lists.
+constexpr int SmallSize = 16;
+constexpr int LargeSize = 32;
+
+// Selects the Breeze theme when the platform names no usable theme; called by every look-up.
+void ensureTheme();
+
+} // namespace IconRegistry

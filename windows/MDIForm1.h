@@ -1,0 +1,145 @@
+#pragma once
+// The main window: the multiple-document frame holding the category windows, its tab strip with
+// one tab per open category, the small and the large toolbar (one visible at a time), and the
+// menu bar shown while no category window is active (an active category window shows its own).
+#include <QIcon>
+#include <QKeySequence>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class Form1;
+class InstanceClass;
+class KvlClass;
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QTabBar;
+class QToolBar;
+
+// Routines of other parts of the program that the windows call. Each stays empty until the
+// part providing it installs it; a menu item whose routine is missing is disabled.
+struct KvlRoutines
+{
+    std::function<void()> NouvelleCategorie;
+    std::function<void()> OuvrirCategorieDialogue;
+    std::function<bool(const QString &file, int filterIndex, bool reportAlreadyOpen)> OuvrirFichier;
+    // Saves a category (save as, without confirmation); false when cancelled or failed.
+    std::function<bool(KvlClass *category, bool saveAs, bool noConfirmation)> SauverCategorie;
+    // True while a save runs: category windows refuse to close meanwhile.
+    std::function<bool()> EnregistrementEnCours;
+    std::function<void(const QString &word)> ExecuterCommande;
+    std::function<void()> Comparer2Categories;
+    std::function<void()> Configuration;
+    // Pops up the tab strip's context menu at a global position.
+    std::function<void(const QPoint &globalPos)> MenuOnglet;
+};
+KvlRoutines &Routines();
+
+// Building blocks of the windows' menu trees: every item is named after its control, so the
+// language files reach it; array elements carry their index in the "index" property.
+namespace MenuBuild {
+QMenu *menu(QWidget *owner, const char *name, const QString &caption);
+QMenu *submenu(QMenu *parent, const char *name, const QString &caption);
+QAction *item(QMenu *parent, const char *name, const QString &caption,
+              const QKeySequence &shortcut = QKeySequence(), int index = -1);
+QAction *separator(QMenu *parent, const char *name);
+} // namespace MenuBuild
+
+class MDIForm1 : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // Creates the window and runs its load steps.
+    explicit MDIForm1(QWidget *parent = nullptr);
+    ~MDIForm1() override;
+    // The program's main window, nullptr while none exists.
+    static MDIForm1 *instance();
+
+    // ---- public members
+    bool TabClickEnabled = false;
+    InstanceClass *My_Instance = nullptr;
+    void RedrawAll();
+    void langChange();
+    void mGrandesIcones_Click();
+
+    // ---- controls
+    QWidget *CoolBar1 = nullptr;
+    QTabBar *TabStrip1 = nullptr;
+    QToolBar *Toolbar1 = nullptr;
+    QToolBar *Toolbar2 = nullptr;
+    QMdiArea *MDIArea = nullptr;
+    QAction *mRecent[5] = {};
+    QAction *mBarRecent = nullptr;
+    QAction *mGrandesIcones = nullptr;
+    QMenu *mPlugin = nullptr;
+
+    // ---- tab strip (keys are the category windows' keys, positions 1-based)
+    int TabsAdd(const QString &key, const QString &caption);
+    bool TabsRemove(const QString &key);
+    int TabIndex(const QString &key) const;     // 0 when no tab has the key
+    QString TabKey(int index) const;
+    int TabsCount() const;
+    bool TabsSetCaption(const QString &key, const QString &caption);
+    QString TabCaption(const QString &key) const;
+    bool TabsSelect(const QString &key);
+    QString SelectedTabKey() const;
+    // The strip's Tag: the position of the tab under the pointer at the last mouse release.
+    QString TabStripTag() const { return m_tabStripTag; }
+    // The user selected the tab at 0-based index.
+    void TabStrip1_Click(int index);
+    // Mouse released over the strip at x (strip coordinates).
+    void TabStrip1_MouseUp(Qt::MouseButton button, int x, const QPoint &globalPos = QPoint());
+
+    // ---- category windows, in load order
+    QList<Form1 *> categoryWindows() const;
+    Form1 *activeCategoryWindow() const;
+    QStringList keysInUse() const;
+    void registerCategoryWindow(Form1 *form);
+    // Closes every category window through its own close handling; goes on when one refuses.
+    void fermerCategories();
+
+    // The button of a toolbar by key.
+    QAction *toolbarButton(QToolBar *bar, const QString &key) const;
+    // Sets the pressed state of the buttons keyed so on both toolbars.
+    void setButtonValue(const QString &key, bool pressed);
+
+    // ---- menu handlers
+    void mAideDeKorvalo_Click();
+    void mRecent_Click(int index);
+    // Enables the items whose routine exists.
+    void majMenus();
+
+    // The temp root chosen at load from option TempFolder (see the load step).
+    static QString ChoisirDossierTemp();
+
+    // The items both windows carry with the same action (new category, open, compare, language,
+    // help, web site, about), found by name in a window's menus and connected once.
+    static void brancherActionsCommunes(QWidget *window);
+    // Enables those of them whose routine exists.
+    static void majActionsCommunes(QWidget *window);
+    // The help menu of both windows (their separators are named apart).
+    static QMenu *menuAide(QWidget *owner, const char *separator1, const char *separator2);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void Form_Load();
+    void creerMenus();
+    void creerToolbars();
+    QToolBar *creerToolbar(const char *name, bool large);
+    void subWindowActivated(QMdiSubWindow *window);
+    void showMenus(const QList<QMenu *> &menus);
+
+    QList<QMenu *> m_menus;
+    QList<QPointer<Form1>> m_forms;
+    QString m_tabStripTag;
+    QAction *mConfiguration = nullptr;
+};
