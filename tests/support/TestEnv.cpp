@@ -3,11 +3,14 @@
 #include "Paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 TestEnv::TestEnv()
 {
     QStandardPaths::setTestModeEnabled(true);
+    // The desktop registration writes under $XDG_DATA_HOME: keep it inside the test folder.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(root() + QStringLiteral("xdg-data")));
     QDir().mkpath(programFolder());
     Paths::setProgramFolderForTesting(programFolder());
     Options::setSettingsPathForTesting(settingsFile());

@@ -1,6 +1,6 @@
 #pragma once
-// Common set-up for every test program: test-mode standard paths, a private settings file and
-// program folder inside a temporary folder.
+// Common set-up for every test program: test-mode standard paths, a private settings file,
+// program folder and $XDG_DATA_HOME inside a temporary folder.
 #include <QTemporaryDir>
 #include <QString>
 
