@@ -136,6 +136,7 @@ void TestAboutBox::tipsFileMissingOrEmpty()
                  QStringList{Msg(92).replace(QStringLiteral("%1"), QStringLiteral("astuces.txt"))});
         QVERIFY(tip.Tips().isEmpty());
         QVERIFY(tip.lblTipText->text().isEmpty());
+        QVERIFY(!tip.cmdNextTip->icon().isNull() && !tip.cmdOK->icon().isNull());
         tip.cmdNextTip->click();   // nothing to show, nothing to break
         QVERIFY(tip.lblTipText->text().isEmpty());
         QVERIFY(!tip.LoadTips(QString()));

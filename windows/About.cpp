@@ -1,4 +1,5 @@
 #include "About.h"
+#include "IconRegistry.h"
 #include "IniFile.h"
 #include "Questions.h"
 #include "modLang.h"
@@ -26,6 +27,7 @@ QString adresseAuteur()
 
 QPixmap themePixmap(const QString &name, QStyle::StandardPixmap fallback, int size)
 {
+    IconRegistry::ensureTheme();
     QIcon icon = QIcon::fromTheme(name);
     if (icon.isNull()) icon = QApplication::style()->standardIcon(fallback);
     return icon.pixmap(size, size);
@@ -62,7 +64,7 @@ About::About(QWidget *parent)
 
     Picture1 = new QLabel(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setPixmap(themePixmap(QStringLiteral("media-optical"), QStyle::SP_DriveCDIcon, 64));
+    Picture1->setPixmap(ImageProgramme(64));
     Picture1->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
 
     Image1 = new QLabel(this);
@@ -115,6 +117,11 @@ About::About(QWidget *parent)
     root->addLayout(buttons);
 
     Form_Load();
+}
+
+QPixmap About::ImageProgramme(int size)
+{
+    return themePixmap(QStringLiteral("media-optical"), QStyle::SP_DriveCDIcon, size);
 }
 
 QString About::BuildLine()

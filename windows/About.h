@@ -2,6 +2,7 @@
 // The About box: the program's credit and the translator's credit; a click on either credit
 // opens a new e-mail to the address it shows.
 #include <QDialog>
+#include <QPixmap>
 #include <QString>
 #include <QUrl>
 
@@ -19,6 +20,8 @@ public:
 
     // The credit texts as built at load (element 0 the program, 1 the translator).
     static QString CreditProgramme();
+    // The program's picture, also shown by the splash window.
+    static QPixmap ImageProgramme(int size);
     static QString BuildLine();
     // The mail address a credit label opens (its Tag).
     QString Tag(int index) const;

@@ -1,11 +1,10 @@
 #include "frmPresent2.h"
+#include "About.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QLabel>
 #include <QPainter>
 #include <QRegion>
-#include <QStyle>
 #include <QTimer>
 
 namespace {
@@ -28,10 +27,8 @@ QPixmap imageDemarrage()
     p.setPen(QPen(QColor(0x12, 0x33, 0x5c), 6));
     p.drawEllipse(disque.adjusted(3, 3, -3, -3));
 
-    QIcon icon = QIcon::fromTheme(QStringLiteral("media-optical"));
-    if (icon.isNull()) icon = QApplication::style()->standardIcon(QStyle::SP_DriveCDIcon);
     const int taille = 128;
-    p.drawPixmap(QRect(int(disque.center().x()) - taille / 2, 70, taille, taille), icon.pixmap(taille, taille));
+    p.drawPixmap(QRect(int(disque.center().x()) - taille / 2, 70, taille, taille), About::ImageProgramme(taille));
 
     QFont titre = QApplication::font();
     titre.setPixelSize(44);

@@ -1,20 +1,18 @@
 #include "frmTip.h"
 #include "Environment.h"
 #include "Helpers.h"
+#include "IconRegistry.h"
 #include "MessageBoxes.h"
 #include "Options.h"
 #include "Paths.h"
 #include "TextCodec.h"
 #include "modLang.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
-#include <QIcon>
 #include <QLabel>
-#include <QStyle>
 #include <QToolButton>
 #include <QtMath>
 
@@ -22,12 +20,6 @@ QPointer<frmTip> frmTip::s_instance;
 
 namespace {
 const QString OptionAstuces = QStringLiteral("ShowTipsAtStartup");
-
-QIcon themeIcon(const QString &name, QStyle::StandardPixmap fallback)
-{
-    QIcon icon = QIcon::fromTheme(name);
-    return icon.isNull() ? QApplication::style()->standardIcon(fallback) : icon;
-}
 
 // The option is stored inverted: "1" alone means the window stays closed at start-up.
 bool cocheAuDemarrage()
@@ -44,7 +36,7 @@ frmTip::frmTip(QWidget *parent)
 
     Picture1 = new QLabel(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setPixmap(themeIcon(QStringLiteral("help-hint"), QStyle::SP_MessageBoxInformation).pixmap(48, 48));
+    Picture1->setPixmap(IconRegistry::ImageList1(QStringLiteral("apropos")).pixmap(48, 48));
     Picture1->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
 
     Label1 = new QLabel(QStringLiteral("Savez-vous..."), this);
@@ -77,14 +69,14 @@ frmTip::frmTip(QWidget *parent)
     cmdNextTip = new QToolButton(this);
     cmdNextTip->setObjectName(QStringLiteral("cmdNextTip"));
     cmdNextTip->setToolTip(QStringLiteral("Voir l'astuce suivante"));
-    cmdNextTip->setIcon(themeIcon(QStringLiteral("go-next"), QStyle::SP_ArrowRight));
+    cmdNextTip->setIcon(IconRegistry::ImageList1(QStringLiteral("right")));
     cmdNextTip->setIconSize(QSize(24, 24));
     connect(cmdNextTip, &QToolButton::clicked, this, &frmTip::cmdNextTip_Click);
 
     cmdOK = new QToolButton(this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setToolTip(QStringLiteral("Fermer cette fenêtre"));
-    cmdOK->setIcon(themeIcon(QStringLiteral("dialog-cancel"), QStyle::SP_DialogCancelButton));
+    cmdOK->setIcon(IconRegistry::ImageList1(QStringLiteral("annuler")));
     cmdOK->setIconSize(QSize(24, 24));
     connect(cmdOK, &QToolButton::clicked, this, &QDialog::accept);
 
