@@ -102,6 +102,8 @@ void TestAboutBox::tipChoice_data()
                                            << QStringList{"Seule astuce", "Seule astuce", "Seule astuce"};
     QTest::newRow("empty line is an empty tip") << QByteArray("A\r\n\r\nC\r\n") << QList<double>{0.0, 0.4}
                                                 << QStringList{"A", ""};
+    QTest::newRow("markup stays text") << QByteArray("<b>Ctrl</b>+E\r\n") << QList<double>{0.0}
+                                       << QStringList{"<b>Ctrl</b>+E"};
     QTest::newRow("LF only") << QByteArray("A\nB\n") << QList<double>{0.6} << QStringList{"B"};
     QTest::newRow("Windows-1252") << QByteArray("Pr\xEAt\xE9 \xE0 Zo\xE9\r\n") << QList<double>{0.3}
                                   << QStringList{QStringLiteral("Prêté à Zoé")};
@@ -124,6 +126,7 @@ void TestAboutBox::tipChoice()
         got << tip.lblTipText->text();
     }
     QCOMPARE(got, shown);
+    QCOMPARE(tip.lblTipText->textFormat(), Qt::PlainText);
     QVERIFY(sq.asked.isEmpty());
 }
 

@@ -79,6 +79,7 @@ About::About(QWidget *parent)
         Label3[i]->setProperty(kIndexProperty, i);
         Label3[i]->setCursor(Qt::PointingHandCursor);
         Label3[i]->setTextInteractionFlags(Qt::NoTextInteraction);
+        Label3[i]->setTextFormat(Qt::PlainText);   // names come from language files
         Label3[i]->installEventFilter(this);
     }
 

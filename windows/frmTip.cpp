@@ -14,7 +14,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QToolButton>
-#include <QtMath>
+#include <cmath>
 
 QPointer<frmTip> frmTip::s_instance;
 
@@ -48,6 +48,7 @@ frmTip::frmTip(QWidget *parent)
 
     lblTipText = new QLabel(this);
     lblTipText->setObjectName(QStringLiteral("lblTipText"));
+    lblTipText->setTextFormat(Qt::PlainText);   // a tip is shown as written, never as markup
     lblTipText->setWordWrap(true);
     lblTipText->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     lblTipText->setMinimumSize(320, 110);
