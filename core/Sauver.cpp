@@ -81,6 +81,8 @@ void showWaitFrame(KvlClass *category, bool show)
     }
     frame->raise();
     frame->show();
+    // Painted now: the table of a large category is built before the writer lets events in.
+    if (frame->isVisible()) frame->repaint();
 }
 
 // Runs the writer of the category's format with the user's input held back.

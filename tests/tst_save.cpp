@@ -5,6 +5,7 @@
 #include "Sauver.h"
 #include "ScriptedQuestions.h"
 #include "TestEnv.h"
+#include "TestFiles.h"
 #include "ccZip.h"
 #include "modLang.h"
 
@@ -17,18 +18,8 @@
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
+using TestFiles::readAll;
+using TestFiles::writeAll;
 
 bool isArchive(const QString &path)
 {

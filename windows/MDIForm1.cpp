@@ -8,6 +8,7 @@
 #include "InstanceClass.h"
 #include "MessageBoxes.h"
 #include "Options.h"
+#include "Ouvrir.h"
 #include "Paths.h"
 #include "Questions.h"
 #include "RecentFiles.h"
@@ -122,6 +123,7 @@ MDIForm1 *MDIForm1::instance()
 MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
 {
     g_instance = this;
+    InstallerOuvertureSauvegarde();   // the Open command, recent files and the save road
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(QStringLiteral("Korvalo v2"));
     setAttribute(Qt::WA_DeleteOnClose, false);

@@ -1,0 +1,188 @@
+// Opening a category file through the opener (new category window, working folder, extraction,
+// table reading, recent files) and saving it through the save road with no confirmation,
+// against the floors of the category files: the table entry merely inflated by libzip, the
+// same bytes merely deflated at level 5.
+#include "Form1.h"
+#include "Helpers.h"
+#include "KvlClass.h"
+#include "MDIForm1.h"
+#include "Options.h"
+#include "Ouvrir.h"
+#include "Paths.h"
+#include "Sauver.h"
+#include "TableFile.h"
+#include "categorygen.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <zip.h>
+
+namespace {
+
+QTemporaryDir *g_root = nullptr;
+MDIForm1 *g_frame = nullptr;
+std::map<int, QString> g_files;                              // entries -> category file
+std::map<std::pair<std::string, int>, double> g_seconds;     // mean seconds per iteration
+
+QString categoryFile(int entries)
+{
+    QString &file = g_files[entries];
+    if (!file.isEmpty()) return file;
+    KvlListModel lv;
+    KvlClass cat;
+    cat.setMyLV(&lv);
+    fillCategory(lv, entries);
+    const QString work = g_root->path() + QStringLiteral("/gen%1/").arg(entries);
+    QDir().mkpath(work);
+    cat.setTmpFolder(work);
+    file = g_root->path() + QStringLiteral("/cat%1.kvl").arg(entries);
+    cat.setCheminReel(file);
+    if (!SauverFormat2(&cat)) std::fprintf(stderr, "setup save failed\n");
+    return file;
+}
+
+void closeAll()
+{
+    for (Form1 *f : g_frame->categoryWindows()) {
+        if (f->mykvl) f->mykvl->setIlFautSauver(false);
+        f->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+template <class Body>
+void timed(benchmark::State &state, const char *name, Body body)
+{
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        body();
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.PauseTiming();
+        closeAll();
+        state.ResumeTiming();
+    }
+    g_seconds[{name, int(state.range(0))}] = total / double(state.iterations());
+}
+
+QByteArray inflateTable(const QString &archive)
+{
+    int err = 0;
+    zip_t *za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &err);
+    if (!za) return {};
+    zip_stat_t st;
+    zip_stat(za, "Korvalo.kvl", 0, &st);
+    QByteArray out(qsizetype(st.size), Qt::Uninitialized);
+    zip_file_t *zf = zip_fopen(za, "Korvalo.kvl", 0);
+    zip_fread(zf, out.data(), st.size);
+    zip_fclose(zf);
+    zip_discard(za);
+    return out;
+}
+
+void BM_OpenFloor(benchmark::State &state)
+{
+    const QString file = categoryFile(int(state.range(0)));
+    timed(state, "open floor", [&] { benchmark::DoNotOptimize(inflateTable(file).size()); });
+}
+
+void BM_Open(benchmark::State &state)
+{
+    const QString file = categoryFile(int(state.range(0)));
+    timed(state, "open", [&] {
+        if (!OuvrirFichier(file, 2, false)) state.SkipWithError("open failed");
+    });
+}
+
+void BM_SaveFloor(benchmark::State &state)
+{
+    const QByteArray table = inflateTable(categoryFile(int(state.range(0))));
+    timed(state, "save floor", [&] {
+        zip_error_t e;
+        zip_error_init(&e);
+        zip_source_t *out = zip_source_buffer_create(nullptr, 0, 0, &e);
+        zip_source_keep(out);
+        zip_t *za = zip_open_from_source(out, ZIP_TRUNCATE, &e);
+        zip_source_t *in = zip_source_buffer(za, table.constData(), zip_uint64_t(table.size()), 0);
+        const zip_int64_t i = zip_file_add(za, "Korvalo.kvl", in, 0);
+        zip_set_file_compression(za, zip_uint64_t(i), ZIP_CM_DEFLATE, 5);
+        zip_close(za);
+        zip_source_free(out);
+        zip_error_fini(&e);
+    });
+}
+
+void BM_Save(benchmark::State &state)
+{
+    const int entries = int(state.range(0));
+    const QString file = categoryFile(entries);
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        OuvrirFichier(file, 2, false);
+        Form1 *form = g_frame->categoryWindows().value(0);
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        if (!form || !SauverCategorie(form->mykvl, false, true)) state.SkipWithError("save failed");
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.PauseTiming();
+        closeAll();
+        state.ResumeTiming();
+    }
+    g_seconds[{"save", entries}] = total / double(state.iterations());
+}
+
+void sizes(benchmark::internal::Benchmark *b)
+{
+    b->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+}
+
+BENCHMARK(BM_OpenFloor)->Apply(sizes);
+BENCHMARK(BM_Open)->Apply(sizes);
+BENCHMARK(BM_SaveFloor)->Apply(sizes);
+BENCHMARK(BM_Save)->Apply(sizes);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir root;
+    g_root = &root;
+    Options::setSettingsPathForTesting(root.path() + QStringLiteral("/settings.conf"));
+    Paths::setProgramFolderForTesting(root.path() + QStringLiteral("/prog/"));
+    QDir().mkpath(root.path() + QStringLiteral("/temp"));
+    EcrireOption(QStringLiteral("TempFolder"), root.path() + QStringLiteral("/temp"));
+    EcrireOption(QStringLiteral("commentAtStartup"), QStringLiteral("0"));
+    EcrireOption(QStringLiteral("AffImg"), QStringLiteral("1"));
+    EcrireOption(QStringLiteral("SauvegardeLBK"), QStringLiteral("0"));
+    InstallerOuvertureSauvegarde();
+    MDIForm1 frame;
+    g_frame = &frame;
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("\n%9s %9s %9s %9s %9s %9s %9s\n", "entries", "open s", "floor s", "open/fl", "save s", "floor s",
+                "save/fl");
+    for (const auto &[entries, file] : g_files) {
+        const double o = g_seconds[{"open", entries}], of = g_seconds[{"open floor", entries}];
+        const double s = g_seconds[{"save", entries}], sf = g_seconds[{"save floor", entries}];
+        std::printf("%9d %9.3f %9.3f %9.2f %9.3f %9.3f %9.2f\n", entries, o, of, of > 0 ? o / of : 0, s, sf,
+                    sf > 0 ? s / sf : 0);
+    }
+    g_frame = nullptr;
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,529 @@
+#include "Form1.h"
+#include "Helpers.h"
+#include "KvlClass.h"
+#include "MDIForm1.h"
+#include "Options.h"
+#include "Ouvrir.h"
+#include "PluginHost.h"
+#include "RecentFiles.h"
+#include "SauverTout.h"
+#include "ScriptedQuestions.h"
+#include "TableFile.h"
+#include "TestEnv.h"
+#include "TestFiles.h"
+#include "ccZip.h"
+#include "modLang.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QMdiArea>
+#include <QTabBar>
+#include <QtTest>
+#include <zip.h>
+
+namespace {
+
+using TestFiles::readAll;
+using TestFiles::writeAll;
+
+} // namespace
+
+class TestOpen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void opensArchive();
+    void opensFormat14WithEitherFilter_data();
+    void opensFormat14WithEitherFilter();
+    void failures_data();
+    void failures();
+    void alreadyOpen_data();
+    void alreadyOpen();
+    void emptyPathSaysNothing();
+    void fullTempRoot();
+    void comments_data();
+    void comments();
+    void dialogFilterAndFolder();
+    void dialogFilterIndexOneAsksAgain();
+    void dialogOneOfTwoAlreadyOpen();
+    void dialogSingleFailureShowsDialogAgain();
+    void pluginImport_data();
+    void pluginImport();
+    void recentItemOpens();
+    void saveAllCaptions();
+    void closeAsksToSave();
+
+private:
+    // A category file made by the program's own writers: two columns without "Prêté", a
+    // comment file and a picture in its working folder.
+    QString makeCategory(const QString &name, const QString &format, const QByteArray &comment = "Notes\r\n");
+    QList<Form1 *> windows() const { return frame->categoryWindows(); }
+    int openCount() const;
+    Form1 *windowFor(const QString &file) const;
+
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<MDIForm1> frame;
+    QString files;
+    QString tempRoot;
+    QStringList commentCalls;
+    bool commentChanges = false;
+};
+
+void TestOpen::initTestCase()
+{
+    env = std::make_unique<TestEnv>();
+    tempRoot = env->newFolder("temp");
+    files = env->newFolder("files");
+    EcrireOption("TempFolder", tempRoot);
+    EcrireOption("AffImg", "1");
+    InstallerOuvertureSauvegarde();
+    frame = std::make_unique<MDIForm1>();
+    setCommentairesOuverture([this](const QString &path, KvlClass *) {
+        commentCalls << path;
+        return commentChanges;
+    });
+}
+
+void TestOpen::init()
+{
+    commentCalls.clear();
+    commentChanges = false;
+    EcrireOption("commentAtStartup", "0");
+    for (int i = 1; i <= 5; ++i) EcrireOption(QStringLiteral("FRecent%1").arg(i), QString());
+}
+
+void TestOpen::cleanup()
+{
+    for (Form1 *f : windows()) {
+        if (f->mykvl) f->mykvl->setIlFautSauver(false);
+        f->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(openCount(), 0);
+    QCOMPARE(frame->TabsCount(), 0);
+}
+
+void TestOpen::cleanupTestCase()
+{
+    frame.reset();
+    setCommentairesOuverture(nullptr);
+}
+
+int TestOpen::openCount() const
+{
+    int n = 0;
+    for (Form1 *f : windows())
+        if (f->mykvl) ++n;
+    return n;
+}
+
+Form1 *TestOpen::windowFor(const QString &file) const
+{
+    for (Form1 *f : windows())
+        if (f->mykvl && f->mykvl->CheminReel() == file) return f;
+    return nullptr;
+}
+
+QString TestOpen::makeCategory(const QString &name, const QString &format, const QByteArray &comment)
+{
+    const QString work = env->newFolder("work-" + name);
+    KvlListModel list;
+    KvlClass kvl;
+    kvl.setMyLV(&list);
+    kvl.setTmpFolder(work);
+    list.addColumn(0, QString(), QStringLiteral("Titre"));
+    list.addColumn(0, QString(), QStringLiteral("Année"));
+    list.addEntry(0, QStringLiteral("k1"), QStringLiteral("Abbey Road"));
+    list.setSubItem(1, 1, QStringLiteral("1969"));
+    list.setTag(1, QStringLiteral("abbey.jpg"));
+    list.addEntry(0, QStringLiteral("k2"), QStringLiteral("Été indien"));
+    if (!comment.isNull()) writeAll(work + "Korvalo.txt", comment);
+    writeAll(work + "abbey.jpg", "JPEG");
+    const QString file = files + name;
+    kvl.setCheminReel(file);
+    const bool ok = format == "1" ? SauverFormat14(&kvl) : SauverFormat2(&kvl);
+    if (!ok) qWarning("fixture not written: %s", qPrintable(file));
+    return file;
+}
+
+// ---------------------------------------------------------------- the opener
+
+void TestOpen::opensArchive()
+{
+    const QString file = makeCategory("disques.kvl", "2");
+    ScriptedQuestions q;
+    QVERIFY(OuvrirFichier(file, 2, true));
+    QVERIFY(q.asked.isEmpty());
+    Form1 *f = windowFor(file);
+    QVERIFY(f);
+    KvlClass *kvl = f->mykvl;
+    QCOMPARE(kvl->FileType, QString("2"));
+    QCOMPARE(f->windowTitle(), QString("disques.kvl"));
+    QCOMPARE(frame->TabCaption(f->Tag()), QString("disques.kvl"));
+    const QString work = kvl->TmpFolder();
+    QVERIFY(work.startsWith(tempRoot + "cat") && work.endsWith('/'));
+    QVERIFY(QFile::exists(work + "Korvalo.kvl"));
+    QCOMPARE(readAll(work + "Korvalo.txt"), QByteArray("Notes\r\n"));
+    QCOMPARE(readAll(work + "abbey.jpg"), QByteArray("JPEG"));
+    QCOMPARE(kvl->ItemsCount(), 2);
+    QCOMPARE(kvl->ColCount(), 3);   // "Prêté" added by the reader…
+    QVERIFY(!kvl->IlFautSauver());  // …and the category still counts as unchanged
+    QVERIFY(f->fOuvrir->isHidden());
+    QCOMPARE(FichiersRecents().first(), file);
+    QCOMPARE(f->mRecent[0]->data().toString(), file);
+}
+
+void TestOpen::opensFormat14WithEitherFilter_data()
+{
+    QTest::addColumn<int>("filterIndex");
+    QTest::newRow("Korvalo 2/1.5") << 2;
+    QTest::newRow("Korvalo 1.4") << 3;
+}
+
+void TestOpen::opensFormat14WithEitherFilter()
+{
+    QFETCH(int, filterIndex);
+    EcrireOption("commentAtStartup", "1");
+    const QString file = makeCategory("ancien.kvl", "1");
+    ScriptedQuestions q;
+    QVERIFY(OuvrirFichier(file, filterIndex, true));
+    Form1 *f = windowFor(file);
+    QVERIFY(f);
+    QCOMPARE(f->mykvl->FileType, QString("1"));
+    QCOMPARE(QDir(f->mykvl->TmpFolder()).entryList(QDir::Files), QStringList{"Korvalo.kvl"});
+    QCOMPARE(f->mykvl->ItemsCount(), 2);
+    QVERIFY(commentCalls.isEmpty());
+}
+
+void TestOpen::failures_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("windowMade");   // made, then closed again
+    QTest::newRow("missing") << "missing.kvl" << Msg(49) << false;
+    QTest::newRow("random bytes") << "random.kvl" << Msg(50) << false;
+    QTest::newRow("unreadable") << "dossier.kvl" << Msg(50) << false;
+    QTest::newRow("zip without table") << "autre.zip" << Msg(50) << false;
+    QTest::newRow("table in a folder") << "dossier.zip" << Msg(50) << false;
+    QTest::newRow("other letter case") << "casse.zip" << Msg(50) << false;
+    // The reader's own msg50 (either default text).
+    QTest::newRow("refused table") << "Korvalo.ini" << "msg50" << true;
+    QTest::newRow("extraction failure") << "casse.kvl" << Msg(52) << true;
+}
+
+void TestOpen::failures()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, message);
+    QFETCH(bool, windowMade);
+    const QString path = files + file;
+    auto zipWith = [&](const char *entry) {
+        // Made with libzip itself: our own writer stores bare names only.
+        int err = 0;
+        zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+        QVERIFY(za);
+        static const char table[] = "[FileInfo]\r\nType=KVL FILE\r\n";
+        zip_source_t *src = zip_source_buffer(za, table, sizeof table - 1, 0);
+        QVERIFY(zip_file_add(za, entry, src, ZIP_FL_ENC_UTF_8) >= 0);
+        QVERIFY(zip_close(za) == 0);
+    };
+    if (file == "dossier.kvl") QDir().mkpath(path);
+    if (file == "random.kvl") writeAll(path, QByteArray("\x01\x02garbage", 9));
+    if (file == "autre.zip") zipWith("autre.txt");
+    if (file == "dossier.zip") zipWith("sous/Korvalo.kvl");
+    if (file == "casse.zip") zipWith("korvalo.kvl");
+    if (file == "Korvalo.ini") writeAll(path, "[FileInfo]\r\nType=KVL INI FILE\r\nVersion=2\r\n");
+    if (file == "casse.kvl") {
+        // A good archive whose stored table is damaged: it lists fine but cannot be extracted.
+        QFile::copy(makeCategory("source.kvl", "2"), path);
+        QByteArray bytes = readAll(path);
+        const qsizetype at = bytes.indexOf("Korvalo.kvl") + 11;
+        for (qsizetype i = at; i < at + 40 && i < bytes.size(); ++i) bytes[i] = char(bytes[i] ^ 0x5A);
+        writeAll(path, bytes);
+    }
+    // A path in the recent files goes away only when the file is missing; none is added.
+    EcrireOption("FRecent1", "/autre.kvl");
+    EcrireOption("FRecent2", path);
+
+    const QStringList dirsBefore = QDir(tempRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ScriptedQuestions q;
+    QSignalSpy made(frame->MDIArea, &QMdiArea::subWindowActivated);
+    QVERIFY(!OuvrirFichier(path, 2, true));
+    const QString shown = q.texts("message").value(q.texts("message").size() - 1);
+    if (message == "msg50") QVERIFY(shown == Msg(50) || shown == Msg(50, 1));
+    else QCOMPARE(shown, message);
+    QCOMPARE(made.count() > 0, windowMade);
+    if (file == "dossier.kvl") QCOMPARE(q.texts("message").first(), QString("trap"));
+    QCOMPARE(FichiersRecents(), (QStringList{"/autre.kvl", file == "missing.kvl" ? QString() : path, "", "", ""}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(openCount(), 0);
+    QCOMPARE(frame->TabsCount(), 0);
+    QCOMPARE(QDir(tempRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot), dirsBefore);
+}
+
+void TestOpen::alreadyOpen_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<bool>("report");
+    QTest::newRow("same path") << "same" << true;
+    QTest::newRow("same path, silent") << "same" << false;
+    QTest::newRow("through ./") << "dot" << true;
+    QTest::newRow("through ..") << "dotdot" << true;
+    QTest::newRow("through a link") << "link" << true;
+}
+
+void TestOpen::alreadyOpen()
+{
+    QFETCH(QString, road);
+    QFETCH(bool, report);
+    const QString file = makeCategory("ouvert.kvl", "2");
+    ScriptedQuestions q;
+    QVERIFY(OuvrirFichier(file, 2, true));
+    QString other = file;
+    if (road == "dot") other = files + "./ouvert.kvl";
+    if (road == "dotdot") other = files + "../files/ouvert.kvl";
+    if (road == "link") {
+        other = files + "lien.kvl";
+        QFile::remove(other);
+        QVERIFY(QFile::link(file, other));
+    }
+    QVERIFY(!OuvrirFichier(other, 2, report));
+    QCOMPARE(openCount(), 1);
+    QCOMPARE(q.texts("message"), report ? QStringList{Msg(48) + "\r\n" + other} : QStringList{});
+}
+
+void TestOpen::emptyPathSaysNothing()
+{
+    ScriptedQuestions q;
+    QVERIFY(!OuvrirFichier(QString(), 2, true));
+    QVERIFY(q.asked.isEmpty());
+}
+
+void TestOpen::fullTempRoot()
+{
+    const QString file = makeCategory("plein.kvl", "2");
+    for (int n = 1; n <= 500; ++n) QDir().mkpath(tempRoot + QStringLiteral("cat%1").arg(n));
+    ScriptedQuestions q;
+    QVERIFY(!OuvrirFichier(file, 2, true));
+    QCOMPARE(q.texts("message").size(), 1);
+    for (int n = 1; n <= 500; ++n) QDir(tempRoot + QStringLiteral("cat%1").arg(n)).removeRecursively();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(openCount(), 0);
+}
+
+void TestOpen::comments_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QByteArray>("comment");   // null: no comment file
+    QTest::addColumn<bool>("changes");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("shown, unchanged") << "1" << QByteArray("Notes") << false << true;
+    QTest::newRow("shown, changed") << "1" << QByteArray("Notes") << true << true;
+    QTest::newRow("single space") << "1" << QByteArray(" ") << false << true;
+    QTest::newRow("only CR LF") << "1" << QByteArray("\r\n") << false << false;
+    QTest::newRow("empty") << "1" << QByteArray("") << false << false;
+    QTest::newRow("missing") << "1" << QByteArray() << false << false;
+    QTest::newRow("option off") << "0" << QByteArray("Notes") << false << false;
+}
+
+void TestOpen::comments()
+{
+    QFETCH(QString, option);
+    QFETCH(QByteArray, comment);
+    QFETCH(bool, changes);
+    QFETCH(bool, shown);
+    EcrireOption("commentAtStartup", option);
+    commentChanges = changes;
+    const QString file = makeCategory(QStringLiteral("commentaires%1.kvl").arg(QTest::currentDataTag()).remove(' '),
+                                      "2", comment);
+    ScriptedQuestions q;
+    QVERIFY(OuvrirFichier(file, 2, true));
+    Form1 *f = windowFor(file);
+    QVERIFY(f);
+    QCOMPARE(commentCalls, shown ? QStringList{f->mykvl->TmpFolder() + "Korvalo.txt"} : QStringList{});
+    // A comment changed at opening is not saved yet: closing must still ask.
+    QCOMPARE(f->mykvl->IlFautSauver(), shown && changes);
+}
+
+// ---------------------------------------------------------------- the Open dialog
+
+void TestOpen::dialogFilterAndFolder()
+{
+    const QString file = makeCategory("dialogue.kvl", "2");
+    ScriptedQuestions q;
+    q.fileAnswers << ScriptedQuestions::files({file}, 2);
+    OuvrirCategorieDialogue();
+    QCOMPARE(q.fileRequests.size(), 1);
+    const FileDialogRequest &r = q.fileRequests[0];
+    QCOMPARE(r.mode, FileDialogRequest::Open);
+    QCOMPARE(r.title, Msg(71));
+    QVERIFY(r.filter.startsWith("(*.*)|*.*|Korvalo 2/1.5|*.kvl|Korvalo 1.4|*.kvl"));
+    QCOMPARE(r.filterIndex, 2);
+    QVERIFY(r.multiSelect);
+    QCOMPARE(r.initialDir, env->programFolder());
+    QCOMPARE(LireOption("OpenInitDir"), files);
+    QVERIFY(windowFor(file));
+
+    // Cancelled: nothing happens.
+    OuvrirCategorieDialogue();
+    QCOMPARE(q.fileRequests.size(), 2);
+    QCOMPARE(q.fileRequests[1].initialDir, files);
+    QCOMPARE(openCount(), 1);
+}
+
+void TestOpen::dialogFilterIndexOneAsksAgain()
+{
+    const QString file = makeCategory("index1.kvl", "1");
+    ScriptedQuestions q;
+    q.fileAnswers << ScriptedQuestions::files({file}, 1) << ScriptedQuestions::files({file}, 2);
+    OuvrirCategorieDialogue();
+    QCOMPARE(q.texts("message"), QStringList{Msg(46)});
+    QCOMPARE(q.fileRequests.size(), 2);
+    QVERIFY(windowFor(file));
+    QCOMPARE(windowFor(file)->mykvl->FileType, QString("1"));
+}
+
+void TestOpen::dialogOneOfTwoAlreadyOpen()
+{
+    const QString a = makeCategory("a.kvl", "2");
+    const QString b = makeCategory("b.kvl", "1");
+    ScriptedQuestions q;
+    QVERIFY(OuvrirFichier(a, 2, true));
+    q.fileAnswers << ScriptedQuestions::files({a, b}, 2);
+    OuvrirCategorieDialogue();
+    QCOMPARE(q.texts("message"), (QStringList{Msg(48) + "\r\n" + a, Msg(47) + "\r\n" + a}));
+    QCOMPARE(q.fileRequests.size(), 1);
+    QCOMPARE(openCount(), 2);
+    QVERIFY(windowFor(b));
+}
+
+void TestOpen::dialogSingleFailureShowsDialogAgain()
+{
+    ScriptedQuestions q;
+    q.fileAnswers << ScriptedQuestions::files({files + "absent.kvl"}, 2);
+    OuvrirCategorieDialogue();
+    QCOMPARE(q.texts("message"), QStringList{Msg(49)});
+    QCOMPARE(q.fileRequests.size(), 2);
+}
+
+void TestOpen::pluginImport_data()
+{
+    QTest::addColumn<QString>("plugin");
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<bool>("reported");
+    QTest::newRow("imports") << "t_open" << 2 << false;
+    QTest::newRow("throws") << "t_throws" << 0 << true;
+    QTest::newRow("missing plug-in") << "absent" << 0 << true;
+}
+
+void TestOpen::pluginImport()
+{
+    QFETCH(QString, plugin);
+    QFETCH(int, entries);
+    QFETCH(bool, reported);
+    ScriptedQuestions q;
+    setDossierPluginsForTesting(KVL_TEST_PLUGIN_DIR);
+    const QStringList names = FiltresOuverture().noms;   // registers every test plug-in
+    // Discovery itself reports the plug-ins that fail; the Open dialog runs it again.
+    const qsizetype discoveryMessages = q.texts("message").size();
+    q.asked.clear();
+    const QString file = files + "import.tst";
+    writeAll(file, "Un|1\nDeux|2\n");
+    EcrireOption("FRecent1", "/autre.kvl");
+
+    if (names.contains(plugin)) {
+        q.fileAnswers << ScriptedQuestions::files({file}, int(names.indexOf(plugin)) + 4);
+        OuvrirCategorieDialogue();
+        QCOMPARE(ListePluginsOuverture(), names);
+        QVERIFY(q.fileRequests[0].filter.contains("|Texte test|*.tst"));
+        QCOMPARE(q.fileRequests.size(), 1);   // a plug-in import never shows the dialog again
+    } else {
+        // A plug-in whose filter cannot be read is not in the dialog; reach it directly.
+        ListePluginsOuverture() = QStringList{plugin};
+        QVERIFY(OuvrirFichier(file, 4, true));
+    }
+    setDossierPluginsForTesting(QString());
+
+    QCOMPARE(openCount(), 1);
+    Form1 *f = windows().first();
+    QCOMPARE(f->windowTitle(), QString("import.tst"));
+    QVERIFY(f->mykvl->CheminReel().isEmpty());
+    QVERIFY(f->mykvl->FileType.isEmpty());
+    QCOMPARE(f->mykvl->ItemsCount(), entries);
+    QVERIFY(!f->mykvl->IlFautSauver());   // the plug-in set it; the import counts as unchanged
+    QCOMPARE(FichiersRecents().first(), QString("/autre.kvl"));
+    const qsizetype expected = names.contains(plugin) ? discoveryMessages : 0;
+    QCOMPARE(q.texts("message").size() > expected, reported);
+}
+
+// ---------------------------------------------------------------- the windows' roads
+
+void TestOpen::recentItemOpens()
+{
+    const QString file = makeCategory("recent.kvl", "2");
+    ScriptedQuestions q;
+    // No recent file: the item opens nothing and says nothing.
+    MajMenuRecent(frame.get());
+    QCOMPARE(frame->mRecent[0]->property("Tag").toString(), QString());
+    frame->mRecent_Click(0);
+    QVERIFY(q.asked.isEmpty());
+
+    EcrireOption("FRecent1", file);
+    MajMenuRecent(frame.get());
+    frame->mRecent_Click(0);
+    QVERIFY(windowFor(file));
+
+    // A recent file that has gone: msg49 and out of the list.
+    const QString gone = files + "parti.kvl";
+    EcrireOption("FRecent1", gone);
+    MajMenuRecent(frame.get());
+    frame->mRecent_Click(0);
+    QCOMPARE(q.texts("message"), QStringList{Msg(49)});
+    QVERIFY(!FichiersRecents().contains(gone));
+}
+
+void TestOpen::saveAllCaptions()
+{
+    const QString a = makeCategory("tout-a.kvl", "2");
+    const QString b = makeCategory("tout-b.kvl", "1");
+    ScriptedQuestions q;
+    QVERIFY(OuvrirFichier(a, 2, true));
+    QVERIFY(OuvrirFichier(b, 2, true));
+    for (Form1 *f : windows()) {
+        f->mykvl->MyLV()->setText(1, QStringLiteral("Changé"));
+        f->mykvl->setIlFautSauver(true);
+    }
+    SauverTout();
+    QVERIFY(q.asked.isEmpty());
+    for (Form1 *f : windows()) {
+        QVERIFY(!f->mykvl->IlFautSauver());
+        QCOMPARE(f->windowTitle(), NomFichier(f->mykvl->CheminReel()));
+    }
+    QVERIFY(readAll(b).contains("Chang"));
+    QVERIFY(readAll(b).startsWith("[FileInfo]"));
+    QVERIFY(readAll(a).startsWith("PK"));
+}
+
+void TestOpen::closeAsksToSave()
+{
+    const QString file = makeCategory("fermer.kvl", "2");
+    ScriptedQuestions q;
+    QVERIFY(OuvrirFichier(file, 2, true));
+    Form1 *f = windowFor(file);
+    f->mykvl->setIlFautSauver(true);
+    q.platformAnswers << MsgBox::Cancel;
+    QVERIFY(!f->close());
+    QVERIFY(f->mykvl);
+    QCOMPARE(q.texts("platformMessage").size(), 1);
+    q.platformAnswers << MsgBox::No;
+    QVERIFY(f->close());
+}
+
+QTEST_MAIN(TestOpen)
+#include "tst_open.moc"

@@ -1,0 +1,228 @@
+#include "Ouvrir.h"
+#include "CategoryFiles.h"
+#include "Form1.h"
+#include "Helpers.h"
+#include "KvlClass.h"
+#include "MDIForm1.h"
+#include "MessageBoxes.h"
+#include "Options.h"
+#include "Paths.h"
+#include "PluginHost.h"
+#include "Questions.h"
+#include "RecentFiles.h"
+#include "Sauver.h"
+#include "TableFile.h"
+#include "modLang.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QMdiArea>
+
+namespace {
+
+CommentairesOuverture &commentaires()
+{
+    static CommentairesOuverture show;
+    return show;
+}
+
+// The same file whatever the road to it ("./", "..", a link); letter case still counts.
+QString cheminCanonique(const QString &path)
+{
+    const QFileInfo fi(path);
+    const QString canonical = fi.canonicalFilePath();
+    return canonical.isEmpty() ? fi.absoluteFilePath() : canonical;
+}
+
+Form1 *fenetreDejaOuverte(MDIForm1 *frame, const QString &file)
+{
+    const QString wanted = cheminCanonique(file);
+    for (Form1 *f : frame->categoryWindows()) {
+        if (!f->mykvl || f->mykvl->CheminReel().isEmpty()) continue;
+        if (cheminCanonique(f->mykvl->CheminReel()) == wanted) return f;
+    }
+    return nullptr;
+}
+
+// Closes a window that could not be filled: nothing in it is to be saved.
+void abandonner(Form1 *form)
+{
+    if (form->mykvl) form->mykvl->setIlFautSauver(false);
+    form->close();
+}
+
+// The comment file shown at opening, unless it is missing, empty or holds only a line end.
+// True when the user changed the comments.
+bool afficherCommentaires(Form1 *form)
+{
+    if (!commentaires()) return false;
+    if (LireOption(QStringLiteral("commentAtStartup"), 1) != QLatin1String("1")) return false;
+    const QString path = form->mykvl->TmpFolder() + QStringLiteral("Korvalo.txt");
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray content = f.readAll();
+    f.close();
+    if (content.isEmpty() || content == "\r\n") return false;
+    try {
+        return commentaires()(path, form->mykvl);
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+QString FiltreOuverture()
+{
+    return FiltreSauvegarde();
+}
+
+QStringList &ListePluginsOuverture()
+{
+    static QStringList names;
+    return names;
+}
+
+void setCommentairesOuverture(CommentairesOuverture show)
+{
+    commentaires() = std::move(show);
+}
+
+void OuvrirCategorieDialogue()
+{
+    ListePluginsOuverture().clear();
+    FileDialogRequest req;
+    req.mode = FileDialogRequest::Open;
+    req.title = Msg(71);
+    req.initialDir = LireOption(QStringLiteral("OpenInitDir"), Paths::programFolder());
+    req.filterIndex = 2;
+    req.multiSelect = true;
+    req.mustExist = true;
+    const FiltresPlugins plugins = FiltresOuverture();
+    req.filter = FiltreOuverture() + plugins.filtre;
+    ListePluginsOuverture() = plugins.noms;
+
+    for (;;) {
+        const FileDialogResult res = questions().fileDialog(req);
+        if (!res.accepted || res.files.isEmpty()) return;
+        const QString first = res.files.first();
+        const QString folder = first.left(first.size() - NomFichier(first).size());
+        EcrireOption(QStringLiteral("OpenInitDir"), folder);
+        req.initialDir = folder;
+        req.filterIndex = res.filterIndex;
+
+        if (res.filterIndex == 1) {
+            AfficheMessage(Msg(46), 0, QString());
+            continue;
+        }
+        if (res.files.size() == 1) {
+            if (OuvrirFichier(first, res.filterIndex, true)) return;
+            continue;   // the opener has told the user why
+        }
+        for (const QString &path : res.files)
+            if (!OuvrirFichier(path, res.filterIndex, true))
+                AfficheMessage(Msg(47) + QStringLiteral("\r\n") + path, 0, QString());
+        return;
+    }
+}
+
+bool OuvrirFichier(const QString &file, int filterIndex, bool reportAlreadyOpen)
+{
+    // An empty recent-file slot or command line names no file: nothing to open, nothing to say.
+    if (file.isEmpty()) return false;
+    MDIForm1 *frame = MDIForm1::instance();
+    if (!frame) return false;
+
+    if (Form1 *open = fenetreDejaOuverte(frame, file)) {
+        if (reportAlreadyOpen) {
+            AfficheMessage(Msg(48) + QStringLiteral("\r\n") + file, 0, QString());
+            frame->MDIArea->setActiveSubWindow(open);
+        }
+        return false;
+    }
+    if (!QFileInfo::exists(file)) {
+        AfficheMessage(Msg(49), 0, QString());
+        SupprimerFichierRecent(file);
+        return false;
+    }
+    const bool categoryFile = filterIndex < 4;
+    qint32 kind = 0;
+    if (categoryFile) {
+        kind = TypeFichierCategorie(file);
+        if (kind == 0) {
+            AfficheMessage(Msg(50), 0, QString());
+            return false;
+        }
+    }
+
+    auto *form = new Form1(frame);
+    KvlClass *kvl = form->mykvl;
+    const QString folder = CreerDossierTemp();
+    if (folder.isEmpty()) {
+        AfficheMessage(QStringLiteral("Impossible de créer un dossier de travail dans ") + DossierTemp(), 0,
+                       QString());
+        abandonner(form);
+        return false;
+    }
+    kvl->setTmpFolder(folder);
+    form->setWindowTitle(NomFichier(file));
+    frame->TabsAdd(form->Tag(), form->windowTitle());
+
+    bool commentChanged = false;
+    if (categoryFile) {
+        kvl->setCheminReel(file);
+        kvl->FileType = QString::number(kind);
+        if (kind == 2) {
+            if (!DecompresserCategorie(kvl)) {
+                abandonner(form);
+                return false;
+            }
+        } else {
+            const QString table = folder + QStringLiteral("Korvalo.kvl");
+            QFile::remove(table);
+            if (!QFile::copy(file, table)) {
+                AfficheMessage(Msg(47) + QStringLiteral("\r\n") + file, 0, QString());
+                abandonner(form);
+                return false;
+            }
+        }
+        ChargerCategorie(kvl);
+        // A refused table leaves no column (a read one has at least "Prêté"): the reader has
+        // said why; keeping the window would make that file the category's path.
+        if (kvl->ColCount() == 0) {
+            abandonner(form);
+            return false;
+        }
+        AjouterFichierRecent(file);
+        MajMenuRecent(form);
+    } else {
+        KvlListModel *list = kvl->MyLV();
+        list->GridLines = form->mAfficherGrille && form->mAfficherGrille->isChecked();
+        list->View = 3;
+        const QString name = ListePluginsOuverture().value(filterIndex - 4);
+        if (!name.isEmpty()) OuvrirAvecPlugin(name, qint32(form->internalWinId()), kvl, file);
+    }
+
+    if (LireOption(QStringLiteral("AffImg"), QStringLiteral("0")) == QLatin1String("0")) form->ActiveImage();
+    commentChanged = afficherCommentaires(form);
+
+    // What the reader or a plug-in added is part of the file as opened; a comment the user
+    // changed just now is not saved yet.
+    kvl->setIlFautSauver(commentChanged);
+    if (form->fOuvrir) form->fOuvrir->hide();
+    return true;
+}
+
+void InstallerOuvertureSauvegarde()
+{
+    KvlRoutines &r = Routines();
+    r.OuvrirCategorieDialogue = [] { OuvrirCategorieDialogue(); };
+    r.OuvrirFichier = [](const QString &file, int filterIndex, bool report) {
+        return OuvrirFichier(file, filterIndex, report);
+    };
+    r.SauverCategorie = [](KvlClass *category, bool saveAs, bool noConfirmation) {
+        return SauverCategorie(category, saveAs, noConfirmation);
+    };
+    r.EnregistrementEnCours = [] { return EnregistrementEnCours(); };
+}

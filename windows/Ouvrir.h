@@ -1,0 +1,34 @@
+#pragma once
+// Opening categories: the Open dialog, and the opener that turns a category file (either
+// format) or a file an "open" plug-in imports into a new category window. Every road to a file
+// (recent files, command line, second instance, last file, comparison) goes through OuvrirFichier.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class KvlClass;
+
+// The Open dialog's own filter: index 1 every file (refused), 2 and 3 the category formats;
+// the open plug-ins' filters follow from index 4.
+QString FiltreOuverture();
+
+// Names of the open plug-ins in the order of their filters in the last Open dialog; the
+// plug-in of filter index i is at position i - 3 (1-based), i.e. at(i - 4).
+QStringList &ListePluginsOuverture();
+
+// The Open command: the dialog (several files may be chosen), then OuvrirFichier on each.
+void OuvrirCategorieDialogue();
+
+// Opens one file into a new category window. filterIndex 2 or 3: a category file whatever its
+// format; 4 and more: the plug-in of that dialog position. True when a window was made and
+// filled; false when nothing stays open (the user has been told why).
+bool OuvrirFichier(const QString &file, int filterIndex, bool reportAlreadyOpen);
+
+// The comments window shown at opening when option commentAtStartup is 1: shows the comment
+// file modally and writes it back; returns true when the user changed the text. Nothing is
+// shown until the comments window installs itself here.
+using CommentairesOuverture = std::function<bool(const QString &commentFile, KvlClass *category)>;
+void setCommentairesOuverture(CommentairesOuverture show);
+
+// Hands the opener and the save road to the windows' menus and commands.
+void InstallerOuvertureSauvegarde();
