@@ -10,6 +10,7 @@
 #include "modLang.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QFile>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -83,6 +84,7 @@ private slots:
     void failedSaveAsKeepsPath();
     void noSaveInsideASave();
     void waitFrameDuringSave();
+    void inputHeldBackDuringWrite();
     void backups_data();
     void backups();
 
@@ -561,6 +563,42 @@ void TestSave::waitFrameDuringSave()
     QVERIFY(q.visible);
     QCOMPARE(q.pos, QPoint(100 + 300 - 100, 200 - 15));
     QVERIFY(wait->isHidden());
+}
+
+namespace {
+// Records the keys it receives while a save runs.
+class KeyProbe : public QWidget
+{
+public:
+    int duringSave = 0;
+    int total = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent *) override
+    {
+        ++total;
+        if (EnregistrementEnCours()) ++duringSave;
+    }
+};
+} // namespace
+
+void TestSave::inputHeldBackDuringWrite()
+{
+    KeyProbe probe;
+    probe.show();
+    const QString file = env->root() + QStringLiteral("clavier.kvl");
+    Category c(newFolder(), file);
+    ScriptedQuestions q;
+    // The writer lets events in between archive entries: a key waiting then must not edit.
+    QCoreApplication::postEvent(&probe, new QKeyEvent(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier));
+    QVERIFY(SauverCategorie(&c.kvl, false, true));
+    QCoreApplication::processEvents();
+    QCOMPARE(probe.duringSave, 0);
+
+    // Outside a save the same key arrives.
+    QCoreApplication::postEvent(&probe, new QKeyEvent(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier));
+    QCoreApplication::processEvents();
+    QVERIFY(probe.total >= 1);
 }
 
 void TestSave::backups_data()
