@@ -521,7 +521,7 @@ void ChargerCategorie(KvlClass *category)
     QString line;
     next(&line);
     if (!next(&line) || line != u"Type=KVL FILE") {
-        AfficheMessage(Msg(50), 0, QString());
+        AfficheMessage(Msg(50, 1), 0, QString());
         category->ClearLV();
         return;
     }

@@ -10,19 +10,12 @@
 
 #include <zip.h>
 
+#include "TestFiles.h"
+
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
-}
+using TestFiles::readAll;
+using TestFiles::writeAll;
 
 // An archive of the given entries (name -> bytes), optionally encrypted.
 bool makeZip(const QString &path, const QStringList &names, const char *password = nullptr)
@@ -113,7 +106,7 @@ void TestCategoryFiles::kind()
     QFETCH(int, kind);
     const QString file = m_dir + "c.kvl";
     if (!entries.isEmpty()) QVERIFY(makeZip(file, entries));
-    else writeAll(file, bytes);
+    else QVERIFY(writeAll(file, bytes));
     QCOMPARE(TypeFichierCategorie(file), kind);
     QVERIFY(m_q->asked.isEmpty());
 }
@@ -151,7 +144,7 @@ void TestCategoryFiles::extract()
 void TestCategoryFiles::extractFailure()
 {
     const QString file = m_dir + "bad.kvl";
-    writeAll(file, QByteArray("PK\x03\x04", 4) + QByteArray(100, 'x'));
+    QVERIFY(writeAll(file, QByteArray("PK\x03\x04", 4) + QByteArray(100, 'x')));
     KvlListModel lv;
     lv.addColumn(0, QString(), "A");
     lv.addEntry(0, QString(), "a");

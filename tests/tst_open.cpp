@@ -256,7 +256,7 @@ void TestOpen::failures()
     QSignalSpy made(frame->MDIArea, &QMdiArea::subWindowActivated);
     QVERIFY(!OuvrirFichier(path, 2, true));
     const QString shown = q.texts("message").value(q.texts("message").size() - 1);
-    if (message == "msg50") QVERIFY(shown == Msg(50) || shown == Msg(50, 1));
+    if (message == "msg50") QCOMPARE(shown, Msg(50, 1));
     else QCOMPARE(shown, message);
     QCOMPARE(made.count() > 0, windowMade);
     if (file == "dossier.kvl") QCOMPARE(q.texts("message").first(), QString("trap"));

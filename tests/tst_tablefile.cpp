@@ -9,20 +9,12 @@
 
 #include <unistd.h>
 
+#include "TestFiles.h"
+
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
+using TestFiles::readAll;
+using TestFiles::writeAll;
 
 QByteArray crlf(const QStringList &lines, bool utf8 = false)
 {
@@ -169,7 +161,7 @@ void TestTableFile::goldenWrite()
         QCOMPARE(r, 0);
         QCOMPARE(readAll(out + "Korvalo.kvl"), golden2);
     } else {
-        writeAll(m_work + "Korvalo.kvl", "old");
+        QVERIFY(writeAll(m_work + "Korvalo.kvl", "old"));
         QVERIFY(SauverFormat14(m_cat.get()));
         QCOMPARE(readAll(file), golden14);
         QCOMPARE(readAll(m_work + "Korvalo.kvl"), QByteArray("old"));   // working copy untouched
@@ -180,7 +172,7 @@ void TestTableFile::goldenWrite()
 void TestTableFile::goldenRead()
 {
     QFile::copy(QStringLiteral(KVL_FIXTURES "/tablefile/format14.kvl"), m_work + "Korvalo.kvl");
-    writeAll(m_work + "abbey.jpg", "jpg");
+    QVERIFY(writeAll(m_work + "abbey.jpg", "jpg"));
     ChargerCategorie(m_cat.get());
     QVERIFY(m_q->asked.isEmpty());
     QCOMPARE(dump(*m_cat), (QStringList{
@@ -204,7 +196,7 @@ void TestTableFile::roundTrip()
     lv.setTag(1, QStringLiteral("été.jpg"));
     lv.addEntry(0, QStringLiteral("k2"), QString());
     m_cat->dependantcol = 2;
-    writeAll(m_work + "été.jpg", "jpg");
+    QVERIFY(writeAll(m_work + "été.jpg", "jpg"));
     const QString file = m_dir + QStringLiteral("rt.kvl");
     m_cat->setCheminReel(file);
     QVERIFY(SauverFormat2(m_cat.get()));
@@ -286,10 +278,10 @@ void TestTableFile::tolerance()
     QFETCH(QStringList, expected);
     m_lv->addColumn(0, QString(), QStringLiteral("stale"));
     m_lv->addEntry(0, QString(), QStringLiteral("stale"));
-    writeAll(m_work + "Korvalo.kvl", lines.isEmpty() ? QByteArray() : crlf(lines, true));
+    QVERIFY(writeAll(m_work + "Korvalo.kvl", lines.isEmpty() ? QByteArray() : crlf(lines, true)));
     ChargerCategorie(m_cat.get());
     if (expected == QStringList{"refused"}) {
-        QCOMPARE(m_q->texts("message"), QStringList{Msg(50)});
+        QCOMPARE(m_q->texts("message"), QStringList{Msg(50, 1)});
         QCOMPARE(m_lv->columnCount(), 0);
         QCOMPARE(m_lv->count(), 0);
         return;
@@ -321,7 +313,7 @@ void TestTableFile::encodingAndLineEnds()
                          "Count=1", "It1=" + name + "|x|"};
     QByteArray bytes = lines.join(eol) + eol;
     if (QTest::currentDataTag() == QByteArray("UTF-8 with a BOM, CR")) bytes.prepend("\xEF\xBB\xBF");
-    writeAll(m_work + "Korvalo.kvl", bytes);
+    QVERIFY(writeAll(m_work + "Korvalo.kvl", bytes));
     ChargerCategorie(m_cat.get());
     QVERIFY(m_q->asked.isEmpty());
     QCOMPARE(m_lv->column(1).Text, expected);
@@ -392,7 +384,7 @@ void TestTableFile::failedSaveKeepsOldFile()
     QFETCH(bool, format2);
     fillExample();
     const QString file = m_dir + QStringLiteral("old.kvl");
-    writeAll(file, "the old category");
+    QVERIFY(writeAll(file, "the old category"));
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     m_cat->setCheminReel(file);
     KvlSaveTesting::setFailBeforeReplace(true);
@@ -412,7 +404,7 @@ void TestTableFile::unwritableFolder()
     if (::geteuid() == 0) QSKIP("folder permissions do not bind the superuser");
     fillExample();
     const QString file = m_dir + QStringLiteral("ro.kvl");
-    writeAll(file, "old");
+    QVERIFY(writeAll(file, "old"));
     m_cat->setCheminReel(file);
     QFile::setPermissions(m_dir, QFile::ReadOwner | QFile::ExeOwner);
     const bool saved2 = SauverFormat2(m_cat.get());
@@ -428,11 +420,11 @@ void TestTableFile::archiveFollowsWorkingFolder()
     fillExample();
     const QString file = m_dir + QStringLiteral("pics.kvl");
     m_cat->setCheminReel(file);
-    writeAll(m_work + "abbey.jpg", "1");
-    writeAll(m_work + "Korvalo.txt", "comment");
-    writeAll(m_work + ".hidden", "no");
+    QVERIFY(writeAll(m_work + "abbey.jpg", "1"));
+    QVERIFY(writeAll(m_work + "Korvalo.txt", "comment"));
+    QVERIFY(writeAll(m_work + ".hidden", "no"));
     QDir(m_work).mkdir("sub");
-    writeAll(m_work + "sub/inner.jpg", "no");
+    QVERIFY(writeAll(m_work + "sub/inner.jpg", "no"));
     QVERIFY(SauverFormat2(m_cat.get()));
     ccZip zip;
     zip.Init(file);

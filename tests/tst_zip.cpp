@@ -7,19 +7,12 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include "TestFiles.h"
+
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
-}
+using TestFiles::readAll;
+using TestFiles::writeAll;
 
 // Archives as other programs make them, built with libzip directly.
 struct Crafted
@@ -105,8 +98,8 @@ void TestZip::missingArchive()
 
 void TestZip::writeAndList()
 {
-    writeAll(m_dir + "été.jpg", "picture");
-    writeAll(m_dir + "b.txt", "bbb");
+    QVERIFY(writeAll(m_dir + "été.jpg", "picture"));
+    QVERIFY(writeAll(m_dir + "b.txt", "bbb"));
     const QString archive = m_dir + "out/a.kvl";
     QDir().mkpath(m_dir + "out");
     {
@@ -150,7 +143,7 @@ void TestZip::growExistingArchive()
 {
     const QString archive = m_dir + "g.zip";
     QVERIFY(craft(archive, {{"old.txt", "old"}}));
-    writeAll(m_dir + "new.txt", "new");
+    QVERIFY(writeAll(m_dir + "new.txt", "new"));
     ccZip zip;
     zip.Init(archive);
     int r = -1;
@@ -211,7 +204,7 @@ void TestZip::linkAtDestinationNotFollowed()
 {
     const QString archive = m_dir + "a.zip";
     QVERIFY(craft(archive, {{"pic.jpg", "new"}}));
-    writeAll(m_dir + "outside.txt", "keep");
+    QVERIFY(writeAll(m_dir + "outside.txt", "keep"));
     QDir().mkpath(m_dir + "cat2");
     QVERIFY(QFile::link(m_dir + "outside.txt", m_dir + "cat2/pic.jpg"));
     ccZip zip;
@@ -226,7 +219,7 @@ void TestZip::linkAtDestinationNotFollowed()
 
 void TestZip::damagedArchive()
 {
-    writeAll(m_dir + "bad.zip", QByteArray("PK\x03\x04", 4) + QByteArray(200, 'z'));
+    QVERIFY(writeAll(m_dir + "bad.zip", QByteArray("PK\x03\x04", 4) + QByteArray(200, 'z')));
     ccZip zip;
     zip.Init(m_dir + "bad.zip");
     QCOMPARE(zip.count(), 0);
