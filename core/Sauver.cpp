@@ -1,4 +1,5 @@
 #include "Sauver.h"
+#include "ccZip.h"
 #include "AtomicFile.h"
 #include "Helpers.h"
 #include "KvlClass.h"
@@ -14,6 +15,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QWidget>
 
 namespace {
@@ -89,6 +91,29 @@ void showWaitFrame(KvlClass *category, bool show)
 bool ecrire(KvlClass *category, const QString &fileType)
 {
     InputBlocker block;
+    // The wait frame's text carries the share of the archive written so far.
+    QLabel *label = nullptr;
+    if (auto *frame = qobject_cast<QWidget *>(category->wait()))
+        for (QLabel *l : frame->findChildren<QLabel *>())
+            if (!l->text().isEmpty()) label = l;
+    const QString base = label ? label->text() : QString();
+    int shown = -1;
+    setProgressionArchive([&](double fraction) {
+        const int percent = qBound(0, int(fraction * 100), 100);
+        if (!label || percent == shown) return;
+        shown = percent;
+        label->setText(QStringLiteral("%1 %2 %").arg(base).arg(percent));
+    });
+    struct Fin
+    {
+        QLabel *label;
+        QString base;
+        ~Fin()
+        {
+            setProgressionArchive(nullptr);
+            if (label) label->setText(base);
+        }
+    } fin{label, base};
     if (fileType == QLatin1String("2")) return SauverFormat2(category);
     return SauverFormat14(category);
 }

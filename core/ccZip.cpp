@@ -21,6 +21,7 @@ namespace {
 
 bool g_passwordRefused = false;
 bool g_failBeforeReplace = false;
+std::function<void(double)> g_progression;
 
 QByteArray pathBytes(const QString &path)
 {
@@ -75,13 +76,19 @@ bool extractEntry(zip_file_t *zf, const QString &dest)
     return ok;
 }
 
-void progress(zip_t *, double, void *)
+void progress(zip_t *, double fraction, void *)
 {
+    if (g_progression) g_progression(fraction);
     // Long saves keep the windows painted; the save flow refuses closes meanwhile.
     if (QCoreApplication::instance()) QCoreApplication::processEvents();
 }
 
 } // namespace
+
+void setProgressionArchive(std::function<void(double)> handler)
+{
+    g_progression = std::move(handler);
+}
 
 namespace KvlSaveTesting {
 void setFailBeforeReplace(bool fail) { g_failBeforeReplace = fail; }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // Archive access for category files, over libzip. One object per archive operation: Init (or
 // CreateNew) first, then reads (count, GetFile), one Decompress, or a series of AddFile /
 // AddData calls finished by one Commit. The archive is written once, in one pass, beside the
@@ -81,6 +82,9 @@ private:
     std::unique_ptr<QTemporaryFile> m_tmp;
     std::vector<QByteArray> m_buffers;   // kept alive until the archive is written
 };
+
+// Progress of writing an archive, from 0 to 1, reported while it is compressed (nothing by default).
+void setProgressionArchive(std::function<void(double)> handler);
 
 // Tests make the next replace of a category file fail just before the rename.
 namespace KvlSaveTesting {

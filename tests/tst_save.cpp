@@ -15,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QWidget>
+#include <QLabel>
 #include <QtTest>
 
 namespace {
@@ -84,6 +85,7 @@ private slots:
     void failedSaveAsKeepsPath();
     void noSaveInsideASave();
     void waitFrameDuringSave();
+    void waitFrameShowsProgress();
     void inputHeldBackDuringWrite();
     void backups_data();
     void backups();
@@ -563,6 +565,27 @@ void TestSave::waitFrameDuringSave()
     QVERIFY(q.visible);
     QCOMPARE(q.pos, QPoint(100 + 300 - 100, 200 - 15));
     QVERIFY(wait->isHidden());
+}
+
+void TestSave::waitFrameShowsProgress()
+{
+    QWidget window;
+    auto *wait = new QWidget(&window);
+    auto *label = new QLabel(QStringLiteral("Enregistrement"), wait);
+    window.show();
+    const QString file = env->root() + QStringLiteral("progression.kvl");
+    Category c(newFolder(), file);
+    c.kvl.setWait(wait);
+    ScriptedQuestions q;
+    // The writer lets timers run while the archive is compressed: they see the share written.
+    QStringList seen;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] { seen << label->text(); });
+    probe.start(0);
+    QVERIFY(SauverCategorie(&c.kvl, false, true));
+    probe.stop();
+    QVERIFY2(seen.contains(QStringLiteral("Enregistrement 100 %")), qPrintable(seen.join(u',')));
+    QCOMPARE(label->text(), QStringLiteral("Enregistrement"));
 }
 
 namespace {
