@@ -105,8 +105,24 @@ void BM_SelectHalfFromView(benchmark::State &state)
     }
 }
 
+// What a sort or a bulk change costs the view on top of the list's own work: the reset, the
+// view's new layout and the selection put back (half the entries selected).
+void BM_ResetWithView(benchmark::State &state)
+{
+    KvlListModel &list = listOf(int(state.range(0)));
+    for (int p = 1; p <= list.count(); p += 2) list.setSelected(p, true);
+    ShownView shown(list);
+    for (auto _ : state) {
+        list.beginBulk(0);
+        list.endBulk();
+        shown.view.doItemsLayout();
+    }
+    if (!shown.view.selectionModel()->isSelected(shown.view.model()->index(0, 0))) state.SkipWithError("selection lost");
+}
+
 } // namespace
 
+BENCHMARK(BM_ResetWithView)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AttachView)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectAllFromView)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectAllFromList)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

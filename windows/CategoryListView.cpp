@@ -318,7 +318,8 @@ void CategoryListView::restoreSelection()
             }
         }
     }
-    if (m_adapter->columnCount() > 0 || s.isEmpty())
-        selectionModel()->select(s, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // The ranges already span every column: no Rows flag, whose expansion merges range by range
+    // (quadratic in the number of ranges of a scattered selection).
+    if (m_adapter->columnCount() > 0 || s.isEmpty()) selectionModel()->select(s, QItemSelectionModel::ClearAndSelect);
     m_syncing = false;
 }
