@@ -3,7 +3,7 @@
 #include "CategoryFiles.h"
 #include "KvlClass.h"
 #include "TableFile.h"
-#include "categorygen.h"
+#include "CategoryGen.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,7 +40,7 @@ Fixture &fixture(int entries)
     if (f) return *f;
     f = std::make_unique<Fixture>();
     f->cat.setMyLV(&f->lv);
-    fillCategory(f->lv, entries);
+    BenchGen::fillCategory(f->lv, entries);
     f->cat.setTmpFolder(f->dir.path() + QStringLiteral("/work/"));
     QDir().mkpath(f->cat.TmpFolder());
     f->archive = f->dir.path() + QStringLiteral("/cat.kvl");
@@ -86,18 +86,7 @@ void BM_Read(benchmark::State &state)
 void BM_ReadFloor(benchmark::State &state)
 {
     Fixture &f = fixture(int(state.range(0)));
-    timed(state, "read floor", [&] {
-        int err = 0;
-        zip_t *za = zip_open(QFile::encodeName(f.archive).constData(), ZIP_RDONLY, &err);
-        zip_stat_t st;
-        zip_stat(za, "Korvalo.kvl", 0, &st);
-        QByteArray out(qsizetype(st.size), Qt::Uninitialized);
-        zip_file_t *zf = zip_fopen(za, "Korvalo.kvl", 0);
-        zip_fread(zf, out.data(), st.size);
-        zip_fclose(zf);
-        zip_discard(za);
-        benchmark::DoNotOptimize(out.data());
-    });
+    timed(state, "read floor", [&] { benchmark::DoNotOptimize(BenchGen::inflateTable(f.archive).data()); });
 }
 
 void BM_Write(benchmark::State &state)

@@ -18,7 +18,7 @@ KvlListModel &shared(int n)
     auto &m = models[n];
     if (!m) {
         m = std::make_unique<KvlListModel>();
-        BenchGen::fillCategory(*m, n);
+        BenchGen::fillRepeating(*m, n);
     }
     return *m;
 }
@@ -35,7 +35,7 @@ void BM_Fill(benchmark::State &state)
     for (auto _ : state) {
         const std::size_t before = BenchGen::heapInUse();
         auto lv = std::make_unique<KvlListModel>();
-        BenchGen::fillCategory(*lv, n);
+        BenchGen::fillRepeating(*lv, n);
         mib = double(BenchGen::heapInUse() - before) / (1024.0 * 1024.0);
         state.PauseTiming();
         lv.reset();
@@ -72,7 +72,7 @@ void BM_KeyLookupShifted(benchmark::State &state)
 {
     const int n = int(state.range(0));
     KvlListModel lv;
-    BenchGen::fillCategory(lv, n);
+    BenchGen::fillRepeating(lv, n);
     lv.removeEntry(1);
     lv.findKey(QStringLiteral("k2"));   // builds the index once
     lookupRandomKeys(state, lv, n);
@@ -85,7 +85,7 @@ void renumberAfterDelete(benchmark::State &state, const QString &addedKey)
 {
     const int n = int(state.range(0));
     KvlListModel lv;
-    BenchGen::fillCategory(lv, n);
+    BenchGen::fillRepeating(lv, n);
     for (auto _ : state) {
         state.PauseTiming();
         lv.removeEntry(1);

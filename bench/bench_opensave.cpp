@@ -11,7 +11,7 @@
 #include "Paths.h"
 #include "Sauver.h"
 #include "TableFile.h"
-#include "categorygen.h"
+#include "CategoryGen.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,7 +41,7 @@ QString categoryFile(int entries)
     KvlListModel lv;
     KvlClass cat;
     cat.setMyLV(&lv);
-    fillCategory(lv, entries);
+    BenchGen::fillCategory(lv, entries);
     const QString work = g_root->path() + QStringLiteral("/gen%1/").arg(entries);
     QDir().mkpath(work);
     cat.setTmpFolder(work);
@@ -75,25 +75,11 @@ void timed(benchmark::State &state, const char *name, Body body)
     g_seconds[{name, int(state.range(0))}] = total / double(state.iterations());
 }
 
-QByteArray inflateTable(const QString &archive)
-{
-    int err = 0;
-    zip_t *za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &err);
-    if (!za) return {};
-    zip_stat_t st;
-    zip_stat(za, "Korvalo.kvl", 0, &st);
-    QByteArray out(qsizetype(st.size), Qt::Uninitialized);
-    zip_file_t *zf = zip_fopen(za, "Korvalo.kvl", 0);
-    zip_fread(zf, out.data(), st.size);
-    zip_fclose(zf);
-    zip_discard(za);
-    return out;
-}
 
 void BM_OpenFloor(benchmark::State &state)
 {
     const QString file = categoryFile(int(state.range(0)));
-    timed(state, "open floor", [&] { benchmark::DoNotOptimize(inflateTable(file).size()); });
+    timed(state, "open floor", [&] { benchmark::DoNotOptimize(BenchGen::inflateTable(file).size()); });
 }
 
 void BM_Open(benchmark::State &state)
@@ -106,7 +92,7 @@ void BM_Open(benchmark::State &state)
 
 void BM_SaveFloor(benchmark::State &state)
 {
-    const QByteArray table = inflateTable(categoryFile(int(state.range(0))));
+    const QByteArray table = BenchGen::inflateTable(categoryFile(int(state.range(0))));
     timed(state, "save floor", [&] {
         zip_error_t e;
         zip_error_init(&e);

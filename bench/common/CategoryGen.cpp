@@ -1,11 +1,58 @@
 #include "CategoryGen.h"
 #include "KvlListModel.h"
 
+#include <QFile>
+
+#include <zip.h>
+
 #include <malloc.h>
 #include <vector>
 #include <sys/resource.h>
 
+namespace {
+
+const char16_t *const kWords[] = {u"disque", u"été", u"chanson", u"Lévy", u"orchestre", u"vinyle", u"Brassens",
+                                  u"cinéma", u"piano", u"opéra", u"guitare", u"François", u"live", u"coffret",
+                                  u"Noël", u"jazz"};
+
+// A deterministic generator, so that every run measures the same bytes.
+quint32 next(quint32 &state)
+{
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+}
+
+QString cell(quint32 &state)
+{
+    QString s;
+    while (s.size() < 11) {
+        if (!s.isEmpty()) s += u' ';
+        s += QStringView(kWords[next(state) % 16]);
+    }
+    s += QString::number(next(state) % 100);
+    return s.left(14);
+}
+
+} // namespace
+
 namespace BenchGen {
+
+void fillCategory(KvlListModel &list, int entries, int columns)
+{
+    for (int c = 1; c < columns; ++c) list.addColumn(0, QString(), QStringLiteral("Colonne %1").arg(c), 1440);
+    list.addColumn(0, QString(), QStringLiteral("Prêté"), 600);
+    quint32 state = 12345;
+    list.beginBulk(entries);
+    QStringList cells;
+    for (int n = 1; n <= entries; ++n) {
+        cells.clear();
+        for (int c = 0; c < columns; ++c) cells << cell(state);
+        const QString tag = (n % 100 == 0) ? QStringLiteral("img%1.jpg").arg(n) : QString();
+        list.appendRaw(cells, QStringLiteral("k%1").arg(n), tag, tag.isEmpty() ? KvlIcon::NoIco : KvlIcon::IcoError);
+    }
+    list.endBulk();
+}
+
 
 QString cellText(int entry, int column)
 {
@@ -29,7 +76,7 @@ QStringList row(int entry, int columns)
     return r;
 }
 
-void fillCategory(KvlListModel &lv, int entries, int columns)
+void fillRepeating(KvlListModel &lv, int entries, int columns)
 {
     for (int c = 1; c <= columns; ++c) lv.addColumn(0, QString(), QStringLiteral("Colonne %1").arg(c));
     lv.beginBulk(entries);
@@ -49,6 +96,21 @@ std::size_t heapInUse()
 {
     const struct mallinfo2 m = mallinfo2();
     return m.uordblks + m.hblkhd;   // small blocks and mapped ones
+}
+
+QByteArray inflateTable(const QString &archive)
+{
+    int err = 0;
+    zip_t *za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &err);
+    if (!za) return {};
+    zip_stat_t st;
+    zip_stat(za, "Korvalo.kvl", 0, &st);
+    QByteArray out(qsizetype(st.size), Qt::Uninitialized);
+    zip_file_t *zf = zip_fopen(za, "Korvalo.kvl", 0);
+    zip_fread(zf, out.data(), st.size);
+    zip_fclose(zf);
+    zip_discard(za);
+    return out;
 }
 
 } // namespace BenchGen

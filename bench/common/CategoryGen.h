@@ -1,7 +1,6 @@
 #pragma once
-// Generated categories for the benchmarks: N entries × C columns of ~14-character cells, about
-// one cell in three accented, keyed "k1".."kN" as the table reader keys them. The rows repeat
-// every 1000 entries.
+// Generated categories for the benchmarks, the same for a given size on every run.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstddef>
@@ -10,10 +9,17 @@ class KvlListModel;
 
 namespace BenchGen {
 
+// Cells of short French-looking words (about 14 bytes, some accented), all different, the
+// last column "Prêté", one entry in a hundred with a picture tag: what a real file holds.
+void fillCategory(KvlListModel &lv, int entries, int columns = 10);
+
+// Rows that repeat every 1000 entries and are made once: measures the list alone.
 QString cellText(int entry, int column);
 QStringList row(int entry, int columns = 10);
-// Adds the columns and fills the list through its bulk path.
-void fillCategory(KvlListModel &lv, int entries, int columns = 10);
+void fillRepeating(KvlListModel &lv, int entries, int columns = 10);
+
+// The table entry "Korvalo.kvl" of a category archive merely inflated by libzip (the floor).
+QByteArray inflateTable(const QString &archive);
 
 // Peak resident memory of the process so far, in MiB.
 double peakRssMiB();
