@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringView>
 #include <QStringList>
 #include <memory>
 #include <stdexcept>
@@ -97,6 +98,15 @@ public:
     void setCells(int pos, const QStringList &cells);
     // The cells the entry holds, cellCount() of them.
     QStringList cells(int pos) const;
+    // Calls f(column, cell) for each cell the entry holds, in order, without copying: a cell kept
+    // in Latin-1 comes as a QLatin1StringView, any other as a QStringView.
+    template <class F>
+    void forEachCell(int pos, F &&f) const
+    {
+        const Entry &e = entryAt(pos);
+        if (e.wide) visitCells(reinterpret_cast<const char16_t *>(e.cells.constData()), e.cells.size() / 2, f);
+        else visitCells(e.cells.constData(), e.cells.size(), f);
+    }
 
     QString tag(int pos) const;
     void setTag(int pos, const QString &tag);
@@ -170,6 +180,18 @@ private:
         bool selected = false;
         bool wide = false;
     };
+    template <class T, class F>
+    static void visitCells(const T *d, qsizetype n, F &f)
+    {
+        qsizetype start = 0;
+        int col = 0;
+        for (qsizetype i = 0; i <= n; ++i) {
+            if (i < n && d[i] != T(0)) continue;
+            if constexpr (sizeof(T) == 1) f(col++, QLatin1StringView(d + start, i - start));
+            else f(col++, QStringView(d + start, i - start));
+            start = i + 1;
+        }
+    }
     Entry &entryAt(int pos);
     const Entry &entryAt(int pos) const;
     static QString keyOf(const Entry &e);

@@ -96,13 +96,18 @@ public:
         memcpy(m_out.data() + m_len, b, size_t(e - b));
         m_len += e - b;
     }
-    void text(QStringView s, Field f)
+    void text(QStringView s, Field f) { put(s.utf16(), s.size(), f); }
+    void text(QLatin1StringView s, Field f) { put(reinterpret_cast<const uchar *>(s.data()), s.size(), f); }
+
+private:
+    template <class T>
+    void put(const T *d, qsizetype n, Field f)
     {
-        ensure(s.size());
+        ensure(n);
         const quint16 *enc = cp1252().enc;
         char *p = m_out.data() + m_len;
-        for (QChar ch : s) {
-            char16_t c = ch.unicode();
+        for (qsizetype i = 0; i < n; ++i) {
+            char16_t c = d[i];
             // Plain printable ASCII other than "|" is by far the most common case.
             if (c >= 0x20 && c < 0x7F && c != u'|') {
                 *p++ = char(c);
@@ -120,6 +125,7 @@ public:
         }
         m_len = p - m_out.constData();
     }
+public:
     QByteArray take()
     {
         m_out.truncate(m_len);
@@ -150,6 +156,7 @@ public:
         QChar *p = m_out.data() + start;
         for (qsizetype i = 0; i < s.size(); ++i) p[i] = QChar(safeChar(p[i].unicode(), f));
     }
+    void text(QLatin1StringView s, Field f) { text(QStringView(QString(s)), f); }
     QString &out() { return m_out; }
 
 private:
@@ -198,15 +205,18 @@ bool emitTable(Sink &k, const KvlListModel &lv, int dependantcol, const QString 
     k.ascii("\r\n");
     if (!k.ok()) return false;
     for (int pos = 1; pos <= m; ++pos) {
-        const QStringList cells = lv.cells(pos);
         k.ascii("It");
         k.number(pos);
         k.ascii("=");
-        if (!cells.isEmpty()) k.text(cells[0], Field::Value);
-        for (int j = 1; j < n; ++j) {
-            k.ascii("|");
-            if (j < cells.size()) k.text(cells[j], Field::Value);
-        }
+        // Cells past the last column are not written; missing ones are empty.
+        int next = 1;
+        lv.forEachCell(pos, [&](int col, auto cell) {
+            if (col >= n) return;
+            if (col > 0) k.ascii("|");
+            k.text(cell, Field::Value);
+            next = col + 1;
+        });
+        for (int j = next; j < n; ++j) k.ascii("|");
         k.ascii("|");
         k.text(lv.tag(pos), Field::Value);
         k.ascii("\r\n");

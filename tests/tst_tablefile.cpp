@@ -68,6 +68,8 @@ private slots:
     void numbers();
     void valeurApresEgal_data();
     void valeurApresEgal();
+    void entryLines_data();
+    void entryLines();
     void noColumnWritesNothing();
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
@@ -361,6 +363,34 @@ void TestTableFile::valeurApresEgal()
     QFETCH(QString, line);
     QFETCH(QString, value);
     QCOMPARE(ValeurApresEgal(line), value);
+}
+
+// What an entry line holds whatever the entry keeps: fewer or more cells than columns, cells
+// kept in Latin-1 or not, characters the format cannot hold.
+void TestTableFile::entryLines_data()
+{
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("full") << QStringList{"a", "b", "c"} << QByteArray("It1=a|b|c|pic.jpg\r\n");
+    QTest::newRow("short") << QStringList{"a"} << QByteArray("It1=a|||pic.jpg\r\n");
+    QTest::newRow("long") << QStringList{"a", "b", "c", "d"} << QByteArray("It1=a|b|c|pic.jpg\r\n");
+    QTest::newRow("empty text") << QStringList{""} << QByteArray("It1=|||pic.jpg\r\n");
+    QTest::newRow("accents") << QStringList{"été", "Noël"} << QByteArray("It1=\xE9t\xE9|No\xEBl||pic.jpg\r\n");
+    QTest::newRow("euro, not Latin-1") << QStringList{"5 €", "x"} << QByteArray("It1=5 \x80|x||pic.jpg\r\n");
+    QTest::newRow("bar and break") << QStringList{"a|b", "c\r\nd"} << QByteArray("It1=a\xA6" "b|c  d||pic.jpg\r\n");
+}
+
+void TestTableFile::entryLines()
+{
+    QFETCH(QStringList, cells);
+    QFETCH(QByteArray, line);
+    KvlListModel lv;
+    for (const char *name : {"A", "B", "C"}) lv.addColumn(0, QString(), QString::fromLatin1(name));
+    lv.beginBulk(1);
+    lv.appendRaw(cells, "k1", "pic.jpg", KvlIcon::NoIco);
+    lv.endBulk();
+    const QByteArray bytes = TableFileBytes(lv, 0, "2");
+    QVERIFY(bytes.endsWith("Count=1\r\n" + line));
 }
 
 void TestTableFile::noColumnWritesNothing()
