@@ -1,21 +1,12 @@
 #include "ListFacade.h"
 #include "KvlClass.h"
 #include "KvlListModel.h"
+#include "Twips.h"
 
-#include <QGuiApplication>
 #include <QRect>
-#include <QScreen>
 #include <cmath>
 
 namespace {
-
-double pixelsPerTwip()
-{
-    double dpi = 96.0;
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        if (QScreen *s = QGuiApplication::primaryScreen()) dpi = s->logicalDotsPerInch();
-    return dpi / 1440.0;
-}
 
 // A position argument: missing or empty means "not given" (0); anything else must be a number.
 int positionArg(const QVariant &v)
@@ -52,14 +43,15 @@ int GeometryFacade::edge(int which) const
     if (!m_target) return 0;
     const QRect r = m_target->property("geometry").toRect();
     const int px[] = {r.x(), r.y(), r.width(), r.height()};
-    return int(std::lround(px[which] / pixelsPerTwip()));
+    // Left and width are horizontal, top and height vertical.
+    return int(std::lround(which % 2 == 0 ? Twips::fromPixelsX(px[which]) : Twips::fromPixelsY(px[which])));
 }
 
 void GeometryFacade::setEdge(int which, int twips)
 {
     if (!m_target) return;
     QRect r = m_target->property("geometry").toRect();
-    const int px = int(std::lround(twips * pixelsPerTwip()));
+    const int px = which % 2 == 0 ? Twips::toPixelsX(twips) : Twips::toPixelsY(twips);
     switch (which) {
     case 0: r.moveLeft(px); break;
     case 1: r.moveTop(px); break;
