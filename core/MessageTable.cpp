@@ -129,12 +129,4 @@ bool contains(int number)
     return find(number) != nullptr;
 }
 
-QList<int> numbers()
-{
-    QList<int> out;
-    out.reserve(int(std::size(kMessages)));
-    for (const Entry &e : kMessages) out.append(e.number);
-    return out;
-}
-
 } // namespace MessageTable

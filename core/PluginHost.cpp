@@ -65,11 +65,7 @@ bool containsWord(const QString &kinds, const char *word)
     return kinds.contains(QLatin1String(word), Qt::CaseSensitive);
 }
 
-struct PluginDeleter
-{
-    void operator()(QObject *o) const { delete o; }
-};
-using PluginPtr = std::unique_ptr<QObject, PluginDeleter>;
+using PluginPtr = std::unique_ptr<QObject>;
 
 // Declared before the plug-in object of a hand-over, so that it runs after that object is
 // gone: the entry objects handed to the plug-in are freed with it.
