@@ -1,6 +1,7 @@
 #include "FileAssociation.h"
 #include "Paths.h"
 #include "TestEnv.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -31,11 +32,8 @@ private:
 void TestAssociation::write(const QString &path, const QByteArray &bytes, bool executable)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    f.close();
-    if (executable) f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(TestFiles::writeAll(path, bytes));
+    if (executable) QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 void TestAssociation::initTestCase()
@@ -80,10 +78,8 @@ void TestAssociation::associationFiles()
     QCOMPARE(FileAssociation::dataHome(), data);
     AssocierExtension();
 
-    QFile mime(FileAssociation::mimePackagePath());
     QVERIFY(FileAssociation::mimePackagePath().startsWith(data + "mime/packages/"));
-    QVERIFY(mime.open(QIODevice::ReadOnly));
-    const QByteArray xml = mime.readAll();
+    const QByteArray xml = TestFiles::readAll(FileAssociation::mimePackagePath());
     QVERIFY(xml.contains("<mime-type type=\"application/x-korvalo\">"));
     QVERIFY(xml.contains("<glob pattern=\"*.kvl\"/>"));
 

@@ -1,6 +1,7 @@
 // Single running instance: real second processes hand their command line over.
 #include "InstanceClass.h"
 #include "TestEnv.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,9 +95,7 @@ void TstInstance::initTestCase()
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(QDir::cleanPath(runtime)));
     m_files = m_env->newFolder(QStringLiteral("files"));
     m_catalogue = m_files + QStringLiteral("Mes CD.kvl");
-    QFile f(m_catalogue);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("x");
+    QVERIFY(TestFiles::writeAll(m_catalogue, "x"));
     QVERIFY(InstanceClass::socketFolder().startsWith(QDir::cleanPath(runtime) + QStringLiteral("/korvalo2")));
 }
 

@@ -7,6 +7,7 @@
 #include "PluginHost.h"
 #include "ScriptedQuestions.h"
 #include "TestEnv.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -332,22 +333,18 @@ void TstPlugins::refusedByTheList()
 void TstPlugins::openAndExport()
 {
     const QString folder = m_env->newFolder(QStringLiteral("io"));
-    QFile in(folder + "entrees.tst");
-    QVERIFY(in.open(QIODevice::WriteOnly));
-    in.write("Un|1\nDeux|2\n");
-    in.close();
+    const QString in = folder + "entrees.tst";
+    QVERIFY(TestFiles::writeAll(in, "Un|1\nDeux|2\n"));
 
     KvlClass kvl;
     KvlListModel lv;
     kvl.setMyLV(&lv);
-    QVERIFY(OuvrirAvecPlugin(QStringLiteral("t_open"), 5, &kvl, in.fileName()));
+    QVERIFY(OuvrirAvecPlugin(QStringLiteral("t_open"), 5, &kvl, in));
     QCOMPARE(lv.count(), 2);
     QCOMPARE(lv.cells(2), QStringList({"Deux", "2"}));
 
     QVERIFY(ExporterAvecPlugin(QStringLiteral("t_export"), &kvl, folder + "sortie.exp"));
-    QFile out(folder + "sortie.exp");
-    QVERIFY(out.open(QIODevice::ReadOnly));
-    QCOMPARE(out.readAll(), QByteArray("Un|1\nDeux|2\n"));
+    QCOMPARE(TestFiles::readAll(folder + "sortie.exp"), QByteArray("Un|1\nDeux|2\n"));
     QVERIFY(messages().isEmpty());
 }
 
