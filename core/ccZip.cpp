@@ -204,6 +204,21 @@ bool ccZip::openWriter()
     return true;
 }
 
+// Adds a source under an entry name at the object's compression level; a refused source is freed.
+bool ccZip::addEntry(const QString &entry, zip_source *src)
+{
+    if (!src) return false;
+    const zip_int64_t idx = zip_file_add(m_za, entry.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (idx < 0) {
+        zip_source_free(src);
+        return false;
+    }
+    zip_set_file_compression(m_za, zip_uint64_t(idx), Level <= 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                             zip_uint32_t(qBound(0, Level, 9)));
+    addName(entry);
+    return true;
+}
+
 void ccZip::AddFile(const QString &file, bool recurse, bool junkPaths, int *result)
 {
     int dummy = 0;
@@ -219,14 +234,7 @@ void ccZip::AddFile(const QString &file, bool recurse, bool junkPaths, int *resu
     if (!openWriter()) { r = 15; return; }
     QString entry = junkPaths ? info.fileName() : QDir::fromNativeSeparators(file);
     while (entry.startsWith(u'/')) entry.remove(0, 1);
-    zip_source_t *src = zip_source_file(m_za, pathBytes(file).constData(), 0, -1);
-    if (!src) { r = 18; return; }
-    const zip_int64_t idx =
-        zip_file_add(m_za, entry.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-    if (idx < 0) { zip_source_free(src); r = 18; return; }
-    zip_set_file_compression(m_za, zip_uint64_t(idx), Level <= 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                             zip_uint32_t(qBound(0, Level, 9)));
-    addName(entry);
+    if (!addEntry(entry, zip_source_file(m_za, pathBytes(file).constData(), 0, -1))) { r = 18; return; }
     r = 0;
 }
 
@@ -248,14 +256,10 @@ void ccZip::AddData(const QString &entryName, const QByteArray &bytes, int *resu
     if (!openWriter()) { r = 15; return; }
     m_buffers.push_back(bytes);   // shared, not copied
     const QByteArray &kept = m_buffers.back();
-    zip_source_t *src = zip_source_buffer(m_za, kept.constData(), zip_uint64_t(kept.size()), 0);
-    if (!src) { r = 15; return; }
-    const zip_int64_t idx =
-        zip_file_add(m_za, entryName.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-    if (idx < 0) { zip_source_free(src); r = 15; return; }
-    zip_set_file_compression(m_za, zip_uint64_t(idx), Level <= 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                             zip_uint32_t(qBound(0, Level, 9)));
-    addName(entryName);
+    if (!addEntry(entryName, zip_source_buffer(m_za, kept.constData(), zip_uint64_t(kept.size()), 0))) {
+        r = 15;
+        return;
+    }
     r = 0;
 }
 

@@ -12,6 +12,7 @@
 
 class QTemporaryFile;
 struct zip;
+struct zip_source;
 
 class ccZip
 {
@@ -68,6 +69,7 @@ public:
 private:
     bool openWriter();
     void addName(const QString &name);
+    bool addEntry(const QString &entry, zip_source *src);
     void addFolderFiles(const QString &folder, bool junkPaths, int *result);
     void fail(const QString &why);
 
