@@ -1,5 +1,6 @@
 #include "Helpers.h"
 #include "KvlListModel.h"
+#include "Paths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -94,10 +95,7 @@ bool ViderDossier(const QString &folder, bool keepDeleted)
 
     bool removed = false;
     if (info.isDir()) removed = QDir(f).removeRecursively();
-    if (!keepDeleted) {
-        QDir().mkpath(f);
-        QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    if (!keepDeleted) Paths::makePrivateFolder(f);
     return removed;
 }
 
