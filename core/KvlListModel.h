@@ -142,13 +142,6 @@ public:
     void sortBy(int col0, int order);
 
     // Bulk fill for readers: appends entries without per-entry signals, then one reset.
-    struct RawEntry
-    {
-        QStringList cells;
-        QString tag;
-        QString key;
-        KvlIcon icon = KvlIcon::None;
-    };
     void beginBulk(int expected = 0);
     void appendRaw(const QStringList &cells, const QString &key, const QString &tag, KvlIcon icon);
     void endBulk();

@@ -1,7 +1,5 @@
 #include "Options.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QLocale>
 #include <QSettings>
 #include <QStandardPaths>
