@@ -14,7 +14,6 @@
 #include "Twips.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -198,17 +197,7 @@ void Form1::creerMenus()
     unused(item(mFichier, "mExporter", QStringLiteral("E&xporter")));
     separator(mFichier, "m01");
     unused(item(mFichier, "mImprimer", QStringLiteral("Im&primer"), QKeySequence(Qt::CTRL | Qt::Key_P)));
-    mBarRecent = separator(mFichier, "mBarRecent");
-    mBarRecent->setVisible(false);
-    for (int i = 0; i < 5; ++i) {
-        mRecent[i] = item(mFichier, "mRecent", QString(), QKeySequence(), i);
-        mRecent[i]->setVisible(false);
-        connect(mRecent[i], &QAction::triggered, this, [this, i] {
-            const QString path = mRecent[i]->property("Tag").toString();
-            if (Routines().OuvrirFichier && !path.isEmpty()) Routines().OuvrirFichier(path, 2, true);
-            MajMenuRecent(this);
-        });
-    }
+    mBarRecent = MDIForm1::menuRecents(mFichier, this, mRecent);
     separator(mFichier, "m03");
     QAction *mQuitter = item(mFichier, "mQuitter", QStringLiteral("&Quitter"));
 
@@ -347,9 +336,6 @@ void Form1::Form_Load()
 
     m_tag = TirerCle(m_frame ? m_frame->keysInUse() : QStringList());
     setProperty("Tag", m_tag);
-
-    m_pointerX = 0;
-    m_pointerY = 0;
 
     chargerMenuPlugins();
     AppliqueLangue(this);

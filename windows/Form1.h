@@ -42,7 +42,6 @@ public:
 
     // The window's key (its Tag), also the key of its tab.
     QString Tag() const { return m_tag; }
-    QString TabKey() const { return m_tag; }
     KvlListModel *list() const { return m_list; }
 
     // ---- controls
@@ -121,8 +120,6 @@ private:
     QList<QMenu *> m_menus;
     QStringList m_pluginNames;
     QString m_tag;
-    int m_pointerX = 0;
-    int m_pointerY = 0;
     bool m_statusPending = false;
     bool m_unloaded = false;
 };

@@ -18,7 +18,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -26,7 +25,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTabBar>
-#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -78,6 +76,14 @@ using namespace MenuBuild;
 namespace {
 
 MDIForm1 *g_instance = nullptr;
+
+// A recent-file item opens the file it holds, then the window's list is brought up to date.
+void ouvrirRecent(QAction *item, QWidget *window)
+{
+    const QString path = item->property("Tag").toString();
+    if (Routines().OuvrirFichier && !path.isEmpty()) Routines().OuvrirFichier(path, 2, true);
+    MajMenuRecent(window);
+}
 
 struct Button
 {
@@ -235,13 +241,7 @@ void MDIForm1::creerMenus()
     item(mNouveau, "mScriptDEdition", QStringLiteral("Script d'Edition"))->setVisible(false);
     item(mFichier, "mOuvrir", QStringLiteral("&Ouvrir"), QKeySequence(Qt::CTRL | Qt::Key_O));
     item(mFichier, "mImporter", QStringLiteral("&Importer"))->setVisible(false);
-    mBarRecent = separator(mFichier, "mBarRecent");
-    mBarRecent->setVisible(false);
-    for (int i = 0; i < 5; ++i) {
-        mRecent[i] = item(mFichier, "mRecent", QString(), QKeySequence(), i);
-        mRecent[i]->setVisible(false);
-        connect(mRecent[i], &QAction::triggered, this, [this, i] { mRecent_Click(i); });
-    }
+    mBarRecent = menuRecents(mFichier, this, mRecent);
     separator(mFichier, "m01");
     QAction *mQuitter = item(mFichier, "mQuitter", QStringLiteral("&Quitter"));
 
@@ -334,6 +334,19 @@ QMenu *MDIForm1::menuAide(QWidget *owner, const char *separator1, const char *se
     separator(mAide, separator2);
     item(mAide, "mAPropos", QStringLiteral("A &Propos"));
     return mAide;
+}
+
+QAction *MDIForm1::menuRecents(QMenu *fichier, QWidget *window, QAction *(&items)[5])
+{
+    QAction *bar = separator(fichier, "mBarRecent");
+    bar->setVisible(false);
+    for (int i = 0; i < 5; ++i) {
+        QAction *a = item(fichier, "mRecent", QString(), QKeySequence(), i);
+        a->setVisible(false);
+        QObject::connect(a, &QAction::triggered, window, [a, window] { ouvrirRecent(a, window); });
+        items[i] = a;
+    }
+    return bar;
 }
 
 void MDIForm1::majMenus()
@@ -591,10 +604,7 @@ void MDIForm1::mAideDeKorvalo_Click()
 
 void MDIForm1::mRecent_Click(int index)
 {
-    if (index < 0 || index > 4) return;
-    const QString path = mRecent[index]->property("Tag").toString();
-    if (Routines().OuvrirFichier && !path.isEmpty()) Routines().OuvrirFichier(path, 2, true);
-    MajMenuRecent(this);
+    if (index >= 0 && index <= 4) ouvrirRecent(mRecent[index], this);
 }
 
 // ---------------------------------------------------------------- events

@@ -123,6 +123,9 @@ public:
     static void majActionsCommunes(QWidget *window);
     // The help menu of both windows (their separators are named apart).
     static QMenu *menuAide(QWidget *owner, const char *separator1, const char *separator2);
+    // The recent-file items of both windows' file menu: separator "mBarRecent" (returned), then
+    // five "mRecent" items, hidden until filled; each opens its file and refreshes the list.
+    static QAction *menuRecents(QMenu *fichier, QWidget *window, QAction *(&items)[5]);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
