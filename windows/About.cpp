@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,10 +26,7 @@ QString adresseAuteur()
 
 QPixmap themePixmap(const QString &name, QStyle::StandardPixmap fallback, int size)
 {
-    IconRegistry::ensureTheme();
-    QIcon icon = QIcon::fromTheme(name);
-    if (icon.isNull()) icon = QApplication::style()->standardIcon(fallback);
-    return icon.pixmap(size, size);
+    return IconRegistry::ThemeIcon({name}, fallback).pixmap(size, size);
 }
 
 // The banner across the top of the box: the program's name on a soft gradient.

@@ -17,18 +17,16 @@ KvlTableAdapter::KvlTableAdapter(KvlListModel *list, QObject *parent) : QAbstrac
 {
     m_columns = list->columnCount();
     // Structural changes of the column set shift every cell: the view starts afresh.
-    connect(list, &KvlListModel::aboutToReset, this, [this] { beginResetModel(); });
-    connect(list, &KvlListModel::resetDone, this, [this] {
+    const auto begin = [this] { beginResetModel(); };
+    const auto end = [this] {
         m_columns = m_list->columnCount();
         endResetModel();
         emit columnsReset();
-    });
-    connect(list, &KvlListModel::columnsAboutToChange, this, [this] { beginResetModel(); });
-    connect(list, &KvlListModel::columnsChanged, this, [this] {
-        m_columns = m_list->columnCount();
-        endResetModel();
-        emit columnsReset();
-    });
+    };
+    connect(list, &KvlListModel::aboutToReset, this, begin);
+    connect(list, &KvlListModel::resetDone, this, end);
+    connect(list, &KvlListModel::columnsAboutToChange, this, begin);
+    connect(list, &KvlListModel::columnsChanged, this, end);
     connect(list, &KvlListModel::entriesAboutToBeInserted, this,
             [this](int first, int last) { beginInsertRows(QModelIndex(), first - 1, last - 1); });
     connect(list, &KvlListModel::entriesInserted, this, [this] { endInsertRows(); });

@@ -70,15 +70,12 @@ const Picture *findPicture(const QString &key)
 
 QIcon load(const QString &key)
 {
-    ensureTheme();
     const Picture *p = findPicture(key);
     if (!p) return QIcon();
-    for (const char *name : p->theme) {
-        if (!name) continue;
-        const QIcon icon = QIcon::fromTheme(QLatin1String(name));
-        if (!icon.isNull()) return icon;
-    }
-    return QApplication::style()->standardIcon(p->fallback);
+    QStringList names;
+    for (const char *name : p->theme)
+        if (name) names.append(QLatin1String(name));
+    return ThemeIcon(names, p->fallback);
 }
 
 QIcon cached(const QString &key)
@@ -138,6 +135,16 @@ QIcon SmallIcon(const QString &key)
     static const QStringList keys = {QStringLiteral("noico"), QStringLiteral("ico"), QStringLiteral("icoerror"),
                                      QStringLiteral("up"), QStringLiteral("down")};
     return keys.contains(key) ? cached(key) : QIcon();
+}
+
+QIcon ThemeIcon(const QStringList &names, QStyle::StandardPixmap fallback)
+{
+    ensureTheme();
+    for (const QString &name : names) {
+        const QIcon icon = QIcon::fromTheme(name);
+        if (!icon.isNull()) return icon;
+    }
+    return QApplication::style()->standardIcon(fallback);
 }
 
 void ensureTheme()

@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QString>
 #include <QStringList>
+#include <QStyle>
 
 namespace IconRegistry {
 
@@ -22,6 +23,9 @@ int ImageList2Index(const QString &key);
 
 // The category list's small pictures: "noico", "ico", "icoerror"; and the header's "up"/"down".
 QIcon SmallIcon(const QString &key);
+
+// The first of the theme's pictures named so, else the style's standard picture.
+QIcon ThemeIcon(const QStringList &names, QStyle::StandardPixmap fallback);
 
 // Pixel sizes of the two lists.
 constexpr int SmallSize = 16;
