@@ -1,9 +1,5 @@
 #include "MessageBoxes.h"
 #include "Questions.h"
-#include "frmInputText.h"
-#include "frmMsg.h"
-
-#include <QApplication>
 
 int AfficheMessage(const QString &text, int kind, const QString &title)
 {
@@ -13,14 +9,4 @@ int AfficheMessage(const QString &text, int kind, const QString &title)
 QString SaisirTexte(const QString &prompt, const QString &defaultText)
 {
     return questions().inputText(prompt, defaultText);
-}
-
-int frmMsgShow(const QString &text, int kind, const QString &title)
-{
-    return frmMsg::Afficher(text, kind, title, QApplication::activeWindow());
-}
-
-QString frmInputTextShow(const QString &prompt, const QString &defaultText)
-{
-    return frmInputText::Saisir(prompt, defaultText, QApplication::activeWindow());
 }

@@ -7,7 +7,3 @@
 int AfficheMessage(const QString &text, int kind = 0, const QString &title = QString());
 // The typed text when confirmed (possibly empty), the default when cancelled or closed.
 QString SaisirTexte(const QString &prompt, const QString &defaultText = QString());
-
-// The dialogs themselves (frmMsg, frmInputText), used by the real question interface.
-int frmMsgShow(const QString &text, int kind, const QString &title);
-QString frmInputTextShow(const QString &prompt, const QString &defaultText);

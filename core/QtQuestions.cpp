@@ -1,5 +1,6 @@
 #include "Questions.h"
-#include "MessageBoxes.h"
+#include "frmInputText.h"
+#include "frmMsg.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -20,12 +21,12 @@ class QtQuestions : public Questions
 public:
     int message(const QString &text, int kind, const QString &title) override
     {
-        return frmMsgShow(text, kind, title);
+        return frmMsg::Afficher(text, kind, title, QApplication::activeWindow());
     }
 
     QString inputText(const QString &prompt, const QString &defaultText) override
     {
-        return frmInputTextShow(prompt, defaultText);
+        return frmInputText::Saisir(prompt, defaultText, QApplication::activeWindow());
     }
 
     int platformMessage(const QString &text, int flags, const QString &title) override
