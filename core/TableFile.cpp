@@ -252,20 +252,6 @@ void processEvents()
 
 // ---------------------------------------------------------------- reading
 
-bool hasHighByte(QByteArrayView b)
-{
-    const char *p = b.data();
-    qsizetype i = 0, n = b.size();
-    for (; i + 8 <= n; i += 8) {
-        quint64 w;
-        memcpy(&w, p + i, 8);
-        if (w & 0x8080808080808080ull) return true;
-    }
-    for (; i < n; ++i)
-        if (p[i] & 0x80) return true;
-    return false;
-}
-
 // The table file's bytes, mapped rather than copied, and decoded a line or a field at a time
 // with the shared codec's choice: UTF-8 when the whole file is valid UTF-8 holding a multi-byte
 // sequence, else Windows-1252.
@@ -286,7 +272,7 @@ public:
             m_copy = m_file.readAll();
             m_data = m_copy;
         }
-        m_utf8 = hasHighByte(m_data) && m_data.isValidUtf8();
+        m_utf8 = TextCodec::isUtf8(m_data);
         if (m_utf8 && m_data.startsWith("\xEF\xBB\xBF")) m_data = m_data.sliced(3);
     }
     ~TableBytes()

@@ -2,6 +2,7 @@
 #include "AtomicFile.h"
 
 #include <QFile>
+#include <cstring>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -9,34 +10,19 @@ namespace TextCodec {
 
 namespace {
 
-// Checks the whole buffer for valid UTF-8 and tells whether it has a multi-byte sequence.
-bool isUtf8WithMultibyte(const QByteArray &b)
+bool hasHighByte(QByteArrayView b)
 {
-    bool multi = false;
-    const auto *p = reinterpret_cast<const unsigned char *>(b.constData());
-    const qsizetype n = b.size();
+    const char *p = b.data();
     qsizetype i = 0;
-    while (i < n) {
-        unsigned char c = p[i];
-        if (c < 0x80) { ++i; continue; }
-        int len;
-        unsigned int cp;
-        if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; }
-        else return false;
-        if (i + len > n) return false;
-        for (int k = 1; k < len; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
-        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))
-            || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        multi = true;
-        i += len;
+    const qsizetype n = b.size();
+    for (; i + 8 <= n; i += 8) {
+        quint64 w;
+        memcpy(&w, p + i, 8);
+        if (w & 0x8080808080808080ull) return true;
     }
-    return multi;
+    for (; i < n; ++i)
+        if (p[i] & 0x80) return true;
+    return false;
 }
 
 // Windows-1252 bytes 0x80..0x9F; 0 marks the five undefined codes.
@@ -56,9 +42,15 @@ int toWindows1252(char16_t c)
 
 } // namespace
 
+bool isUtf8(QByteArrayView bytes)
+{
+    // Valid UTF-8 with a byte of 0x80 or more necessarily holds a multi-byte sequence.
+    return hasHighByte(bytes) && bytes.isValidUtf8();
+}
+
 QString decode(const QByteArray &bytes)
 {
-    if (isUtf8WithMultibyte(bytes)) {
+    if (isUtf8(bytes)) {
         QString s = QString::fromUtf8(bytes);
         if (s.startsWith(QChar(0xFEFF))) s.remove(0, 1);
         return s;

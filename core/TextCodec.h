@@ -7,11 +7,14 @@
 // Writing: Windows-1252 when every character fits, else UTF-8 without a byte-order mark,
 // so that no character is ever lost. Lines end with CR LF.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
 namespace TextCodec {
 
+// The reading rule's choice: true when the bytes are valid UTF-8 holding a multi-byte sequence.
+bool isUtf8(QByteArrayView bytes);
 QString decode(const QByteArray &bytes);
 // True when every character of the text has a Windows-1252 code.
 bool fitsWindows1252(QStringView text);

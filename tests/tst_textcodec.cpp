@@ -31,6 +31,9 @@ void TestTextCodec::decode_data()
     QTest::newRow("UTF-8") << QByteArray("Pr\xc3\xaat\xc3\xa9 \xe2\x82\xac") << "Prêté €";
     QTest::newRow("UTF-8 with BOM") << QByteArray("\xef\xbb\xbfZo\xc3\xa9") << "Zoé";
     QTest::newRow("broken UTF-8 is Windows-1252") << QByteArray("\xc3\xa9 \xe9") << "Ã© é";
+    QTest::newRow("overlong UTF-8 is Windows-1252") << QByteArray("\xc3\xa9\xc0\xaf") << "Ã©À¯";
+    QTest::newRow("UTF-8 surrogate is Windows-1252") << QByteArray("\xc3\xa9\xed\xa0\x80") << "Ã©í\u00A0€";
+    QTest::newRow("past U+10FFFF is Windows-1252") << QByteArray("\xc3\xa9\xf4\x90\x80\x80") << "Ã©ô\u0090€€";
     QTest::newRow("undefined codes kept") << QByteArray("a\x81\x9d") << QString("a") + QChar(0x81) + QChar(0x9d);
 }
 
