@@ -17,7 +17,6 @@
 #include <malloc.h>
 #include <memory>
 #include <sys/resource.h>
-#include <zip.h>
 
 namespace {
 
@@ -108,17 +107,7 @@ void BM_WriteFloor(benchmark::State &state)
 {
     Fixture &f = fixture(int(state.range(0)));
     timed(state, "write floor", [&] {
-        zip_error_t e;
-        zip_error_init(&e);
-        zip_source_t *out = zip_source_buffer_create(nullptr, 0, 0, &e);
-        zip_source_keep(out);
-        zip_t *za = zip_open_from_source(out, ZIP_TRUNCATE, &e);
-        zip_source_t *in = zip_source_buffer(za, f.table.constData(), zip_uint64_t(f.table.size()), 0);
-        const zip_int64_t i = zip_file_add(za, "Korvalo.kvl", in, 0);
-        zip_set_file_compression(za, zip_uint64_t(i), ZIP_CM_DEFLATE, 5);
-        zip_close(za);
-        zip_source_free(out);
-        zip_error_fini(&e);
+        BenchGen::deflateTable(f.table);
     });
 }
 

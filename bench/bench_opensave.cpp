@@ -25,7 +25,6 @@
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <zip.h>
 
 namespace {
 
@@ -94,17 +93,7 @@ void BM_SaveFloor(benchmark::State &state)
 {
     const QByteArray table = BenchGen::inflateTable(categoryFile(int(state.range(0))));
     timed(state, "save floor", [&] {
-        zip_error_t e;
-        zip_error_init(&e);
-        zip_source_t *out = zip_source_buffer_create(nullptr, 0, 0, &e);
-        zip_source_keep(out);
-        zip_t *za = zip_open_from_source(out, ZIP_TRUNCATE, &e);
-        zip_source_t *in = zip_source_buffer(za, table.constData(), zip_uint64_t(table.size()), 0);
-        const zip_int64_t i = zip_file_add(za, "Korvalo.kvl", in, 0);
-        zip_set_file_compression(za, zip_uint64_t(i), ZIP_CM_DEFLATE, 5);
-        zip_close(za);
-        zip_source_free(out);
-        zip_error_fini(&e);
+        BenchGen::deflateTable(table);
     });
 }
 

@@ -20,6 +20,9 @@ void fillRepeating(KvlListModel &lv, int entries, int columns = 10);
 
 // The table entry "Korvalo.kvl" of a category archive merely inflated by libzip (the floor).
 QByteArray inflateTable(const QString &archive);
+// The same table written into an archive in memory by libzip alone, deflate level 5 (the
+// save's floor).
+void deflateTable(const QByteArray &table);
 
 // Peak resident memory of the process so far, in MiB.
 double peakRssMiB();
