@@ -1,7 +1,6 @@
 // Builds the sample collection examples/Collection.kvl with the program's own writer:
 // a small CD collection with a few loans, three cover pictures and a comment.
 #include "KvlClass.h"
-#include "Paths.h"
 #include "TableFile.h"
 #include "TextCodec.h"
 

@@ -4,6 +4,7 @@
 #include "Options.h"
 #include "ScriptedQuestions.h"
 #include "TestEnv.h"
+#include "TestFiles.h"
 #include "TextCodec.h"
 #include "frmPresent2.h"
 #include "frmTip.h"
@@ -79,9 +80,7 @@ void TestAboutBox::useFreshSettings()
 
 void TestAboutBox::writeTips(const QByteArray &bytes)
 {
-    QFile f(frmTip::FichierAstuces());
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
+    QVERIFY(TestFiles::writeAll(frmTip::FichierAstuces(), bytes));
 }
 
 // The tip shown at load, then after each "next tip", for a given sequence of random numbers.

@@ -12,6 +12,7 @@
 #include "PluginHost.h"
 #include "ScriptedQuestions.h"
 #include "TestEnv.h"
+#include "TestFiles.h"
 #include "TrouverColonnePrete.h"
 #include "modLang.h"
 
@@ -213,10 +214,9 @@ private slots:
     void statusTextsFromLanguageFile()
     {
         QDir().mkpath(env->programFolder() + QStringLiteral("lang"));
-        QFile lang(env->programFolder() + QStringLiteral("lang/xx.ini"));
-        QVERIFY(lang.open(QIODevice::WriteOnly));
-        lang.write("[other]\r\nmsg94=%1 fiches (%1)\r\nmsg95=%1 choisies\r\n[Form1]\r\nmAfficherGrille_C=Grille\r\n");
-        lang.close();
+        QVERIFY(TestFiles::writeAll(env->programFolder() + QStringLiteral("lang/xx.ini"),
+                                    "[other]\r\nmsg94=%1 fiches (%1)\r\nmsg95=%1 choisies\r\n[Form1]\r\n"
+                                    "mAfficherGrille_C=Grille\r\n"));
         QVERIFY(ChangeLangue(QStringLiteral("xx")));
         Form1 *f = newWindow();
         fillList(f->list(), 1, 3);

@@ -8,6 +8,7 @@
 #include "PluginHost.h"
 #include "ScriptedQuestions.h"
 #include "TestEnv.h"
+#include "TestFiles.h"
 #include "modLang.h"
 
 #include <QAction>
@@ -39,9 +40,7 @@ private:
     void writeLanguage(const QString &name, const QByteArray &text)
     {
         QDir().mkpath(env->programFolder() + QStringLiteral("lang"));
-        QFile f(env->programFolder() + QStringLiteral("lang/") + name + QStringLiteral(".ini"));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(text);
+        QVERIFY(TestFiles::writeAll(env->programFolder() + QStringLiteral("lang/") + name + QStringLiteral(".ini"), text));
     }
 
 private slots:

@@ -6,6 +6,7 @@
 #include "Options.h"
 #include "Paths.h"
 #include "TestEnv.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QProcess>
@@ -122,9 +123,7 @@ void TestStartup::order()
     QFETCH(QStringList, expected);
     for (const QString &o : options) EcrireOption(o.section(u'=', 0, 0), o.section(u'=', 1));
     if (astuces) {
-        QFile f(env->programFolder() + "astuces.txt");
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("Une astuce\r\n");
+        QVERIFY(TestFiles::writeAll(env->programFolder() + "astuces.txt", "Une astuce\r\n"));
     }
     DemarrageTrace d;
     QVERIFY(d.Main(commandLine));
@@ -135,20 +134,15 @@ void TestStartup::order()
 
 void TestStartup::korvaloIniCreatedOnceAndKept()
 {
+    const QString ini = Demarrage::CheminKorvaloIni();
     Demarrage::CreerKorvaloIni();
-    QFile f(Demarrage::CheminKorvaloIni());
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), kIniAttendu);
-    f.close();
+    QCOMPARE(TestFiles::readAll(ini), kIniAttendu);
 
     // Another program's shorter default is left as it is.
     const QByteArray autre = "[FileInfo]\r\nType=KVL INI FILE\r\nVersion=2\r\n\r\n[Preter]\r\ncount=0\r\n";
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(autre);
-    f.close();
+    QVERIFY(TestFiles::writeAll(ini, autre));
     Demarrage::CreerKorvaloIni();
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), autre);
+    QCOMPARE(TestFiles::readAll(ini), autre);
 }
 
 void TestStartup::commandLineIsOnePath()
