@@ -169,7 +169,6 @@ bool OuvrirFichier(const QString &file, int filterIndex, bool reportAlreadyOpen)
     form->setWindowTitle(NomFichier(file));
     frame->TabsAdd(form->Tag(), form->windowTitle());
 
-    bool commentChanged = false;
     if (categoryFile) {
         kvl->setCheminReel(file);
         kvl->FileType = QString::number(kind);
@@ -205,7 +204,7 @@ bool OuvrirFichier(const QString &file, int filterIndex, bool reportAlreadyOpen)
     }
 
     if (LireOption(QStringLiteral("AffImg"), QStringLiteral("0")) == QLatin1String("0")) form->ActiveImage();
-    commentChanged = afficherCommentaires(form);
+    const bool commentChanged = afficherCommentaires(form);
 
     // What the reader or a plug-in added is part of the file as opened; a comment the user
     // changed just now is not saved yet.
