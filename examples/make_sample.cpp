@@ -110,7 +110,6 @@ int main(int argc, char *argv[])
         lv.setColumnTag(p, QString::fromUtf8(c.tag));
     }
     lv.setColumnIcon(1, QStringLiteral("down"));
-    kvl.IndexColPrete = 7;
     int n = 0;
     for (const Album &a : kAlbums) {
         ++n;
