@@ -1,4 +1,6 @@
 #include "Demarrage.h"
+#include "QtQuestions.h"
+#include "SaveWaitFrame.h"
 
 #include <QApplication>
 
@@ -7,6 +9,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvalo2"));
     QApplication::setQuitOnLastWindowClosed(true);
+    installRealQuestions();
+    SaveWaitFrame::install();
     Demarrage demarrage;
     if (!demarrage.Main(Demarrage::LigneDeCommande(QApplication::arguments()))) return 0;
     return app.exec();

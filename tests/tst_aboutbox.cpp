@@ -1,5 +1,6 @@
 // About box, tip of the day and splash window.
 #include "About.h"
+#include "BuildInfo.h"
 #include "Environment.h"
 #include "Options.h"
 #include "ScriptedQuestions.h"

@@ -1,6 +1,5 @@
 #include "Helpers.h"
 #include "TestEnv.h"
-#include "Twips.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +25,6 @@ private slots:
     void viderDossierDeletes_data();
     void viderDossierDeletes();
     void fermerCategories();
-    void twips();
 
 private:
     QString makeCat(const QString &path);
@@ -206,16 +204,6 @@ void TestHelpers::fermerCategories()
     FermerCategories();
     QCOMPARE(calls, 1);
     setFermerCategoriesHandler(nullptr);
-}
-
-void TestHelpers::twips()
-{
-    const double dpi = Twips::dpiX();
-    QVERIFY(dpi > 0);
-    QCOMPARE(Twips::toPixelsX(1440), qRound(dpi));
-    QCOMPARE(Twips::toPixelsY(720), qRound(Twips::dpiY() / 2));
-    QCOMPARE(qRound(Twips::fromPixelsX(Twips::toPixelsX(2880))), 2880);
-    if (qFuzzyCompare(dpi, 96.0)) QCOMPARE(Twips::toPixels(240, 240, 4455, 855), QRect(16, 16, 297, 57));
 }
 
 QTEST_MAIN(TestHelpers)

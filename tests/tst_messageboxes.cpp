@@ -6,6 +6,7 @@
 #include "Twips.h"
 #include "frmInputText.h"
 #include "frmMsg.h"
+#include "QtQuestions.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -17,7 +18,12 @@ class TestMessageBoxes : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { env = std::make_unique<TestEnv>(); }
+    void twips();
+    void initTestCase()
+    {
+        env = std::make_unique<TestEnv>();
+        installRealQuestions();
+    }
 
     void messageKinds_data();
     void messageKinds();
@@ -202,6 +208,16 @@ void TestMessageBoxes::folderDialog()
     const QString got = ParcourirRepertoire(nullptr, "Choisir un dossier", initial);
     QCOMPARE(selected, QStringList{initial.chopped(1)});
     QCOMPARE(got, accept ? initial.chopped(1) : QString());
+}
+
+void TestMessageBoxes::twips()
+{
+    const double dpi = Twips::dpiX();
+    QVERIFY(dpi > 0);
+    QCOMPARE(Twips::toPixelsX(1440), qRound(dpi));
+    QCOMPARE(Twips::toPixelsY(720), qRound(Twips::dpiY() / 2));
+    QCOMPARE(qRound(Twips::fromPixelsX(Twips::toPixelsX(2880))), 2880);
+    if (qFuzzyCompare(dpi, 96.0)) QCOMPARE(Twips::toPixels(240, 240, 4455, 855), QRect(16, 16, 297, 57));
 }
 
 QTEST_MAIN(TestMessageBoxes)

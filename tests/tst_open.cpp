@@ -6,6 +6,7 @@
 #include "Ouvrir.h"
 #include "PluginHost.h"
 #include "RecentFiles.h"
+#include "RecentFilesMenu.h"
 #include "SauverTout.h"
 #include "ScriptedQuestions.h"
 #include "TableFile.h"

@@ -9,13 +9,7 @@
 #include "ccZip.h"
 #include "modLang.h"
 
-#include <QAction>
-#include <QKeyEvent>
 #include <QFile>
-#include <QMdiSubWindow>
-#include <QMenu>
-#include <QWidget>
-#include <QLabel>
 #include <QtTest>
 
 namespace {
@@ -68,7 +62,6 @@ private slots:
     void recentAdd();
     void recentRemove_data();
     void recentRemove();
-    void recentMenu();
 
     void confirmation_data();
     void confirmation();
@@ -84,9 +77,6 @@ private slots:
     void failedWriteKeepsOldFile();
     void failedSaveAsKeepsPath();
     void noSaveInsideASave();
-    void waitFrameDuringSave();
-    void waitFrameShowsProgress();
-    void inputHeldBackDuringWrite();
     void backups_data();
     void backups();
 
@@ -184,50 +174,6 @@ void TestSave::recentRemove()
     QCOMPARE(FichiersRecents(), after);
 }
 
-void TestSave::recentMenu()
-{
-    QWidget window;
-    QMenu menu(&window);
-    QList<QAction *> items(5);
-    // Created out of order: the index property, not the creation order, decides.
-    for (int i : {3, 0, 4, 1, 2}) {
-        items[i] = menu.addAction(QString());
-        items[i]->setObjectName("mRecent");
-        items[i]->setProperty("index", i);
-        items[i]->setVisible(false);
-    }
-    QAction *bar = menu.addSeparator();
-    bar->setObjectName("mBarRecent");
-    bar->setVisible(false);
-
-    setRecent({"/x/a&b.kvl", "/x/b.kvl", "", "", ""});
-    MajMenuRecent(&window);
-    QVERIFY(bar->isVisible());
-    QCOMPARE(items[0]->data().toString(), QString("/x/a&b.kvl"));
-    QCOMPARE(items[0]->text(), QString("/x/a&&b.kvl"));
-    QCOMPARE(items[1]->data().toString(), QString("/x/b.kvl"));
-    QVERIFY(items[1]->isVisible());
-    QVERIFY(!items[2]->isVisible() && !items[3]->isVisible() && !items[4]->isVisible());
-
-    // A category window inside the frame has items of its own, which are not the frame's.
-    auto *child = new QMdiSubWindow(&window);
-    QMenu *childMenu = new QMenu(child);
-    QAction *childItem = childMenu->addAction(QString());
-    childItem->setObjectName("mRecent");
-    childItem->setProperty("index", 0);
-    setRecent({"/x/c.kvl", "", "", "", ""});
-    MajMenuRecent(&window);
-    QCOMPARE(items[0]->data().toString(), QString("/x/c.kvl"));
-    QVERIFY(childItem->data().isNull());
-    MajMenuRecent(child);
-    QCOMPARE(childItem->data().toString(), QString("/x/c.kvl"));
-
-    setRecent({"", "", "", "", ""});
-    MajMenuRecent(&window);
-    QVERIFY(!bar->isVisible());
-    QVERIFY(!items[0]->isVisible());
-    QCOMPARE(items[0]->property("Tag").toString(), QString());   // no stale path left behind
-}
 
 // ---------------------------------------------------------------- the save road
 
@@ -505,10 +451,16 @@ public:
     KvlClass *category = nullptr;
     bool nestedResult = true;
     bool flagSeen = false;
+    bool ranAtOnce = true;
+    bool heldBackRanDuringSave = true;
+    int heldBackRuns = 0;
     int platformMessage(const QString &text, int flags, const QString &title) override
     {
         flagSeen = EnregistrementEnCours();
         nestedResult = SauverCategorie(category, false, true);
+        // A command arriving now (a hand-over) waits for the end of the save.
+        ApresEnregistrement([this] { heldBackRanDuringSave = EnregistrementEnCours(), ++heldBackRuns; });
+        ranAtOnce = heldBackRuns > 0;
         ScriptedQuestions::platformMessage(text, flags, title);
         return MsgBox::Yes;
     }
@@ -525,103 +477,11 @@ void TestSave::noSaveInsideASave()
     QVERIFY(SauverCategorie(&c.kvl, false, false));
     QVERIFY(q.flagSeen);
     QVERIFY(!q.nestedResult);
+    QVERIFY(!q.ranAtOnce);
+    QCOMPARE(q.heldBackRuns, 1);
+    QVERIFY(!q.heldBackRanDuringSave);
     QVERIFY(isArchive(file));
     QVERIFY(!EnregistrementEnCours());
-}
-
-namespace {
-// Looks at the wait frame while the save-as dialog is up.
-class WaitWatcher : public ScriptedQuestions
-{
-public:
-    QWidget *frame = nullptr;
-    bool visible = false;
-    QPoint pos;
-    FileDialogResult fileDialog(const FileDialogRequest &request) override
-    {
-        visible = frame->isVisible();
-        pos = frame->pos();
-        return ScriptedQuestions::fileDialog(request);
-    }
-};
-} // namespace
-
-void TestSave::waitFrameDuringSave()
-{
-    QWidget window;
-    window.resize(800, 600);
-    auto *list = new QWidget(&window);
-    list->setObjectName("ListView1");
-    list->setGeometry(100, 0, 600, 400);
-    auto *wait = new QWidget(&window);
-    wait->resize(200, 30);
-    wait->hide();
-    window.show();
-    Category c(newFolder(), QString(), QString());
-    c.kvl.setWait(wait);
-    WaitWatcher q;
-    q.frame = wait;
-    QVERIFY(!SauverCategorie(&c.kvl, false, true));   // dialog cancelled
-    QVERIFY(q.visible);
-    QCOMPARE(q.pos, QPoint(100 + 300 - 100, 200 - 15));
-    QVERIFY(wait->isHidden());
-}
-
-void TestSave::waitFrameShowsProgress()
-{
-    QWidget window;
-    auto *wait = new QWidget(&window);
-    auto *label = new QLabel(QStringLiteral("Enregistrement"), wait);
-    window.show();
-    const QString file = env->root() + QStringLiteral("progression.kvl");
-    Category c(newFolder(), file);
-    c.kvl.setWait(wait);
-    ScriptedQuestions q;
-    // The writer lets timers run while the archive is compressed: they see the share written.
-    QStringList seen;
-    QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, [&] { seen << label->text(); });
-    probe.start(0);
-    QVERIFY(SauverCategorie(&c.kvl, false, true));
-    probe.stop();
-    QVERIFY2(seen.contains(QStringLiteral("Enregistrement 100 %")), qPrintable(seen.join(u',')));
-    QCOMPARE(label->text(), QStringLiteral("Enregistrement"));
-}
-
-namespace {
-// Records the keys it receives while a save runs.
-class KeyProbe : public QWidget
-{
-public:
-    int duringSave = 0;
-    int total = 0;
-
-protected:
-    void keyPressEvent(QKeyEvent *) override
-    {
-        ++total;
-        if (EnregistrementEnCours()) ++duringSave;
-    }
-};
-} // namespace
-
-void TestSave::inputHeldBackDuringWrite()
-{
-    KeyProbe probe;
-    probe.show();
-    const QString file = env->root() + QStringLiteral("clavier.kvl");
-    Category c(newFolder(), file);
-    ScriptedQuestions q;
-    // The writer lets events in between archive entries: a key waiting then must not edit.
-    QCoreApplication::postEvent(&probe, new QKeyEvent(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier));
-    QVERIFY(SauverCategorie(&c.kvl, false, true));
-    QCoreApplication::processEvents();
-    QCOMPARE(probe.duringSave, 0);
-
-    // Outside a save the same key arrives.
-    QCoreApplication::postEvent(&probe, new QKeyEvent(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier));
-    QCoreApplication::processEvents();
-    QVERIFY(probe.total >= 1);
 }
 
 void TestSave::backups_data()

@@ -1,8 +1,10 @@
 #include "About.h"
+#include "BuildInfo.h"
 #include "IconRegistry.h"
 #include "IniFile.h"
 #include "Questions.h"
 #include "modLang.h"
+#include "WindowTranslator.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -6,6 +6,7 @@
 #include "Ouvrir.h"
 #include "Paths.h"
 #include "RecentFiles.h"
+#include "RecentFilesMenu.h"
 #include "TextCodec.h"
 #include "frmPresent2.h"
 #include "frmTip.h"

@@ -10,7 +10,9 @@
 #include "Options.h"
 #include "PluginHost.h"
 #include "RecentFiles.h"
+#include "RecentFilesMenu.h"
 #include "modLang.h"
+#include "WindowTranslator.h"
 #include "Twips.h"
 
 #include <QCloseEvent>

@@ -1,4 +1,8 @@
 #include "MDIForm1.h"
+#include "BuildInfo.h"
+#include "QtQuestions.h"
+#include "SaveWaitFrame.h"
+#include "Sauver.h"
 
 #include "About.h"
 #include "CategoryListView.h"
@@ -12,8 +16,10 @@
 #include "Paths.h"
 #include "Questions.h"
 #include "RecentFiles.h"
+#include "RecentFilesMenu.h"
 #include "frmLang.h"
 #include "modLang.h"
+#include "WindowTranslator.h"
 #include "Twips.h"
 
 #include <QApplication>
@@ -29,11 +35,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-KvlRoutines &Routines()
-{
-    static KvlRoutines r;
-    return r;
-}
 
 // ---------------------------------------------------------------- menu building
 
@@ -129,6 +130,8 @@ MDIForm1 *MDIForm1::instance()
 MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
 {
     g_instance = this;
+    installRealQuestions();            // scripted answers of a test still win
+    SaveWaitFrame::install();
     InstallerOuvertureSauvegarde();   // the Open command, recent files and the save road
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(QStringLiteral("Korvalo v2"));
@@ -199,15 +202,18 @@ void MDIForm1::Form_Load()
     My_Instance = new InstanceClass(this);
     My_Instance->InitClass(this);
     My_Instance->setActionCmd(0);
+    // A hand-over arriving while a category is written waits until the save has finished.
     My_Instance->setReceiveHandler([](const QString &path) {
-        if (Routines().OuvrirFichier) Routines().OuvrirFichier(path, 2, true);
+        ApresEnregistrement([path] {
+            if (Routines().OuvrirFichier) Routines().OuvrirFichier(path, 2, true);
+        });
     });
     My_Instance->setFrontHandler([this] {
         if (isMinimized()) showNormal();
         raise();
         activateWindow();
     });
-    My_Instance->setCloseHandler([this] { close(); });
+    My_Instance->setCloseHandler([this] { ApresEnregistrement([this] { close(); }); });
 
     setDossierTemp(ChoisirDossierTemp());
 

@@ -8,7 +8,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
-#include <functional>
+#include "KvlRoutines.h"
 
 class Form1;
 class InstanceClass;
@@ -19,25 +19,6 @@ class QMdiSubWindow;
 class QMenu;
 class QTabBar;
 class QToolBar;
-
-// Routines of other parts of the program that the windows call. Each stays empty until the
-// part providing it installs it; a menu item whose routine is missing is disabled.
-struct KvlRoutines
-{
-    std::function<void()> NouvelleCategorie;
-    std::function<void()> OuvrirCategorieDialogue;
-    std::function<bool(const QString &file, int filterIndex, bool reportAlreadyOpen)> OuvrirFichier;
-    // Saves a category (save as, without confirmation); false when cancelled or failed.
-    std::function<bool(KvlClass *category, bool saveAs, bool noConfirmation)> SauverCategorie;
-    // True while a save runs: category windows refuse to close meanwhile.
-    std::function<bool()> EnregistrementEnCours;
-    std::function<void(const QString &word)> ExecuterCommande;
-    std::function<void()> Comparer2Categories;
-    std::function<void()> Configuration;
-    // Pops up the tab strip's context menu at a global position.
-    std::function<void(const QPoint &globalPos)> MenuOnglet;
-};
-KvlRoutines &Routines();
 
 // Building blocks of the windows' menu trees: every item is named after its control, so the
 // language files reach it; array elements carry their index in the "index" property.

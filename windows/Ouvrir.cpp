@@ -10,6 +10,7 @@
 #include "PluginHost.h"
 #include "Questions.h"
 #include "RecentFiles.h"
+#include "RecentFilesMenu.h"
 #include "Sauver.h"
 #include "TableFile.h"
 #include "modLang.h"

@@ -7,6 +7,7 @@
 #include "Paths.h"
 #include "TextCodec.h"
 #include "modLang.h"
+#include "WindowTranslator.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

@@ -3,6 +3,9 @@
 // its kind and is recorded, so tests can check what was asked.
 #include "Questions.h"
 
+#include <QColor>
+#include <QFont>
+
 #include <QList>
 #include <QQueue>
 #include <QString>

@@ -1,5 +1,6 @@
 #pragma once
-// Languages and messages: the current language file, window translation and message look-up.
+// Languages and messages: the current language file and message look-up (WindowTranslator.h
+// applies a language file to a window).
 //
 // A language file is an INI file `lang/<name>.ini`, looked for in the per-user data folder first,
 // then in the program folder. Its sections:
@@ -27,8 +28,6 @@
 #include <QStringList>
 #include <functional>
 
-class QWidget;
-
 // Name of the dynamic property that carries a control-array element's index.
 inline constexpr const char *kIndexProperty = "index";
 
@@ -40,8 +39,6 @@ void setFichierLangue(const QString &path);
 // file when it exists and returns true. Otherwise returns false; the current file becomes empty
 // when name is empty and is kept otherwise.
 bool ChangeLangue(const QString &name);
-// Applies the current language file to one window and its controls (see above).
-void AppliqueLangue(QWidget *form);
 // The text of a message key in section "other" of the current language file; when it has none,
 // the default given (recorded into lang/default.ini when that file lacks the key). While
 // default.ini itself is the current file, the default given at the call is returned, so a key

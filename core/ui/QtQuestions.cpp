@@ -1,3 +1,4 @@
+#include "QtQuestions.h"
 #include "Questions.h"
 #include "frmInputText.h"
 #include "frmMsg.h"
@@ -133,33 +134,10 @@ public:
     bool openUrl(const QUrl &url) override { return QDesktopServices::openUrl(url); }
 };
 
-Questions *&installed()
-{
-    static Questions *q = nullptr;
-    return q;
-}
-
 } // namespace
 
-Questions &questions()
+void installRealQuestions()
 {
     static QtQuestions real;
-    return installed() ? *installed() : real;
-}
-
-void setQuestions(Questions *q)
-{
-    installed() = q;
-}
-
-QStringList nameFiltersFromPairs(const QString &filter)
-{
-    QStringList out;
-    const QStringList parts = filter.split(u'|');
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(u';', u' ');
-        out.append(parts[i] + QStringLiteral(" (") + patterns.simplified() + u')');
-    }
-    return out;
+    setDefaultQuestions(&real);
 }

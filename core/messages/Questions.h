@@ -3,12 +3,12 @@
 // input boxes, the platform message and input boxes, file, folder, font and colour dialogs,
 // the printer list and opening a file or address in another program. Tests install scripted
 // answers (see tests/support/ScriptedQuestions.h), so every flow runs headless.
-#include <QColor>
-#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
+class QColor;
+class QFont;
 class QWidget;
 
 // Platform message box buttons and results, as the Windows message box numbers them.
@@ -63,10 +63,13 @@ public:
     virtual bool openUrl(const QUrl &url) = 0;
 };
 
-// The installed interface; the real dialogs unless a test installed its own.
+// The installed interface: a test's own when it installed one, else the interface side's real
+// dialogs (installRealQuestions), else answers that cancel every question.
 Questions &questions();
 // Installs q (not owned); nullptr restores the real dialogs.
 void setQuestions(Questions *q);
+// The interface side's real dialogs (not owned).
+void setDefaultQuestions(Questions *q);
 
 // Maps "desc|pattern|desc|pattern" to Qt name filters ("desc (pattern)"), patterns split at ";".
 QStringList nameFiltersFromPairs(const QString &filter);

@@ -4,8 +4,6 @@
 #include <QString>
 #include <functional>
 
-class KvlListModel;
-
 QString BoolVersTexte(bool flag);
 qint16 BoolVersCoche(bool flag);
 bool TexteVersBool(const QString &text);
@@ -14,7 +12,6 @@ qint32 Maximum(qint32 a, qint32 b);
 QString AjouteBackslash(const QString &path);
 QString NomFichier(const QString &path);
 QString Extension(const QString &path);
-int IndexSelectionne(const KvlListModel *list);
 
 // Deletes a category's working folder with everything in it; when keepDeleted is false the
 // folder is made again, empty. Only a "cat<n>" folder directly under the temp root is ever

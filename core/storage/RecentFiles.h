@@ -1,11 +1,9 @@
 #pragma once
-// The five most recent category files, kept in the options FRecent1 (most recent) to FRecent5,
-// and the recent-file menu items that show them in the main window and every category window.
+// The five most recent category files, kept in the options FRecent1 (most recent) to FRecent5.
+// RecentFilesMenu.h shows them in the windows' menus.
 #include <QString>
 #include <QStringList>
 #include <functional>
-
-class QObject;
 
 // The five slots, slot 1 first; an empty text is an empty slot.
 QStringList FichiersRecents();
@@ -15,12 +13,6 @@ QStringList FichiersRecents();
 void AjouterFichierRecent(const QString &path);
 // Removes the last slot holding the path; the later slots move up and slot 5 becomes empty.
 void SupprimerFichierRecent(const QString &path);
-
-// Shows the recent files in a window's menu items "mRecent" 0 to 4 (caption = path, the path
-// also kept as the action's data and "Tag" property) and its separator "mBarRecent", found by
-// name, so the main window and every category window share it. The item's index is read from
-// its "index" property, else from the order of the items.
-void MajMenuRecent(QObject *window);
 
 // Called after every change of the list (the main window refreshes its own menu and the active
 // category window's); nothing by default.

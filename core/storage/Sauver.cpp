@@ -11,111 +11,39 @@
 #include "TableFile.h"
 #include "modLang.h"
 
-#include <QApplication>
-#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
-#include <QWidget>
+#include <QList>
+#include <utility>
 
 namespace {
 
 bool g_enCours = false;
+SaveFeedback *g_feedback = nullptr;
+QList<std::function<void()>> g_apres;
 
-// Swallows the user's input while a category is written: the writer lets the interface repaint
-// and show progress between archive entries, but nothing may edit or close the category then.
-class InputBlocker : public QObject
-{
-public:
-    InputBlocker()
-    {
-        if (qobject_cast<QApplication *>(QCoreApplication::instance())) qApp->installEventFilter(this);
-    }
-    ~InputBlocker() override
-    {
-        if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        switch (e->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::Close:
-            e->ignore();
-            return true;
-        default:
-            return false;
-        }
-    }
-};
-
-// The wait frame, centred over the category's list ("ListView1" beside it, else its parent).
-void showWaitFrame(KvlClass *category, bool show)
-{
-    auto *frame = qobject_cast<QWidget *>(category->wait());
-    if (!frame) return;
-    if (!show) {
-        frame->hide();
-        return;
-    }
-    QWidget *parent = frame->parentWidget();
-    if (parent) {
-        QRect area = parent->rect();
-        if (auto *list = parent->findChild<QWidget *>(QStringLiteral("ListView1")))
-            area = list->geometry();
-        frame->move(area.left() + area.width() / 2 - frame->width() / 2,
-                    area.top() + area.height() / 2 - frame->height() / 2);
-    }
-    frame->raise();
-    frame->show();
-    // Painted now: the table of a large category is built before the writer lets events in.
-    if (frame->isVisible()) frame->repaint();
-}
-
-// Runs the writer of the category's format with the user's input held back.
+// The wait frame (or nothing, without an interface side) around the writer of the category's
+// format. The interface side decides where the writer runs; it receives the archive's progress.
 bool ecrire(KvlClass *category, const QString &fileType)
 {
-    InputBlocker block;
-    // The wait frame's text carries the share of the archive written so far.
-    QLabel *label = nullptr;
-    if (auto *frame = qobject_cast<QWidget *>(category->wait()))
-        for (QLabel *l : frame->findChildren<QLabel *>())
-            if (!l->text().isEmpty()) label = l;
-    const QString base = label ? label->text() : QString();
-    int shown = -1;
-    setProgressionArchive([&](double fraction) {
-        const int percent = qBound(0, int(fraction * 100), 100);
-        if (!label || percent == shown) return;
-        shown = percent;
-        label->setText(QStringLiteral("%1 %2 %").arg(base).arg(percent));
-    });
+    const auto work = [category, fileType] {
+        if (fileType == QLatin1String("2")) return SauverFormat2(category);
+        return SauverFormat14(category);
+    };
+    if (!g_feedback) return work();
+    setProgressionArchive([](double fraction) { g_feedback->progress(fraction); });
     struct Fin
     {
-        QLabel *label;
-        QString base;
-        ~Fin()
-        {
-            setProgressionArchive(nullptr);
-            if (label) label->setText(base);
-        }
-    } fin{label, base};
-    if (fileType == QLatin1String("2")) return SauverFormat2(category);
-    return SauverFormat14(category);
+        ~Fin() { setProgressionArchive(nullptr); }
+    } fin;
+    return g_feedback->write(category, work);
+}
+
+void afficherAttente(KvlClass *category, bool show)
+{
+    if (!g_feedback) return;
+    if (show) g_feedback->show(category);
+    else g_feedback->hide(category);
 }
 
 bool lectureSeuleOption(const QString &text)
@@ -247,7 +175,7 @@ bool SauverCategorie(KvlClass *category, bool saveAs, bool noConfirmation)
             if (r == MsgBox::No) result = true;
             if (r != MsgBox::Yes) return;
         }
-        showWaitFrame(category, true);
+        afficherAttente(category, true);
 
         if (EstEnLectureSeule(category->CheminReel())) {
             const int r = AfficheMessage(Msg(60), 3, QString());
@@ -294,6 +222,30 @@ bool SauverCategorie(KvlClass *category, bool saveAs, bool noConfirmation)
         category->FileType = oldType;
     }
     g_enCours = false;
-    showWaitFrame(category, false);
+    afficherAttente(category, false);
+    // Commands held back during the save run now, in order of arrival.
+    if (!g_apres.isEmpty()) {
+        if (g_feedback) g_feedback->finished();
+        else ExecuterDifferes();
+    }
     return result;
+}
+
+void setSaveFeedback(SaveFeedback *feedback)
+{
+    g_feedback = feedback;
+}
+
+void ApresEnregistrement(std::function<void()> command)
+{
+    if (!command) return;
+    if (g_enCours) g_apres.append(std::move(command));
+    else command();
+}
+
+void ExecuterDifferes()
+{
+    // A command may itself start a save and be held back again: take the list as it is now.
+    const QList<std::function<void()>> commands = std::exchange(g_apres, {});
+    for (const auto &c : commands) ApresEnregistrement(c);
 }

@@ -1,6 +1,7 @@
 #include "frmLang.h"
 #include "Options.h"
 #include "modLang.h"
+#include "WindowTranslator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

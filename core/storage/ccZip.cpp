@@ -4,7 +4,6 @@
 #include "Questions.h"
 #include "TextCodec.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -79,8 +78,6 @@ bool extractEntry(zip_file_t *zf, const QString &dest)
 void progress(zip_t *, double fraction, void *)
 {
     if (g_progression) g_progression(fraction);
-    // Long saves keep the windows painted; the save flow refuses closes meanwhile.
-    if (QCoreApplication::instance()) QCoreApplication::processEvents();
 }
 
 } // namespace

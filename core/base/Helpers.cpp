@@ -1,5 +1,4 @@
 #include "Helpers.h"
-#include "KvlListModel.h"
 #include "Paths.h"
 
 #include <QDir>
@@ -48,11 +47,6 @@ QString Extension(const QString &path)
     const qsizetype i = path.lastIndexOf(u'.');
     if (i < 0) return path.toLower();
     return path.mid(i + 1).toLower();
-}
-
-int IndexSelectionne(const KvlListModel *list)
-{
-    return list ? list->firstSelected() : 0;
 }
 
 namespace {

@@ -245,11 +245,6 @@ bool replaceWorkingCopy(const QString &path, const QByteArray &bytes)
     return true;
 }
 
-void processEvents()
-{
-    if (QCoreApplication::instance()) QCoreApplication::processEvents();
-}
-
 // ---------------------------------------------------------------- reading
 
 // The table file's bytes, mapped rather than copied, and decoded a line or a field at a time
@@ -486,7 +481,6 @@ bool SauverFormat2(KvlClass *category)
         int result = 0;
         if (name == kTableName) zip.AddData(name, table, &result);
         else zip.AddFile(folder + name, false, true, &result);
-        processEvents();
     }
     return zip.Commit();
 }

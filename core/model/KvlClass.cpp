@@ -42,3 +42,8 @@ void RenumeroterCles(KvlListModel *list)
 {
     if (list) list->renumberKeys();
 }
+
+int IndexSelectionne(const KvlListModel *list)
+{
+    return list ? list->firstSelected() : 0;
+}

@@ -2,11 +2,37 @@
 // The road of a save: confirmation, read-only files, the save-as dialog with its two formats,
 // the backup copy, the writer of the chosen format and the recent-files entry.
 #include <QString>
+#include <functional>
 
 class KvlClass;
 
 // The filter of the save-as dialog: index 1 every file, 2 the archive format, 3 format 1.4.
 QString FiltreSauvegarde();
+
+// How a save shows itself. The interface side implements it (core/ui); without one a save runs
+// silently on the calling thread.
+class SaveFeedback
+{
+public:
+    virtual ~SaveFeedback() = default;
+    virtual void show(KvlClass *category) = 0;
+    virtual void hide(KvlClass *category) = 0;
+    // Runs the writer and returns its result. The writer touches only the category's data, so it
+    // may run on another thread while the caller keeps the windows painted; `progress` is then
+    // called from that thread with the share of the archive written (0 to 1).
+    virtual bool write(KvlClass *category, const std::function<bool()> &writer) = 0;
+    virtual void progress(double fraction) = 0;
+    // A save ended with commands held back (ApresEnregistrement): run ExecuterDifferes once the
+    // caller of the save has returned.
+    virtual void finished() = 0;
+};
+void setSaveFeedback(SaveFeedback *feedback);
+
+// Runs a command now, or once the running save has finished (a hand-over from a second start,
+// any queued command that may open or change a category).
+void ApresEnregistrement(std::function<void()> command);
+// Runs the commands held back during the last save.
+void ExecuterDifferes();
 
 // True while a save runs. A save cannot start inside another, and category windows refuse to
 // close meanwhile.

@@ -78,3 +78,6 @@ private:
 
 // Gives every entry its key again ("k" + position), passing through temporary "z" keys.
 void RenumeroterCles(KvlListModel *list);
+
+// The first selected entry's 1-based position, 0 when none is selected.
+int IndexSelectionne(const KvlListModel *list);

@@ -1,6 +1,7 @@
 #include "frmMsg.h"
 #include "Twips.h"
 #include "modLang.h"
+#include "WindowTranslator.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,0 +1,66 @@
+#include "Questions.h"
+
+namespace {
+
+// Without an interface side (a data-layer test, a tool) every question is answered as if the
+// user had cancelled it.
+class NoQuestions : public Questions
+{
+public:
+    int message(const QString &, int kind, const QString &) override { return kind == 0 ? 1 : 2; }
+    QString inputText(const QString &, const QString &defaultText) override { return defaultText; }
+    int platformMessage(const QString &, int flags, const QString &) override
+    {
+        return (flags & 0x0F) == MsgBox::OkOnly ? MsgBox::Ok : MsgBox::Cancel;
+    }
+    bool platformInput(const QString &, const QString &, const QString &, QString *, bool) override { return false; }
+    FileDialogResult fileDialog(const FileDialogRequest &) override { return {}; }
+    QString chooseFolder(QWidget *, const QString &, const QString &) override { return QString(); }
+    bool chooseFont(QFont *) override { return false; }
+    bool chooseColor(QColor *) override { return false; }
+    QStringList printers() override { return {}; }
+    bool openUrl(const QUrl &) override { return false; }
+};
+
+Questions *&installed()
+{
+    static Questions *q = nullptr;
+    return q;
+}
+
+Questions *&fallback()
+{
+    static Questions *q = nullptr;
+    return q;
+}
+
+} // namespace
+
+Questions &questions()
+{
+    static NoQuestions none;
+    if (installed()) return *installed();
+    return fallback() ? *fallback() : none;
+}
+
+void setQuestions(Questions *q)
+{
+    installed() = q;
+}
+
+void setDefaultQuestions(Questions *q)
+{
+    fallback() = q;
+}
+
+QStringList nameFiltersFromPairs(const QString &filter)
+{
+    QStringList out;
+    const QStringList parts = filter.split(u'|');
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(u';', u' ');
+        out.append(parts[i] + QStringLiteral(" (") + patterns.simplified() + u')');
+    }
+    return out;
+}

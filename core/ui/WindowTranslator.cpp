@@ -1,0 +1,149 @@
+#include "WindowTranslator.h"
+#include "modLang.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSet>
+#include <QTextEdit>
+#include <QToolBar>
+
+namespace {
+
+class Translator
+{
+public:
+    Translator(QWidget *form, const QString &file) : m_form(form), m_section(form->objectName()), m_file(file) {}
+
+    void run()
+    {
+        const QString caption = look(QStringLiteral("Caption"));
+        if (!caption.isEmpty()) m_form->setWindowTitle(caption);
+        m_done.insert(m_form);
+        walkChildren(m_form);
+    }
+
+private:
+    // Decoded value of one key of the window's section; empty when missing or empty.
+    QString look(const QString &key) const
+    {
+        return DecodeTexteIni(INIProfileRead(key, QString(), m_section, m_file));
+    }
+
+    // Looks the key up only for a property that holds text now; sets it when a text is found.
+    template <typename Set>
+    void translate(const QString &currentText, const QString &key, Set set) const
+    {
+        if (currentText.isEmpty()) return;
+        const QString v = look(key);
+        if (!v.isEmpty()) set(v);
+    }
+
+    // An action shown here belongs to this window unless another window owns it.
+    bool belongsToForm(const QObject *o) const
+    {
+        for (const QObject *p = o->parent(); p; p = p->parent()) {
+            if (p == m_form) return true;
+            const auto *w = qobject_cast<const QWidget *>(p);
+            if (w && (qobject_cast<const QMdiSubWindow *>(w) || (w->isWindow() && !qobject_cast<const QMenu *>(w))))
+                return false;
+        }
+        return true;
+    }
+
+    void walkChildren(QObject *parent)
+    {
+        const QObjectList children = parent->children();   // creation order
+        for (QObject *c : children) visit(c);
+        // Actions shown by a menu, menu bar or toolbar but owned by nobody in particular.
+        if (auto *w = qobject_cast<QWidget *>(parent)) {
+            const QList<QAction *> actions = w->actions();
+            for (QAction *a : actions) {
+                if (!belongsToForm(a)) continue;
+                if (auto *m = a->menu<QMenu *>()) visit(m);
+                else visit(a);
+            }
+        }
+    }
+
+    void visit(QObject *o)
+    {
+        if (m_done.contains(o)) return;
+        m_done.insert(o);
+        if (auto *w = qobject_cast<QWidget *>(o)) {
+            // Other windows translate themselves under their own section.
+            if (qobject_cast<QMdiSubWindow *>(w)) return;
+            if (w->isWindow() && !qobject_cast<QMenu *>(w)) return;
+        }
+        if (auto *m = qobject_cast<QMenu *>(o)) m_done.insert(m->menuAction());
+        translateObject(o);
+        walkChildren(o);
+    }
+
+    void translateObject(QObject *o) const
+    {
+        const QString name = o->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_"))) return;
+        QString suffix;
+        const QVariant index = o->property(kIndexProperty);
+        if (index.isValid() && index.toInt() != 0) suffix = u'_' + QString::number(index.toInt());
+        const QString cKey = name + QStringLiteral("_C") + suffix;
+        const QString tKey = name + QStringLiteral("_T") + suffix;
+        const QString ttKey = name + QStringLiteral("_TT") + suffix;
+
+        if (auto *a = qobject_cast<QAction *>(o)) {
+            if (!a->isSeparator()) translate(a->text(), cKey, [a](const QString &v) { a->setText(v); });
+            return;
+        }
+        auto *w = qobject_cast<QWidget *>(o);
+        if (!w) return;
+
+        // Caption
+        if (auto *m = qobject_cast<QMenu *>(w)) translate(m->title(), cKey, [m](const QString &v) { m->setTitle(v); });
+        else if (auto *l = qobject_cast<QLabel *>(w)) translate(l->text(), cKey, [l](const QString &v) { l->setText(v); });
+        else if (auto *b = qobject_cast<QAbstractButton *>(w))
+            translate(b->text(), cKey, [b](const QString &v) { b->setText(v); });
+        else if (auto *g = qobject_cast<QGroupBox *>(w))
+            translate(g->title(), cKey, [g](const QString &v) { g->setTitle(v); });
+
+        // Text
+        if (auto *e = qobject_cast<QLineEdit *>(w)) translate(e->text(), tKey, [e](const QString &v) { e->setText(v); });
+        else if (auto *c = qobject_cast<QComboBox *>(w)) {
+            if (c->isEditable()) translate(c->currentText(), tKey, [c](const QString &v) { c->setEditText(v); });
+        } else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
+            translate(p->toPlainText(), tKey, [p](const QString &v) { p->setPlainText(v); });
+        else if (auto *t = qobject_cast<QTextEdit *>(w))
+            translate(t->toPlainText(), tKey, [t](const QString &v) { t->setPlainText(v); });
+
+        // Tool tip
+        translate(w->toolTip(), ttKey, [w](const QString &v) { w->setToolTip(v); });
+
+        if (auto *bar = qobject_cast<QToolBar *>(w)) {
+            const QList<QAction *> buttons = bar->actions();
+            for (int n = 1; n <= buttons.size(); ++n) {
+                QAction *a = buttons[n - 1];
+                translate(a->isSeparator() ? QString() : a->toolTip(), ttKey + u'_' + QString::number(n),
+                          [a](const QString &v) { a->setToolTip(v); });
+            }
+        }
+    }
+
+    QWidget *m_form;
+    QString m_section;
+    QString m_file;
+    QSet<QObject *> m_done;
+};
+
+} // namespace
+
+void AppliqueLangue(QWidget *form)
+{
+    if (!form || FichierLangue().isEmpty()) return;
+    Translator(form, FichierLangue()).run();
+}

@@ -1,0 +1,7 @@
+#include "KvlRoutines.h"
+
+KvlRoutines &Routines()
+{
+    static KvlRoutines r;
+    return r;
+}

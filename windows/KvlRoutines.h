@@ -1,0 +1,27 @@
+#pragma once
+// The command registry: routines of other parts of the program that the windows call, installed
+// by the part that provides each (its install function), so that no part includes another's windows.
+#include <QPoint>
+#include <QString>
+#include <functional>
+
+class KvlClass;
+
+// Routines of other parts of the program that the windows call. Each stays empty until the
+// part providing it installs it; a menu item whose routine is missing is disabled.
+struct KvlRoutines
+{
+    std::function<void()> NouvelleCategorie;
+    std::function<void()> OuvrirCategorieDialogue;
+    std::function<bool(const QString &file, int filterIndex, bool reportAlreadyOpen)> OuvrirFichier;
+    // Saves a category (save as, without confirmation); false when cancelled or failed.
+    std::function<bool(KvlClass *category, bool saveAs, bool noConfirmation)> SauverCategorie;
+    // True while a save runs: category windows refuse to close meanwhile.
+    std::function<bool()> EnregistrementEnCours;
+    std::function<void(const QString &word)> ExecuterCommande;
+    std::function<void()> Comparer2Categories;
+    std::function<void()> Configuration;
+    // Pops up the tab strip's context menu at a global position.
+    std::function<void(const QPoint &globalPos)> MenuOnglet;
+};
+KvlRoutines &Routines();
