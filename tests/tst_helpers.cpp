@@ -161,7 +161,7 @@ void TestHelpers::viderDossierRefuses()
     const QString path = target.isEmpty() ? QString() : target == "/" ? QStringLiteral("/") : base + target;
     ViderDossier(path, true);
     ViderDossier(path + "/", false);
-    for (const QString &f : {"temp/cat1", "temp/cat1/cat2", "temp/other", "temp/cat", "outside/cat1"})
+    for (const char *f : {"temp/cat1", "temp/cat1/cat2", "temp/other", "temp/cat", "outside/cat1"})
         QVERIFY2(QFile::exists(base + f + "/inner/Korvalo.kvl"), qPrintable(f));
     setDossierTemp(QString());
 }

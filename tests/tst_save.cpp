@@ -400,7 +400,7 @@ void TestSave::unknownFormat()
 void TestSave::failedWriteKeepsOldFile()
 {
     // A category without a column cannot be written: both formats refuse it.
-    for (const QString type : {QStringLiteral("2"), QStringLiteral("1")}) {
+    for (const QString &type : {QStringLiteral("2"), QStringLiteral("1")}) {
         const QString file = env->root() + QStringLiteral("echec.kvl");
         writeAll(file, "old content");
         Category c(newFolder(), file, type);
@@ -414,7 +414,7 @@ void TestSave::failedWriteKeepsOldFile()
         QVERIFY(FichiersRecents().first() != file);
     }
     // A write that fails just before the new file replaces the old one.
-    for (const QString type : {QStringLiteral("2"), QStringLiteral("1")}) {
+    for (const QString &type : {QStringLiteral("2"), QStringLiteral("1")}) {
         const QString file = env->root() + QStringLiteral("echec-remplacement.kvl");
         writeAll(file, "old content");
         Category c(newFolder(), file, type);
