@@ -169,6 +169,12 @@ void CategoryListView::setList(KvlListModel *list)
     connect(m_adapter, &KvlTableAdapter::columnHeaderChanged, this, &CategoryListView::applyColumnWidth);
     connect(list, &KvlListModel::selectionChanged, this, &CategoryListView::listSelectionChanged);
     connect(list, &KvlListModel::selectionReset, this, &CategoryListView::restoreSelection);
+    connect(list, &KvlListModel::ensureVisibleRequested, this, [this](int pos) {
+        const QModelIndex i = m_adapter->index(pos - 1, 0);
+        if (!i.isValid()) return;
+        selectionModel()->setCurrentIndex(i, QItemSelectionModel::NoUpdate);
+        scrollTo(i);
+    });
     applyColumnWidths();
     restoreSelection();
 }

@@ -48,13 +48,6 @@ double leadingNumber(const QString &text)
     return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
 }
 
-// A picture name becomes a path only as a bare file name inside the working folder.
-bool bareFileName(const QString &name)
-{
-    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && name != QLatin1String("..") &&
-           name != QLatin1String(".");
-}
-
 } // namespace
 
 Form1::Form1(MDIForm1 *frame) : QMdiSubWindow(nullptr), m_frame(frame)
@@ -563,7 +556,7 @@ void Form1::AfficheImageEnCours(int index)
     }
     const QString tag = m_list->tag(index);
     const QString file = AjouteBackslash(mykvl->TmpFolder()) + tag;
-    if (!bareFileName(tag) || !QFileInfo(file).isFile()) {
+    if (!EstNomSimple(tag) || !QFileInfo(file).isFile()) {
         Img->clear();
         return;
     }

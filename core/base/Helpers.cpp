@@ -49,6 +49,12 @@ QString Extension(const QString &path)
     return path.mid(i + 1).toLower();
 }
 
+bool EstNomSimple(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && name != QLatin1String(".") &&
+           name != QLatin1String("..");
+}
+
 namespace {
 QString &tempRoot()
 {

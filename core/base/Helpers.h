@@ -12,6 +12,9 @@ qint32 Maximum(qint32 a, qint32 b);
 QString AjouteBackslash(const QString &path);
 QString NomFichier(const QString &path);
 QString Extension(const QString &path);
+// True for a bare file name (not empty, no "/" or "\", not "." or ".."): the only kind of name
+// read from a category that may become a path inside its working folder.
+bool EstNomSimple(const QString &name);
 
 // Deletes a category's working folder with everything in it; when keepDeleted is false the
 // folder is made again, empty. Only a "cat<n>" folder directly under the temp root is ever

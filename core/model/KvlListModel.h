@@ -137,6 +137,8 @@ public:
     void selectAll(bool selected = true);
     int selectedCount() const { return m_selectedCount; }
     int firstSelected() const;
+    // Asks the views to make the entry their current one and scroll it into view.
+    void ensureVisible(int pos) { emit ensureVisibleRequested(pos); }
 
     // Sorts the entries by a column's text; keeps keys, tags and selection with their entries.
     void sortBy(int col0, int order);
@@ -160,6 +162,7 @@ signals:
     void selectionChanged(int pos, bool selected);
     void selectionReset();
     void headerChanged(int pos);
+    void ensureVisibleRequested(int pos);
 
 private:
     struct Entry
