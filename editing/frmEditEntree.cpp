@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTreeWidget>
+#include <functional>
 
 namespace {
 
@@ -28,6 +29,22 @@ QPushButton *noAutoDefault(QPushButton *b)
     b->setAutoDefault(false);
     return b;
 }
+
+// The value field's editor: tells when it has taken the focus, once its own focus handling
+// (which may select the whole text) is done.
+class ChampValeur : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+    std::function<void(Qt::FocusReason)> gotFocus;
+
+protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QLineEdit::focusInEvent(event);
+        if (gotFocus) gotFocus(event->reason());
+    }
+};
 
 } // namespace
 
@@ -52,6 +69,12 @@ frmEditEntree::frmEditEntree(QWidget *parent) : TwoStepDialog(parent, "frmEditEn
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setEditable(true);
+    auto *champ = new ChampValeur(Combo1);
+    Combo1->setLineEdit(champ);
+    // The drop-down closing gives the focus back: not a new visit of the field.
+    champ->gotFocus = [this](Qt::FocusReason reason) {
+        if (reason != Qt::PopupFocusReason) ChargeCombo();
+    };
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     Combo1->setCompleter(nullptr);
 
@@ -122,6 +145,16 @@ frmEditEntree::frmEditEntree(QWidget *parent) : TwoStepDialog(parent, "frmEditEn
     afficherImage();
     Combo1->setFocus();
     AppliqueLangue(this);
+}
+
+frmEditEntree::~frmEditEntree()
+{
+    // The dialog's own teardown moves the focus, and the field then reports (editing finished,
+    // focus): by then the rows are gone, so the field's ties to this window are cut first.
+    Combo1->disconnect(this);
+    Combo1->lineEdit()->disconnect(this);
+    LV->disconnect(this);
+    static_cast<ChampValeur *>(Combo1->lineEdit())->gotFocus = nullptr;
 }
 
 // ---------------------------------------------------------------- filling
@@ -284,10 +317,6 @@ bool frmEditEntree::eventFilter(QObject *watched, QEvent *event)
             auto *k = static_cast<QKeyEvent *>(event);
             return Combo1_KeyDown(k->key(), k->modifiers());
         }
-        break;
-    case QEvent::FocusIn:
-        // The drop-down closing gives the focus back: not a new visit of the field.
-        if (field && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) ChargeCombo();
         break;
     case QEvent::KeyRelease:
         if (watched == LV && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete && LigneCourante >= 0) {

@@ -19,6 +19,7 @@ class frmEditEntree : public TwoStepDialog, public EntreeEditee
     Q_OBJECT
 public:
     explicit frmEditEntree(QWidget *parent = nullptr);
+    ~frmEditEntree() override;
 
     bool DejaFerme = false;
 
