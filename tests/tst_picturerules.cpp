@@ -38,14 +38,22 @@ void fillCategory(KvlListModel &l, const QString &folder)
     touch(folder + QStringLiteral("p.jpg"));
 }
 
+// The editor's data on entry index of such a category, in a folder of its own.
+void openEntry(KvlListModel &l, EntreeEditee &e, const QString &folder, int index)
+{
+    fillCategory(l, folder);
+    e.Dossier = folder;
+    e.Liste = &l;
+    e.Index = index;
+    QVERIFY(e.Charge());
+}
+
 } // namespace
 
 class TstPictureRules : public QObject
 {
     Q_OBJECT
     std::unique_ptr<TestEnv> env;
-    int folders = 0;
-    QString freshFolder() { return env->newFolder(QStringLiteral("f%1").arg(++folders)); }
 
 private slots:
     void initTestCase() { env = std::make_unique<TestEnv>(); }
@@ -78,7 +86,7 @@ private slots:
 
 void TstPictureRules::listing()
 {
-    const QString f = freshFolder();
+    const QString f = env->newFolder();
     for (const char *name : {"b.jpeg", "a.JPG", "gif", "c.png", "d.gif.txt", "e.txt", "Z.bmp"}) touch(f + name);
     QDir(f).mkdir(QStringLiteral("sub.jpg"));
     QCOMPARE(ListeImages(f), QStringList({"a.JPG", "b.jpeg", "gif", "Z.bmp"}));
@@ -100,7 +108,7 @@ void TstPictureRules::unsafeNames_data()
 void TstPictureRules::unsafeNames()
 {
     QFETCH(QString, name);
-    const QString outer = freshFolder();
+    const QString outer = env->newFolder();
     const QString f = outer + QStringLiteral("cat/");
     QDir().mkpath(f + QStringLiteral("sub"));
     touch(outer + QStringLiteral("outside.jpg"));
@@ -151,7 +159,7 @@ void TstPictureRules::supprimeImage()
     QFETCH(bool, result);
     QFETCH(bool, fileAfter);
 
-    const QString f = freshFolder();
+    const QString f = env->newFolder();
     if (present) touch(f + QStringLiteral("p.jpg"));
     QStringList asked;
     qint16 shared = qint16(answer);
@@ -167,7 +175,7 @@ void TstPictureRules::supprimeImage()
 
 void TstPictureRules::supprimeImageReadOnly()
 {
-    const QString f = freshFolder();
+    const QString f = env->newFolder();
     const QString p = f + QStringLiteral("ro.jpg");
     touch(p);
     QVERIFY(QFile::setPermissions(p, QFileDevice::ReadOwner));
@@ -261,8 +269,8 @@ void TstPictureRules::ajouteImage()
     QFETCH(QString, name);
     QFETCH(bool, asked);
 
-    const QString from = freshFolder();
-    const QString to = freshFolder();
+    const QString from = env->newFolder();
+    const QString to = env->newFolder();
     touch(from + source, "new");
     for (const QString &p : present) touch(to + p, "old");
     bool replaceAsked = false;
@@ -291,7 +299,7 @@ void TstPictureRules::ajouteImage()
 // the file as it is.
 void TstPictureRules::ajouteImageReplaceSelf()
 {
-    const QString f = freshFolder();
+    const QString f = env->newFolder();
     touch(f + QStringLiteral("p.jpg"), "picture");
     const AjoutImage r = AjouteImage(f, f + QStringLiteral("p.jpg"), [](const QString &, const QString &) { return true; },
                                      nullptr);
@@ -313,14 +321,9 @@ void TstPictureRules::initialFolder()
 
 void TstPictureRules::chargeAndWriteBack()
 {
-    const QString f = freshFolder();
     KvlListModel l;
-    fillCategory(l, f);
     EntreeEditee e;
-    e.Dossier = f;
-    e.Liste = &l;
-    e.Index = 2;
-    QVERIFY(e.Charge());
+    openEntry(l, e, env->newFolder(), 2);
     QCOMPARE(e.Lignes.size(), 3);
     QCOMPARE(e.Lignes[0].colonne, QStringLiteral("Titre"));
     QCOMPARE(e.Lignes[0].valeur, QStringLiteral("e2"));
@@ -360,14 +363,9 @@ void TstPictureRules::writeBackEmptyAndPictureIcons()
 {
     QFETCH(QString, picture);
     QFETCH(QString, icon);
-    const QString f = freshFolder();
     KvlListModel l;
-    fillCategory(l, f);
     EntreeEditee e;
-    e.Dossier = f;
-    e.Liste = &l;
-    e.Index = 1;
-    QVERIFY(e.Charge());
+    openEntry(l, e, env->newFolder(), 1);
     e.NomImage = picture;
     QCOMPARE(e.EnregistrerEntree(), EntreeEditee::Ecriture::Faite);
     QCOMPARE(l.tag(1), picture);
@@ -383,15 +381,10 @@ void TstPictureRules::writeBackEmptyAndPictureIcons()
 
 void TstPictureRules::moves()
 {
-    const QString f = freshFolder();
     KvlListModel l;
-    fillCategory(l, f);
-    l.setSelected(1, true);
     EntreeEditee e;
-    e.Dossier = f;
-    e.Liste = &l;
-    e.Index = 1;
-    QVERIFY(e.Charge());
+    openEntry(l, e, env->newFolder(), 1);
+    l.setSelected(1, true);
     QList<int> shown;
     QObject::connect(&l, &KvlListModel::ensureVisibleRequested, [&](int pos) { shown << pos; });
 
@@ -431,7 +424,7 @@ void TstPictureRules::farEntries()
     l.endBulk();
     EntreeEditee e;
     e.Liste = &l;
-    e.Dossier = freshFolder();
+    e.Dossier = env->newFolder();
     e.Index = 39999;
     QVERIFY(e.Charge());
     QCOMPARE(e.Lignes[0].valeur, QStringLiteral("e39999"));

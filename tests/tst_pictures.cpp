@@ -48,6 +48,16 @@ void select(frmChangeImage *c, const QString &name)
     c->List1->setCurrentItem(found.first());
 }
 
+// Answers a dialog as the user would: a button by name, or "Escape", "Enter" (on the control
+// holding the focus) or "close" (the close box).
+void answer(QWidget *w, const QString &how)
+{
+    if (how == QLatin1String("Escape")) QTest::keyClick(w, Qt::Key_Escape);
+    else if (how == QLatin1String("Enter")) QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Return);
+    else if (how == QLatin1String("close")) w->close();
+    else w->findChild<QPushButton *>(how)->click();
+}
+
 QStringList rows(const frmChangeImage *c)
 {
     QStringList names;
@@ -61,8 +71,6 @@ class TstPictures : public QObject
 {
     Q_OBJECT
     std::unique_ptr<TestEnv> env;
-    int folders = 0;
-    QString freshFolder() { return env->newFolder(QStringLiteral("f%1").arg(++folders)); }
 
 private slots:
     void initTestCase() { env = std::make_unique<TestEnv>(); }
@@ -84,7 +92,7 @@ private slots:
 
 void TstPictures::deleteQuestion_data()
 {
-    QTest::addColumn<QString>("how");   // a button name, or "Escape", "Enter", "close"
+    QTest::addColumn<QString>("how");   // as answer() takes it
     QTest::addColumn<int>("reponse");
     QTest::newRow("Oui") << "btOui" << 1;
     QTest::newRow("Oui pour tous") << "btOuiAll" << 2;
@@ -99,16 +107,13 @@ void TstPictures::deleteQuestion()
 {
     QFETCH(QString, how);
     QFETCH(int, reponse);
-    const QString f = freshFolder();
+    const QString f = env->newFolder();
     writePicture(f + QStringLiteral("p.jpg"), Qt::red);
     bool pictured = false;
     onNextModal([&](QWidget *w) {
         QCOMPARE(w->objectName(), QStringLiteral("frmSupprImg"));
         pictured = showsPicture(w->findChild<QLabel *>(QStringLiteral("Img")));
-        if (how == QLatin1String("Escape")) QTest::keyClick(w, Qt::Key_Escape);
-        else if (how == QLatin1String("Enter")) QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Return);
-        else if (how == QLatin1String("close")) w->close();
-        else w->findChild<QPushButton *>(how)->click();
+        answer(w, how);
     });
     QCOMPARE(int(DemandeSuppressionImage(f + QStringLiteral("p.jpg"))), reponse);
     QVERIFY(pictured);
@@ -118,18 +123,18 @@ void TstPictures::deleteQuestion()
 // file that is not a picture is still asked about, without a picture.
 void TstPictures::deleteQuestionSharedAnswer()
 {
-    const QString f = freshFolder();
+    const QString f = env->newFolder();
     QVERIFY(TestFiles::writeAll(f + QStringLiteral("broken.jpg"), "not a picture"));
     bool pictured = true;
     onNextModal([&](QWidget *w) {
         pictured = showsPicture(w->findChild<QLabel *>(QStringLiteral("Img")));
         w->findChild<QPushButton *>(QStringLiteral("btNonAll"))->click();
     });
-    qint16 answer = 0;
-    QVERIFY(!SupprimeImage(f, QStringLiteral("broken.jpg"), answer));
-    QCOMPARE(answer, qint16(4));
+    qint16 shared = 0;
+    QVERIFY(!SupprimeImage(f, QStringLiteral("broken.jpg"), shared));
+    QCOMPARE(shared, qint16(4));
     QVERIFY(!pictured);
-    QVERIFY(!SupprimeImage(f + QStringLiteral("broken.jpg"), answer));   // no dialog: it would block
+    QVERIFY(!SupprimeImage(f + QStringLiteral("broken.jpg"), shared));   // no dialog: it would block
     QVERIFY(QFile::exists(f + QStringLiteral("broken.jpg")));
 }
 
@@ -148,17 +153,14 @@ void TstPictures::replaceQuestion()
 {
     QFETCH(QString, how);
     QFETCH(bool, remplacer);
-    const QString f = freshFolder();
+    const QString f = env->newFolder();
     writePicture(f + QStringLiteral("old.bmp"), Qt::red);
     writePicture(f + QStringLiteral("new.jpg"), Qt::blue);
     int pictures = 0;
     onNextModal([&](QWidget *w) {
         QCOMPARE(w->objectName(), QStringLiteral("frmRemplacerImg"));
         for (QLabel *l : w->findChildren<QLabel *>(QStringLiteral("Img"))) pictures += showsPicture(l);
-        if (how == QLatin1String("Escape")) QTest::keyClick(w, Qt::Key_Escape);
-        else if (how == QLatin1String("Enter")) QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Return);
-        else if (how == QLatin1String("close")) w->close();
-        else w->findChild<QPushButton *>(how)->click();
+        answer(w, how);
     });
     QCOMPARE(DemandeRemplacementImage(f + QStringLiteral("old.bmp"), f + QStringLiteral("new.jpg")), remplacer);
     QCOMPARE(pictures, 2);
@@ -166,7 +168,7 @@ void TstPictures::replaceQuestion()
 
 void TstPictures::chooserListsAndPreviews()
 {
-    const QString f = freshFolder();
+    const QString f = env->newFolder();
     for (const char *name : {"b.jpeg", "a.JPG", "gif", "c.png", "d.gif.txt"})
         QVERIFY(TestFiles::writeAll(f + name, "x"));
     writePicture(f + QStringLiteral("a.JPG"), Qt::green);
@@ -221,23 +223,21 @@ void TstPictures::chooserChoices()
     QFETCH(QString, selected);
     QFETCH(QString, how);
     QFETCH(QString, result);
-    const QString f = freshFolder();
+    const QString f = env->newFolder();
     writePicture(f + QStringLiteral("a.jpg"), Qt::red);
     writePicture(f + QStringLiteral("b.jpg"), Qt::blue);
     const QString r = choose(f, QString(), [&](frmChangeImage *c) {
         if (!selected.isEmpty()) select(c, selected);
-        if (how == QLatin1String("Escape")) QTest::keyClick(c, Qt::Key_Escape);
-        else if (how == QLatin1String("Enter")) QTest::keyClick(c->List1, Qt::Key_Return);
-        else if (how == QLatin1String("close")) c->close();
-        else if (how == QLatin1String("double")) emit c->List1->itemDoubleClicked(c->List1->currentItem());
-        else c->findChild<QPushButton *>(how)->click();
+        c->List1->setFocus();
+        if (how == QLatin1String("double")) emit c->List1->itemDoubleClicked(c->List1->currentItem());
+        else answer(c, how);
     });
     QCOMPARE(r, result);
 }
 
 void TstPictures::chooserDeletes()
 {
-    const QString f = freshFolder();
+    const QString f = env->newFolder();
     writePicture(f + QStringLiteral("a.jpg"), Qt::red);
     writePicture(f + QStringLiteral("b.jpg"), Qt::blue);
     QStringList afterNo, afterYes;
@@ -261,8 +261,8 @@ void TstPictures::chooserDeletes()
 void TstPictures::chooserAddsNewName()
 {
     ScriptedQuestions q;
-    const QString from = freshFolder();
-    const QString f = freshFolder();
+    const QString from = env->newFolder();
+    const QString f = env->newFolder();
     writePicture(from + QStringLiteral("new.jpg"), Qt::red);
     q.fileAnswers.enqueue(ScriptedQuestions::files({from + QStringLiteral("new.jpg")}));
     QStringList listed;
@@ -301,8 +301,8 @@ void TstPictures::chooserAddsOverExisting()
     QFETCH(QStringList, listed);
     ScriptedQuestions q;
     if (rename) q.messageAnswers.enqueue(rename);
-    const QString from = freshFolder();
-    const QString f = freshFolder();
+    const QString from = env->newFolder();
+    const QString f = env->newFolder();
     writePicture(from + QStringLiteral("photo.jpg"), Qt::blue);
     QVERIFY(TestFiles::writeAll(f + QStringLiteral("photo.jpg"), "old"));
     QVERIFY(TestFiles::writeAll(f + QStringLiteral("0photo.jpg"), "old"));
@@ -326,7 +326,7 @@ void TstPictures::chooserAddsOverExisting()
 void TstPictures::chooserAddCancelledStaysOpen()
 {
     ScriptedQuestions q;   // the open dialog is cancelled
-    const QString f = freshFolder();
+    const QString f = env->newFolder();
     writePicture(f + QStringLiteral("a.jpg"), Qt::red);
     bool open = false;
     const QString r = choose(f, QString(), [&](frmChangeImage *c) {
