@@ -2,12 +2,12 @@
 #include "ScriptedQuestions.h"
 #include "TableFile.h"
 #include "TestEnv.h"
+#include "Unprivileged.h"
 #include "ccZip.h"
 #include "modLang.h"
 
 #include <QtTest>
 
-#include <unistd.h>
 
 #include "TestFiles.h"
 
@@ -408,18 +408,19 @@ void TestTableFile::failedSaveKeepsOldFile()
 
 void TestTableFile::unwritableFolder()
 {
-    if (::geteuid() == 0) QSKIP("folder permissions do not bind the superuser");
     fillExample();
     const QString file = m_dir + QStringLiteral("ro.kvl");
     QVERIFY(writeAll(file, "old"));
     m_cat->setCheminReel(file);
-    QFile::setPermissions(m_dir, QFile::ReadOwner | QFile::ExeOwner);
-    const bool saved2 = SauverFormat2(m_cat.get());
-    const bool saved14 = SauverFormat14(m_cat.get());
+    QVERIFY(QFile::setPermissions(m_dir, QFile::ReadOwner | QFile::ExeOwner));
+    // Each format's save as a bit of the result: 0 when both fail.
+    const int saved = Unprivileged::run({m_work, m_dir}, [&] {
+        return (SauverFormat2(m_cat.get()) ? 1 : 0) | (SauverFormat14(m_cat.get()) ? 2 : 0);
+    });
     QFile::setPermissions(m_dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QVERIFY(!saved2);
-    QVERIFY(!saved14);
+    QCOMPARE(saved, 0);
     QCOMPARE(readAll(file), QByteArray("old"));
+    QCOMPARE(QDir(m_dir).entryList(QDir::Files | QDir::Hidden), QStringList{"ro.kvl"});
 }
 
 void TestTableFile::archiveFollowsWorkingFolder()
