@@ -58,7 +58,7 @@ void abandonner(Form1 *form)
 bool afficherCommentaires(Form1 *form)
 {
     if (!commentaires()) return false;
-    if (LireOption(QStringLiteral("commentAtStartup"), 1) != QLatin1String("1")) return false;
+    if (decimalNumber(LireOption(QStringLiteral("commentAtStartup"), 1)) != 1) return false;
     const QString path = form->mykvl->TmpFolder() + QStringLiteral("Korvalo.txt");
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return false;

@@ -346,18 +346,6 @@ QStringView valueOf(QStringView line)
     return i < 0 ? line : line.mid(i + 1);
 }
 
-// A whole field as a number, "," or "." as the decimal separator (widths, sort key).
-bool localeNumber(QStringView text, double *out)
-{
-    QString t = text.trimmed().toString();
-    t.replace(u',', u'.');
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return false;
-    *out = v;
-    return true;
-}
-
 // The list's pictures are looked up by bare name in one listing of the working folder.
 class PictureRule
 {
@@ -366,6 +354,7 @@ public:
     KvlIcon icon(const QString &tag)
     {
         if (tag.isEmpty()) return KvlIcon::NoIco;
+        if (!isBareFileName(tag)) return KvlIcon::IcoError;
         if (!m_listed) {
             const QStringList names = QDir(m_folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
             m_names = QSet<QString>(names.begin(), names.end());
@@ -427,29 +416,6 @@ void readEntries(KvlListModel *lv, const TableBytes &t, LineCursor &cur, int n, 
 QString ValeurApresEgal(const QString &line)
 {
     return valueOf(line).toString();
-}
-
-qint32 ValeurNumerique(QStringView text, bool *ok)
-{
-    if (ok) *ok = false;
-    qsizetype i = 0;
-    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
-    const qsizetype start = i;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) ++i;
-    qsizetype digits = 0;
-    while (i < text.size() && text[i].unicode() >= u'0' && text[i].unicode() <= u'9') { ++i; ++digits; }
-    if (i < text.size() && text[i] == u'.') {
-        ++i;
-        while (i < text.size() && text[i].unicode() >= u'0' && text[i].unicode() <= u'9') { ++i; ++digits; }
-    }
-    if (digits == 0) return 0;
-    bool parsed = false;
-    const double v = text.mid(start, i - start).toString().toDouble(&parsed);
-    if (!parsed) return 0;
-    const double r = std::nearbyint(v);   // the default rounding mode: halves to even
-    if (r < double(std::numeric_limits<qint32>::min()) || r > double(std::numeric_limits<qint32>::max())) return 0;
-    if (ok) *ok = true;
-    return qint32(r);
 }
 
 QByteArray TableFileBytes(const KvlListModel &list, int dependantcol, const QString &version)
@@ -520,15 +486,9 @@ void ChargerCategorie(KvlClass *category)
     if (next(&line)) lv->GridLines = valueOf(line) != u"0";
     if (next(&line)) lv->Sorted = valueOf(line) != u"0";
     qint32 pendingKey = 0;
+    if (next(&line)) pendingKey = decimalInt16(valueOf(line)).value_or(0);
     if (next(&line)) {
-        double v = 0;
-        if (localeNumber(valueOf(line), &v)) {
-            const double r = std::nearbyint(v);
-            if (r >= -32768 && r <= 32767) pendingKey = qint32(r);
-        }
-    }
-    if (next(&line)) {
-        const qint32 v = ValeurNumerique(valueOf(line), &ok);
+        const qint32 v = leadingWholeNumber(valueOf(line), &ok);
         if (ok) lv->SortOrder = v;
     }
     next(&line);   // the view is always the report view
@@ -536,7 +496,7 @@ void ChargerCategorie(KvlClass *category)
     next(&line);
     next(&line);
     qint32 n = 0;
-    if (next(&line)) n = qMax(0, ValeurNumerique(valueOf(line)));
+    if (next(&line)) n = qMax(0, leadingWholeNumber(valueOf(line)));
 
     category->ClearLV();
     category->IndexColPrete = -1;
@@ -556,8 +516,8 @@ void ChargerCategorie(KvlClass *category)
         if (width.isEmpty()) {
             lv->addColumn(0, QString(), name.toString(), 1000.0f);
         } else {
-            double w = 0;
-            const int pos = lv->addColumn(0, QString(), name.toString(), localeNumber(width, &w) ? float(w) : -1.0f);
+            const std::optional<double> w = decimalNumber(width);
+            const int pos = lv->addColumn(0, QString(), name.toString(), w ? float(*w) : -1.0f);
             lv->setColumnTag(pos, tag.toString());
         }
     }
@@ -571,11 +531,11 @@ void ChargerCategorie(KvlClass *category)
     lv->setColumnIcon(pendingKey + 1, lv->SortOrder == 0 ? QStringLiteral("down") : QStringLiteral("up"));
 
     if (next(&line)) {
-        const qint32 dep = ValeurNumerique(valueOf(line), &ok);
+        const qint32 dep = leadingWholeNumber(valueOf(line), &ok);
         category->dependantcol = (ok && dep >= 0 && dep <= cols) ? dep : 0;
     }
     while (cur.next(&raw) && raw != "[ListItems]") {}
     qint64 m = 0;
-    if (next(&line)) m = ValeurNumerique(valueOf(line));
+    if (next(&line)) m = leadingWholeNumber(valueOf(line));
     readEntries(lv, t, cur, n, m, folder);
 }

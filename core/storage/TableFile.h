@@ -27,7 +27,3 @@ QString ValeurApresEgal(const QString &line);
 // field shifts; widths are whole twips.
 QByteArray TableFileBytes(const KvlListModel &list, int dependantcol, const QString &version);
 
-// Number reading of the table file. The leading decimal number of a text ("." as separator),
-// rounded half to even; 0 when the text does not start with a number. ok is false when there is
-// no number or it does not fit 32 bits.
-qint32 ValeurNumerique(QStringView text, bool *ok = nullptr);

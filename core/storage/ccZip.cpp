@@ -27,15 +27,6 @@ QByteArray pathBytes(const QString &path)
     return QFile::encodeName(path);
 }
 
-// A name that can only land directly inside the extraction folder.
-bool isBareName(const QString &name)
-{
-    if (name.isEmpty() || name == u"." || name == u"..") return false;
-    if (name.contains(u'/') || name.contains(u'\\')) return false;
-    if (name.size() >= 2 && name[1] == u':' && name[0].isLetter()) return false;   // drive
-    return true;
-}
-
 bool isLinkOrFolder(zip_t *za, zip_uint64_t i)
 {
     zip_uint8_t opsys = 0;
@@ -249,7 +240,7 @@ void ccZip::AddData(const QString &entryName, const QByteArray &bytes, int *resu
 {
     int dummy = 0;
     int &r = result ? *result : dummy;
-    if (!isBareName(entryName)) { r = 12; return; }
+    if (!isBareFileName(entryName)) { r = 12; return; }
     if (!openWriter()) { r = 15; return; }
     m_buffers.push_back(bytes);   // shared, not copied
     const QByteArray &kept = m_buffers.back();
@@ -332,7 +323,7 @@ void ccZip::Decompress(const QString &folder, const QString &names, int *result)
         if (!raw) { ++failures; continue; }
         const QString name = QString::fromUtf8(raw);
         if (!names.isEmpty() && name != names) continue;
-        if (!isBareName(name) || isLinkOrFolder(za, idx)) {
+        if (!isBareFileName(name) || isLinkOrFolder(za, idx)) {
             m_info += QStringLiteral("  skipped: %1\n").arg(name);
             ++warnings;
             continue;
