@@ -31,3 +31,9 @@ QByteArray TableFileBytes(const KvlListModel &list, int dependantcol, const QStr
 // rounded half to even; 0 when the text does not start with a number. ok is false when there is
 // no number or it does not fit 32 bits.
 qint32 ValeurNumerique(QStringView text, bool *ok = nullptr);
+
+// Tests make the table reader throw std::bad_alloc, as when memory runs out, once it would
+// reserve or hold more than this many entries (-1: no limit).
+namespace KvlOpenTesting {
+void setEntryLimit(qint64 entries);
+}
