@@ -52,9 +52,10 @@ bool isLinkOrFolder(zip_t *za, zip_uint64_t i)
 
 // Writes one entry without following or creating a link, at most limit bytes: an entry that
 // inflates to more than it declared (or than the space left) is stopped. A partial file is removed.
-bool extractEntry(zip_file_t *zf, const QString &dest, qint64 limit, qint64 *written)
+bool extractEntry(zip_file_t *zf, const QString &dest, qint64 limit, qint64 *written, bool *overLimit)
 {
     *written = 0;
+    *overLimit = false;
     const QByteArray d = pathBytes(dest);
     QFileInfo info(dest);
     if (info.isSymLink()) ::unlink(d.constData());
@@ -66,7 +67,11 @@ bool extractEntry(zip_file_t *zf, const QString &dest, qint64 limit, qint64 *wri
         const zip_int64_t n = zip_fread(zf, buf.data(), buf.size());
         if (n < 0) { ok = false; break; }
         if (n == 0) break;
-        if (n > limit - *written) { ok = false; break; }
+        if (n > limit - *written) {
+            *overLimit = true;
+            ok = false;
+            break;
+        }
         const char *p = buf.data();
         zip_int64_t left = n;
         while (left > 0) {
@@ -405,9 +410,15 @@ void ccZip::Decompress(const QString &folder, const QString &names, int *result)
         }
         if (!zf) { ++failures; continue; }
         qint64 written = 0;
-        const bool ok = extractEntry(zf, dir + name, limit, &written);
+        bool overLimit = false;
+        const bool ok = extractEntry(zf, dir + name, limit, &written, &overLimit);
         zip_fclose(zf);
         room -= written;
+        if (overLimit) {
+            m_info += QStringLiteral("  too large: %1\n").arg(name);
+            ++failures;
+            break;
+        }
         if (ok) {
             m_info += QStringLiteral("  inflating: %1\n").arg(name);
         } else {
