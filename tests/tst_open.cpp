@@ -1,3 +1,4 @@
+#include "CategoryFiles.h"
 #include "Form1.h"
 #include "Helpers.h"
 #include "InstanceClass.h"
@@ -340,16 +341,25 @@ void TestOpen::fullTempRoot()
 
 void TestOpen::tooLargeForMemoryFailsAlone_data()
 {
-    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("format");   // "sparse": a format 1.4 table over 2 GiB, mostly holes
     QTest::newRow("archive") << "2";
     QTest::newRow("format 1.4") << "1";
+    QTest::newRow("format 1.4 over 2 GiB") << "sparse";
 }
 
 void TestOpen::tooLargeForMemoryFailsAlone()
 {
     QFETCH(QString, format);
     const QString kept = makeCategory("garde.kvl", "2");
-    const QString big = makeCategory("enorme" + format + ".kvl", format);
+    QString big = files + "enorme-sparse.kvl";
+    if (format == "sparse") {
+        QFile f(big);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(f.write("[FileInfo]\r\nType=KVL FILE\r\n") > 0);
+        QVERIFY(f.resize(TailleMaxTable + 1));
+    } else {
+        big = makeCategory("enorme" + format + ".kvl", format);
+    }
     ScriptedQuestions q;
     QVERIFY(OuvrirFichier(kept, 2, true));
     const QStringList dirsBefore = QDir(tempRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -365,6 +375,7 @@ void TestOpen::tooLargeForMemoryFailsAlone()
     QCOMPARE(windowFor(kept)->mykvl->ItemsCount(), 2);
     QCOMPARE(QDir(tempRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot), dirsBefore);
     QCOMPARE(FichiersRecents().first(), kept);
+    if (format == "sparse") QFile::remove(big);
 }
 
 void TestOpen::handOverReportsBadPaths_data()
