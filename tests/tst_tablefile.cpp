@@ -64,6 +64,10 @@ private slots:
     void tolerance();
     void encodingAndLineEnds_data();
     void encodingAndLineEnds();
+    void mixedLineEnds();
+    void hugeWidthsClamped_data();
+    void hugeWidthsClamped();
+    void entriesReservedForLinesPresent();
     void valeurApresEgal_data();
     void valeurApresEgal();
     void entryLines_data();
@@ -107,6 +111,7 @@ void TestTableFile::init()
 void TestTableFile::cleanup()
 {
     KvlSaveTesting::setFailBeforeReplace(false);
+    KvlOpenTesting::setEntryLimit(-1);
     m_cat.reset();
     m_lv.reset();
     m_q.reset();
@@ -324,6 +329,64 @@ void TestTableFile::encodingAndLineEnds()
     QVERIFY(m_q->asked.isEmpty());
     QCOMPARE(m_lv->column(1).Text, expected);
     QCOMPARE(m_lv->cells(1), (QStringList{expected, "x"}));
+}
+
+void TestTableFile::mixedLineEnds()
+{
+    // Every kind of line end, LF CR counting as two, and a last line without one.
+    QByteArray bytes = crlf(head(1) + QStringList{"Colum1=Prêté|100|", "Dependant=0", "", "[ListItems]"}, true);
+    bytes += "Count=6\rIt1=a|\rIt2=b|\nIt3=c|\r\nIt4=d|\n\rIt6=f|";
+    QVERIFY(writeAll(m_work + "Korvalo.kvl", bytes));
+    ChargerCategorie(m_cat.get());
+    QStringList texts;
+    for (int p = 1; p <= m_lv->count(); ++p) texts << m_lv->text(p);
+    QCOMPARE(texts, (QStringList{"a", "b", "c", "d", "", "f"}));
+}
+
+void TestTableFile::hugeWidthsClamped_data()
+{
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("beyond 64 bits") << "1e25" << QByteArray("2147483520");
+    QTest::newRow("beyond single precision") << "1e39" << QByteArray("2147483520");
+    QTest::newRow("just over 32 bits") << "2147483648" << QByteArray("2147483520");
+    QTest::newRow("largest kept") << "2147483520" << QByteArray("2147483520");
+    QTest::newRow("ordinary") << "1440" << QByteArray("1440");
+}
+
+void TestTableFile::hugeWidthsClamped()
+{
+    QFETCH(QString, width);
+    QFETCH(QByteArray, written);
+    const QStringList body{"Colum1=Prêté|" + width + "|", "Dependant=0", "", "[ListItems]", "Count=0"};
+    QVERIFY(writeAll(m_work + "Korvalo.kvl", crlf(head(1) + body, true)));
+    ChargerCategorie(m_cat.get());
+    const QByteArray bytes = TableFileBytes(*m_lv, 0, "2");
+    QVERIFY(bytes.contains("Colum1=Pr\xEAt\xE9|" + written + "|\r\n"));
+    // What is written reads back the same.
+    QVERIFY(writeAll(m_work + "Korvalo.kvl", bytes));
+    ChargerCategorie(m_cat.get());
+    QCOMPARE(TableFileBytes(*m_lv, 0, "2"), bytes);
+}
+
+void TestTableFile::entriesReservedForLinesPresent()
+{
+    // The count line claims a million entries; three are there. Memory for more than the
+    // lines present stands for an allocation failure.
+    const QStringList body{"Colum1=Prêté|100|", "Dependant=0", "", "[ListItems]", "Count=1000000",
+                           "It1=a|", "It2=b|", "It3=c|"};
+    QVERIFY(writeAll(m_work + "Korvalo.kvl", crlf(head(1) + body, true)));
+    KvlOpenTesting::setEntryLimit(3);
+    ChargerCategorie(m_cat.get());
+    QCOMPARE(m_lv->count(), 3);
+    // One entry more than memory allows: the failure reaches the caller, the list still usable.
+    KvlOpenTesting::setEntryLimit(2);
+    QVERIFY_THROWS_EXCEPTION(std::bad_alloc, ChargerCategorie(m_cat.get()));
+    KvlOpenTesting::setEntryLimit(-1);
+    m_cat->ClearLV();
+    QCOMPARE(m_lv->count(), 0);
+    ChargerCategorie(m_cat.get());
+    QCOMPARE(m_lv->count(), 3);
 }
 
 void TestTableFile::valeurApresEgal_data()

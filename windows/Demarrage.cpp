@@ -1,4 +1,5 @@
 #include "Demarrage.h"
+#include "CategoryFiles.h"
 #include "FileAssociation.h"
 #include "Helpers.h"
 #include "InstanceClass.h"
@@ -36,8 +37,10 @@ void Demarrage::CreerKorvaloIni()
     TextCodec::writeLines(path, lines);   // failures are silent: readers then meet no file
 }
 
-bool Demarrage::Main(const QString &commandLine)
+bool Demarrage::Main(const QString &ligne)
 {
+    // Kept absolute: the recent files and the running instance must find it from any folder.
+    const QString commandLine = CheminAbsolu(ligne);
     if (decimalNumber(LireOption(QStringLiteral("VerrifAssociation"), 1)) == 1) associerExtension();
 
     m_fenetre = chargerFenetre();
@@ -51,6 +54,9 @@ bool Demarrage::Main(const QString &commandLine)
         m_fenetre = nullptr;
         running = false;
     } else if (m_fenetre) {
+        // Only the one running instance may take every working folder for a leftover; without
+        // a published receiver another instance may be running.
+        if (instance && instance->isReceiving()) ViderDossiersRestants();
         afficherFenetre(m_fenetre);
         if (commandLine.isEmpty()) {
             afficherSplash(m_fenetre);

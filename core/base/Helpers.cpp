@@ -123,6 +123,11 @@ QString NomFichier(const QString &path)
     return i < 0 ? path : path.mid(i + 1);
 }
 
+QString CheminAbsolu(const QString &path)
+{
+    return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
 QString Extension(const QString &path)
 {
     const qsizetype i = path.lastIndexOf(u'.');

@@ -38,6 +38,9 @@ qint32 Maximum(qint32 a, qint32 b);
 QString AjouteBackslash(const QString &path);
 QString NomFichier(const QString &path);
 QString Extension(const QString &path);
+// A path as the program keeps it: absolute (from the current folder) and without "." or ".."
+// steps; "" stays "".
+QString CheminAbsolu(const QString &path);
 
 // Deletes a category's working folder with everything in it; when keepDeleted is false the
 // folder is made again, empty. Only a "cat<n>" folder directly under the temp root is ever

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include <sys/mman.h>
 
@@ -247,6 +248,19 @@ bool replaceWorkingCopy(const QString &path, const QByteArray &bytes)
 
 // ---------------------------------------------------------------- reading
 
+qint64 g_entryLimit = -1;
+
+// Stands for the memory needed by n entries: tests set a limit beyond which the reader fails as
+// it would when memory runs out.
+inline void entriesFit(qint64 n)
+{
+    if (g_entryLimit >= 0 && n > g_entryLimit) throw std::bad_alloc();
+}
+
+// Widths are written as whole twips in 32 bits: a larger width read from a file is cut to the
+// largest single-precision value that fits, which writes and reads back unchanged.
+constexpr double kMaxWidth = 2147483520.0;
+
 // The table file's bytes, mapped rather than copied, and decoded a line or a field at a time
 // with the shared codec's choice: UTF-8 when the whole file is valid UTF-8 holding a multi-byte
 // sequence, else Windows-1252.
@@ -311,33 +325,36 @@ private:
 };
 
 // Lines of the table; CR LF, LF and CR end a line. Reading stops at the end of the file:
-// nothing is ever repeated.
+// nothing is ever repeated. The next CR and the next LF are each looked for once and kept until
+// passed, so a file using only one of them is not searched to its end for the other at every line.
 class LineCursor
 {
 public:
     explicit LineCursor(QByteArrayView data) : m_data(data) {}
     bool next(QByteArrayView *line)
     {
-        if (m_pos >= m_data.size()) return false;
-        const char *b = m_data.data() + m_pos;
-        const size_t left = size_t(m_data.size() - m_pos);
-        const char *nl = static_cast<const char *>(memchr(b, '\n', left));
-        const size_t len = nl ? size_t(nl - b) : left;
-        const char *cr = static_cast<const char *>(memchr(b, '\r', len));
-        size_t end = len, skip = nl ? 1 : 0;
-        if (cr) {
-            end = size_t(cr - b);
-            skip = (nl && end + 1 == len) ? 2 : 1;
-        }
-        *line = QByteArrayView(b, qsizetype(end));
-        m_pos += qsizetype(end + skip);
+        const qsizetype size = m_data.size();
+        if (m_pos >= size) return false;
+        if (m_lf < m_pos) m_lf = find('\n');
+        if (m_cr < m_pos) m_cr = find('\r');
+        const qsizetype end = qMin(m_lf, m_cr);   // size when neither is left
+        *line = m_data.sliced(m_pos, end - m_pos);
+        if (end == size) m_pos = size;
+        else m_pos = (end == m_cr && m_lf == end + 1) ? end + 2 : end + 1;
         return true;
     }
-    qsizetype remaining() const { return m_data.size() - m_pos; }
 
 private:
+    qsizetype find(char c) const
+    {
+        const void *p = memchr(m_data.data() + m_pos, c, size_t(m_data.size() - m_pos));
+        return p ? static_cast<const char *>(p) - m_data.data() : m_data.size();
+    }
+
     QByteArrayView m_data;
     qsizetype m_pos = 0;
+    qsizetype m_lf = -1;
+    qsizetype m_cr = -1;
 };
 
 QStringView valueOf(QStringView line)
@@ -376,15 +393,23 @@ void readEntries(KvlListModel *lv, const TableBytes &t, LineCursor &cur, int n, 
         KvlListModel *lv;
         ~BulkGuard() { lv->endBulk(); }
     };
-    // Never reserve more entries than lines could still be present.
-    const qint64 room = cur.remaining() / 2 + 1;
-    lv->beginBulk(int(qBound<qint64>(0, qMin(m, room), qint64(std::numeric_limits<int>::max()))));
+    // Room for the entry lines actually present, never for what the count line claims: a
+    // short file announcing millions of entries must not claim memory for them.
+    qint64 present = 0;
+    {
+        LineCursor ahead = cur;
+        QByteArrayView skipped;
+        while (present < m && present < std::numeric_limits<int>::max() && ahead.next(&skipped)) ++present;
+    }
+    entriesFit(present);
+    lv->beginBulk(int(present));
     BulkGuard guard{lv};
     PictureRule pictures(folder);
     QStringList cells;   // reused from entry to entry: the model copies the cells
     QString key(QStringLiteral("k"));
     QByteArrayView line;
-    for (qint64 pos = 1; pos <= m && cur.next(&line); ++pos) {
+    for (qint64 pos = 1; pos <= present && cur.next(&line); ++pos) {
+        entriesFit(pos);
         const qsizetype eq = line.indexOf('=');
         const QByteArrayView v = eq < 0 ? line : line.sliced(eq + 1);
         int k = 0;
@@ -412,6 +437,10 @@ void readEntries(KvlListModel *lv, const TableBytes &t, LineCursor &cur, int n, 
 }
 
 } // namespace
+
+namespace KvlOpenTesting {
+void setEntryLimit(qint64 entries) { g_entryLimit = entries; }
+} // namespace KvlOpenTesting
 
 QString ValeurApresEgal(const QString &line)
 {
@@ -517,7 +546,7 @@ void ChargerCategorie(KvlClass *category)
             lv->addColumn(0, QString(), name.toString(), 1000.0f);
         } else {
             const std::optional<double> w = decimalNumber(width);
-            const int pos = lv->addColumn(0, QString(), name.toString(), w ? float(*w) : -1.0f);
+            const int pos = lv->addColumn(0, QString(), name.toString(), w ? float(qMin(*w, kMaxWidth)) : -1.0f);
             lv->setColumnTag(pos, tag.toString());
         }
     }
