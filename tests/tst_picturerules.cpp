@@ -7,14 +7,13 @@
 #include "Options.h"
 #include "TestEnv.h"
 #include "TestFiles.h"
+#include "Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -185,40 +184,22 @@ void TstPictureRules::supprimeImageReadOnly()
 }
 
 // A deletion the system refuses is reported as such: false, and the file is still there. The
-// refusal is real: a folder the deleting user may not write (as root, run as nobody in a child).
+// refusal is real: the picture lies in a folder the deleting user may not write.
 void TstPictureRules::supprimeImageFailureIsReported()
 {
-    QTemporaryDir top;   // under /tmp, so another user can reach it
+    QTemporaryDir top;   // under the temp root, where the unprivileged child may be let in
     QVERIFY(top.isValid());
     const QString f = top.path() + QStringLiteral("/locked/");
     QVERIFY(QDir().mkpath(f));
     const QString p = f + QStringLiteral("p.jpg");
     touch(p);
-    const auto rx = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup |
-                    QFileDevice::ReadOther | QFileDevice::ExeOther;
-    QVERIFY(QFile::setPermissions(top.path(), rx | QFileDevice::WriteOwner));
-    QVERIFY(QFile::setPermissions(f, rx));
-
-    bool result = true;
-    if (geteuid() == 0) {
-        const pid_t child = fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
-            qint16 answer = ReponseImage::OuiPourTous;
-            _exit(SupprimeImage(p, answer, nullptr) ? 1 : 0);
-        }
-        int status = 0;
-        QCOMPARE(waitpid(child, &status, 0), child);
-        QVERIFY(WIFEXITED(status));
-        QVERIFY2(WEXITSTATUS(status) != 3, "could not drop to another user");
-        result = WEXITSTATUS(status) == 1;
-    } else {
+    QVERIFY(QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ExeOther));
+    const int deleted = Unprivileged::run({p}, [&] {
         qint16 answer = ReponseImage::OuiPourTous;
-        result = SupprimeImage(p, answer, nullptr);
-    }
-    QFile::setPermissions(f, rx | QFileDevice::WriteOwner);
-    QVERIFY(!result);
+        return SupprimeImage(p, answer, nullptr) ? 1 : 0;
+    });
+    QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(deleted, 0);
     QVERIFY(QFile::exists(p));
 }
 

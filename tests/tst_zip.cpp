@@ -64,6 +64,8 @@ private slots:
     void encrypted_data();
     void encrypted();
     void failedCommitLeavesOldArchive();
+    void sizeLimits_data();
+    void sizeLimits();
 
 private:
     std::unique_ptr<TestEnv> m_env;
@@ -288,4 +290,46 @@ void TestZip::failedCommitLeavesOldArchive()
 }
 
 QTEST_MAIN(TestZip)
+void TestZip::sizeLimits_data()
+{
+    QTest::addColumn<qint64>("freeSpace");
+    QTest::addColumn<qint64>("tableLimit");   // -1: none
+    QTest::addColumn<qint64>("declared");     // -1: the true size of "a.txt"
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QStringList>("kept");
+    // "a.txt" and "b.txt" inflate to 1000 bytes each, "Korvalo.kvl" to 10.
+    const qint64 kPlenty = qint64(1) << 30;
+    QTest::newRow("room for all") << qint64(2010) << qint64(-1) << qint64(-1) << 0
+                                  << QStringList{"Korvalo.kvl", "a.txt", "b.txt"};
+    QTest::newRow("no room for the second") << qint64(1500) << qint64(-1) << qint64(-1) << 2
+                                            << QStringList{"a.txt"};
+    QTest::newRow("no room at all") << qint64(0) << qint64(-1) << qint64(-1) << 2 << QStringList{};
+    QTest::newRow("table over its limit") << kPlenty << qint64(9) << qint64(-1) << 2 << QStringList{"a.txt", "b.txt"};
+    QTest::newRow("more than declared") << kPlenty << qint64(-1) << qint64(10) << 2 << QStringList{};
+}
+
+void TestZip::sizeLimits()
+{
+    QFETCH(qint64, freeSpace);
+    QFETCH(qint64, tableLimit);
+    QFETCH(qint64, declared);
+    QFETCH(int, result);
+    QFETCH(QStringList, kept);
+    const QString archive = m_dir + "big.zip";
+    QVERIFY(craft(archive, {{"a.txt", QByteArray(1000, 'a')}, {"b.txt", QByteArray(1000, 'b')},
+                            {"Korvalo.kvl", "[FileInfo]"}}));
+    if (declared >= 0) QVERIFY(TestFiles::declareFirstEntrySize(archive, quint32(declared)));
+    const QString out = m_dir + "cat1/";
+    QDir().mkpath(out);
+    ccZip::setFreeSpaceForTesting(freeSpace);
+    ccZip zip;
+    zip.Init(archive);
+    if (tableLimit >= 0) zip.setEntryLimit("Korvalo.kvl", tableLimit);
+    int r = -1;
+    zip.Decompress(out, QString(), &r);
+    ccZip::setFreeSpaceForTesting(-1);
+    QCOMPARE(r, result);
+    QCOMPARE(filesIn(out), kept);
+}
+
 #include "tst_zip.moc"

@@ -571,7 +571,7 @@ void KvlListModel::setSmallIcon(int pos, const QString &key)
 KvlIcon KvlListModel::pictureIcon(const QString &folder, const QString &tag)
 {
     if (tag.isEmpty()) return KvlIcon::NoIco;
-    if (!EstNomSimple(tag)) return KvlIcon::IcoError;
+    if (!isBareFileName(tag)) return KvlIcon::IcoError;
     return QFileInfo(folder + tag).isFile() ? KvlIcon::Ico : KvlIcon::IcoError;
 }
 

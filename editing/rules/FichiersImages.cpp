@@ -64,7 +64,7 @@ QStringList ListeImages(const QString &folder)
 
 QString CheminImage(const QString &folder, const QString &name)
 {
-    return EstNomSimple(name) && !folder.isEmpty() ? AjouteBackslash(folder) + name : QString();
+    return isBareFileName(name) && !folder.isEmpty() ? AjouteBackslash(folder) + name : QString();
 }
 
 bool SupprimeImage(const QString &path, qint16 &answer, const DemandeSuppression &demande)
