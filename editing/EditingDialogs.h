@@ -1,0 +1,31 @@
+#pragma once
+// Pieces the editing dialogs share: their cancel picture button, the text a column list shows,
+// the progress bar of a column pass.
+#include <QString>
+#include <functional>
+
+class KvlListModel;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QWidget;
+
+namespace EditingDialogs {
+
+// A named plain-text label that wraps, and a named one-line text box.
+QLabel *etiquette(QWidget *parent, const char *name, const QString &text);
+QLineEdit *champ(QWidget *parent, const char *name);
+
+// The picture button "btAnnuler" with the shared "annuler" picture; it answers Escape through
+// the dialog's reject().
+QPushButton *boutonAnnuler(QWidget *dialog, const QString &toolTip = QString());
+// Fills a pick-only column list with the category's column names, nothing chosen.
+void remplirColonnes(QComboBox *combo, const KvlListModel &lv);
+// The text the list shows: null when nothing is chosen.
+QString texteChoisi(const QComboBox *combo);
+// Shows the bar over entries + 1 steps and returns the callback that advances it.
+std::function<void(int)> demarrerProgression(QProgressBar *pb, int entries);
+
+} // namespace EditingDialogs

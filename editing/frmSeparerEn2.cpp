@@ -1,0 +1,136 @@
+#include "frmSeparerEn2.h"
+
+#include "ColumnOps.h"
+#include "EditingDialogs.h"
+#include "KvlClass.h"
+#include "MessageBoxes.h"
+#include "Options.h"
+#include "WindowTranslator.h"
+#include "modLang.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+frmSeparerEn2::frmSeparerEn2(KvlClass *categorie, QWidget *parent) : QDialog(parent), Categorie(categorie)
+{
+    setObjectName(QStringLiteral("frmSeparerEn2"));
+    setWindowTitle(QStringLiteral("Séparer une colonne en deux"));
+    setModal(true);
+
+    Frame1 = new QGroupBox(QStringLiteral("Séparer en deux"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Label1 = EditingDialogs::etiquette(Frame1, "Label1",
+                       QStringLiteral("Choisissez la colonne à séparer. Puis choisissez un nom pour la nouvelle "
+                                      "colonne et le séparateur. La partie avant le délimiteur sera mis dans la "
+                                      "première colonne et le reste dans la seconde."));
+    Label5 = EditingDialogs::etiquette(Frame1, "Label5",
+                       QStringLiteral("Choisissez la colonne à dupliquer. Puis choisissez un nom pour la nouvelle "
+                                      "colonne."));
+    Label5->setVisible(false);
+    Label2 = EditingDialogs::etiquette(Frame1, "Label2", QStringLiteral("Colonne de départ"));
+    C1 = new QComboBox(Frame1);
+    C1->setObjectName(QStringLiteral("C1"));
+    Label3 = EditingDialogs::etiquette(Frame1, "Label3", QStringLiteral("Nouveau Nom"));
+    nom = EditingDialogs::champ(Frame1, "nom");
+    Label4 = EditingDialogs::etiquette(Frame1, "Label4", QStringLiteral("Séparateur"));
+    Separateur = EditingDialogs::champ(Frame1, "Separateur");
+    Separateur->setText(ColumnOps::separateurParDefaut());
+    btseparer = new QPushButton(QStringLiteral("Séparer"), this);
+    btseparer->setObjectName(QStringLiteral("btseparer"));
+    btseparer->setDefault(true);
+    btDupliquer = new QPushButton(QStringLiteral("Dupliquer"), this);
+    btDupliquer->setObjectName(QStringLiteral("btDupliquer"));
+    btDupliquer->setAutoDefault(false);
+    btDupliquer->setVisible(false);
+    btAnnuler = EditingDialogs::boutonAnnuler(this, QStringLiteral("Annuler"));
+    PB = new QProgressBar(this);
+    PB->setObjectName(QStringLiteral("PB"));
+    PB->setTextVisible(false);
+    PB->setVisible(false);
+
+    auto *grid = new QGridLayout(Frame1);
+    grid->addWidget(Label1, 0, 0, 1, 2);
+    grid->addWidget(Label5, 1, 0, 1, 2);
+    grid->addWidget(Label2, 2, 0);
+    grid->addWidget(C1, 2, 1);
+    grid->addWidget(Label3, 3, 0);
+    grid->addWidget(nom, 3, 1);
+    grid->addWidget(Label4, 4, 0);
+    grid->addWidget(Separateur, 4, 1);
+    grid->setColumnStretch(1, 1);
+    auto *boutons = new QHBoxLayout;
+    boutons->addWidget(PB, 1);
+    boutons->addWidget(btseparer);
+    boutons->addWidget(btDupliquer);
+    boutons->addWidget(btAnnuler);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Frame1);
+    layout->addLayout(boutons);
+    resize(440, 0);
+
+    connect(btseparer, &QPushButton::clicked, this, &frmSeparerEn2::btseparer_Click);
+    connect(btDupliquer, &QPushButton::clicked, this, &frmSeparerEn2::btDupliquer_Click);
+    Form_Load();
+}
+
+void frmSeparerEn2::Form_Load()
+{
+    if (Categorie && Categorie->MyLV()) EditingDialogs::remplirColonnes(C1, *Categorie->MyLV());
+    nom->clear();
+    AppliqueLangue(this);
+    // After the language file, so that it never replaces the separator of the last split.
+    Separateur->setText(LireOption(QStringLiteral("SeparerEn2"), ColumnOps::separateurParDefaut()));
+}
+
+void frmSeparerEn2::ModeDuplication()
+{
+    m_duplication = true;
+    Label4->setVisible(false);
+    Separateur->setVisible(false);
+    btseparer->setVisible(false);
+    btseparer->setDefault(false);
+    Label1->setVisible(false);
+    Label5->setVisible(true);
+    btDupliquer->setVisible(true);
+    btDupliquer->setDefault(true);
+    const QString titre = Msg(84);
+    Frame1->setTitle(titre);
+    setWindowTitle(titre);
+}
+
+bool frmSeparerEn2::verifier()
+{
+    if (!Categorie || !Categorie->MyLV()) return false;
+    const int refus = ColumnOps::VerifierSeparation(*Categorie->MyLV(), C1->currentText(), nom->text(),
+                                                    Separateur->text(), m_duplication);
+    if (refus == 0) return true;
+    AfficheMessage(Msg(refus), 0, QString());
+    return false;
+}
+
+void frmSeparerEn2::btseparer_Click()
+{
+    if (m_duplication || !verifier()) return;
+    const QString sep = Separateur->text();
+    ColumnOps::SeparerEn2(*Categorie, C1->currentIndex() + 1, nom->text(), sep,
+                          EditingDialogs::demarrerProgression(PB, Categorie->ItemsCount()));
+    PB->setVisible(false);
+    EcrireOption(QStringLiteral("SeparerEn2"), sep);
+    accept();
+}
+
+void frmSeparerEn2::btDupliquer_Click()
+{
+    if (!m_duplication || !verifier()) return;
+    ColumnOps::DupliquerCol(*Categorie, C1->currentIndex() + 1, nom->text(),
+                            EditingDialogs::demarrerProgression(PB, Categorie->ItemsCount()));
+    PB->setVisible(false);
+    accept();
+}
