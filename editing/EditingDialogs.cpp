@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -49,6 +50,14 @@ void remplirColonnes(QComboBox *combo, const KvlListModel &lv)
 QString texteChoisi(const QComboBox *combo)
 {
     return combo->currentIndex() < 0 ? QString() : combo->currentText();
+}
+
+void dimensionner(QWidget *dialog, int width)
+{
+    // A top-level window sizes itself from its size hint, which ignores the height that wrapped
+    // labels need at a given width: ask the layout for it.
+    const int height = dialog->layout() ? dialog->layout()->totalHeightForWidth(width) : -1;
+    dialog->resize(width, height > 0 ? height : dialog->sizeHint().height());
 }
 
 std::function<void(int)> demarrerProgression(QProgressBar *pb, int entries)

@@ -25,6 +25,8 @@ QPushButton *boutonAnnuler(QWidget *dialog, const QString &toolTip = QString());
 void remplirColonnes(QComboBox *combo, const KvlListModel &lv);
 // The text the list shows: null when nothing is chosen.
 QString texteChoisi(const QComboBox *combo);
+// Gives the dialog its width and the height its wrapped labels need at that width.
+void dimensionner(QWidget *dialog, int width);
 // Shows the bar over entries + 1 steps and returns the callback that advances it.
 std::function<void(int)> demarrerProgression(QProgressBar *pb, int entries);
 

@@ -57,16 +57,17 @@ frmFusionner::frmFusionner(KvlClass *categorie, QWidget *parent) : QDialog(paren
     grid->addWidget(Separateur, 3, 1);
     grid->setColumnStretch(1, 1);
     auto *boutons = new QHBoxLayout;
-    boutons->addWidget(PB, 1);
+    boutons->addStretch();
     boutons->addWidget(btfusionner);
     boutons->addWidget(btAnnuler);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Frame1);
+    layout->addWidget(PB);
     layout->addLayout(boutons);
-    resize(420, 0);
 
     connect(btfusionner, &QPushButton::clicked, this, &frmFusionner::btfusionner_Click);
     Form_Load();
+    EditingDialogs::dimensionner(this, 420);
 }
 
 void frmFusionner::Form_Load()

@@ -66,18 +66,19 @@ frmSeparerEn2::frmSeparerEn2(KvlClass *categorie, QWidget *parent) : QDialog(par
     grid->addWidget(Separateur, 4, 1);
     grid->setColumnStretch(1, 1);
     auto *boutons = new QHBoxLayout;
-    boutons->addWidget(PB, 1);
+    boutons->addStretch();
     boutons->addWidget(btseparer);
     boutons->addWidget(btDupliquer);
     boutons->addWidget(btAnnuler);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Frame1);
+    layout->addWidget(PB);
     layout->addLayout(boutons);
-    resize(440, 0);
 
     connect(btseparer, &QPushButton::clicked, this, &frmSeparerEn2::btseparer_Click);
     connect(btDupliquer, &QPushButton::clicked, this, &frmSeparerEn2::btDupliquer_Click);
     Form_Load();
+    EditingDialogs::dimensionner(this, 440);
 }
 
 void frmSeparerEn2::Form_Load()
@@ -103,6 +104,7 @@ void frmSeparerEn2::ModeDuplication()
     const QString titre = Msg(84);
     Frame1->setTitle(titre);
     setWindowTitle(titre);
+    EditingDialogs::dimensionner(this, width());
 }
 
 bool frmSeparerEn2::verifier()
