@@ -1,10 +1,15 @@
 #include "EditingDialogs.h"
 
+#include "ColumnOps.h"
 #include "IconRegistry.h"
 #include "KvlListModel.h"
+#include "Options.h"
+#include "WindowTranslator.h"
 
 #include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -12,6 +17,36 @@
 #include <QPushButton>
 
 namespace EditingDialogs {
+
+QGroupBox *preparer(QDialog *dialog, const char *name, const QString &caption, const QString &frameTitle)
+{
+    dialog->setObjectName(QLatin1String(name));
+    dialog->setWindowTitle(caption);
+    dialog->setModal(true);
+    auto *frame = new QGroupBox(frameTitle, dialog);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    return frame;
+}
+
+QComboBox *liste(QWidget *parent, const char *name)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(QLatin1String(name));
+    return c;
+}
+
+void traduireAvecSeparateur(QDialog *dialog, QLineEdit *separateur, const QString &option)
+{
+    AppliqueLangue(dialog);
+    separateur->setText(LireOption(option, ColumnOps::separateurParDefaut()));
+}
+
+int toucheCtrl(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress) return 0;
+    const auto *k = static_cast<const QKeyEvent *>(event);
+    return k->modifiers() == Qt::ControlModifier ? k->key() : 0;
+}
 
 QLabel *etiquette(QWidget *parent, const char *name, const QString &text)
 {
@@ -29,13 +64,35 @@ QLineEdit *champ(QWidget *parent, const char *name)
     return e;
 }
 
+QPushButton *bouton(QWidget *parent, const char *name, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit *champSeparateur(QWidget *parent)
+{
+    QLineEdit *e = champ(parent, "Separateur");
+    e->setText(ColumnOps::separateurParDefaut());
+    return e;
+}
+
+QProgressBar *barre(QWidget *dialog)
+{
+    auto *pb = new QProgressBar(dialog);
+    pb->setObjectName(QStringLiteral("PB"));
+    pb->setTextVisible(false);
+    pb->setVisible(false);
+    return pb;
+}
+
 QPushButton *boutonAnnuler(QWidget *dialog, const QString &toolTip)
 {
-    auto *b = new QPushButton(dialog);
-    b->setObjectName(QStringLiteral("btAnnuler"));
+    QPushButton *b = bouton(dialog, "btAnnuler", QString());
     b->setIcon(IconRegistry::ImageList1(QStringLiteral("annuler")));
     b->setToolTip(toolTip);
-    b->setAutoDefault(false);
     if (auto *d = qobject_cast<QDialog *>(dialog)) QObject::connect(b, &QPushButton::clicked, d, &QDialog::reject);
     return b;
 }

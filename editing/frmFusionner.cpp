@@ -5,7 +5,6 @@
 #include "KvlClass.h"
 #include "MessageBoxes.h"
 #include "Options.h"
-#include "WindowTranslator.h"
 #include "modLang.h"
 
 #include <QComboBox>
@@ -20,32 +19,20 @@
 
 frmFusionner::frmFusionner(KvlClass *categorie, QWidget *parent) : QDialog(parent), Categorie(categorie)
 {
-    setObjectName(QStringLiteral("frmFusionner"));
-    setWindowTitle(QStringLiteral("Fusionner deux colonnes"));
-    setModal(true);
-
-    Frame1 = new QGroupBox(QStringLiteral("Fusionner"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1 = EditingDialogs::preparer(this, "frmFusionner", QStringLiteral("Fusionner deux colonnes"),
+                                      QStringLiteral("Fusionner"));
     Label1 = EditingDialogs::etiquette(Frame1, "Label1",
                        QStringLiteral("Choisissez les deux colonnes à fusionner. Puis choisissez un séparateur. "
                                       "Le resultat sera mis dans la première colonne."));
     Label2 = EditingDialogs::etiquette(Frame1, "Label2", QStringLiteral("1ère colonne"));
-    C1 = new QComboBox(Frame1);
-    C1->setObjectName(QStringLiteral("C1"));
+    C1 = EditingDialogs::liste(Frame1, "C1");
     Label3 = EditingDialogs::etiquette(Frame1, "Label3", QStringLiteral("2ème colonne"));
-    C2 = new QComboBox(Frame1);
-    C2->setObjectName(QStringLiteral("C2"));
+    C2 = EditingDialogs::liste(Frame1, "C2");
     Label4 = EditingDialogs::etiquette(Frame1, "Label4", QStringLiteral("Séparateur"));
-    Separateur = EditingDialogs::champ(Frame1, "Separateur");
-    Separateur->setText(ColumnOps::separateurParDefaut());
-    btfusionner = new QPushButton(QStringLiteral("Fusionner"), this);
-    btfusionner->setObjectName(QStringLiteral("btfusionner"));
-    btfusionner->setAutoDefault(false);
+    Separateur = EditingDialogs::champSeparateur(Frame1);
+    btfusionner = EditingDialogs::bouton(this, "btfusionner", QStringLiteral("Fusionner"));
     btAnnuler = EditingDialogs::boutonAnnuler(this);
-    PB = new QProgressBar(this);
-    PB->setObjectName(QStringLiteral("PB"));
-    PB->setTextVisible(false);
-    PB->setVisible(false);
+    PB = EditingDialogs::barre(this);
 
     auto *grid = new QGridLayout(Frame1);
     grid->addWidget(Label1, 0, 0, 1, 2);
@@ -76,9 +63,7 @@ void frmFusionner::Form_Load()
         EditingDialogs::remplirColonnes(C1, *Categorie->MyLV());
         EditingDialogs::remplirColonnes(C2, *Categorie->MyLV());
     }
-    AppliqueLangue(this);
-    // After the language file, so that it never replaces the separator of the last merge.
-    Separateur->setText(LireOption(QStringLiteral("FusionnerCol"), ColumnOps::separateurParDefaut()));
+    EditingDialogs::traduireAvecSeparateur(this, Separateur, QStringLiteral("FusionnerCol"));
 }
 
 void frmFusionner::btfusionner_Click()

@@ -5,7 +5,6 @@
 #include "KvlClass.h"
 #include "MessageBoxes.h"
 #include "Options.h"
-#include "WindowTranslator.h"
 #include "modLang.h"
 
 #include <QComboBox>
@@ -20,12 +19,8 @@
 
 frmSeparerEn2::frmSeparerEn2(KvlClass *categorie, QWidget *parent) : QDialog(parent), Categorie(categorie)
 {
-    setObjectName(QStringLiteral("frmSeparerEn2"));
-    setWindowTitle(QStringLiteral("Séparer une colonne en deux"));
-    setModal(true);
-
-    Frame1 = new QGroupBox(QStringLiteral("Séparer en deux"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1 = EditingDialogs::preparer(this, "frmSeparerEn2", QStringLiteral("Séparer une colonne en deux"),
+                                      QStringLiteral("Séparer en deux"));
     Label1 = EditingDialogs::etiquette(Frame1, "Label1",
                        QStringLiteral("Choisissez la colonne à séparer. Puis choisissez un nom pour la nouvelle "
                                       "colonne et le séparateur. La partie avant le délimiteur sera mis dans la "
@@ -35,25 +30,17 @@ frmSeparerEn2::frmSeparerEn2(KvlClass *categorie, QWidget *parent) : QDialog(par
                                       "colonne."));
     Label5->setVisible(false);
     Label2 = EditingDialogs::etiquette(Frame1, "Label2", QStringLiteral("Colonne de départ"));
-    C1 = new QComboBox(Frame1);
-    C1->setObjectName(QStringLiteral("C1"));
+    C1 = EditingDialogs::liste(Frame1, "C1");
     Label3 = EditingDialogs::etiquette(Frame1, "Label3", QStringLiteral("Nouveau Nom"));
     nom = EditingDialogs::champ(Frame1, "nom");
     Label4 = EditingDialogs::etiquette(Frame1, "Label4", QStringLiteral("Séparateur"));
-    Separateur = EditingDialogs::champ(Frame1, "Separateur");
-    Separateur->setText(ColumnOps::separateurParDefaut());
-    btseparer = new QPushButton(QStringLiteral("Séparer"), this);
-    btseparer->setObjectName(QStringLiteral("btseparer"));
+    Separateur = EditingDialogs::champSeparateur(Frame1);
+    btseparer = EditingDialogs::bouton(this, "btseparer", QStringLiteral("Séparer"));
     btseparer->setDefault(true);
-    btDupliquer = new QPushButton(QStringLiteral("Dupliquer"), this);
-    btDupliquer->setObjectName(QStringLiteral("btDupliquer"));
-    btDupliquer->setAutoDefault(false);
+    btDupliquer = EditingDialogs::bouton(this, "btDupliquer", QStringLiteral("Dupliquer"));
     btDupliquer->setVisible(false);
     btAnnuler = EditingDialogs::boutonAnnuler(this, QStringLiteral("Annuler"));
-    PB = new QProgressBar(this);
-    PB->setObjectName(QStringLiteral("PB"));
-    PB->setTextVisible(false);
-    PB->setVisible(false);
+    PB = EditingDialogs::barre(this);
 
     auto *grid = new QGridLayout(Frame1);
     grid->addWidget(Label1, 0, 0, 1, 2);
@@ -85,9 +72,7 @@ void frmSeparerEn2::Form_Load()
 {
     if (Categorie && Categorie->MyLV()) EditingDialogs::remplirColonnes(C1, *Categorie->MyLV());
     nom->clear();
-    AppliqueLangue(this);
-    // After the language file, so that it never replaces the separator of the last split.
-    Separateur->setText(LireOption(QStringLiteral("SeparerEn2"), ColumnOps::separateurParDefaut()));
+    EditingDialogs::traduireAvecSeparateur(this, Separateur, QStringLiteral("SeparerEn2"));
 }
 
 void frmSeparerEn2::ModeDuplication()

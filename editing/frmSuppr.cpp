@@ -1,5 +1,6 @@
 #include "frmSuppr.h"
 
+#include "EditingDialogs.h"
 #include "EntryCommands.h"
 #include "IconRegistry.h"
 #include "KvlClass.h"
@@ -10,7 +11,6 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeView>
@@ -88,14 +88,6 @@ EntryDeletion::SupprimeImageFn &suppressionParDefaut()
     return fn;
 }
 
-QPushButton *bouton(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 template <class F>
@@ -118,11 +110,11 @@ frmSuppr::frmSuppr(QWidget *parent) : QDialog(parent), supprimeImage(suppression
 
     Label1 = new QLabel(QStringLiteral("Selectionnez les entrées que vous souhaitez supprimer."), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    btTout = bouton(this, "btTout", QStringLiteral("Tout"));
-    btRien = bouton(this, "btRien", QStringLiteral("Rien"));
-    btInverser = bouton(this, "btInverser", QStringLiteral("Inverser"));
-    btCSel = bouton(this, "btCSel", QStringLiteral("Cocher sélection"));
-    btUSel = bouton(this, "btUSel", QStringLiteral("Décocher sélection"));
+    btTout = EditingDialogs::bouton(this, "btTout", QStringLiteral("Tout"));
+    btRien = EditingDialogs::bouton(this, "btRien", QStringLiteral("Rien"));
+    btInverser = EditingDialogs::bouton(this, "btInverser", QStringLiteral("Inverser"));
+    btCSel = EditingDialogs::bouton(this, "btCSel", QStringLiteral("Cocher sélection"));
+    btUSel = EditingDialogs::bouton(this, "btUSel", QStringLiteral("Décocher sélection"));
 
     ListView1 = new QTreeView(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
@@ -262,16 +254,14 @@ void frmSuppr::ajusterProportionnel()
 
 bool frmSuppr::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ListView1 && event->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        if (k->modifiers() == Qt::ControlModifier && k->key() == Qt::Key_D) {
-            ajusterProportionnel();
-            return true;
-        }
-        if (k->modifiers() == Qt::ControlModifier && k->key() == Qt::Key_R) {
-            AjustColListView(ListView1, this);
-            return true;
-        }
+    const int touche = watched == ListView1 ? EditingDialogs::toucheCtrl(event) : 0;
+    if (touche == Qt::Key_D) {
+        ajusterProportionnel();
+        return true;
+    }
+    if (touche == Qt::Key_R) {
+        AjustColListView(ListView1, this);
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }

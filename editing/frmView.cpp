@@ -1,5 +1,6 @@
 #include "frmView.h"
 
+#include "EditingDialogs.h"
 #include "EntryOps.h"
 #include "IconRegistry.h"
 #include "KvlListModel.h"
@@ -8,7 +9,6 @@
 
 #include <QEvent>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -162,16 +162,14 @@ bool frmView::event(QEvent *e)
 
 bool frmView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == btAnnuler && event->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        if (k->modifiers() == Qt::ControlModifier && k->key() == Qt::Key_B) {
-            btPrec_Click();
-            return true;
-        }
-        if (k->modifiers() == Qt::ControlModifier && k->key() == Qt::Key_N) {
-            btNext_Click();
-            return true;
-        }
+    const int touche = watched == btAnnuler ? EditingDialogs::toucheCtrl(event) : 0;
+    if (touche == Qt::Key_B) {
+        btPrec_Click();
+        return true;
+    }
+    if (touche == Qt::Key_N) {
+        btNext_Click();
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }
