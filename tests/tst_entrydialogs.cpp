@@ -174,6 +174,7 @@ void TestEntryDialogs::deleteDialog()
     auto c = make({"Name", "Group"}, {"a|g1", "b|g2", "c|g1", "d|g3"});
     c->kvl.setTmpFolder(dir);
     c->kvl.dependantcol = 2;
+    c->list.setColumnWidth(2, 3000);
     for (int i = 1; i <= 3; ++i) c->list.setTag(i, QStringLiteral("%1.jpg").arg(QChar(u'a' + i - 1)));
     c->list.setSelected(1, true);
     c->list.setSelected(2, true);
@@ -194,6 +195,8 @@ void TestEntryDialogs::deleteDialog()
         counters << d->Lcount->text();
         d->btRien->click();
         counters << d->Lcount->text();
+        // The rows were rebuilt twice: the columns keep the category's widths.
+        QCOMPARE(d->ListView1->columnWidth(1), Twips::toPixelsX(3000, d->ListView1));
         d->ListView1->selectionModel()->select(d->ListView1->model()->index(1, 0),
                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
         d->btCSel->click();
