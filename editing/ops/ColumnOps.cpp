@@ -83,6 +83,7 @@ void FusionnerCol(KvlClass &cat, int D, int S, const QString &sep, const Progres
 {
     KvlListModel &lv = *cat.MyLV();
     const int count = lv.columnCount();
+    if (D == S || D < 1 || S < 1 || D > count || S > count) return;   // the checks rule these out
     const int n = lv.count();
     const int besoin = std::max(D, S);
     lv.beginBulk();
@@ -103,6 +104,7 @@ void SeparerEn2(KvlClass &cat, int K, const QString &nom, const QString &sep, co
 {
     KvlListModel &lv = *cat.MyLV();
     const int count = lv.columnCount();
+    if (K < 1 || K > count) return;
     const int n = lv.count();
     lv.setColumnWidth(K, lv.column(K).Width / 2);
     lv.addColumn(K + 1, QString(), nom, lv.column(K).Width);   // an empty cell K + 1 in every entry
@@ -128,6 +130,7 @@ void DupliquerCol(KvlClass &cat, int K, const QString &nom, const Progression &p
 {
     KvlListModel &lv = *cat.MyLV();
     const int count = lv.columnCount();
+    if (K < 1 || K > count) return;
     const int n = lv.count();
     lv.addColumn(K + 1, QString(), nom, lv.column(K).Width);
     lv.beginBulk();
