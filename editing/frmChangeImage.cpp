@@ -1,5 +1,6 @@
 #include "frmChangeImage.h"
 
+#include "EditingDialogs.h"
 #include "FichiersImages.h"
 #include "IconRegistry.h"
 #include "MessageBoxes.h"
@@ -14,12 +15,12 @@
 
 namespace {
 
-QPushButton *pictureButton(QPushButton *b, const char *picture, const QString &tip)
+// A named picture button with a tool tip; Enter is left to "Valider".
+QPushButton *pictureButton(QWidget *dialog, const char *name, const char *picture, const QString &tip)
 {
-    b->setText(QString());
+    QPushButton *b = EditingDialogs::bouton(dialog, name, QString());
     b->setIcon(IconRegistry::ImageList1(QLatin1String(picture)));
     b->setToolTip(tip);
-    b->setAutoDefault(false);
     return b;
 }
 
@@ -41,10 +42,10 @@ frmChangeImage::frmChangeImage(QWidget *parent) : TwoStepDialog(parent, "frmChan
     btOk = addButton("btOk", QStringLiteral("Valider"));
     btOk->setToolTip(QStringLiteral("Valider"));
     btOk->setIcon(IconRegistry::ImageList1(QStringLiteral("ok")));
-    btAnnuler = pictureButton(addButton("btAnnuler", QString()), "annuler", QStringLiteral("Annuler"));
-    btAjouter = pictureButton(addButton("btAjouter", QString()), "addentree", QStringLiteral("Ajouter une image"));
-    Command1 = pictureButton(addButton("Command1", QString()), "delentree", QStringLiteral("Supprimer une image"));
-    Command2 = pictureButton(addButton("Command2", QString()), "delentree", QStringLiteral("Pas d'image"));
+    btAnnuler = pictureButton(this, "btAnnuler", "annuler", QStringLiteral("Annuler"));
+    btAjouter = pictureButton(this, "btAjouter", "addentree", QStringLiteral("Ajouter une image"));
+    Command1 = pictureButton(this, "Command1", "delentree", QStringLiteral("Supprimer une image"));
+    Command2 = pictureButton(this, "Command2", "delentree", QStringLiteral("Pas d'image"));
 
     Twips::place(Frame1, 120, 60, 5100, 2580);
     Twips::place(List1, 120, 300, 3240, 2160);

@@ -1,5 +1,6 @@
 #include "frmEditEntree.h"
 
+#include "EditingDialogs.h"
 #include "Environment.h"
 #include "FichiersImages.h"
 #include "IconRegistry.h"
@@ -22,13 +23,6 @@ namespace {
 
 constexpr int kLargeurSansTextes = 3870;   // twips, the value field of a row without texts
 constexpr int kLargeurAvecTextes = 3590;
-
-QPushButton *noAutoDefault(QPushButton *b)
-{
-    // Enter in the value field is the field's own key; no button answers it.
-    b->setAutoDefault(false);
-    return b;
-}
 
 // The value field's editor: tells when it has taken the focus, once its own focus handling
 // (which may select the whole text) is done.
@@ -78,9 +72,9 @@ frmEditEntree::frmEditEntree(QWidget *parent) : TwoStepDialog(parent, "frmEditEn
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     Combo1->setCompleter(nullptr);
 
-    btplus = noAutoDefault(addButton("btplus", QStringLiteral("+")));
+    btplus = EditingDialogs::bouton(this, "btplus", QStringLiteral("+"));
     btplus->setToolTip(QStringLiteral("Memorise la selection"));
-    btmoins = noAutoDefault(addButton("btmoins", QStringLiteral("-")));
+    btmoins = EditingDialogs::bouton(this, "btmoins", QStringLiteral("-"));
     btmoins->setToolTip(QStringLiteral("Enleve la selection"));
 
     Frame1 = new QGroupBox(QStringLiteral("Image"), this);
@@ -92,15 +86,17 @@ frmEditEntree::frmEditEntree(QWidget *parent) : TwoStepDialog(parent, "frmEditEn
     Label2 = addLabel("Label2");
     Label2->setText(QStringLiteral("Cliquez sur l'image pour en changer."));
 
-    btPrecedent = noAutoDefault(addButton("btPrecedent", QString()));
+    btPrecedent = EditingDialogs::bouton(this, "btPrecedent", QString());
     btPrecedent->setIcon(IconRegistry::ImageList1(QStringLiteral("left")));
     btPrecedent->setToolTip(QStringLiteral("Precedent"));
-    btSuivant = noAutoDefault(addButton("btSuivant", QString()));
+    btSuivant = EditingDialogs::bouton(this, "btSuivant", QString());
     btSuivant->setIcon(IconRegistry::ImageList1(QStringLiteral("right")));
     btSuivant->setToolTip(QStringLiteral("Suivant"));
+    // Enter in the value field is the field's own key: no button is the default; the confirm
+    // button alone answers Enter once the focus is on it.
     btAjouter = addButton("btAjouter", QStringLiteral("Ajouter"));
     btAjouter->setIcon(IconRegistry::ImageList1(QStringLiteral("ok")));
-    Annuler = noAutoDefault(addButton("Annuler", QStringLiteral("Annuler")));
+    Annuler = EditingDialogs::bouton(this, "Annuler", QStringLiteral("Annuler"));
     Annuler->setIcon(IconRegistry::ImageList1(QStringLiteral("annuler")));
     Picture1 = addLabel("Picture1");
     Picture1->setPixmap(IconRegistry::ImageList2(QStringLiteral("editentree")).pixmap(IconRegistry::LargeSize));

@@ -64,7 +64,6 @@ private slots:
     void supprimeImage();
     void supprimeImageReadOnly();
     void supprimeImageFailureIsReported();
-    void sharedPictureRule();
     void ajouteImage_data();
     void ajouteImage();
     void ajouteImageReplaceSelf();
@@ -201,18 +200,6 @@ void TstPictureRules::supprimeImageFailureIsReported()
     QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCOMPARE(deleted, 0);
     QVERIFY(QFile::exists(p));
-}
-
-void TstPictureRules::sharedPictureRule()
-{
-    KvlListModel l;
-    l.addColumn(0, QString(), QStringLiteral("Titre"));
-    const QStringList tags = {"a.jpg", "b.jpg", "a.jpg", "", "c.jpg"};
-    for (const QString &t : tags) l.setTag(l.addEntry(), t);
-    // Removing entries 1, 2 and 5: a.jpg is still used by entry 3, b.jpg and c.jpg by nobody.
-    const QSet<QString> kept = ImagesRestantes(l, {true, true, false, false, true});
-    QCOMPARE(kept, QSet<QString>({"a.jpg"}));
-    QCOMPARE(ImagesRestantes(l, {true}), QSet<QString>({"a.jpg", "b.jpg", "c.jpg"}));
 }
 
 void TstPictureRules::ajouteImage_data()

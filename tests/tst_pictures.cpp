@@ -1,5 +1,6 @@
 // The picture dialogs as the user meets them: the delete and replace questions, and the picture
 // chooser (listing, preview, choices, deleting a file, bringing a picture in from disk).
+#include "EntryCommands.h"
 #include "FichiersImages.h"
 #include "ModalDriver.h"
 #include "Options.h"
@@ -7,6 +8,7 @@
 #include "TestEnv.h"
 #include "TestFiles.h"
 #include "frmChangeImage.h"
+#include "frmSuppr.h"
 #include "mImages.h"
 
 #include <QDir>
@@ -78,6 +80,7 @@ private slots:
     void deleteQuestion_data();
     void deleteQuestion();
     void deleteQuestionSharedAnswer();
+    void deleteDialogAsksThroughTheQuestion();
     void replaceQuestion_data();
     void replaceQuestion();
     void chooserListsAndPreviews();
@@ -136,6 +139,23 @@ void TstPictures::deleteQuestionSharedAnswer()
     QVERIFY(!pictured);
     QVERIFY(!SupprimeImage(f + QStringLiteral("broken.jpg"), shared));   // no dialog: it would block
     QVERIFY(QFile::exists(f + QStringLiteral("broken.jpg")));
+}
+
+// Once the entry commands are installed, the delete dialog of entries asks about each picture
+// through the real question.
+void TstPictures::deleteDialogAsksThroughTheQuestion()
+{
+    InstallerOperationsEntrees();
+    const QString f = env->newFolder();
+    writePicture(f + QStringLiteral("p.jpg"), Qt::red);
+    frmSuppr dialog;
+    QVERIFY(dialog.supprimeImage);
+    clickOnNextModal(QStringLiteral("btOui"));
+    qint16 shared = 0;
+    QVERIFY(dialog.supprimeImage(f + QStringLiteral("p.jpg"), shared));
+    QCOMPARE(shared, qint16(1));
+    QVERIFY(!QFile::exists(f + QStringLiteral("p.jpg")));
+    frmSuppr::setSupprimeImageParDefaut({});
 }
 
 void TstPictures::replaceQuestion_data()

@@ -2,7 +2,6 @@
 
 #include "AtomicFile.h"
 #include "Helpers.h"
-#include "KvlListModel.h"
 #include "Options.h"
 
 #include <QDir>
@@ -84,17 +83,6 @@ bool SupprimeImage(const QString &folder, const QString &name, qint16 &answer, c
 {
     const QString path = CheminImage(folder, name);
     return !path.isEmpty() && SupprimeImage(path, answer, demande);
-}
-
-QSet<QString> ImagesRestantes(const KvlListModel &list, const std::vector<bool> &removed)
-{
-    QSet<QString> used;
-    for (int pos = 1; pos <= list.count(); ++pos) {
-        if (size_t(pos - 1) < removed.size() && removed[size_t(pos - 1)]) continue;
-        const QString tag = list.tag(pos);
-        if (!tag.isEmpty()) used.insert(tag);
-    }
-    return used;
 }
 
 QString NomImageImportee(const QString &source)

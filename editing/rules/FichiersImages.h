@@ -2,13 +2,9 @@
 // Entry pictures as files of a category's working folder: which names are pictures, where a
 // picture name may point, deleting one after the user's answer, and bringing one in from disk.
 // No widgets here: the questions to the user come in as functions.
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <vector>
-
-class KvlListModel;
 
 // Answers of the delete question; also the shared answer a caller keeps over a run of deletions
 // (Aucune until the first question is answered).
@@ -35,11 +31,6 @@ using DemandeSuppression = std::function<qint16(const QString &path)>;
 bool SupprimeImage(const QString &path, qint16 &answer, const DemandeSuppression &demande);
 // The same for a picture name of a category: a name that is not bare counts as missing.
 bool SupprimeImage(const QString &folder, const QString &name, qint16 &answer, const DemandeSuppression &demande);
-
-// The picture names that entries not marked for removal still use (removed indexed by
-// position - 1; shorter than the list means the rest stay). A caller deleting entries keeps
-// these files.
-QSet<QString> ImagesRestantes(const KvlListModel &list, const std::vector<bool> &removed);
 
 // What became of a picture file brought in from disk.
 struct AjoutImage
