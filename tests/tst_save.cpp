@@ -1,3 +1,4 @@
+#include "BitsBind.h"
 #include "FullDisk.h"
 #include "Helpers.h"
 #include "KvlClass.h"
@@ -15,8 +16,6 @@
 #include <QtTest>
 
 #include <new>
-#include <sys/fsuid.h>
-#include <unistd.h>
 
 namespace {
 
@@ -66,12 +65,12 @@ QStringList filesIn(const QString &dir)
     return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
-// The interface side of a save as a test sees it: the writer runs as another user (as the
-// superuser, who reads anything) or throws, and nothing may be asked while it runs.
+// The interface side of a save as a test sees it: the writer runs with permission bits binding
+// even for the superuser, or throws; nothing may be asked while it runs.
 class WriterFeedback : public SaveFeedback
 {
 public:
-    enum Mode { AsOtherUser, Throws } mode = AsOtherUser;
+    enum Mode { BitsBinding, Throws } mode = BitsBinding;
     ScriptedQuestions *questions = nullptr;
     bool askedWhileWriting = false;
     WriterFeedback() { setSaveFeedback(this); }
@@ -84,9 +83,11 @@ public:
     {
         if (mode == Throws) throw std::bad_alloc();
         const qsizetype asked = questions->asked.size();
-        const int fsuid = ::geteuid() == 0 ? ::setfsuid(65534) : -1;
-        const bool ok = writer();
-        if (fsuid >= 0) ::setfsuid(uid_t(fsuid));
+        bool ok = false;
+        {
+            BitsBind bind;
+            ok = writer();
+        }
         askedWhileWriting = questions->asked.size() != asked;
         return ok;
     }
@@ -647,13 +648,9 @@ void TestSave::fullDisk()
 
 void TestSave::unreadablePicture()
 {
-    // Folders the other user may write in; the picture is the one file that user cannot read.
-    QTemporaryDir shared;
-    QVERIFY(QFile::setPermissions(shared.path(), QFileDevice::Permissions(0x7777)));
-    const QString work = shared.path() + "/cat1/";
-    const QString file = shared.path() + "/cat.kvl";
-    QVERIFY(QDir().mkpath(work));
-    QVERIFY(QFile::setPermissions(work, QFileDevice::Permissions(0x7777)));
+    const QString dir = env->newFolder("unreadable");
+    const QString work = newFolder();
+    const QString file = dir + "cat.kvl";
     QVERIFY(writeAll(file, "old content"));
     QVERIFY(writeAll(work + "photo.jpg", "picture"));
     QVERIFY(QFile::setPermissions(work + "photo.jpg", {}));
@@ -670,7 +667,7 @@ void TestSave::unreadablePicture()
     QVERIFY2(q.texts("message")[0].contains(work + "photo.jpg"), qPrintable(q.texts("message")[0]));
     QVERIFY(c.kvl.IlFautSauver());
     QCOMPARE(readAll(file), QByteArray("old content"));
-    QCOMPARE(filesIn(shared.path()), QStringList{"cat.kvl"});
+    QCOMPARE(filesIn(dir), QStringList{"cat.kvl"});
 }
 
 void TestSave::failureInsideSaveReported()

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "BitsBind.h"
 #include "TestFiles.h"
 
 namespace {
@@ -431,18 +432,26 @@ void TestTableFile::failedSaveKeepsOldFile()
 
 void TestTableFile::unwritableFolder()
 {
-    if (::geteuid() == 0) QSKIP("folder permissions do not bind the superuser");
     fillExample();
     const QString file = m_dir + QStringLiteral("ro.kvl");
     QVERIFY(writeAll(file, "old"));
     m_cat->setCheminReel(file);
     QFile::setPermissions(m_dir, QFile::ReadOwner | QFile::ExeOwner);
-    const bool saved2 = SauverFormat2(m_cat.get());
-    const bool saved14 = SauverFormat14(m_cat.get());
+    QString why2, why14;
+    bool saved2 = true, saved14 = true;
+    {
+        BitsBind bind;
+        saved2 = SauverFormat2(m_cat.get(), &why2);
+        saved14 = SauverFormat14(m_cat.get(), &why14);
+    }
     QFile::setPermissions(m_dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY(!saved2);
     QVERIFY(!saved14);
+    // The cause names the category file, for the message of the failed save.
+    QVERIFY2(why2.contains(file), qPrintable(why2));
+    QVERIFY2(why14.contains(file), qPrintable(why14));
     QCOMPARE(readAll(file), QByteArray("old"));
+    QCOMPARE(QDir(m_dir).entryList(QDir::Files | QDir::Hidden), QStringList{"ro.kvl"});
 }
 
 void TestTableFile::archiveFollowsWorkingFolder()

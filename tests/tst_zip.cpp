@@ -1,3 +1,4 @@
+#include "BitsBind.h"
 #include "ScriptedQuestions.h"
 #include "TestEnv.h"
 #include "ccZip.h"
@@ -6,7 +7,6 @@
 
 #include <QRandomGenerator>
 
-#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -344,10 +344,10 @@ void TestZip::unreadableFileRefusesArchive()
     int r = -1;
     zip.AddData("Korvalo.kvl", "table", &r);
     QCOMPARE(r, 0);
-    // The superuser reads anything: the file is read as another user, who may not.
-    const int fsuid = ::geteuid() == 0 ? ::setfsuid(65534) : -1;
-    zip.AddFile(bad, false, true, &r);
-    if (fsuid >= 0) ::setfsuid(uid_t(fsuid));
+    {
+        BitsBind bind;
+        zip.AddFile(bad, false, true, &r);
+    }
     QCOMPARE(r, 18);
     zip.AddFile(m_dir + "good.txt", false, true, &r);
     QVERIFY(!zip.Commit());
