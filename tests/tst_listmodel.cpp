@@ -325,6 +325,7 @@ void TestListModel::pictureRule_data()
     QTest::newRow("a folder") << "sub" << "icoerror";
     QTest::newRow("inside a sub-folder") << "sub/pic.jpg" << "icoerror";
     QTest::newRow("outside the folder") << "../outside.jpg" << "icoerror";
+    QTest::newRow("drive-like, though present") << "C:pic.jpg" << "icoerror";
 }
 
 void TestListModel::pictureRule()
@@ -334,7 +335,7 @@ void TestListModel::pictureRule()
     const QString root = env->newFolder("pictures");
     const QString folder = env->newFolder("pictures/cat1");
     QDir().mkpath(folder + "sub");
-    for (const QString &f : {folder + "pic.jpg", folder + "sub/pic.jpg", root + "outside.jpg"}) {
+    for (const QString &f : {folder + "pic.jpg", folder + "C:pic.jpg", folder + "sub/pic.jpg", root + "outside.jpg"}) {
         QFile file(f);
         QVERIFY(file.open(QIODevice::WriteOnly));
     }

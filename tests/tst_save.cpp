@@ -1,4 +1,3 @@
-#include "BitsBind.h"
 #include "FullDisk.h"
 #include "Helpers.h"
 #include "KvlClass.h"
@@ -8,6 +7,7 @@
 #include "ScriptedQuestions.h"
 #include "TestEnv.h"
 #include "TestFiles.h"
+#include "Unprivileged.h"
 #include "ccZip.h"
 #include "modLang.h"
 
@@ -65,12 +65,12 @@ QStringList filesIn(const QString &dir)
     return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
-// The interface side of a save as a test sees it: the writer runs with permission bits binding
-// even for the superuser, or throws; nothing may be asked while it runs.
+// The interface side of a save as a test sees it: it notes whether anything is asked while the
+// writer runs, or stands for a writer that fails by throwing.
 class WriterFeedback : public SaveFeedback
 {
 public:
-    enum Mode { BitsBinding, Throws } mode = BitsBinding;
+    bool throws = false;
     ScriptedQuestions *questions = nullptr;
     bool askedWhileWriting = false;
     WriterFeedback() { setSaveFeedback(this); }
@@ -81,13 +81,9 @@ public:
     void finished() override { ExecuterDifferes(); }
     bool write(KvlClass *, const std::function<bool()> &writer) override
     {
-        if (mode == Throws) throw std::bad_alloc();
+        if (throws) throw std::bad_alloc();
         const qsizetype asked = questions->asked.size();
-        bool ok = false;
-        {
-            BitsBind bind;
-            ok = writer();
-        }
+        const bool ok = writer();
         askedWhileWriting = questions->asked.size() != asked;
         return ok;
     }
@@ -654,18 +650,22 @@ void TestSave::unreadablePicture()
     QVERIFY(writeAll(file, "old content"));
     QVERIFY(writeAll(work + "photo.jpg", "picture"));
     QVERIFY(QFile::setPermissions(work + "photo.jpg", {}));
-    Category c(work, file);
-    c.list.setTag(1, "photo.jpg");
-    ScriptedQuestions q;
-    WriterFeedback feedback;
-    feedback.questions = &q;
 
-    QVERIFY(!SauverCategorie(&c.kvl, false, true));
-    QVERIFY(!feedback.askedWhileWriting);
-    QCOMPARE(q.texts("message").size(), 1);
-    QVERIFY(q.texts("message")[0].startsWith(Msg(62) + "\n\n"));
-    QVERIFY2(q.texts("message")[0].contains(work + "photo.jpg"), qPrintable(q.texts("message")[0]));
-    QVERIFY(c.kvl.IlFautSauver());
+    // In a process that permissions bind; what goes wrong shows in the result.
+    const int failed = Unprivileged::run({dir, work}, [&] {
+        Category c(work, file);
+        c.list.setTag(1, "photo.jpg");
+        ScriptedQuestions q;
+        WriterFeedback feedback;
+        feedback.questions = &q;
+        const bool saved = SauverCategorie(&c.kvl, false, true);
+        const QStringList messages = q.texts("message");
+        const bool told = messages.size() == 1 && messages[0].startsWith(Msg(62) + "\n\n")
+                          && messages[0].contains(work + "photo.jpg");
+        return (saved ? 1 : 0) | (told ? 0 : 2) | (feedback.askedWhileWriting ? 4 : 0)
+               | (c.kvl.IlFautSauver() ? 0 : 8);
+    });
+    QCOMPARE(failed, 0);
     QCOMPARE(readAll(file), QByteArray("old content"));
     QCOMPARE(filesIn(dir), QStringList{"cat.kvl"});
 }
@@ -677,7 +677,7 @@ void TestSave::failureInsideSaveReported()
     Category c(newFolder(), file);
     ScriptedQuestions q;
     WriterFeedback feedback;
-    feedback.mode = WriterFeedback::Throws;
+    feedback.throws = true;
     QVERIFY(!SauverCategorie(&c.kvl, false, true));
     QCOMPARE(q.texts("message"), QStringList{Msg(62) + "\n\nMémoire insuffisante"});
     QVERIFY(c.kvl.IlFautSauver());

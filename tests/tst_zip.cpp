@@ -1,6 +1,6 @@
-#include "BitsBind.h"
 #include "ScriptedQuestions.h"
 #include "TestEnv.h"
+#include "Unprivileged.h"
 #include "ccZip.h"
 
 #include <QtTest>
@@ -94,6 +94,8 @@ private slots:
     void unreadableFileRefusesArchive_data();
     void unreadableFileRefusesArchive();
     void crashLeftoversRemoved();
+    void sizeLimits_data();
+    void sizeLimits();
 
 private:
     std::unique_ptr<TestEnv> m_env;
@@ -339,19 +341,19 @@ void TestZip::unreadableFileRefusesArchive()
     }
     QVERIFY(writeAll(m_dir + "good.txt", "good"));
 
-    ccZip zip;
-    zip.CreateNew(archive);
-    int r = -1;
-    zip.AddData("Korvalo.kvl", "table", &r);
-    QCOMPARE(r, 0);
-    {
-        BitsBind bind;
+    // In a process that permissions bind; the steps that go wrong show in the result.
+    const int failed = Unprivileged::run({m_dir}, [&] {
+        ccZip zip;
+        zip.CreateNew(archive);
+        int r = -1, added = -1, good = -1;
+        zip.AddData("Korvalo.kvl", "table", &added);
         zip.AddFile(bad, false, true, &r);
-    }
-    QCOMPARE(r, 18);
-    zip.AddFile(m_dir + "good.txt", false, true, &r);
-    QVERIFY(!zip.Commit());
-    QVERIFY2(zip.lastError().contains(bad), qPrintable(zip.lastError()));
+        zip.AddFile(m_dir + "good.txt", false, true, &good);
+        const bool committed = zip.Commit();
+        return (added == 0 ? 0 : 1) | (r == 18 ? 0 : 2) | (good == 0 ? 0 : 4) | (committed ? 8 : 0)
+               | (zip.lastError().contains(bad) ? 0 : 16);
+    });
+    QCOMPARE(failed, 0);
     QCOMPARE(readAll(archive), before);
     QVERIFY(!filesIn(m_dir).join(u' ').contains("kvlsave"));
 }
@@ -382,4 +384,46 @@ void TestZip::crashLeftoversRemoved()
 }
 
 QTEST_MAIN(TestZip)
+void TestZip::sizeLimits_data()
+{
+    QTest::addColumn<qint64>("freeSpace");
+    QTest::addColumn<qint64>("tableLimit");   // -1: none
+    QTest::addColumn<qint64>("declared");     // -1: the true size of "a.txt"
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QStringList>("kept");
+    // "a.txt" and "b.txt" inflate to 1000 bytes each, "Korvalo.kvl" to 10.
+    const qint64 kPlenty = qint64(1) << 30;
+    QTest::newRow("room for all") << qint64(2010) << qint64(-1) << qint64(-1) << 0
+                                  << QStringList{"Korvalo.kvl", "a.txt", "b.txt"};
+    QTest::newRow("no room for the second") << qint64(1500) << qint64(-1) << qint64(-1) << 2
+                                            << QStringList{"a.txt"};
+    QTest::newRow("no room at all") << qint64(0) << qint64(-1) << qint64(-1) << 2 << QStringList{};
+    QTest::newRow("table over its limit") << kPlenty << qint64(9) << qint64(-1) << 2 << QStringList{"a.txt", "b.txt"};
+    QTest::newRow("more than declared") << kPlenty << qint64(-1) << qint64(10) << 2 << QStringList{};
+}
+
+void TestZip::sizeLimits()
+{
+    QFETCH(qint64, freeSpace);
+    QFETCH(qint64, tableLimit);
+    QFETCH(qint64, declared);
+    QFETCH(int, result);
+    QFETCH(QStringList, kept);
+    const QString archive = m_dir + "big.zip";
+    QVERIFY(craft(archive, {{"a.txt", QByteArray(1000, 'a')}, {"b.txt", QByteArray(1000, 'b')},
+                            {"Korvalo.kvl", "[FileInfo]"}}));
+    if (declared >= 0) QVERIFY(TestFiles::declareFirstEntrySize(archive, quint32(declared)));
+    const QString out = m_dir + "cat1/";
+    QDir().mkpath(out);
+    ccZip::setFreeSpaceForTesting(freeSpace);
+    ccZip zip;
+    zip.Init(archive);
+    if (tableLimit >= 0) zip.setEntryLimit("Korvalo.kvl", tableLimit);
+    int r = -1;
+    zip.Decompress(out, QString(), &r);
+    ccZip::setFreeSpaceForTesting(-1);
+    QCOMPARE(r, result);
+    QCOMPARE(filesIn(out), kept);
+}
+
 #include "tst_zip.moc"

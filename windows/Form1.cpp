@@ -22,7 +22,6 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QPixmap>
-#include <QRegularExpression>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextEdit>
@@ -38,21 +37,6 @@ namespace {
 bool saveRunning()
 {
     return Routines().EnregistrementEnCours && Routines().EnregistrementEnCours();
-}
-
-// The leading number of a text, "." as the decimal separator; 0 when it starts with none.
-double leadingNumber(const QString &text)
-{
-    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
-    const QRegularExpressionMatch m = re.match(text);
-    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
-}
-
-// A picture name becomes a path only as a bare file name inside the working folder.
-bool bareFileName(const QString &name)
-{
-    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && name != QLatin1String("..") &&
-           name != QLatin1String(".");
 }
 
 } // namespace
@@ -347,10 +331,9 @@ void Form1::Form_Load()
         m_frame->registerCategoryWindow(this);
         m_frame->MDIArea->addSubWindow(this);
     }
-    bool ok = false;
-    const int state = LireOption(QStringLiteral("SizeForm1"), 2).toInt(&ok);
-    if (ok && state == 1) showMinimized();
-    else if (ok && state == 2) showMaximized();
+    const std::optional<double> state = decimalNumber(LireOption(QStringLiteral("SizeForm1"), 2));
+    if (state == 1) showMinimized();
+    else if (state == 2) showMaximized();
     else showNormal();
 }
 
@@ -563,7 +546,8 @@ void Form1::AfficheImageEnCours(int index)
     }
     const QString tag = m_list->tag(index);
     const QString file = AjouteBackslash(mykvl->TmpFolder()) + tag;
-    if (!bareFileName(tag) || !QFileInfo(file).isFile()) {
+    // A picture name becomes a path only as a bare file name inside the working folder.
+    if (!isBareFileName(tag) || !QFileInfo(file).isFile()) {
         Img->clear();
         return;
     }

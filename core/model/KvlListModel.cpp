@@ -1,4 +1,5 @@
 #include "KvlListModel.h"
+#include "Helpers.h"
 
 #include <QCollator>
 #include <QFileInfo>
@@ -570,8 +571,7 @@ void KvlListModel::setSmallIcon(int pos, const QString &key)
 KvlIcon KvlListModel::pictureIcon(const QString &folder, const QString &tag)
 {
     if (tag.isEmpty()) return KvlIcon::NoIco;
-    if (tag.contains(u'/') || tag.contains(u'\\') || tag == QLatin1String(".") || tag == QLatin1String(".."))
-        return KvlIcon::IcoError;
+    if (!isBareFileName(tag)) return KvlIcon::IcoError;
     return QFileInfo(folder + tag).isFile() ? KvlIcon::Ico : KvlIcon::IcoError;
 }
 

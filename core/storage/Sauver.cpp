@@ -56,16 +56,6 @@ void afficherAttente(KvlClass *category, bool show)
     else g_feedback->hide(category);
 }
 
-bool lectureSeuleOption(const QString &text)
-{
-    // Stored by the options dialog as the text of a Boolean; a number counts when non-zero.
-    const QString t = text.trimmed();
-    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok && v != 0.0;
-}
-
 enum class Dialogue { Choisi, Annule };
 
 // The save-as dialog loop; on Choisi `chosen` and `filterIndex` hold the user's choice.
@@ -142,7 +132,8 @@ bool RetirerLectureSeule(const QString &path)
 bool SauvegardeDue(const KvlClass &category)
 {
     if (LireOption(QStringLiteral("SauvegardeLBK"), QStringLiteral("0")) != QLatin1String("1")) return false;
-    return lectureSeuleOption(LireOption(QStringLiteral("SauvegardeLBK_1"), 0))
+    // Stored by the options dialog as the text of a Boolean.
+    return isTrueOrNonZero(LireOption(QStringLiteral("SauvegardeLBK_1"), 0))
            || category.NbSauv() == QLatin1String("0");
 }
 

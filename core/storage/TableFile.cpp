@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include <sys/mman.h>
 
@@ -234,6 +235,19 @@ bool replaceCategoryFile(const QString &path, const QByteArray &bytes, QString *
 
 // ---------------------------------------------------------------- reading
 
+qint64 g_entryLimit = -1;
+
+// Stands for the memory needed by n entries: tests set a limit beyond which the reader fails as
+// it would when memory runs out.
+inline void entriesFit(qint64 n)
+{
+    if (g_entryLimit >= 0 && n > g_entryLimit) throw std::bad_alloc();
+}
+
+// Widths are written as whole twips in 32 bits: a larger width read from a file is cut to the
+// largest single-precision value that fits, which writes and reads back unchanged.
+constexpr double kMaxWidth = 2147483520.0;
+
 // The table file's bytes, mapped rather than copied, and decoded a line or a field at a time
 // with the shared codec's choice: UTF-8 when the whole file is valid UTF-8 holding a multi-byte
 // sequence, else Windows-1252.
@@ -298,51 +312,42 @@ private:
 };
 
 // Lines of the table; CR LF, LF and CR end a line. Reading stops at the end of the file:
-// nothing is ever repeated.
+// nothing is ever repeated. The next CR and the next LF are each looked for once and kept until
+// passed, so a file using only one of them is not searched to its end for the other at every line.
 class LineCursor
 {
 public:
     explicit LineCursor(QByteArrayView data) : m_data(data) {}
     bool next(QByteArrayView *line)
     {
-        if (m_pos >= m_data.size()) return false;
-        const char *b = m_data.data() + m_pos;
-        const size_t left = size_t(m_data.size() - m_pos);
-        const char *nl = static_cast<const char *>(memchr(b, '\n', left));
-        const size_t len = nl ? size_t(nl - b) : left;
-        const char *cr = static_cast<const char *>(memchr(b, '\r', len));
-        size_t end = len, skip = nl ? 1 : 0;
-        if (cr) {
-            end = size_t(cr - b);
-            skip = (nl && end + 1 == len) ? 2 : 1;
-        }
-        *line = QByteArrayView(b, qsizetype(end));
-        m_pos += qsizetype(end + skip);
+        const qsizetype size = m_data.size();
+        if (m_pos >= size) return false;
+        if (m_lf < m_pos) m_lf = find('\n');
+        if (m_cr < m_pos) m_cr = find('\r');
+        const qsizetype end = qMin(m_lf, m_cr);   // size when neither is left
+        *line = m_data.sliced(m_pos, end - m_pos);
+        if (end == size) m_pos = size;
+        else m_pos = (end == m_cr && m_lf == end + 1) ? end + 2 : end + 1;
         return true;
     }
-    qsizetype remaining() const { return m_data.size() - m_pos; }
 
 private:
+    qsizetype find(char c) const
+    {
+        const void *p = memchr(m_data.data() + m_pos, c, size_t(m_data.size() - m_pos));
+        return p ? static_cast<const char *>(p) - m_data.data() : m_data.size();
+    }
+
     QByteArrayView m_data;
     qsizetype m_pos = 0;
+    qsizetype m_lf = -1;
+    qsizetype m_cr = -1;
 };
 
 QStringView valueOf(QStringView line)
 {
     const qsizetype i = line.indexOf(u'=');
     return i < 0 ? line : line.mid(i + 1);
-}
-
-// A whole field as a number, "," or "." as the decimal separator (widths, sort key).
-bool localeNumber(QStringView text, double *out)
-{
-    QString t = text.trimmed().toString();
-    t.replace(u',', u'.');
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return false;
-    *out = v;
-    return true;
 }
 
 // The list's pictures are looked up by bare name in one listing of the working folder.
@@ -353,6 +358,7 @@ public:
     KvlIcon icon(const QString &tag)
     {
         if (tag.isEmpty()) return KvlIcon::NoIco;
+        if (!isBareFileName(tag)) return KvlIcon::IcoError;
         if (!m_listed) {
             const QStringList names = QDir(m_folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
             m_names = QSet<QString>(names.begin(), names.end());
@@ -374,15 +380,23 @@ void readEntries(KvlListModel *lv, const TableBytes &t, LineCursor &cur, int n, 
         KvlListModel *lv;
         ~BulkGuard() { lv->endBulk(); }
     };
-    // Never reserve more entries than lines could still be present.
-    const qint64 room = cur.remaining() / 2 + 1;
-    lv->beginBulk(int(qBound<qint64>(0, qMin(m, room), qint64(std::numeric_limits<int>::max()))));
+    // Room for the entry lines actually present, never for what the count line claims: a
+    // short file announcing millions of entries must not claim memory for them.
+    qint64 present = 0;
+    {
+        LineCursor ahead = cur;
+        QByteArrayView skipped;
+        while (present < m && present < std::numeric_limits<int>::max() && ahead.next(&skipped)) ++present;
+    }
+    entriesFit(present);
+    lv->beginBulk(int(present));
     BulkGuard guard{lv};
     PictureRule pictures(folder);
     QStringList cells;   // reused from entry to entry: the model copies the cells
     QString key(QStringLiteral("k"));
     QByteArrayView line;
-    for (qint64 pos = 1; pos <= m && cur.next(&line); ++pos) {
+    for (qint64 pos = 1; pos <= present && cur.next(&line); ++pos) {
+        entriesFit(pos);
         const qsizetype eq = line.indexOf('=');
         const QByteArrayView v = eq < 0 ? line : line.sliced(eq + 1);
         int k = 0;
@@ -411,32 +425,13 @@ void readEntries(KvlListModel *lv, const TableBytes &t, LineCursor &cur, int n, 
 
 } // namespace
 
+namespace KvlOpenTesting {
+void setEntryLimit(qint64 entries) { g_entryLimit = entries; }
+} // namespace KvlOpenTesting
+
 QString ValeurApresEgal(const QString &line)
 {
     return valueOf(line).toString();
-}
-
-qint32 ValeurNumerique(QStringView text, bool *ok)
-{
-    if (ok) *ok = false;
-    qsizetype i = 0;
-    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
-    const qsizetype start = i;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) ++i;
-    qsizetype digits = 0;
-    while (i < text.size() && text[i].unicode() >= u'0' && text[i].unicode() <= u'9') { ++i; ++digits; }
-    if (i < text.size() && text[i] == u'.') {
-        ++i;
-        while (i < text.size() && text[i].unicode() >= u'0' && text[i].unicode() <= u'9') { ++i; ++digits; }
-    }
-    if (digits == 0) return 0;
-    bool parsed = false;
-    const double v = text.mid(start, i - start).toString().toDouble(&parsed);
-    if (!parsed) return 0;
-    const double r = std::nearbyint(v);   // the default rounding mode: halves to even
-    if (r < double(std::numeric_limits<qint32>::min()) || r > double(std::numeric_limits<qint32>::max())) return 0;
-    if (ok) *ok = true;
-    return qint32(r);
 }
 
 QByteArray TableFileBytes(const KvlListModel &list, int dependantcol, const QString &version)
@@ -513,15 +508,9 @@ void ChargerCategorie(KvlClass *category)
     if (next(&line)) lv->GridLines = valueOf(line) != u"0";
     if (next(&line)) lv->Sorted = valueOf(line) != u"0";
     qint32 pendingKey = 0;
+    if (next(&line)) pendingKey = decimalInt16(valueOf(line)).value_or(0);
     if (next(&line)) {
-        double v = 0;
-        if (localeNumber(valueOf(line), &v)) {
-            const double r = std::nearbyint(v);
-            if (r >= -32768 && r <= 32767) pendingKey = qint32(r);
-        }
-    }
-    if (next(&line)) {
-        const qint32 v = ValeurNumerique(valueOf(line), &ok);
+        const qint32 v = leadingWholeNumber(valueOf(line), &ok);
         if (ok) lv->SortOrder = v;
     }
     next(&line);   // the view is always the report view
@@ -529,7 +518,7 @@ void ChargerCategorie(KvlClass *category)
     next(&line);
     next(&line);
     qint32 n = 0;
-    if (next(&line)) n = qMax(0, ValeurNumerique(valueOf(line)));
+    if (next(&line)) n = qMax(0, leadingWholeNumber(valueOf(line)));
 
     category->ClearLV();
     category->IndexColPrete = -1;
@@ -549,8 +538,8 @@ void ChargerCategorie(KvlClass *category)
         if (width.isEmpty()) {
             lv->addColumn(0, QString(), name.toString(), 1000.0f);
         } else {
-            double w = 0;
-            const int pos = lv->addColumn(0, QString(), name.toString(), localeNumber(width, &w) ? float(w) : -1.0f);
+            const std::optional<double> w = decimalNumber(width);
+            const int pos = lv->addColumn(0, QString(), name.toString(), w ? float(qMin(*w, kMaxWidth)) : -1.0f);
             lv->setColumnTag(pos, tag.toString());
         }
     }
@@ -564,11 +553,11 @@ void ChargerCategorie(KvlClass *category)
     lv->setColumnIcon(pendingKey + 1, lv->SortOrder == 0 ? QStringLiteral("down") : QStringLiteral("up"));
 
     if (next(&line)) {
-        const qint32 dep = ValeurNumerique(valueOf(line), &ok);
+        const qint32 dep = leadingWholeNumber(valueOf(line), &ok);
         category->dependantcol = (ok && dep >= 0 && dep <= cols) ? dep : 0;
     }
     while (cur.next(&raw) && raw != "[ListItems]") {}
     qint64 m = 0;
-    if (next(&line)) m = ValeurNumerique(valueOf(line));
+    if (next(&line)) m = leadingWholeNumber(valueOf(line));
     readEntries(lv, t, cur, n, m, folder);
 }

@@ -21,7 +21,8 @@ bool SauverFormat2(KvlClass *category, QString *error = nullptr);
 // was), with the cause in `error`.
 bool SauverFormat14(KvlClass *category, QString *error = nullptr);
 // Reads the working folder's table into the category's list and fields; a refused file is
-// reported to the user (msg50) and leaves an empty list.
+// reported to the user (msg50) and leaves an empty list. Memory is taken only for the entry
+// lines present; a table that does not fit throws std::bad_alloc, the list left consistent.
 void ChargerCategorie(KvlClass *category);
 // The text after the first "=", the whole line when it holds none.
 QString ValeurApresEgal(const QString &line);
@@ -31,7 +32,8 @@ QString ValeurApresEgal(const QString &line);
 // field shifts; widths are whole twips.
 QByteArray TableFileBytes(const KvlListModel &list, int dependantcol, const QString &version);
 
-// Number reading of the table file. The leading decimal number of a text ("." as separator),
-// rounded half to even; 0 when the text does not start with a number. ok is false when there is
-// no number or it does not fit 32 bits.
-qint32 ValeurNumerique(QStringView text, bool *ok = nullptr);
+// Tests make the table reader throw std::bad_alloc, as when memory runs out, once it would
+// reserve or hold more than this many entries (-1: no limit).
+namespace KvlOpenTesting {
+void setEntryLimit(qint64 entries);
+}

@@ -8,11 +8,14 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 
 #include <zip.h>
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,20 +24,12 @@ namespace {
 
 bool g_passwordRefused = false;
 bool g_failBeforeReplace = false;
+qint64 g_freeSpace = -1;
 std::function<void(double)> g_progression;
 
 QByteArray pathBytes(const QString &path)
 {
     return QFile::encodeName(path);
-}
-
-// A name that can only land directly inside the extraction folder.
-bool isBareName(const QString &name)
-{
-    if (name.isEmpty() || name == u"." || name == u"..") return false;
-    if (name.contains(u'/') || name.contains(u'\\')) return false;
-    if (name.size() >= 2 && name[1] == u':' && name[0].isLetter()) return false;   // drive
-    return true;
 }
 
 bool isLinkOrFolder(zip_t *za, zip_uint64_t i)
@@ -47,9 +42,12 @@ bool isLinkOrFolder(zip_t *za, zip_uint64_t i)
     return mode == S_IFLNK || mode == S_IFDIR;
 }
 
-// Writes one entry without following or creating a link; a partial file is removed.
-bool extractEntry(zip_file_t *zf, const QString &dest)
+// Writes one entry without following or creating a link, at most limit bytes: an entry that
+// inflates to more than it declared (or than the space left) is stopped. A partial file is removed.
+bool extractEntry(zip_file_t *zf, const QString &dest, qint64 limit, qint64 *written, bool *overLimit)
 {
+    *written = 0;
+    *overLimit = false;
     const QByteArray d = pathBytes(dest);
     QFileInfo info(dest);
     if (info.isSymLink()) ::unlink(d.constData());
@@ -61,6 +59,11 @@ bool extractEntry(zip_file_t *zf, const QString &dest)
         const zip_int64_t n = zip_fread(zf, buf.data(), buf.size());
         if (n < 0) { ok = false; break; }
         if (n == 0) break;
+        if (n > limit - *written) {
+            *overLimit = true;
+            ok = false;
+            break;
+        }
         const char *p = buf.data();
         zip_int64_t left = n;
         while (left > 0) {
@@ -70,10 +73,19 @@ bool extractEntry(zip_file_t *zf, const QString &dest)
             left -= w;
         }
         if (!ok) break;
+        *written += n;
     }
     if (::close(fd) != 0) ok = false;
     if (!ok) ::unlink(d.constData());
     return ok;
+}
+
+// Bytes the extraction may write into a folder: what its filesystem has free for this user.
+qint64 freeSpace(const QString &folder)
+{
+    if (g_freeSpace >= 0) return g_freeSpace;
+    const qint64 free = QStorageInfo(folder).bytesAvailable();
+    return free >= 0 ? free : std::numeric_limits<qint64>::max();
 }
 
 QString readError(const QString &file, const QString &reason)
@@ -115,6 +127,14 @@ ccZip::ccZip() = default;
 ccZip::~ccZip()
 {
     if (m_za) zip_discard(m_za);
+}
+
+void ccZip::setFreeSpaceForTesting(qint64 bytes) { g_freeSpace = bytes; }
+
+void ccZip::setEntryLimit(const QString &name, qint64 maxBytes)
+{
+    m_limitName = name;
+    m_limitBytes = maxBytes;
 }
 
 void ccZip::setPasswordRefused(bool refused) { g_passwordRefused = refused; }
@@ -296,7 +316,7 @@ void ccZip::AddData(const QString &entryName, const QByteArray &bytes, int *resu
 {
     int dummy = 0;
     int &r = result ? *result : dummy;
-    if (!isBareName(entryName)) { r = 12; return; }
+    if (!isBareFileName(entryName)) { r = 12; return; }
     if (!openWriter()) { r = 15; return; }
     m_buffers.push_back(bytes);   // shared, not copied
     const QByteArray &kept = m_buffers.back();
@@ -351,6 +371,8 @@ void ccZip::Decompress(const QString &folder, const QString &names, int *result)
     }
     if (!QFileInfo(folder).isDir()) QDir().mkpath(folder);
     const QString dir = AjouteBackslash(folder);
+    // What the extraction may still write: no entry may fill the disk.
+    qint64 room = freeSpace(dir);
     int warnings = 0, failures = 0, passwordFailures = 0;
     QByteArray password;
     bool havePassword = false;
@@ -362,15 +384,28 @@ void ccZip::Decompress(const QString &folder, const QString &names, int *result)
         if (!raw) { ++failures; continue; }
         const QString name = QString::fromUtf8(raw);
         if (!names.isEmpty() && name != names) continue;
-        if (!isBareName(name) || isLinkOrFolder(za, idx)) {
+        if (!isBareFileName(name) || isLinkOrFolder(za, idx)) {
             m_info += QStringLiteral("  skipped: %1\n").arg(name);
             ++warnings;
             continue;
         }
         zip_stat_t st;
         zip_stat_init(&st);
-        const bool encrypted = zip_stat_index(za, idx, 0, &st) == 0 && (st.valid & ZIP_STAT_ENCRYPTION_METHOD)
-                               && st.encryption_method != ZIP_EM_NONE;
+        const bool stated = zip_stat_index(za, idx, 0, &st) == 0;
+        const bool encrypted = stated && (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+        // An entry larger than the space left, or a table larger than the reader takes, is not
+        // begun; one inflating past its declared size is stopped. Either ends the extraction.
+        qint64 limit = room;
+        if (stated && (st.valid & ZIP_STAT_SIZE)) {
+            const bool tooLarge = st.size > zip_uint64_t(room)
+                                  || (m_limitBytes >= 0 && name == m_limitName && st.size > zip_uint64_t(m_limitBytes));
+            if (tooLarge) {
+                m_info += QStringLiteral("  too large: %1\n").arg(name);
+                ++failures;
+                break;
+            }
+            limit = qint64(st.size);
+        }
         zip_file_t *zf = nullptr;
         if (!encrypted) {
             zf = zip_fopen_index(za, idx, 0);
@@ -395,8 +430,16 @@ void ccZip::Decompress(const QString &folder, const QString &names, int *result)
             }
         }
         if (!zf) { ++failures; continue; }
-        const bool ok = extractEntry(zf, dir + name);
+        qint64 written = 0;
+        bool overLimit = false;
+        const bool ok = extractEntry(zf, dir + name, limit, &written, &overLimit);
         zip_fclose(zf);
+        room -= written;
+        if (overLimit) {
+            m_info += QStringLiteral("  too large: %1\n").arg(name);
+            ++failures;
+            break;
+        }
         if (ok) {
             m_info += QStringLiteral("  inflating: %1\n").arg(name);
         } else {

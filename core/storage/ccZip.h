@@ -54,9 +54,15 @@ public:
     void GetFile(int index, QString *name) const;
     // Extracts into folder (every entry when names is empty), overwriting existing files.
     // Only entries with a bare file name are written; links and paths are skipped (warning).
+    // An entry whose declared size exceeds the free space left (or its limit, see setEntryLimit),
+    // or that inflates past its declared size, is not kept and ends the extraction (result 2).
     // result: 0 success, 1 warning (entries skipped, empty archive, or empty folder text: nothing
     // done), 2 an entry failed, 9 archive unreadable, 82 encrypted entries without a good password.
     void Decompress(const QString &folder, const QString &names, int *result);
+    // The entry of that name is refused by Decompress when it declares more than maxBytes.
+    void setEntryLimit(const QString &name, qint64 maxBytes);
+    // Tests stand in for the free space of the extraction folder's filesystem (-1: the real one).
+    static void setFreeSpaceForTesting(qint64 bytes);
 
     // Text gathered since the last listing or extraction began.
     QString GetZipInfo() const { return m_info; }
@@ -81,6 +87,8 @@ private:
     QString m_comm;
     QString m_info;
     QString m_error;
+    QString m_limitName;
+    qint64 m_limitBytes = -1;
     bool m_fresh = false;
     bool m_writeFailed = false;
     zip *m_za = nullptr;
