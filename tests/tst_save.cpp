@@ -471,8 +471,8 @@ void TestSave::failedWriteKeepsOldFile()
         KvlSaveTesting::setFailBeforeReplace(false);
         QVERIFY(!saved);
         QCOMPARE(q.texts("message").size(), 1);
-        QVERIFY(q.texts("message")[0].startsWith(Msg(62) + "\n\n"));
-        QVERIFY(q.texts("message")[0].contains(file));
+        QVERIFY(q.texts("message")[0].startsWith(Msg(62) + "\n"));
+        QVERIFY(q.texts("message")[0].contains("« echec-remplacement.kvl »"));
         QVERIFY(c.kvl.IlFautSauver());
         QCOMPARE(readAll(file), QByteArray("old content"));
         QCOMPARE(QDir(env->root()).entryList({"*echec-remplacement*"}, QDir::Files | QDir::Hidden),
@@ -635,7 +635,7 @@ void TestSave::fullDisk()
     disk.release();
     QVERIFY(!saved);
     QCOMPARE(q.texts("message").size(), 1);
-    QVERIFY2(q.texts("message")[0].startsWith(Msg(62) + "\n\n" + "Impossible d'écrire"), qPrintable(q.texts("message")[0]));
+    QVERIFY2(q.texts("message")[0].startsWith(Msg(62) + "\nImpossible d'écrire « cat.kvl » : "), qPrintable(q.texts("message")[0]));
     QVERIFY(c.kvl.IlFautSauver());
     QCOMPARE(readAll(file), QByteArray("old content"));
     QCOMPARE(filesIn(dir), QStringList{"cat.kvl"});
@@ -660,8 +660,7 @@ void TestSave::unreadablePicture()
         feedback.questions = &q;
         const bool saved = SauverCategorie(&c.kvl, false, true);
         const QStringList messages = q.texts("message");
-        const bool told = messages.size() == 1 && messages[0].startsWith(Msg(62) + "\n\n")
-                          && messages[0].contains(work + "photo.jpg");
+        const bool told = messages.size() == 1 && messages[0].startsWith(Msg(62) + "\nImpossible de lire « photo.jpg » : ");
         return (saved ? 1 : 0) | (told ? 0 : 2) | (feedback.askedWhileWriting ? 4 : 0)
                | (c.kvl.IlFautSauver() ? 0 : 8);
     });
@@ -679,7 +678,7 @@ void TestSave::failureInsideSaveReported()
     WriterFeedback feedback;
     feedback.throws = true;
     QVERIFY(!SauverCategorie(&c.kvl, false, true));
-    QCOMPARE(q.texts("message"), QStringList{Msg(62) + "\n\nMémoire insuffisante"});
+    QCOMPARE(q.texts("message"), QStringList{Msg(62) + "\nMémoire insuffisante"});
     QVERIFY(c.kvl.IlFautSauver());
     QCOMPARE(readAll(file), QByteArray("old content"));
     QVERIFY(!EnregistrementEnCours());

@@ -480,7 +480,7 @@ void TestTableFile::unwritableFolder()
     const int saved = Unprivileged::run({m_work, m_dir}, [&] {
         QString why2, why14;
         return (SauverFormat2(m_cat.get(), &why2) ? 1 : 0) | (SauverFormat14(m_cat.get(), &why14) ? 2 : 0)
-               | (why2.contains(file) ? 0 : 4) | (why14.contains(file) ? 0 : 8);
+               | (why2.contains("« ro.kvl »") ? 0 : 4) | (why14.contains("« ro.kvl »") ? 0 : 8);
     });
     QFile::setPermissions(m_dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(saved, 0);

@@ -351,7 +351,7 @@ void TestZip::unreadableFileRefusesArchive()
         zip.AddFile(m_dir + "good.txt", false, true, &good);
         const bool committed = zip.Commit();
         return (added == 0 ? 0 : 1) | (r == 18 ? 0 : 2) | (good == 0 ? 0 : 4) | (committed ? 8 : 0)
-               | (zip.lastError().contains(bad) ? 0 : 16);
+               | (zip.lastError().contains("« photo.jpg »") ? 0 : 16);
     });
     QCOMPARE(failed, 0);
     QCOMPARE(readAll(archive), before);

@@ -70,7 +70,8 @@ QString finalPath(const QString &path)
 
 QString writeError(const QString &path, const QString &reason)
 {
-    return QStringLiteral("Impossible d'écrire « %1 » : %2").arg(QDir::toNativeSeparators(path), reason);
+    // The bare name: the message box is small, and the user knows the file by its name.
+    return QStringLiteral("Impossible d'écrire « %1 » : %2").arg(QFileInfo(path).fileName(), reason);
 }
 
 TempFile::TempFile(const QString &target) : m_target(target)

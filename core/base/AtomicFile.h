@@ -51,7 +51,7 @@ private:
     bool m_committed = false;
 };
 
-// The message of a file that could not be written, for the user.
+// The message of a file that could not be written, for the user: its bare name and the reason.
 QString writeError(const QString &path, const QString &reason);
 
 bool write(const QString &path, const QByteArray &bytes, QString *error = nullptr,

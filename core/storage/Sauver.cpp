@@ -42,11 +42,11 @@ bool ecrire(KvlClass *category, const QString &fileType, QString *why)
     return g_feedback->write(category, work);
 }
 
-// msg62, followed by the cause when there is one.
+// msg62, followed on its next line by the cause when there is one.
 void signalerEchec(const QString &why)
 {
     const QString text = Msg(62);
-    AfficheMessage(why.isEmpty() ? text : text + QStringLiteral("\n\n") + why, 0, QString());
+    AfficheMessage(why.isEmpty() ? text : text + u'\n' + why, 0, QString());
 }
 
 void afficherAttente(KvlClass *category, bool show)

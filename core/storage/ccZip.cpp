@@ -90,7 +90,7 @@ qint64 freeSpace(const QString &folder)
 
 QString readError(const QString &file, const QString &reason)
 {
-    return QStringLiteral("Impossible de lire « %1 » : %2").arg(QDir::toNativeSeparators(file), reason);
+    return QStringLiteral("Impossible de lire « %1 » : %2").arg(QFileInfo(file).fileName(), reason);
 }
 
 // Why the file cannot be read as a regular file, empty when it can. Opened without blocking,

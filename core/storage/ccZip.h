@@ -47,7 +47,7 @@ public:
     // link). False on any failure (the old file stays byte-identical); true with nothing written
     // when nothing was added.
     bool Commit();
-    // The first failure of AddFile, AddData or Commit, for the user: it names the file.
+    // The first failure of AddFile, AddData or Commit, for the user: it names the file (bare name).
     QString lastError() const { return m_error; }
 
     // The entry name at a 1-based index, empty outside 1..count.
