@@ -8,7 +8,6 @@
 
 #include <QtTest>
 
-
 #include "TestFiles.h"
 
 namespace {
@@ -476,9 +475,12 @@ void TestTableFile::unwritableFolder()
     QVERIFY(writeAll(file, "old"));
     m_cat->setCheminReel(file);
     QVERIFY(QFile::setPermissions(m_dir, QFile::ReadOwner | QFile::ExeOwner));
-    // Each format's save as a bit of the result: 0 when both fail.
+    // Each format's save as a bit of the result, and a bit for a cause that does not name the
+    // file (the message of the failed save shows it): 0 when both fail, saying where.
     const int saved = Unprivileged::run({m_work, m_dir}, [&] {
-        return (SauverFormat2(m_cat.get()) ? 1 : 0) | (SauverFormat14(m_cat.get()) ? 2 : 0);
+        QString why2, why14;
+        return (SauverFormat2(m_cat.get(), &why2) ? 1 : 0) | (SauverFormat14(m_cat.get(), &why14) ? 2 : 0)
+               | (why2.contains("« ro.kvl »") ? 0 : 4) | (why14.contains("« ro.kvl »") ? 0 : 8);
     });
     QFile::setPermissions(m_dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(saved, 0);

@@ -13,7 +13,6 @@
 #include <QIODevice>
 #include <QFileInfo>
 #include <QSet>
-#include <QTemporaryFile>
 #include <QStringDecoder>
 
 #include <cmath>
@@ -227,23 +226,11 @@ bool emitTable(Sink &k, const KvlListModel &lv, int dependantcol, const QString 
 }
 
 // Replaces a file once its new bytes are complete; the test hook fails just before the rename.
-bool replaceCategoryFile(const QString &path, const QByteArray &bytes)
+bool replaceCategoryFile(const QString &path, const QByteArray &bytes, QString *error)
 {
-    return AtomicFile::write(path, [&](QIODevice &d) {
-        return d.write(bytes) == bytes.size() && !KvlSaveTesting::failBeforeReplace();
-    });
-}
-
-// The working folder's copy is replaced whole too, but needs no flush to disk: only the
-// category file has to survive a crash.
-bool replaceWorkingCopy(const QString &path, const QByteArray &bytes)
-{
-    QTemporaryFile f(QFileInfo(path).absolutePath() + QStringLiteral("/.kvltable-XXXXXX"));
-    if (!f.open() || f.write(bytes) != bytes.size() || !f.flush()) return false;
-    f.close();
-    if (f.error() != QFileDevice::NoError || !AtomicFile::replace(f.fileName(), path)) return false;
-    f.setAutoRemove(false);
-    return true;
+    return AtomicFile::write(
+        path, [&](QIODevice &d) { return d.write(bytes) == bytes.size() && !KvlSaveTesting::failBeforeReplace(); },
+        error);
 }
 
 // ---------------------------------------------------------------- reading
@@ -458,35 +445,41 @@ QByteArray TableFileBytes(const KvlListModel &list, int dependantcol, const QStr
     return TextCodec::encode(all.out());
 }
 
-bool SauverFormat2(KvlClass *category)
+bool SauverFormat2(KvlClass *category, QString *error)
 {
     KvlListModel *lv = category ? category->MyLV() : nullptr;
     if (!lv || lv->columnCount() == 0) return false;
     const QByteArray table = TableFileBytes(*lv, category->dependantcol, QStringLiteral("2"));
+    if (category->TmpFolder().isEmpty()) return false;
     const QString folder = AjouteBackslash(category->TmpFolder());
-    if (category->TmpFolder().isEmpty() || !replaceWorkingCopy(folder + kTableName, table)) return false;
+    // The working folder's copy can be rebuilt from the list: it need not reach the disk.
+    if (!AtomicFile::write(folder + kTableName, table, error, AtomicFile::Durability::CacheOnly)) return false;
 
     ccZip zip;
     zip.CreateNew(category->CheminReel());
     zip.Level = 5;
     zip.setComm(QStringLiteral("Korvalo v2.2 by Belvarin"));
     // Hidden files (a leading ".") and links stay out of the archive; folders hold nothing of ours.
+    // Every other file goes in, or the save fails: a picture is never dropped silently.
     const QStringList names = QDir(folder).entryList(QDir::Files | QDir::NoSymLinks, QDir::Name);
     for (const QString &name : names) {
         int result = 0;
         if (name == kTableName) zip.AddData(name, table, &result);
         else zip.AddFile(folder + name, false, true, &result);
+        if (result == 15 || result == 18) break;
     }
-    return zip.Commit();
+    if (zip.Commit()) return true;
+    if (error) *error = zip.lastError();
+    return false;
 }
 
-bool SauverFormat14(KvlClass *category)
+bool SauverFormat14(KvlClass *category, QString *error)
 {
     KvlListModel *lv = category ? category->MyLV() : nullptr;
     if (!lv || lv->columnCount() == 0) return false;
     if (category->CheminReel().isEmpty()) return false;
     return replaceCategoryFile(category->CheminReel(),
-                               TableFileBytes(*lv, category->dependantcol, QStringLiteral("1.4")));
+                               TableFileBytes(*lv, category->dependantcol, QStringLiteral("1.4")), error);
 }
 
 void ChargerCategorie(KvlClass *category)

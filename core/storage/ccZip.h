@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-class QTemporaryFile;
+namespace AtomicFile { class TempFile; }
 struct zip;
 struct zip_source;
 
@@ -37,14 +37,17 @@ public:
     void CreateNew(const QString &path);
 
     // Adds one file. junkPaths stores it under its bare name; recurse adds a folder's files.
-    // result: 0 queued for the archive, 12 nothing to add, 15 archive cannot be created,
-    // 18 file cannot be read.
+    // result: 0 queued for the archive, 12 nothing to add (a link or a folder), 15 archive cannot
+    // be created, 18 file cannot be read. After 15 or 18 Commit fails: an archive is never
+    // written without a file it was given.
     void AddFile(const QString &file, bool recurse, bool junkPaths, int *result);
     // Adds bytes under a bare entry name (a table already in memory is not read back from disk).
     void AddData(const QString &entryName, const QByteArray &bytes, int *result);
-    // Writes the archive and renames it over Name. False on any failure (the old file stays
-    // byte-identical); true with nothing written when nothing was added.
+    // Writes the archive and renames it over Name (over the file Name links to, keeping the
+    // link). False on any failure (the old file stays byte-identical); true with nothing written
+    // when nothing was added.
     bool Commit();
+    // The first failure of AddFile, AddData or Commit, for the user: it names the file (bare name).
     QString lastError() const { return m_error; }
 
     // The entry name at a 1-based index, empty outside 1..count.
@@ -89,7 +92,7 @@ private:
     bool m_fresh = false;
     bool m_writeFailed = false;
     zip *m_za = nullptr;
-    std::unique_ptr<QTemporaryFile> m_tmp;
+    std::unique_ptr<AtomicFile::TempFile> m_tmp;
     std::vector<QByteArray> m_buffers;   // kept alive until the archive is written
 };
 
