@@ -443,8 +443,8 @@ private slots:
         QCOMPARE(m->columnCount(), 2);
         QCOMPARE(m->index(1, 1).data().toString(), QStringLiteral("v2"));
         QVERIFY(!m->index(1, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
-        QVERIFY(!m->headerData(0, Qt::Horizontal, Qt::DecorationRole).value<QIcon>().isNull());
-        QVERIFY(m->headerData(1, Qt::Horizontal, Qt::DecorationRole).isNull());
+        QVERIFY(!m->headerData(0, Qt::Horizontal, KvlTableAdapter::SortArrowRole).value<QIcon>().isNull());
+        QVERIFY(m->headerData(1, Qt::Horizontal, KvlTableAdapter::SortArrowRole).isNull());
         QCOMPARE(view.header()->sectionSize(1), 200);   // 3000 twips at 96 dpi
         QSignalSpy changed(m, &QAbstractItemModel::dataChanged);
         list.setSubItem(3, 1, QStringLiteral("x"));

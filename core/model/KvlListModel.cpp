@@ -1,11 +1,12 @@
 #include "KvlListModel.h"
 
-#include <QCollator>
 #include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
 #include <cstring>
-#include <numeric>
+#include <string>
+
+#include <unicode/ucol.h>
 
 namespace {
 
@@ -64,6 +65,79 @@ bool isLatin1(const QString &s)
         if (c.unicode() > 0xFF) return false;
     return true;
 }
+
+// One entry's place in a sort: the first bytes of its collation key (big-endian, so that
+// comparing them as numbers compares the bytes), where the whole key lies in the key arena,
+// and its position before the sort.
+struct SortRecord
+{
+    quint64 prefix;
+    quint32 offset;
+    quint32 index;
+};
+
+// Collation keys are NUL-terminated byte strings without inner NUL: the 8-byte prefixes decide
+// nearly every comparison without touching the arena.
+int compareKeys(const quint8 *arena, const SortRecord &a, const SortRecord &b)
+{
+    if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
+    if ((a.prefix & 0xff) == 0) return 0;   // both keys ended inside the prefix
+    return std::strcmp(reinterpret_cast<const char *>(arena + a.offset + 8),
+                       reinterpret_cast<const char *>(arena + b.offset + 8));
+}
+
+// The list's text order: the user's collation (French when the locale has none), ignoring
+// case. ICU sort keys are made once per entry, so that a sort compares bytes.
+class TextOrder
+{
+public:
+    TextOrder()
+    {
+        QLocale loc;
+        if (loc.language() == QLocale::C) loc = QLocale(QLocale::French, QLocale::France);
+        UErrorCode err = U_ZERO_ERROR;
+        m_coll = ucol_open(loc.name().toLatin1().constData(), &err);
+        if (U_FAILURE(err)) {
+            err = U_ZERO_ERROR;
+            m_coll = ucol_open("", &err);
+        }
+        if (m_coll) ucol_setStrength(m_coll, UCOL_SECONDARY);   // accents count, case does not
+    }
+    ~TextOrder()
+    {
+        if (m_coll) ucol_close(m_coll);
+    }
+    TextOrder(const TextOrder &) = delete;
+    TextOrder &operator=(const TextOrder &) = delete;
+    bool valid() const { return m_coll != nullptr; }
+
+    // Appends the key of a text to the arena and returns its record.
+    SortRecord append(const char16_t *text, qsizetype len, std::vector<quint8> &arena, quint32 index)
+    {
+        quint8 buf[256];
+        const int32_t ulen = int32_t(len);
+        int32_t need = ucol_getSortKey(m_coll, reinterpret_cast<const UChar *>(text), ulen, buf, int32_t(sizeof buf));
+        SortRecord r{0, quint32(arena.size()), index};
+        if (need <= int32_t(sizeof buf)) {
+            arena.insert(arena.end(), buf, buf + need);
+        } else {
+            arena.resize(arena.size() + size_t(need));
+            ucol_getSortKey(m_coll, reinterpret_cast<const UChar *>(text), ulen, arena.data() + r.offset, need);
+        }
+        const quint8 *k = arena.data() + r.offset;
+        for (int i = 0; i < 8; ++i) {
+            r.prefix = (r.prefix << 8) | k[i];
+            if (k[i] == 0) {
+                r.prefix <<= 8 * (7 - i);
+                break;
+            }
+        }
+        return r;
+    }
+
+private:
+    UCollator *m_coll = nullptr;
+};
 
 } // namespace
 
@@ -142,7 +216,7 @@ int KvlListModel::addColumn(int pos, const QString &key, const QString &text, fl
     if (!key.isEmpty())
         for (const KvlColumn &c : m_columns)
             if (c.Key == key) duplicateKey();
-    emit columnsAboutToChange();
+    if (!m_bulk) emit columnsAboutToChange();
     KvlColumn c;
     c.Key = key;
     c.Text = text;
@@ -157,14 +231,14 @@ int KvlListModel::addColumn(int pos, const QString &key, const QString &text, fl
             else e.cells.insert(s, '\0');
         }
     }
-    emit columnsChanged();
+    if (!m_bulk) emit columnsChanged();
     return pos;
 }
 
 void KvlListModel::removeColumn(int pos)
 {
     checkColumn(pos);
-    emit columnsAboutToChange();
+    if (!m_bulk) emit columnsAboutToChange();
     m_columns.erase(m_columns.begin() + (pos - 1));
     for (Entry &e : m_entries) {
         qsizetype s, l;
@@ -175,14 +249,14 @@ void KvlListModel::removeColumn(int pos)
         else if (s > 0) e.cells.remove((s - 1) * w, (l + 1) * w);   // last cell: separator before
         else e.cells.clear();                                       // the only cell
     }
-    emit columnsChanged();
+    if (!m_bulk) emit columnsChanged();
 }
 
 void KvlListModel::clearColumns()
 {
-    emit columnsAboutToChange();
+    if (!m_bulk) emit columnsAboutToChange();
     m_columns.clear();
-    emit columnsChanged();
+    if (!m_bulk) emit columnsChanged();
 }
 
 void KvlListModel::moveColumn(int from, int to)
@@ -190,7 +264,7 @@ void KvlListModel::moveColumn(int from, int to)
     checkColumn(from);
     checkColumn(to);
     if (from == to) return;
-    emit columnsAboutToChange();
+    if (!m_bulk) emit columnsAboutToChange();
     KvlColumn c = m_columns[size_t(from - 1)];
     m_columns.erase(m_columns.begin() + (from - 1));
     m_columns.insert(m_columns.begin() + (to - 1), c);
@@ -203,19 +277,19 @@ void KvlListModel::moveColumn(int from, int to)
         while (cs.size() > 1 && cs.last().isEmpty()) cs.removeLast();
         storeCells(e, cs);
     }
-    emit columnsChanged();
+    if (!m_bulk) emit columnsChanged();
 }
 
 void KvlListModel::setColumnText(int pos, const QString &text)
 {
     column(pos).Text = text;
-    emit headerChanged(pos);
+    if (!m_bulk) emit headerChanged(pos);
 }
 
 void KvlListModel::setColumnWidth(int pos, float twips)
 {
     column(pos).Width = twips;
-    emit headerChanged(pos);
+    if (!m_bulk) emit headerChanged(pos);
 }
 
 void KvlListModel::setColumnTag(int pos, const QString &tag)
@@ -225,8 +299,10 @@ void KvlListModel::setColumnTag(int pos, const QString &tag)
 
 void KvlListModel::setColumnIcon(int pos, const QString &icon)
 {
-    column(pos).Icon = icon;
-    emit headerChanged(pos);
+    KvlColumn &c = column(pos);
+    if (c.Icon == icon) return;
+    c.Icon = icon;
+    if (!m_bulk) emit headerChanged(pos);
 }
 
 // ---------------------------------------------------------------- keys
@@ -413,6 +489,7 @@ void KvlListModel::insertEntry(int pos, Entry &&e)
     const bool atEnd = pos == count() + 1;
     if (!atEnd) invalidateIndex();
     m_entries.insert(m_entries.begin() + (pos - 1), std::move(e));
+    if (m_current >= pos) ++m_current;
     if (atEnd && m_indexValid) indexKey(m_entries.back(), pos);
     if (m_entries[size_t(pos - 1)].selected) ++m_selectedCount;
 }
@@ -435,23 +512,28 @@ int KvlListModel::addEntry(int pos, const QString &key, const QString &text, Kvl
 void KvlListModel::removeEntry(int pos)
 {
     Entry &e = entryAt(pos);
-    emit entriesAboutToBeRemoved(pos, pos);
+    if (!m_bulk) emit entriesAboutToBeRemoved(pos, pos);
     if (e.selected) --m_selectedCount;
     if (pos == count() && m_indexValid) unindexKey(e, pos);
     else invalidateIndex();
     m_entries.erase(m_entries.begin() + (pos - 1));
-    emit entriesRemoved(pos, pos);
+    if (m_current == pos) m_current = 0;
+    else if (m_current > pos) --m_current;
+    if (!m_bulk) emit entriesRemoved(pos, pos);
 }
 
 void KvlListModel::removeEntries(const std::vector<bool> &remove)
 {
-    emit aboutToReset();
+    if (!m_bulk) emit aboutToReset();
     size_t out = 0;
+    const size_t current = size_t(m_current);
+    m_current = 0;
     for (size_t i = 0; i < m_entries.size(); ++i) {
         if (i < remove.size() && remove[i]) {
             if (m_entries[i].selected) --m_selectedCount;
             continue;
         }
+        if (i + 1 == current) m_current = int(out + 1);
         if (out != i) m_entries[out] = std::move(m_entries[i]);
         ++out;
     }
@@ -459,19 +541,20 @@ void KvlListModel::removeEntries(const std::vector<bool> &remove)
         m_entries.resize(out);
         invalidateIndex();
     }
-    emit resetDone();
+    if (!m_bulk) emit resetDone();
 }
 
 void KvlListModel::clearEntries()
 {
-    emit aboutToReset();
+    if (!m_bulk) emit aboutToReset();
     m_entries.clear();
     m_entries.shrink_to_fit();
     m_selectedCount = 0;
+    m_current = 0;
     m_numIndex.clear();
     m_otherIndex.clear();
     m_indexValid = true;
-    emit resetDone();
+    if (!m_bulk) emit resetDone();
 }
 
 QString KvlListModel::cell(int pos, int col) const
@@ -591,14 +674,14 @@ void KvlListModel::setSelected(int pos, bool selected)
     if (e.selected == selected) return;
     e.selected = selected;
     m_selectedCount += selected ? 1 : -1;
-    emit selectionChanged(pos, selected);
+    if (!m_bulk) emit selectionChanged(pos, selected);
 }
 
 void KvlListModel::selectAll(bool selected)
 {
     for (Entry &e : m_entries) e.selected = selected;
     m_selectedCount = selected ? count() : 0;
-    emit selectionReset();
+    if (!m_bulk) emit selectionReset();
 }
 
 int KvlListModel::firstSelected() const
@@ -609,36 +692,97 @@ int KvlListModel::firstSelected() const
     return 0;
 }
 
+void KvlListModel::setCurrent(int pos)
+{
+    m_current = (pos >= 1 && pos <= count()) ? pos : 0;
+}
+
 void KvlListModel::sortBy(int col0, int order)
 {
     const size_t n = m_entries.size();
-    // The user's collation, case-insensitive; the C locale has none, French stands in for it.
-    QLocale loc;
-    if (loc.language() == QLocale::C) loc = QLocale(QLocale::French, QLocale::France);
-    QCollator coll(loc);
-    coll.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(n);
-    for (size_t i = 0; i < n; ++i) keys.push_back(coll.sortKey(cellOf(m_entries[i], col0)));
-    std::vector<size_t> idx(n);
-    std::iota(idx.begin(), idx.end(), size_t(0));
-    std::stable_sort(idx.begin(), idx.end(), [&](size_t a, size_t b) {
-        const int c = keys[a].compare(keys[b]);
-        return order == 1 ? c > 0 : c < 0;
+    TextOrder textOrder;
+    if (!textOrder.valid() || n < 2) return;
+    std::vector<SortRecord> recs;
+    recs.reserve(n);
+    std::vector<quint8> keys;
+    keys.reserve(n * 24);
+    std::u16string latin;
+    for (size_t i = 0; i < n; ++i) {
+        const Entry &e = m_entries[i];
+        qsizetype s = 0, l = 0;
+        if (!locate(e.cells, e.wide, col0, &s, &l)) l = 0;
+        const char16_t *text = u"";
+        if (e.wide) {
+            text = reinterpret_cast<const char16_t *>(e.cells.constData()) + s;
+        } else if (l > 0) {
+            latin.resize(size_t(l));
+            const char *src = e.cells.constData() + s;
+            for (qsizetype k = 0; k < l; ++k) latin[size_t(k)] = char16_t(uchar(src[k]));
+            text = latin.data();
+        }
+        recs.push_back(textOrder.append(text, l, keys, quint32(i)));
+    }
+    const bool descending = order == 1;
+    const quint8 *arena = keys.data();
+    // Ties (equal keys) keep their positions in both orders: the sort is stable.
+    std::sort(recs.begin(), recs.end(), [arena, descending](const SortRecord &a, const SortRecord &b) {
+        const int c = descending ? compareKeys(arena, b, a) : compareKeys(arena, a, b);
+        return c != 0 ? c < 0 : a.index < b.index;
     });
-    emit aboutToReset();
+    if (!m_bulk) emit aboutToReset();
     std::vector<Entry> sorted;
     sorted.reserve(n);
-    for (size_t i : idx) sorted.push_back(std::move(m_entries[i]));
+    const size_t current = size_t(m_current);
+    for (size_t i = 0; i < n; ++i) {
+        if (recs[i].index + 1 == current) m_current = int(i + 1);
+        sorted.push_back(std::move(m_entries[recs[i].index]));
+    }
     m_entries.swap(sorted);
     invalidateIndex();
-    emit resetDone();
+    if (!m_bulk) emit resetDone();
+}
+
+void KvlListModel::setGridLines(bool on)
+{
+    GridLines = on;
+    emit settingsChanged();
+}
+
+void KvlListModel::setSorted(bool on)
+{
+    const bool was = Sorted;
+    Sorted = on;
+    if (on && !was) sortBy(SortKey, SortOrder);
+    emit settingsChanged();
+}
+
+void KvlListModel::setSort(int col0, int order)
+{
+    SortKey = qint16(col0);
+    SortOrder = order;
+    applySort();
+    emit settingsChanged();
+}
+
+void KvlListModel::applySort()
+{
+    if (Sorted) sortBy(SortKey, SortOrder);
+}
+
+void KvlListModel::sortByColumnClick(int pos)
+{
+    checkColumn(pos);
+    const int col0 = pos - 1;
+    const int order = (col0 == SortKey && SortOrder == 0) ? 1 : 0;
+    for (int c = 1; c <= columnCount(); ++c) setColumnIcon(c, QString());
+    setColumnIcon(pos, order == 0 ? QStringLiteral("down") : QStringLiteral("up"));
+    Sorted = true;
+    setSort(col0, order);
 }
 
 void KvlListModel::beginBulk(int expected)
 {
-    emit aboutToReset();
-    m_bulk = true;
+    if (m_bulk++ == 0) emit aboutToReset();
     if (expected > 0) m_entries.reserve(m_entries.size() + size_t(expected));
 }
 
@@ -655,6 +799,6 @@ void KvlListModel::appendRaw(const QStringList &cs, const QString &key, const QS
 
 void KvlListModel::endBulk()
 {
-    m_bulk = false;
-    emit resetDone();
+    if (m_bulk == 0) return;
+    if (--m_bulk == 0) emit resetDone();
 }

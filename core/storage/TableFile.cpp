@@ -380,17 +380,21 @@ private:
     bool m_listed = false;
 };
 
+// The list changes without a signal per column or entry, and the views reset once at the end.
+struct BulkGuard
+{
+    KvlListModel *lv;
+    explicit BulkGuard(KvlListModel *l, int expected = 0) : lv(l) { lv->beginBulk(expected); }
+    ~BulkGuard() { lv->endBulk(); }
+    BulkGuard(const BulkGuard &) = delete;
+    BulkGuard &operator=(const BulkGuard &) = delete;
+};
+
 void readEntries(KvlListModel *lv, const TableBytes &t, LineCursor &cur, int n, qint64 m, const QString &folder)
 {
-    struct BulkGuard
-    {
-        KvlListModel *lv;
-        ~BulkGuard() { lv->endBulk(); }
-    };
     // Never reserve more entries than lines could still be present.
     const qint64 room = cur.remaining() / 2 + 1;
-    lv->beginBulk(int(qBound<qint64>(0, qMin(m, room), qint64(std::numeric_limits<int>::max()))));
-    BulkGuard guard{lv};
+    BulkGuard guard(lv, int(qBound<qint64>(0, qMin(m, room), qint64(std::numeric_limits<int>::max()))));
     PictureRule pictures(folder);
     QStringList cells;   // reused from entry to entry: the model copies the cells
     QString key(QStringLiteral("k"));
@@ -517,7 +521,7 @@ void ChargerCategorie(KvlClass *category)
     }
     for (int i = 0; i < 3; ++i) next(&line);
     bool ok = false;
-    if (next(&line)) lv->GridLines = valueOf(line) != u"0";
+    if (next(&line)) lv->setGridLines(valueOf(line) != u"0");
     if (next(&line)) lv->Sorted = valueOf(line) != u"0";
     qint32 pendingKey = 0;
     if (next(&line)) {
@@ -538,6 +542,8 @@ void ChargerCategorie(KvlClass *category)
     qint32 n = 0;
     if (next(&line)) n = qMax(0, ValeurNumerique(valueOf(line)));
 
+    // Columns and entries reach the views in one reset, already in sort order.
+    BulkGuard bulk(lv);
     category->ClearLV();
     category->IndexColPrete = -1;
     const QString lent = QStringLiteral("Prêté");
@@ -578,4 +584,5 @@ void ChargerCategorie(KvlClass *category)
     qint64 m = 0;
     if (next(&line)) m = ValeurNumerique(valueOf(line));
     readEntries(lv, t, cur, n, m, folder);
+    lv->applySort();
 }
