@@ -289,6 +289,32 @@ void CategoryListView::selectAll()
                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
+void CategoryListView::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QHeaderView *h = header();
+    const int count = h->count();
+    if (count == 0 || !model()) return;
+    int left = h->visualIndexAt(0);
+    int right = h->visualIndexAt(viewport()->width() - 1);
+    if (left < 0) left = 0;
+    if (right < 0) right = count - 1;
+    QStyleOptionViewItem opt = option;
+    opt.showDecorationSelected = true;   // whole rows are selected
+    opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
+    opt.palette.setCurrentColorGroup((opt.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive);
+    for (int v = left; v <= right; ++v) {
+        const int logical = h->logicalIndex(v);
+        if (h->isSectionHidden(logical)) continue;
+        const QModelIndex cell = model()->index(index.row(), logical, index.parent());
+        opt.rect = QRect(columnViewportPosition(logical), option.rect.y(), h->sectionSize(logical), option.rect.height());
+        opt.viewItemPosition = count == 1 ? QStyleOptionViewItem::OnlyOne
+                               : v == 0   ? QStyleOptionViewItem::Beginning
+                               : v == count - 1 ? QStyleOptionViewItem::End
+                                               : QStyleOptionViewItem::Middle;
+        itemDelegateForIndex(cell)->paint(painter, opt, cell);
+    }
+}
+
 QRegion CategoryListView::visualRegionForSelection(const QItemSelection &selection) const
 {
     return selection.isEmpty() ? QRegion() : QRegion(viewport()->rect());

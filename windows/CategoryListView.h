@@ -71,6 +71,9 @@ protected:
     // A selection change repaints the visible rows; the tree view's own region walks the rows
     // between the range's ends, which at a million entries costs a stutter per click.
     QRegion visualRegionForSelection(const QItemSelection &selection) const override;
+    // Paints the row's visible cells through the delegate, which takes the selection from the
+    // list's flags: the tree view's own row painting asks its selection ranges about every cell.
+    void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private slots:
     void viewSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);

@@ -4,7 +4,9 @@
 #include <QLocale>
 #include <algorithm>
 #include <cstring>
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include <unicode/ucol.h>
 
@@ -66,24 +68,27 @@ bool isLatin1(const QString &s)
     return true;
 }
 
-// One entry's place in a sort: the first bytes of its collation key (big-endian, so that
-// comparing them as numbers compares the bytes), where the whole key lies in the key arena,
-// and its position before the sort.
+// One entry's place in a sort: the first 16 bytes of its collation key (as two big-endian
+// numbers, so that comparing them compares the bytes), where the whole key lies in the key
+// arena, and its position before the sort.
 struct SortRecord
 {
-    quint64 prefix;
+    quint64 prefix[2];
     quint32 offset;
     quint32 index;
 };
+constexpr int kPrefixBytes = 16;
 
-// Collation keys are NUL-terminated byte strings without inner NUL: the 8-byte prefixes decide
-// nearly every comparison without touching the arena.
+// Collation keys are NUL-terminated byte strings without inner NUL: the prefixes decide nearly
+// every comparison without touching the arena.
 int compareKeys(const quint8 *arena, const SortRecord &a, const SortRecord &b)
 {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
-    if ((a.prefix & 0xff) == 0) return 0;   // both keys ended inside the prefix
-    return std::strcmp(reinterpret_cast<const char *>(arena + a.offset + 8),
-                       reinterpret_cast<const char *>(arena + b.offset + 8));
+    if (a.prefix[0] != b.prefix[0]) return a.prefix[0] < b.prefix[0] ? -1 : 1;
+    if ((a.prefix[0] & 0xff) == 0) return 0;   // both keys ended inside the prefix
+    if (a.prefix[1] != b.prefix[1]) return a.prefix[1] < b.prefix[1] ? -1 : 1;
+    if ((a.prefix[1] & 0xff) == 0) return 0;
+    return std::strcmp(reinterpret_cast<const char *>(arena + a.offset + kPrefixBytes),
+                       reinterpret_cast<const char *>(arena + b.offset + kPrefixBytes));
 }
 
 // The list's text order: the user's collation (French when the locale has none), ignoring
@@ -117,20 +122,20 @@ public:
         quint8 buf[256];
         const int32_t ulen = int32_t(len);
         int32_t need = ucol_getSortKey(m_coll, reinterpret_cast<const UChar *>(text), ulen, buf, int32_t(sizeof buf));
-        SortRecord r{0, quint32(arena.size()), index};
+        SortRecord r{{0, 0}, quint32(arena.size()), index};
         if (need <= int32_t(sizeof buf)) {
             arena.insert(arena.end(), buf, buf + need);
         } else {
             arena.resize(arena.size() + size_t(need));
             ucol_getSortKey(m_coll, reinterpret_cast<const UChar *>(text), ulen, arena.data() + r.offset, need);
         }
+        // Bytes after the terminating NUL read as 0, so a short key compares as it should.
         const quint8 *k = arena.data() + r.offset;
-        for (int i = 0; i < 8; ++i) {
-            r.prefix = (r.prefix << 8) | k[i];
-            if (k[i] == 0) {
-                r.prefix <<= 8 * (7 - i);
-                break;
-            }
+        bool ended = false;
+        for (int i = 0; i < kPrefixBytes; ++i) {
+            const quint8 b = ended ? 0 : k[i];
+            ended = ended || b == 0;
+            r.prefix[i / 8] = (r.prefix[i / 8] << 8) | b;
         }
         return r;
     }
@@ -138,6 +143,16 @@ public:
 private:
     UCollator *m_coll = nullptr;
 };
+
+// Runs f(0) .. f(parts - 1), each on its own thread but the first, which runs here.
+template <class F>
+void runParts(size_t parts, F &&f)
+{
+    std::vector<std::thread> threads;
+    for (size_t p = 1; p < parts; ++p) threads.emplace_back([&f, p] { f(p); });
+    f(0);
+    for (std::thread &t : threads) t.join();
+}
 
 } // namespace
 
@@ -700,35 +715,68 @@ void KvlListModel::setCurrent(int pos)
 void KvlListModel::sortBy(int col0, int order)
 {
     const size_t n = m_entries.size();
-    TextOrder textOrder;
-    if (!textOrder.valid() || n < 2) return;
-    std::vector<SortRecord> recs;
-    recs.reserve(n);
-    std::vector<quint8> keys;
-    keys.reserve(n * 24);
-    std::u16string latin;
-    for (size_t i = 0; i < n; ++i) {
-        const Entry &e = m_entries[i];
-        qsizetype s = 0, l = 0;
-        if (!locate(e.cells, e.wide, col0, &s, &l)) l = 0;
-        const char16_t *text = u"";
-        if (e.wide) {
-            text = reinterpret_cast<const char16_t *>(e.cells.constData()) + s;
-        } else if (l > 0) {
-            latin.resize(size_t(l));
-            const char *src = e.cells.constData() + s;
-            for (qsizetype k = 0; k < l; ++k) latin[size_t(k)] = char16_t(uchar(src[k]));
-            text = latin.data();
+    if (n < 2) return;
+    // Making the keys and sorting them is split over a few threads for big lists. They only
+    // read the entries and write their own slices; the list changes afterwards, here.
+    const size_t parts = n < 20000 ? 1 : size_t(qBound(1u, std::thread::hardware_concurrency(), 4u));
+    const size_t chunk = (n + parts - 1) / parts;
+    std::vector<SortRecord> recs(n);
+    std::vector<std::vector<quint8>> arenas(parts);
+    std::atomic<bool> valid{true};
+    runParts(parts, [&](size_t part) {
+        TextOrder textOrder;
+        if (!textOrder.valid()) {
+            valid = false;
+            return;
         }
-        recs.push_back(textOrder.append(text, l, keys, quint32(i)));
+        std::vector<quint8> &keys = arenas[part];
+        const size_t first = part * chunk, last = std::min(n, first + chunk);
+        keys.reserve((last - first) * 32);
+        std::u16string latin;
+        for (size_t i = first; i < last; ++i) {
+            const Entry &e = m_entries[i];
+            qsizetype s = 0, l = 0;
+            if (!locate(e.cells, e.wide, col0, &s, &l)) l = 0;
+            const char16_t *text = u"";
+            if (e.wide) {
+                text = reinterpret_cast<const char16_t *>(e.cells.constData()) + s;
+            } else if (l > 0) {
+                latin.resize(size_t(l));
+                const char *src = e.cells.constData() + s;
+                for (qsizetype k = 0; k < l; ++k) latin[size_t(k)] = char16_t(uchar(src[k]));
+                text = latin.data();
+            }
+            recs[i] = textOrder.append(text, l, keys, quint32(i));
+        }
+    });
+    if (!valid) return;
+    // One arena: each part's offsets move by the size of the parts before it.
+    std::vector<quint8> keys;
+    size_t total = 0;
+    for (const auto &a : arenas) total += a.size();
+    keys.reserve(total);
+    for (size_t part = 0; part < parts; ++part) {
+        const quint32 base = quint32(keys.size());
+        keys.insert(keys.end(), arenas[part].begin(), arenas[part].end());
+        std::vector<quint8>().swap(arenas[part]);
+        for (size_t i = part * chunk; i < std::min(n, (part + 1) * chunk); ++i) recs[i].offset += base;
     }
     const bool descending = order == 1;
     const quint8 *arena = keys.data();
     // Ties (equal keys) keep their positions in both orders: the sort is stable.
-    std::sort(recs.begin(), recs.end(), [arena, descending](const SortRecord &a, const SortRecord &b) {
+    const auto before = [arena, descending](const SortRecord &a, const SortRecord &b) {
         const int c = descending ? compareKeys(arena, b, a) : compareKeys(arena, a, b);
         return c != 0 ? c < 0 : a.index < b.index;
+    };
+    runParts(parts, [&](size_t part) {
+        const size_t first = part * chunk, last = std::min(n, first + chunk);
+        std::sort(recs.begin() + qsizetype(first), recs.begin() + qsizetype(last), before);
     });
+    for (size_t width = chunk; width < n; width *= 2)
+        for (size_t first = 0; first + width < n; first += 2 * width)
+            std::inplace_merge(recs.begin() + qsizetype(first), recs.begin() + qsizetype(first + width),
+                               recs.begin() + qsizetype(std::min(n, first + 2 * width)), before);
+
     if (!m_bulk) emit aboutToReset();
     std::vector<Entry> sorted;
     sorted.reserve(n);
