@@ -333,6 +333,8 @@ void Form1::Form_Load()
     mykvl->setWait(wait);
     mykvl->setOuvrir(fOuvrir);
     mykvl->setListView(ListView1);
+    // A new list shows the grid, as the menu's tick starts; a file read or an import sets it.
+    m_list->GridLines = mAfficherGrille->isChecked();
     ListView1->setList(m_list);
     connect(ListView1, &CategoryListView::columnClicked, this, &Form1::ListView1_ColumnClick);
     // The grid tick and button show the list's own setting, whoever changed it (a file read,
