@@ -6,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QItemSelection>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <cmath>
@@ -146,14 +147,21 @@ protected:
     {
         return QHeaderView::sectionSizeFromContents(logicalIndex) + QSize(0, ArrowBand);
     }
-    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
+    void paintEvent(QPaintEvent *event) override
     {
-        QHeaderView::paintSection(painter, rect, logicalIndex);
-        if (!model()) return;
-        const QIcon arrow = model()->headerData(logicalIndex, orientation(), KvlTableAdapter::SortArrowRole).value<QIcon>();
-        if (arrow.isNull()) return;
-        const QRect band(rect.center().x() - ArrowBand / 2, rect.top() + 1, ArrowBand, ArrowBand);
-        arrow.paint(painter, band);
+        QHeaderView::paintEvent(event);
+        if (!model() || count() == 0) return;
+        QPainter painter(viewport());
+        int first = visualIndexAt(0), last = visualIndexAt(viewport()->width() - 1);
+        if (first < 0) first = 0;
+        if (last < 0) last = count() - 1;
+        for (int v = first; v <= last; ++v) {
+            const int logical = logicalIndex(v);
+            const QIcon arrow = model()->headerData(logical, orientation(), KvlTableAdapter::SortArrowRole).value<QIcon>();
+            if (arrow.isNull() || isSectionHidden(logical)) continue;
+            const int centre = sectionViewportPosition(logical) + sectionSize(logical) / 2;
+            arrow.paint(&painter, QRect(centre - ArrowBand, 0, 2 * ArrowBand, ArrowBand));
+        }
     }
 };
 
