@@ -218,9 +218,10 @@ void TestTableFile::roundTrip()
     zip.Decompress(cat2.TmpFolder(), QString(), &r);
     QCOMPARE(r, 0);
     ChargerCategorie(&cat2);
+    // Every table says Sorted=1: the entries come back in the order of the first column.
     QCOMPARE(dump(cat2), (QStringList{
         "C Nom=titre|1235||down", "C Pays|999|France|Japon|a=b|", "C Note|800||", "C Prêté|600||",
-        "E k1 x=y=z,日本,a¦b,Ann  Bob [été.jpg] ico", "E k2 ,,, [] noico",
+        "E k2 ,,, [] noico", "E k1 x=y=z,日本,a¦b,Ann  Bob [été.jpg] ico",
         "prete=4 dep=2 save=0 key=0 order=0 grid=0"}));
 }
 
@@ -240,8 +241,8 @@ void TestTableFile::tolerance_data()
     QTest::newRow("short and long entries")
         << head(2) + QStringList{"Colum1=A|100|", "Colum2=Prêté|100|", "Dependant=0", "", "[ListItems]", "Count=3",
                                  "It1=a", "It2=b|c|pic|extra", "It3=|"}
-        << QStringList{"C A|100||down", "C Prêté|100||", "E k1 a [] noico", "E k2 b,c [pic] icoerror",
-                       "E k3 , [] noico", ok.arg(2).arg(0)};
+        << QStringList{"C A|100||down", "C Prêté|100||", "E k3 , [] noico", "E k1 a [] noico",
+                       "E k2 b,c [pic] icoerror", ok.arg(2).arg(0)};
     QTest::newRow("one column, empty entry")
         << head(1) + QStringList{"Colum1=Prêté|100|", "Dependant=0", "", "[ListItems]", "Count=1", "It1=|"}
         << QStringList{"C Prêté|100||down", "E k1  [] noico", ok.arg(1).arg(0)};
@@ -333,7 +334,9 @@ void TestTableFile::encodingAndLineEnds()
 void TestTableFile::mixedLineEnds()
 {
     // Every kind of line end, LF CR counting as two, and a last line without one.
-    QByteArray bytes = crlf(head(1) + QStringList{"Colum1=Prêté|100|", "Dependant=0", "", "[ListItems]"}, true);
+    QStringList lines = head(1) + QStringList{"Colum1=Prêté|100|", "Dependant=0", "", "[ListItems]"};
+    lines.replaceInStrings(QStringLiteral("Sorted=1"), QStringLiteral("Sorted=0"));   // file order
+    QByteArray bytes = crlf(lines, true);
     bytes += "Count=6\rIt1=a|\rIt2=b|\nIt3=c|\r\nIt4=d|\n\rIt6=f|";
     QVERIFY(writeAll(m_work + "Korvalo.kvl", bytes));
     ChargerCategorie(m_cat.get());

@@ -114,6 +114,7 @@ void Form1::creerControles()
     StatusBar1 = new QStatusBar(m_client);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setAutoFillBackground(true);
     static const char *const keyboard[] = {"Maj", "Num", "INSER", "DÉFIL"};
     for (int i = 0; i < 6; ++i) {
         auto *panel = new QLabel(StatusBar1);
@@ -121,6 +122,8 @@ void Form1::creerControles()
         panel->setFrameShape(QFrame::StyledPanel);
         panel->setFrameShadow(QFrame::Sunken);
         panel->setContentsMargins(4, 0, 4, 0);
+        // The gradient band lies under the status bar: each panel paints its own background.
+        panel->setAutoFillBackground(true);
         m_panels[i] = panel;
         if (i < 2) {
             StatusBar1->addWidget(panel, i == 0 ? 0 : 1);
@@ -313,7 +316,15 @@ void Form1::Form_Load()
     mykvl->setMyLV(m_list);
     mykvl->setWait(wait);
     mykvl->setOuvrir(fOuvrir);
+    mykvl->setListView(ListView1);
+    // A new list shows the grid, as the menu's tick starts; a file read or an import sets it.
+    m_list->GridLines = mAfficherGrille->isChecked();
     ListView1->setList(m_list);
+    connect(ListView1, &CategoryListView::columnClicked, this, &Form1::ListView1_ColumnClick);
+    // The grid tick and button show the list's own setting, whoever changed it (a file read,
+    // a command, a plug-in import).
+    connect(m_list, &KvlListModel::settingsChanged, this, &Form1::majGrille);
+    connect(m_list, &KvlListModel::resetDone, this, &Form1::majGrille);
     for (auto sig : {&KvlListModel::selectionReset, &KvlListModel::resetDone})
         connect(m_list, sig, this, &Form1::planifierStatus);
     connect(m_list, &KvlListModel::selectionChanged, this, &Form1::planifierStatus);
@@ -430,16 +441,33 @@ Form1::Disposition Form1::Calculer(int H, int W, int statusHeight, bool pictureO
     return d;
 }
 
+void Form1::majGrille()
+{
+    if (!m_list) return;
+    mAfficherGrille->setChecked(m_list->GridLines);
+    ListView1->viewport()->update();
+    // The toolbars show the active window's state, never a background window's.
+    const Form1 *active = m_frame ? m_frame->activeCategoryWindow() : nullptr;
+    if (m_frame && (!active || active == this))
+        m_frame->setButtonValue(QStringLiteral("grille"), mAfficherGrille->isChecked());
+}
+
+void Form1::ListView1_ColumnClick(int pos)
+{
+    if (!m_list || pos < 1 || pos > m_list->columnCount()) return;
+    m_list->sortByColumnClick(pos);
+    // The sort state is saved with the category.
+    mykvl->setIlFautSauver(true);
+    RedrawAll(true);
+}
+
 void Form1::RedrawAll(bool relayout)
 {
     majStatus();
+    majGrille();
     if (m_frame) {
-        // The toolbars show the active window's state, never a background window's.
         const Form1 *active = m_frame->activeCategoryWindow();
-        if (!active || active == this) {
-            m_frame->setButtonValue(QStringLiteral("grille"), mAfficherGrille->isChecked());
-            m_frame->setButtonValue(QStringLiteral("image"), mAfficherImages->isChecked());
-        }
+        if (!active || active == this) m_frame->setButtonValue(QStringLiteral("image"), mAfficherImages->isChecked());
         mGrandesIcones->setChecked(!m_frame->Toolbar2->isHidden());
     }
     if (relayout) {

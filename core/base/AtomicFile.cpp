@@ -179,4 +179,22 @@ bool write(const QString &path, const QByteArray &bytes, QString *error, Durabil
     return write(path, [&](QIODevice &d) { return d.write(bytes) == bytes.size(); }, error, durability);
 }
 
+bool copy(const QString &source, const QString &target, QString *error, Durability durability)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (error) *error = writeError(source, in.errorString());
+        return false;
+    }
+    return write(target, [&in](QIODevice &out) {
+        QByteArray buf(1 << 20, Qt::Uninitialized);
+        for (;;) {
+            const qint64 n = in.read(buf.data(), buf.size());
+            if (n < 0) return false;
+            if (n == 0) return true;
+            if (out.write(buf.constData(), n) != n) return false;
+        }
+    }, error, durability);
+}
+
 } // namespace AtomicFile

@@ -61,4 +61,8 @@ bool write(const QString &path, const QByteArray &bytes, QString *error = nullpt
 bool write(const QString &path, const std::function<bool(QIODevice &)> &writer, QString *error = nullptr,
            Durability durability = Durability::ToDisk);
 
+// Replaces `target` by a copy of `source` (read through to its end), the same way.
+bool copy(const QString &source, const QString &target, QString *error = nullptr,
+          Durability durability = Durability::ToDisk);
+
 } // namespace AtomicFile

@@ -144,18 +144,8 @@ bool FaireSauvegarde(KvlClass *category)
     if (category->CheminReel().isEmpty()) return false;
     // Through a link, the copy is of the file that holds the category and lies beside it.
     const QString source = AtomicFile::finalPath(category->CheminReel());
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) return false;
     // The old backup is replaced only by a complete copy.
-    return AtomicFile::write(CheminSauvegarde(source), [&in](QIODevice &out) {
-        QByteArray buf(1 << 20, Qt::Uninitialized);
-        for (;;) {
-            const qint64 n = in.read(buf.data(), buf.size());
-            if (n < 0) return false;
-            if (n == 0) return true;
-            if (out.write(buf.constData(), n) != n) return false;
-        }
-    });
+    return AtomicFile::copy(source, CheminSauvegarde(source));
 }
 
 bool SauverCategorie(KvlClass *category, bool saveAs, bool noConfirmation)

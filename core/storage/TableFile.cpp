@@ -373,13 +373,18 @@ private:
     bool m_listed = false;
 };
 
+// The list changes without a signal per column or entry, and the views reset once at the end.
+struct BulkGuard
+{
+    KvlListModel *lv;
+    explicit BulkGuard(KvlListModel *l, int expected = 0) : lv(l) { lv->beginBulk(expected); }
+    ~BulkGuard() { lv->endBulk(); }
+    BulkGuard(const BulkGuard &) = delete;
+    BulkGuard &operator=(const BulkGuard &) = delete;
+};
+
 void readEntries(KvlListModel *lv, const TableBytes &t, LineCursor &cur, int n, qint64 m, const QString &folder)
 {
-    struct BulkGuard
-    {
-        KvlListModel *lv;
-        ~BulkGuard() { lv->endBulk(); }
-    };
     // Room for the entry lines actually present, never for what the count line claims: a
     // short file announcing millions of entries must not claim memory for them.
     qint64 present = 0;
@@ -389,8 +394,7 @@ void readEntries(KvlListModel *lv, const TableBytes &t, LineCursor &cur, int n, 
         while (present < m && present < std::numeric_limits<int>::max() && ahead.next(&skipped)) ++present;
     }
     entriesFit(present);
-    lv->beginBulk(int(present));
-    BulkGuard guard{lv};
+    BulkGuard guard(lv, int(present));
     PictureRule pictures(folder);
     QStringList cells;   // reused from entry to entry: the model copies the cells
     QString key(QStringLiteral("k"));
@@ -505,7 +509,7 @@ void ChargerCategorie(KvlClass *category)
     }
     for (int i = 0; i < 3; ++i) next(&line);
     bool ok = false;
-    if (next(&line)) lv->GridLines = valueOf(line) != u"0";
+    if (next(&line)) lv->setGridLines(valueOf(line) != u"0");
     if (next(&line)) lv->Sorted = valueOf(line) != u"0";
     qint32 pendingKey = 0;
     if (next(&line)) pendingKey = decimalInt16(valueOf(line)).value_or(0);
@@ -520,6 +524,8 @@ void ChargerCategorie(KvlClass *category)
     qint32 n = 0;
     if (next(&line)) n = qMax(0, leadingWholeNumber(valueOf(line)));
 
+    // Columns and entries reach the views in one reset, already in sort order.
+    BulkGuard bulk(lv);
     category->ClearLV();
     category->IndexColPrete = -1;
     const QString lent = QStringLiteral("Prêté");
@@ -560,4 +566,5 @@ void ChargerCategorie(KvlClass *category)
     qint64 m = 0;
     if (next(&line)) m = leadingWholeNumber(valueOf(line));
     readEntries(lv, t, cur, n, m, folder);
+    lv->applySort();
 }

@@ -28,20 +28,6 @@ bool removeFile(const QString &path)
     return !QFileInfo(path).isFile();
 }
 
-// Copies source over target in one step: the copy goes to a new file beside the target, which
-// is then renamed over it, so a failed copy leaves the old file whole.
-bool copyOver(const QString &source, const QString &target)
-{
-    const QString base = QFileInfo(target).absolutePath() + QStringLiteral("/.kvl-img-");
-    int n = 0;
-    while (QFileInfo::exists(base + QString::number(n))) ++n;
-    const QString temp = base + QString::number(n);
-    if (!QFile::copy(source, temp)) return false;
-    if (AtomicFile::replace(temp, target)) return true;
-    QFile::remove(temp);
-    return false;
-}
-
 } // namespace
 
 bool EstNomImage(const QString &name)
@@ -113,7 +99,7 @@ AjoutImage AjouteImage(const QString &folder, const QString &source,
     if (remplacer && remplacer(target, source)) {
         const QString self = QFileInfo(source).canonicalFilePath();
         if (self.isEmpty() || self != QFileInfo(target).canonicalFilePath()) {
-            if (!copyOver(source, target)) return r;
+            if (!AtomicFile::copy(source, target, nullptr, AtomicFile::Durability::CacheOnly)) return r;
         }
         r.issue = AjoutImage::Remplacee;
         r.nom = name;
