@@ -64,7 +64,7 @@ bool ToutesValeursVides(const QStringList &valeurs)
 int AjouterEntreeListe(KvlListModel &lv, const QString &folder, const Saisie &saisie)
 {
     RenumeroterCles(&lv);
-    lv.Sorted = false;   // the header's sort marks stay
+    lv.setSorted(false);   // the header's sort marks stay; the new entry goes to the end
     const int pos = lv.addEntry(0, QString(), valeur(saisie.valeurs, 0), KvlIcon::NoIco);
     // After the renumbering no entry bears this key; should one still (a renumbering step that
     // could not be made), the new entry stays without key rather than failing.
@@ -76,6 +76,8 @@ int AjouterEntreeListe(KvlListModel &lv, const QString &folder, const Saisie &sa
     lv.setSmallIcon(pos, KvlListModel::pictureIcon(folder, saisie.image));
     DeselectAllItems(&lv);
     lv.setSelected(pos, true);
+    lv.setCurrent(pos);
+    lv.ensureVisible(pos);
     appliquerTextesPre(lv, saisie.textesPre);
     return pos;
 }
