@@ -80,12 +80,7 @@ bool editerPlusieurs(KvlClass *category)
     ed.exec();
     if (!ed.OK) {
         // Cancelled: the entry with the focus stays the only one selected.
-        const int keep = lv.current() >= 1 ? lv.current() : lv.firstSelected();
-        EntryOps::DeselectAllItems(&lv);
-        if (keep >= 1) {
-            lv.setSelected(keep, true);
-            lv.ensureVisible(keep);
-        }
+        EntryOps::SelectionnerSeule(lv, lv.current() >= 1 ? lv.current() : lv.firstSelected());
         return false;
     }
     const EntryOps::Saisie saisie = saisieDe(ed);
@@ -112,12 +107,7 @@ bool editerUne(KvlClass *category, bool navigation)
     ed.Charge();
     ed.exec();
     // The entry the editor ended on (after previous/next) is the one left selected.
-    EntryOps::DeselectAllItems(&lv);
-    if (ed.Index >= 1 && ed.Index <= lv.count()) {
-        lv.setSelected(ed.Index, true);
-        lv.setCurrent(ed.Index);
-        lv.ensureVisible(ed.Index);
-    }
+    EntryOps::SelectionnerSeule(lv, ed.Index);
     return ed.Modifie;
 }
 

@@ -74,10 +74,7 @@ int AjouterEntreeListe(KvlListModel &lv, const QString &folder, const Saisie &sa
     if (!cells.isEmpty()) lv.setCells(pos, cells);
     lv.setTag(pos, saisie.image);
     lv.setSmallIcon(pos, KvlListModel::pictureIcon(folder, saisie.image));
-    DeselectAllItems(&lv);
-    lv.setSelected(pos, true);
-    lv.setCurrent(pos);
-    lv.ensureVisible(pos);
+    SelectionnerSeule(lv, pos);
     appliquerTextesPre(lv, saisie.textesPre);
     return pos;
 }
@@ -85,6 +82,15 @@ int AjouterEntreeListe(KvlListModel &lv, const QString &folder, const Saisie &sa
 void DeselectAllItems(KvlListModel *lv)
 {
     if (lv) lv->selectAll(false);
+}
+
+void SelectionnerSeule(KvlListModel &lv, int pos)
+{
+    DeselectAllItems(&lv);
+    if (pos < 1 || pos > lv.count()) return;
+    lv.setSelected(pos, true);
+    lv.setCurrent(pos);
+    lv.ensureVisible(pos);
 }
 
 VueEntree ComposerVue(const KvlListModel &lv, int index, const QString &folder)

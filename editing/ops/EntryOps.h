@@ -37,6 +37,9 @@ int AjouterEntreeListe(KvlListModel &lv, const QString &folder, const Saisie &sa
 
 // Clears the selected state of every entry.
 void DeselectAllItems(KvlListModel *lv);
+// Leaves the entry at pos the only one selected, the current one, scrolled into view; with a pos
+// that names no entry, nothing is selected.
+void SelectionnerSeule(KvlListModel &lv, int pos);
 
 // What the viewer shows of entry `index` (1..count).
 struct VueEntree
