@@ -115,6 +115,20 @@ bool isDefaultLanguageFile(const QString &path)
     return !path.isEmpty() && QFileInfo(path).fileName() == QStringLiteral("default.ini");
 }
 
+// The message box translates itself through the current language file: an unreadable language
+// file would report itself again from inside its own report, without end. The program goes back
+// to its built-in French texts before telling the user once, and a report never starts inside
+// another one.
+void signalerErreurLecture(const QString &path, const QString &error)
+{
+    static bool enCours = false;
+    if (path == current()) current().clear();
+    if (enCours) return;
+    enCours = true;
+    AfficheMessage(QStringLiteral("ERREUR INIProfileRead ") + error, 0, QString());
+    enCours = false;
+}
+
 } // namespace
 
 QString FichierLangue() { return current(); }
@@ -216,9 +230,10 @@ void LangChange()
 QString INIProfileRead(const QString &key, const QString &defaultText, const QString &section, const QString &file)
 {
     QString error;
-    const auto ini = parsedIni(profileFile(file), &error);
+    const QString path = profileFile(file);
+    const auto ini = parsedIni(path, &error);
     if (!ini) {
-        AfficheMessage(QStringLiteral("ERREUR INIProfileRead ") + error, 0, QString());
+        signalerErreurLecture(path, error);
         return defaultText;
     }
     bool found = false;

@@ -70,7 +70,8 @@ void LangChange();
 // One INI value (at most 1023 characters), or the default when the key is missing or empty. An
 // empty section stands for "Korvalo2", an empty file for the program folder's Korvalo2.ini. A
 // file that exists but cannot be read is reported ("ERREUR INIProfileRead " + description) and
-// gives the default.
+// gives the default; when it is the current language file, the built-in French texts take its
+// place (FichierLangue becomes empty) before the report, so it is reported once.
 QString INIProfileRead(const QString &key, const QString &defaultText, const QString &section, const QString &file);
 // Writes one INI value in place (same defaults); failures are not reported.
 void INIProfileWrite(const QString &key, const QString &value, const QString &section, const QString &file);

@@ -33,6 +33,9 @@ private:
     // Decoded value of one key of the window's section; empty when missing or empty.
     QString look(const QString &key) const
     {
+        // The language file was dropped during this walk (it could not be read): the rest of the
+        // window keeps its built-in texts.
+        if (FichierLangue() != m_file) return QString();
         return DecodeTexteIni(INIProfileRead(key, QString(), m_section, m_file));
     }
 
