@@ -8,6 +8,7 @@
 #include "RecentFiles.h"
 #include "RecentFilesMenu.h"
 #include "TextCodec.h"
+#include "modLang.h"
 #include "frmPresent2.h"
 #include "frmTip.h"
 
@@ -62,6 +63,8 @@ bool Demarrage::Main(const QString &commandLine)
     if (egalA(LireOption(QStringLiteral("VerrifAssociation"), 1), 1)) associerExtension();
 
     m_fenetre = chargerFenetre();
+    // The main window's load chose the language: Qt's own dialogs and menus speak it too.
+    ChargerTraductionsQt();
     bool running = true;
     InstanceClass *instance = m_fenetre ? m_fenetre->My_Instance : nullptr;
     if (instance && instance->PrevInstace()) {

@@ -7,8 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QHash>
+#include <QLibraryInfo>
 #include <QMutex>
+#include <QRegularExpression>
+#include <QTranslator>
 
 #include <memory>
 #include <sys/stat.h>
@@ -218,6 +222,43 @@ QString DecodeTexteIni(const QString &text)
         out += c;
     }
     return out;
+}
+
+QLocale LocaleDeLangue(const QString &languageFile)
+{
+    if (languageFile.isEmpty() || isDefaultLanguageFile(languageFile)) return QLocale(QLocale::French);
+    const QString name = QFileInfo(languageFile).completeBaseName().trimmed();
+    static const QRegularExpression code(QStringLiteral("^[A-Za-z]{2,3}([_-][A-Za-z]{2,4})?$"));
+    if (code.match(name).hasMatch()) {
+        const QLocale l(name);
+        if (l.language() != QLocale::C) return l;
+    }
+    for (int i = QLocale::C + 1; i <= QLocale::LastLanguage; ++i) {
+        const auto language = QLocale::Language(i);
+        if (name.compare(QLocale::languageToString(language), Qt::CaseInsensitive) == 0
+            || name.compare(QLocale(language).nativeLanguageName(), Qt::CaseInsensitive) == 0)
+            return QLocale(language);
+    }
+    return QLocale::c();
+}
+
+bool ChargerTraductionsQt()
+{
+    static QTranslator *installed = nullptr;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    const QLocale locale = LocaleDeLangue(current());
+    if (locale.language() == QLocale::C) return false;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(locale, QStringLiteral("qt"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    installed = translator.release();
+    QCoreApplication::installTranslator(installed);
+    return true;
 }
 
 void setLangChangeHandler(std::function<void()> handler) { langChangeHandler() = std::move(handler); }

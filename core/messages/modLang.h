@@ -24,6 +24,7 @@
 // value leaves it unchanged. Objects with an empty objectName, or one starting with "qt_"
 // (Qt's own inner widgets), are not translated themselves, but their children are. The walk
 // does not enter other windows (dialogs, MDI sub-windows): they translate themselves.
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -57,6 +58,15 @@ QStringList ListeLangues();
 QString CodeTexteIni(const QString &text);
 // Undoes CodeTexteIni in one pass from left to right; any other backslash stays as it is.
 QString DecodeTexteIni(const QString &text);
+
+// The language of Qt's own texts (standard buttons, file dialogs, window menus) that goes with a
+// language file: French for the built-in texts (no file) and for default.ini; otherwise the
+// language the file's name names, in English, in that language or as a code ("English",
+// "Deutsch", "pt_BR"); QLocale::C when the name names none.
+QLocale LocaleDeLangue(const QString &languageFile);
+// Installs Qt's translations for the current language file in place of the ones installed
+// before; true when there is one. Without one Qt speaks English.
+bool ChargerTraductionsQt();
 
 // Full path of lang/default.ini in the per-user data folder.
 QString FichierLangueDefaut();
