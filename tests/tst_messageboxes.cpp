@@ -74,6 +74,8 @@ private slots:
     void folderDialog_data();
     void folderDialog();
     void unreadableLanguageFile();
+    void fileDialogFilterPosition_data();
+    void fileDialogFilterPosition();
 
 private:
     std::unique_ptr<TestEnv> env;
@@ -286,6 +288,42 @@ void TestMessageBoxes::unreadableLanguageFile()
     QCOMPARE(FichierLangue(), QString());
     QCOMPARE(window.findChild<QLabel *>("lbl")->text(), QStringLiteral("Titre"));
     QCOMPARE(message, QStringLiteral("Ouvrir une Categorie"));
+}
+
+void TestMessageBoxes::fileDialogFilterPosition_data()
+{
+    QTest::addColumn<int>("chosen");
+    QTest::newRow("first of two equal filters") << 3;
+    QTest::newRow("second of two equal filters") << 4;
+    QTest::newRow("after them") << 5;
+}
+
+// The real file dialog reports the filter chosen by its place, also when two plug-ins give the
+// same filter text.
+void TestMessageBoxes::fileDialogFilterPosition()
+{
+    QFETCH(int, chosen);
+    const QString folder = env->newFolder("filtres");
+    QVERIFY(TestFiles::writeAll(folder + "liste.txt", "x"));
+    FileDialogRequest r;
+    r.filter = "(*.*)|*.*|Korvalo 2/1.5|*.kvl|Texte|*.txt|Texte|*.txt|Tableur|*.txt;*.xls";
+    r.filterIndex = 2;
+    r.initialDir = folder;
+    QStringList shown;
+    onNextModal([&](QWidget *w) {
+        auto *d = qobject_cast<QFileDialog *>(w);
+        QVERIFY(d);
+        shown = d->nameFilters();
+        d->selectNameFilter(shown.value(chosen - 1));
+        d->selectFile(folder + "liste.txt");
+        QMetaObject::invokeMethod(d, "accept");
+    });
+    const FileDialogResult res = questions().fileDialog(r);
+    QCOMPARE(shown.size(), 5);
+    QCOMPARE(shown[2], QStringLiteral("Texte (*.txt)"));
+    QVERIFY(res.accepted);
+    QCOMPARE(res.filterIndex, chosen);
+    QCOMPARE(res.files, QStringList{folder + "liste.txt"});
 }
 
 void TestMessageBoxes::twips()

@@ -7,6 +7,7 @@
 #include "PluginHost.h"
 #include "RecentFiles.h"
 #include "RecentFilesMenu.h"
+#include "Sauver.h"
 #include "SauverTout.h"
 #include "ScriptedQuestions.h"
 #include "TableFile.h"
@@ -54,6 +55,7 @@ private slots:
     void dialogFilterIndexOneAsksAgain();
     void dialogOneOfTwoAlreadyOpen();
     void dialogSingleFailureShowsDialogAgain();
+    void saveAsOntoAnOpenFile();
     void pluginImport_data();
     void pluginImport();
     void recentItemOpens();
@@ -79,6 +81,9 @@ private:
 void TestOpen::initTestCase()
 {
     env = std::make_unique<TestEnv>();
+    // The Open dialog starts in the user's documents folder.
+    qputenv("HOME", QFile::encodeName(env->root() + QStringLiteral("home")));
+    QVERIFY(QDir().mkpath(env->root() + QStringLiteral("home/Documents")));
     tempRoot = env->newFolder("temp");
     files = env->newFolder("files");
     EcrireOption("TempFolder", tempRoot);
@@ -367,7 +372,7 @@ void TestOpen::dialogFilterAndFolder()
     QVERIFY(r.filter.startsWith("(*.*)|*.*|Korvalo 2/1.5|*.kvl|Korvalo 1.4|*.kvl"));
     QCOMPARE(r.filterIndex, 2);
     QVERIFY(r.multiSelect);
-    QCOMPARE(r.initialDir, env->programFolder());
+    QCOMPARE(r.initialDir, env->root() + QStringLiteral("home/Documents/"));
     QCOMPARE(LireOption("OpenInitDir"), files);
     QVERIFY(windowFor(file));
 
@@ -524,6 +529,23 @@ void TestOpen::closeAsksToSave()
     QCOMPARE(q.texts("platformMessage").size(), 1);
     q.platformAnswers << MsgBox::No;
     QVERIFY(f->close());
+}
+
+// Save-as refuses the file of another open category window (the name typed gets ".kvl"), not the
+// category's own file.
+void TestOpen::saveAsOntoAnOpenFile()
+{
+    const QString a = makeCategory("tenu.kvl", "2");
+    const QString b = makeCategory("libre.kvl", "2");
+    QVERIFY(OuvrirFichier(a, 2, true));
+    QVERIFY(OuvrirFichier(b, 2, true));
+    ScriptedQuestions q;
+    q.fileAnswers << ScriptedQuestions::files({files + "tenu"}, 2) << ScriptedQuestions::files({b}, 2);
+    q.messageAnswers << 1 << 6;   // msg48 seen; msg59: replace its own file
+    QVERIFY(SauverCategorie(windowFor(b)->mykvl, true, true));
+    QCOMPARE(q.texts("message"), (QStringList{Msg(48) + "\r\n" + a, Msg(59)}));
+    QCOMPARE(windowFor(b)->mykvl->CheminReel(), b);
+    QVERIFY(windowFor(a));
 }
 
 QTEST_MAIN(TestOpen)
