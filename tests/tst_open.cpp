@@ -59,6 +59,8 @@ private slots:
     void pluginImport_data();
     void pluginImport();
     void recentItemOpens();
+    void recentCaptions_data();
+    void recentCaptions();
     void saveAllCaptions();
     void closeAsksToSave();
 
@@ -492,6 +494,31 @@ void TestOpen::recentItemOpens()
     frame->mRecent_Click(0);
     QCOMPARE(q.texts("message"), QStringList{Msg(49)});
     QVERIFY(!FichiersRecents().contains(gone));
+}
+
+void TestOpen::recentCaptions_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("caption");
+    const QString sixty = "/home/lea/" + QString(44, u'd') + "/a.kvl";
+    QTest::newRow("short") << "/x/cds.kvl" << "/x/cds.kvl";
+    QTest::newRow("60 characters") << sixty << sixty;
+    QTest::newRow("61 characters") << sixty + "x" << sixty.left(28) + "..." + (sixty + "x").right(29);
+    QTest::newRow("long, with &") << "/home/lea/Rock & Pop/" + QString(50, u'c') + "/Disques & CD.kvl"
+                                  << "/home/lea/Rock && Pop/ccccccc...cccccccccccc/Disques && CD.kvl";
+}
+
+// Long paths are cut in the middle in the menu; the item keeps and opens the whole path.
+void TestOpen::recentCaptions()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, caption);
+    EcrireOption("FRecent1", path);
+    MajMenuRecent(frame.get());
+    QAction *item = frame->mRecent[0];
+    QCOMPARE(item->text(), caption);
+    QCOMPARE(item->statusTip(), path);
+    QCOMPARE(item->property("Tag").toString(), path);
 }
 
 void TestOpen::saveAllCaptions()
