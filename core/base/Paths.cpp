@@ -30,6 +30,12 @@ QString userDataFolder()
     return AjouteBackslash(dir);
 }
 
+QString documentsFolder()
+{
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return AjouteBackslash(!dir.isEmpty() && QDir(dir).exists() ? dir : QDir::homePath());
+}
+
 void setProgramFolderForTesting(const QString &folder)
 {
     overrideFolder() = folder.isEmpty() ? QString() : AjouteBackslash(folder);

@@ -9,6 +9,9 @@ namespace Paths {
 QString programFolder();
 // Per-user data folder: everything the program writes (Korvalo.ini, lang/default.ini, temp/).
 QString userDataFolder();
+// Where the Open and Save-as dialogs start before the user chose a folder: the user's documents
+// folder, or the home folder when there is none.
+QString documentsFolder();
 
 // Tests point the program folder at a folder of their own.
 void setProgramFolderForTesting(const QString &folder);

@@ -64,6 +64,7 @@ void frmLang::btOK_Click()
 {
     EcrireOption(QStringLiteral("KVLLangue"), selectedName());
     m_ancienFichierLangue = FichierLangue();
+    ChargerTraductionsQt();
     LangChange();
     accept();
 }
