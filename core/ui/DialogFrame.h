@@ -3,5 +3,5 @@
 // maximise. CustomizeWindowHint stops the platform from adding its default buttons.
 #include <Qt>
 
-inline constexpr Qt::WindowFlags DialogFrameFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+inline constexpr Qt::WindowFlags DialogFrameFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;

@@ -13,7 +13,7 @@ class TwoStepDialog : public QDialog
 {
 public:
     explicit TwoStepDialog(QWidget *parent, const char *name)
-        : QDialog(parent, DialogFrameFlags)
+        : QDialog(parent, DialogFrameFlags | Qt::MSWindowsFixedSizeDialogHint)
     {
         setObjectName(QLatin1String(name));
         setModal(true);
