@@ -191,6 +191,20 @@ private slots:
         QVERIFY(f->width() >= Twips::toPixelsX(400, f) && f->height() >= Twips::toPixelsY(800, f));
     }
 
+    // New windows cascade inside the frame instead of being pushed out of sight beside the others.
+    void newWindowsStayInsideTheFrame()
+    {
+        frame->resize(1000, 700);
+        QSet<int> lefts;
+        for (int i = 0; i < 6; ++i) {
+            Form1 *f = newWindow();
+            QVERIFY2(frame->MDIArea->viewport()->rect().contains(f->geometry()),
+                     qPrintable(QStringLiteral("window %1 at %2,%3").arg(i).arg(f->x()).arg(f->y())));
+            lefts.insert(f->x());
+        }
+        QVERIFY(lefts.size() > 1);
+    }
+
     // ---- layout
 
     void layout_data()

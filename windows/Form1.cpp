@@ -357,6 +357,9 @@ void Form1::Form_Load()
     AppliqueLangue(this);
     majStatus();
 
+    // Also a window that opens maximised or minimised: its normal size is where it comes back to.
+    // Sized before it joins the frame, which places it by that size.
+    resize(tailleNormale(m_frame ? m_frame->MDIArea : nullptr, minimumSize()));
     int state = 0;
     if (m_frame) {
         m_frame->registerCategoryWindow(this);
@@ -365,8 +368,6 @@ void Form1::Form_Load()
     } else {
         state = LireOption(QStringLiteral("SizeForm1"), 2).toInt();
     }
-    // Also a window that opens maximised or minimised: its normal size is where it comes back to.
-    resize(tailleNormale(m_frame ? m_frame->MDIArea : nullptr, minimumSize()));
     if (state == 1) showMinimized();
     else if (state == 2) showMaximized();
     else showNormal();
