@@ -184,6 +184,7 @@ MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
     setCentralWidget(central);
 
     connect(TabStrip1, &QTabBar::tabBarClicked, this, &MDIForm1::TabStrip1_Click);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &MDIForm1::EnregistrerEtatForm1);
     connect(MDIArea, &QMdiArea::subWindowActivated, this, &MDIForm1::subWindowActivated);
 
     creerMenus();
