@@ -1,4 +1,5 @@
 #include "Demarrage.h"
+#include "EntryCommands.h"
 #include "QtQuestions.h"
 #include "SaveWaitFrame.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(true);
     installRealQuestions();
     SaveWaitFrame::install();
+    InstallerOperationsEntrees();
     Demarrage demarrage;
     if (!demarrage.Main(Demarrage::LigneDeCommande(QApplication::arguments()))) return 0;
     return app.exec();

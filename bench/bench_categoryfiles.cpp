@@ -82,6 +82,31 @@ void BM_Read(benchmark::State &state)
     });
 }
 
+// The reader alone over a table already in the working folder, with the line end given: CR
+// alone must cost no more than CR LF.
+void readTable(benchmark::State &state, const char *name, const QByteArray &eol)
+{
+    Fixture &f = fixture(int(state.range(0)));
+    QTemporaryDir work;
+    QFile t(work.path() + QStringLiteral("/Korvalo.kvl"));
+    if (!t.open(QIODevice::WriteOnly) || t.write(QByteArray(f.table).replace("\r\n", eol)) < 0) {
+        state.SkipWithError("table not written");
+        return;
+    }
+    t.close();
+    timed(state, name, [&] {
+        KvlListModel lv;
+        KvlClass cat;
+        cat.setMyLV(&lv);
+        cat.setTmpFolder(work.path() + u'/');
+        ChargerCategorie(&cat);
+        benchmark::DoNotOptimize(lv.count());
+    });
+}
+
+void BM_ReadTableCrLf(benchmark::State &state) { readTable(state, "table CR LF", "\r\n"); }
+void BM_ReadTableCr(benchmark::State &state) { readTable(state, "table CR", "\r"); }
+
 void BM_ReadFloor(benchmark::State &state)
 {
     Fixture &f = fixture(int(state.range(0)));
@@ -118,6 +143,8 @@ void sizes(benchmark::internal::Benchmark *b)
 
 BENCHMARK(BM_ReadFloor)->Apply(sizes);
 BENCHMARK(BM_Read)->Apply(sizes);
+BENCHMARK(BM_ReadTableCrLf)->Apply(sizes);
+BENCHMARK(BM_ReadTableCr)->Apply(sizes);
 BENCHMARK(BM_WriteFloor)->Apply(sizes);
 BENCHMARK(BM_Write)->Apply(sizes);
 BENCHMARK(BM_WriteTable)->Apply(sizes);

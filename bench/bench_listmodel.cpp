@@ -133,6 +133,22 @@ void BM_SelectAll(benchmark::State &state)
 }
 BENCHMARK(BM_SelectAll)->Apply(sizes);
 
+// Sorting by a text column (French collation, case-insensitive, stable) of a category whose
+// cells are all different, both orders in turn so that every run really moves the entries.
+void BM_SortByText(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    KvlListModel lv;
+    BenchGen::fillCategory(lv, n);
+    int order = 0;
+    for (auto _ : state) {
+        lv.sortBy(1, order);
+        order = 1 - order;
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_SortByText)->Apply(sizes);
+
 } // namespace
 
 int main(int argc, char **argv)

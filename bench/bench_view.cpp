@@ -1,5 +1,6 @@
 // The category list view at scale: attaching the view to a filled list, and select-all from the
-// view and from the list, at 100 000 and 1 000 000 entries × 10 columns. Runs headless.
+// view and from the list, at 100 000 and 1 000 000 entries × 10 columns; a repaint with a
+// scattered selection; a very wide category filled while shown. Runs headless.
 #include "CategoryListView.h"
 #include "KvlListModel.h"
 
@@ -120,8 +121,46 @@ void BM_ResetWithView(benchmark::State &state)
     if (!shown.view.selectionModel()->isSelected(shown.view.model()->index(0, 0))) state.SkipWithError("selection lost");
 }
 
+// One repaint of the visible rows while every other entry is selected: half a million separate
+// ranges in the view's selection, which the painting must not search.
+void BM_RepaintScatteredSelection(benchmark::State &state)
+{
+    KvlListModel &list = listOf(int(state.range(0)));
+    for (int p = 1; p <= list.count(); p += 2) list.setSelected(p, true);
+    ShownView shown(list);
+    shown.view.viewport()->grab();   // first paint: fonts and caches
+    for (auto _ : state) benchmark::DoNotOptimize(shown.view.viewport()->grab().width());
+    if (list.selectedCount() != (list.count() + 1) / 2) state.SkipWithError("selection lost");
+}
+
+// A category of many columns and a few entries read while its window shows it (the table
+// reader's road: one bulk change of columns and entries), then laid out.
+void BM_ShowWideCategory(benchmark::State &state)
+{
+    const int columns = int(state.range(0));
+    KvlListModel list;
+    CategoryListView view;
+    view.resize(1000, 700);
+    view.setList(&list);
+    QStringList cells;
+    for (int c = 0; c < columns; ++c) cells << QStringLiteral("v%1").arg(c);
+    for (auto _ : state) {
+        list.beginBulk(3);
+        list.clearEntries();
+        list.clearColumns();
+        for (int c = 1; c <= columns; ++c) list.addColumn(0, QString(), QStringLiteral("Colonne %1").arg(c), 1000.0f + c % 7);
+        for (int i = 1; i <= 3; ++i) list.appendRaw(cells, QStringLiteral("k%1").arg(i), QString(), KvlIcon::NoIco);
+        list.endBulk();
+        view.doItemsLayout();
+        benchmark::DoNotOptimize(view.viewport()->grab().width());
+    }
+    state.counters["columns"] = double(columns);
+}
+
 } // namespace
 
+BENCHMARK(BM_RepaintScatteredSelection)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowWideCategory)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ResetWithView)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AttachView)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectAllFromView)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -4,10 +4,13 @@
 #include "KvlClass.h"
 #include "ScriptedQuestions.h"
 #include "TestEnv.h"
+#include "ccZip.h"
 #include "modLang.h"
 
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include "TestFiles.h"
@@ -55,6 +58,8 @@ private slots:
     void extract();
     void extractFailure();
     void extractEncrypted();
+    void extractTableOverLimit();
+    void leftoversRemoved();
     void workingFolders();
     void workingFoldersAllTaken();
     void noTempRoot();
@@ -86,6 +91,8 @@ void TestCategoryFiles::kind_data()
     QTest::newRow("format 1.4") << QStringList{} << QByteArray("[FileInfo]\r\nType=KVL FILE\r\n") << 1;
     QTest::newRow("program INI file") << QStringList{} << QByteArray("[FileInfo]\r\nType=KVL INI FILE\r\n") << 1;
     QTest::newRow("header only") << QStringList{} << QByteArray("[FileInfo]") << 1;
+    QTest::newRow("format 1.4, UTF-8 mark") << QStringList{} << QByteArray("\xEF\xBB\xBF[FileInfo]\r\n") << 1;
+    QTest::newRow("UTF-8 mark, other text") << QStringList{} << QByteArray("\xEF\xBB\xBF[Options]\r\n") << 0;
     QTest::newRow("other case header") << QStringList{} << QByteArray("[fileinfo]\r\n") << 0;
     QTest::newRow("archive with table") << QStringList{"Korvalo.txt", "Korvalo.kvl"} << QByteArray() << 2;
     QTest::newRow("archive without table") << QStringList{"a.jpg"} << QByteArray() << 0;
@@ -116,11 +123,13 @@ void TestCategoryFiles::unreadableIsTrap_data()
     QTest::addColumn<QString>("name");
     QTest::newRow("missing file") << "missing.kvl";
     QTest::newRow("a folder") << "";
+    QTest::newRow("a pipe") << "tube.kvl";   // never waited on
 }
 
 void TestCategoryFiles::unreadableIsTrap()
 {
     QFETCH(QString, name);
+    if (name == "tube.kvl") QCOMPARE(::mkfifo(QFile::encodeName(m_dir + name).constData(), 0600), 0);
     QCOMPARE(TypeFichierCategorie(m_dir + name), 0);
     QCOMPARE(m_q->texts("message"), QStringList{"trap"});
     QCOMPARE(m_q->asked.first().title, QString());
@@ -156,6 +165,48 @@ void TestCategoryFiles::extractFailure()
     QCOMPARE(m_q->texts("message"), QStringList{Msg(52)});
     QCOMPARE(lv.columnCount(), 0);
     QCOMPARE(lv.count(), 0);
+}
+
+void TestCategoryFiles::extractTableOverLimit()
+{
+    // A table declaring more than 2 GiB is not begun, however much room there is.
+    const QString file = m_dir + "big.kvl";
+    QVERIFY(makeZip(file, {"Korvalo.kvl"}));
+    QVERIFY(TestFiles::declareFirstEntrySize(file, quint32(TailleMaxTable + 1)));
+    KvlListModel lv;
+    KvlClass cat;
+    cat.setMyLV(&lv);
+    cat.setCheminReel(file);
+    cat.setTmpFolder(m_env->newFolder("big"));
+    ccZip::setFreeSpaceForTesting(qint64(1) << 40);
+    const bool extracted = DecompresserCategorie(&cat);
+    ccZip::setFreeSpaceForTesting(-1);
+    QVERIFY(!extracted);
+    QCOMPARE(m_q->texts("message"), QStringList{Msg(52)});
+    QVERIFY(QDir(cat.TmpFolder()).isEmpty());
+}
+
+void TestCategoryFiles::leftoversRemoved()
+{
+    const QString root = m_dir + "restes/";
+    setDossierTemp(root);
+    for (const char *f : {"cat3/sub", "cat12", "autre", "catalogue"}) QVERIFY(QDir().mkpath(root + f));
+    QVERIFY(writeAll(root + "cat3/Korvalo.kvl", "x"));
+    QVERIFY(writeAll(root + "cat7", "a file, not a folder"));
+    QVERIFY(QDir().mkpath(m_dir + "outside"));
+    QVERIFY(writeAll(m_dir + "outside/keep.txt", "keep"));
+    QVERIFY(QFile::link(m_dir + "outside", root + "cat9"));
+    // In a shared temp root another user's working folder stays (only root can make one here).
+    QStringList kept{"autre", "cat7", "cat9", "catalogue"};
+    if (::geteuid() == 0) {
+        QVERIFY(QDir().mkpath(root + "cat5"));
+        QCOMPARE(::chown(QFile::encodeName(root + "cat5").constData(), 65534, 65534), 0);
+        kept.insert(1, "cat5");
+    }
+    ViderDossiersRestants();
+    QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name), kept);
+    QCOMPARE(readAll(m_dir + "outside/keep.txt"), QByteArray("keep"));
+    setDossierTemp(QString());
 }
 
 void TestCategoryFiles::extractEncrypted()

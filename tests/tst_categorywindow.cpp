@@ -13,6 +13,7 @@
 #include "ScriptedQuestions.h"
 #include "TestEnv.h"
 #include "TestFiles.h"
+#include "TableFile.h"
 #include "TrouverColonnePrete.h"
 #include "Twips.h"
 #include "modLang.h"
@@ -26,6 +27,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QQueue>
+#include <QToolBar>
 #include <QtTest>
 #include <memory>
 
@@ -281,6 +283,97 @@ private slots:
         QCOMPARE(f->mAfficherGrille->text(), QStringLiteral("Grille"));
     }
 
+
+    // ---- what the window shows of its list
+
+    // The grid tick and both toolbar buttons show the list's own setting: the file's, then a
+    // change made on the list.
+    void gridTickFollowsTheList()
+    {
+        Form1 *f = newWindow();
+        frame->MDIArea->setActiveSubWindow(f);
+        const QString folder = newWorkingFolder(21);
+        QVERIFY(TestFiles::writeAll(folder + QStringLiteral("Korvalo.kvl"),
+                                    "[FileInfo]\r\nType=KVL FILE\r\nVersion=2\r\n\r\n[ListView]\r\nGridLines=0\r\n"
+                                    "Sorted=1\r\nSortKey=0\r\nSortOrder=0\r\nView=3\r\n\r\n[ColumHeaders]\r\nCount=1\r\n"
+                                    "Colum1=Prêté|900|\r\nDependant=0\r\n\r\n[ListItems]\r\nCount=0\r\n"));
+        f->mykvl->setTmpFolder(folder);
+        QVERIFY(f->mAfficherGrille->isChecked());   // the window starts ticked
+        ChargerCategorie(f->mykvl);
+        QVERIFY(!f->mAfficherGrille->isChecked());
+        for (QToolBar *bar : {frame->Toolbar1, frame->Toolbar2})
+            QVERIFY(!frame->toolbarButton(bar, QStringLiteral("grille"))->isChecked());
+        f->list()->setGridLines(true);
+        QVERIFY(f->mAfficherGrille->isChecked());
+        QVERIFY(frame->toolbarButton(frame->Toolbar1, QStringLiteral("grille"))->isChecked());
+    }
+
+    // A click on a header sorts by that column through the list, marks the category changed;
+    // the selection and the current entry go with their entries.
+    void headerClickSorts()
+    {
+        Form1 *f = newWindow();
+        f->resize(700, 500);
+        KvlListModel *l = f->list();
+        fillList(l, 2, 3);   // e1/v1, e2/v2, e3/v3
+        l->setSelected(3, true);
+        f->ListView1->setCurrentIndex(f->ListView1->model()->index(2, 0));
+        QCOMPARE(l->current(), 3);
+        QHeaderView *h = f->ListView1->header();
+        const QPoint second(h->sectionViewportPosition(1) + 5, h->height() / 2);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, second);
+        QVERIFY(f->mykvl->IlFautSauver());
+        QCOMPARE(int(l->SortKey), 1);
+        QCOMPARE(l->column(2).Icon, QStringLiteral("down"));
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, second);
+        QCOMPARE(l->column(2).Icon, QStringLiteral("up"));
+        QCOMPARE(l->text(1), QStringLiteral("e3"));
+        QVERIFY(l->isSelected(1));
+        QCOMPARE(l->current(), 1);
+        QCOMPARE(f->ListView1->currentIndex().row(), 0);
+        QCOMPARE(viewRows(*f->ListView1), (QSet<int>{1}));
+    }
+
+    // Rows are painted from the list's Selected flags; a current entry that is not selected has
+    // no highlight.
+    void selectionPaintedFromTheList()
+    {
+        KvlListModel list;
+        fillList(&list, 2, 4);
+        CategoryListView view;
+        view.resize(300, 200);
+        view.setList(&list);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.setFocus();
+        view.setCurrentIndex(view.model()->index(0, 0));
+        view.clearSelection();
+        list.setSelected(3, true);
+        QCOMPARE(list.selectedCount(), 1);
+        const QImage img = view.viewport()->grab().toImage();
+        const QColor highlight = view.palette().color(QPalette::Active, QPalette::Highlight);
+        const auto highlighted = [&](int row) {
+            const QRect r = view.visualRect(view.model()->index(row, 1));
+            return img.pixelColor(r.center().x(), r.center().y() - 2) == highlight;
+        };
+        QVERIFY(!highlighted(0));
+        QVERIFY(!highlighted(1));
+        QVERIFY(highlighted(2));
+    }
+
+    // The gradient band lies under the status bar; the first panel still shows the window's
+    // own background.
+    void statusPanelsPaintTheirBackground()
+    {
+        Form1 *f = newWindow();
+        f->resize(700, 500);
+        f->RedrawAll(true);
+        QLabel *panel = f->StatusBar1->findChild<QLabel *>(QStringLiteral("Panel1"));
+        QVERIFY(panel);
+        const QImage img = panel->grab().toImage();
+        QCOMPARE(img.pixelColor(img.width() - 8, img.height() / 2), panel->palette().color(QPalette::Window));
+    }
+
     // ---- plug-in menu
 
     void pluginMenu_data()
@@ -497,8 +590,8 @@ private slots:
         QCOMPARE(m->columnCount(), 2);
         QCOMPARE(m->index(1, 1).data().toString(), QStringLiteral("v2"));
         QVERIFY(!m->index(1, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
-        QVERIFY(!m->headerData(0, Qt::Horizontal, Qt::DecorationRole).value<QIcon>().isNull());
-        QVERIFY(m->headerData(1, Qt::Horizontal, Qt::DecorationRole).isNull());
+        QVERIFY(!m->headerData(0, Qt::Horizontal, KvlTableAdapter::SortArrowRole).value<QIcon>().isNull());
+        QVERIFY(m->headerData(1, Qt::Horizontal, KvlTableAdapter::SortArrowRole).isNull());
         QCOMPARE(view.header()->sectionSize(1), 200);   // 3000 twips at 96 dpi
         QSignalSpy changed(m, &QAbstractItemModel::dataChanged);
         list.setSubItem(3, 1, QStringLiteral("x"));

@@ -14,6 +14,12 @@ private slots:
     void texteVersBool_data();
     void texteVersBool();
     void flagsAndNumbers();
+    void textReaders_data();
+    void textReaders();
+    void leadingWholeNumber_data();
+    void leadingWholeNumber();
+    void bareFileName_data();
+    void bareFileName();
     void ajouteBackslash_data();
     void ajouteBackslash();
     void nomFichier_data();
@@ -62,6 +68,100 @@ void TestHelpers::flagsAndNumbers()
     QCOMPARE(Maximum(3, -4), 3);
     QCOMPARE(Maximum(-4, 3), 3);
     QCOMPARE(Maximum(7, 7), 7);
+}
+
+// The same texts through each reading rule, side by side; an invalid QVariant stands for "no number".
+void TestHelpers::textReaders_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("trueOrNonZero");
+    QTest::addColumn<QVariant>("decimal");
+    QTest::addColumn<QVariant>("int16");
+    QTest::addColumn<double>("leading");
+    const QVariant none;
+    QTest::newRow("0") << "0" << false << QVariant(0.0) << QVariant(0) << 0.0;
+    QTest::newRow("1") << "1" << true << QVariant(1.0) << QVariant(1) << 1.0;
+    QTest::newRow("empty") << "" << false << none << none << 0.0;
+    QTest::newRow("True, any case, blanks") << " tRUE " << true << none << none << 0.0;
+    QTest::newRow("False") << "False" << false << none << none << 0.0;
+    QTest::newRow("minus one") << "-1" << true << QVariant(-1.0) << QVariant(-1) << -1.0;
+    QTest::newRow("comma fraction") << "0,5" << true << QVariant(0.5) << QVariant(0) << 0.0;
+    QTest::newRow("point, blanks around") << " 8.25 " << true << QVariant(8.25) << QVariant(8) << 8.25;
+    QTest::newRow("halves to even") << "3,5" << true << QVariant(3.5) << QVariant(4) << 3.0;
+    QTest::newRow("number then text") << "12abc" << false << none << none << 12.0;
+    QTest::newRow("no leading digit") << ".5x" << false << none << none << 0.5;
+    QTest::newRow("sign without digits") << "-x" << false << none << none << 0.0;
+    QTest::newRow("infinity") << "inf" << false << none << none << 0.0;
+    QTest::newRow("beyond 16 bits") << "32767.5" << true << QVariant(32767.5) << none << 32767.5;
+    QTest::newRow("lowest 16 bits") << "-32768" << true << QVariant(-32768.0) << QVariant(-32768) << -32768.0;
+}
+
+void TestHelpers::textReaders()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, trueOrNonZero);
+    QFETCH(QVariant, decimal);
+    QFETCH(QVariant, int16);
+    QFETCH(double, leading);
+    QCOMPARE(isTrueOrNonZero(text), trueOrNonZero);
+    const std::optional<double> d = decimalNumber(text);
+    QCOMPARE(d.has_value(), decimal.isValid());
+    if (d) QCOMPARE(*d, decimal.toDouble());
+    const std::optional<qint16> i = decimalInt16(text);
+    QCOMPARE(i.has_value(), int16.isValid());
+    if (i) QCOMPARE(int(*i), int16.toInt());
+    QCOMPARE(leadingNumber(text), leading);
+}
+
+void TestHelpers::leadingWholeNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("plain") << "42" << 42 << true;
+    QTest::newRow("half down to even") << "2.5" << 2 << true;
+    QTest::newRow("half up to even") << "3.5" << 4 << true;
+    QTest::newRow("negative half") << "-2.5" << -2 << true;
+    QTest::newRow("leading number") << "12abc" << 12 << true;
+    QTest::newRow("leading blanks") << "  7" << 7 << true;
+    QTest::newRow("comma is not a separator") << "3,9" << 3 << true;
+    QTest::newRow("no number") << "abc" << 0 << false;
+    QTest::newRow("empty") << "" << 0 << false;
+    QTest::newRow("too big") << "99999999999" << 0 << false;
+}
+
+void TestHelpers::leadingWholeNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(int, value);
+    QFETCH(bool, ok);
+    bool got = !ok;
+    QCOMPARE(::leadingWholeNumber(text, &got), value);
+    QCOMPARE(got, ok);
+}
+
+void TestHelpers::bareFileName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("bare");
+    QTest::newRow("plain") << "pochette.jpg" << true;
+    QTest::newRow("hidden, dots inside") << "..a.b." << true;
+    QTest::newRow("colon further on") << "ab:c.jpg" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("dot") << "." << false;
+    QTest::newRow("dot dot") << ".." << false;
+    QTest::newRow("slash") << "sub/a.jpg" << false;
+    QTest::newRow("absolute") << "/etc/passwd" << false;
+    QTest::newRow("backslash") << "..\\a.jpg" << false;
+    QTest::newRow("drive") << "C:a.jpg" << false;
+    QTest::newRow("NUL") << QStringLiteral("a.jpg") + QChar(0) + QStringLiteral("/x") << false;
+}
+
+void TestHelpers::bareFileName()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, bare);
+    QCOMPARE(isBareFileName(name), bare);
 }
 
 void TestHelpers::ajouteBackslash_data()

@@ -1,5 +1,7 @@
 #include "IniFile.h"
 #include "TestEnv.h"
+#include "TestFiles.h"
+#include "Unprivileged.h"
 
 #include <QFile>
 #include <QtTest>
@@ -163,13 +165,20 @@ void TestIniFile::encodings()
 
 void TestIniFile::unreadableFileIsNotReplaced()
 {
-    const QString p = file("[A]\r\nk=1\r\n");
-    QFile::setPermissions(p, QFile::WriteOwner);
-    QFile probe(p);
-    if (probe.open(QIODevice::ReadOnly)) QSKIP("running with rights that read any file");
-    QVERIFY(!EcrireIni(p, "A", "k", "2"));
+    // In a folder of its own that the unprivileged user may write: only reading the file fails.
+    const QString folder = env->newFolder(QStringLiteral("unreadable"));
+    const QString p = folder + QStringLiteral("f.ini");
+    QVERIFY(TestFiles::writeAll(p, "[A]\r\nk=1\r\n"));
+    QVERIFY(QFile::setPermissions(p, QFile::WriteOwner));
+    const int written = Unprivileged::run({folder}, [&] {
+        QFile probe(p);
+        if (probe.open(QIODevice::ReadOnly)) return 2;   // the permissions did not bind
+        return EcrireIni(p, "A", "k", "2") ? 1 : 0;
+    });
     QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(written, 0);
     QCOMPARE(bytesOf(p), QByteArray("[A]\r\nk=1\r\n"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"f.ini"});   // nothing left over
 }
 
 QTEST_MAIN(TestIniFile)

@@ -73,6 +73,8 @@ private slots:
     void staleSocketRecovered();
     void badMessagesIgnored_data();
     void badMessagesIgnored();
+    void absolutePathsPassedOn_data();
+    void absolutePathsPassedOn();
     void otherUserIgnored();
 
 private:
@@ -115,10 +117,11 @@ void TstInstance::secondStart_data()
     QTest::newRow("relative path") << QStringList{QStringLiteral("Mes CD.kvl")} << QStringLiteral("Mes CD.kvl")
                                    << QStringLiteral("HANDED 1 1 WINDOWS 0");
     QTest::newRow("no path") << QStringList{} << QString() << QStringLiteral("HANDED 0 1 WINDOWS 0");
-    QTest::newRow("missing file") << QStringList{QStringLiteral("absent.kvl")} << QString()
-                                  << QStringLiteral("HANDED 0 1 WINDOWS 0");
-    QTest::newRow("a folder") << QStringList{QStringLiteral(".")} << QString()
-                              << QStringLiteral("HANDED 0 1 WINDOWS 0");
+    // Passed on as well: the running instance's opener tells the user what is wrong.
+    QTest::newRow("missing file") << QStringList{QStringLiteral("absent.kvl")} << QStringLiteral("absent.kvl")
+                                  << QStringLiteral("HANDED 1 1 WINDOWS 0");
+    QTest::newRow("a folder") << QStringList{QStringLiteral(".")} << QStringLiteral(".")
+                              << QStringLiteral("HANDED 1 1 WINDOWS 0");
 }
 
 void TstInstance::secondStart()
@@ -138,7 +141,7 @@ void TstInstance::secondStart()
     // Opened first, then brought to the front; nothing else.
     QTRY_VERIFY_WITH_TIMEOUT(running->said(QStringLiteral("FRONT")), 5000);
     QStringList expected{QStringLiteral("RUNNING")};
-    if (!opened.isEmpty()) expected << QStringLiteral("OPEN ") + m_files + opened;
+    if (!opened.isEmpty()) expected << QStringLiteral("OPEN ") + QDir::cleanPath(m_files + opened);
     expected << QStringLiteral("FRONT");
     QCOMPARE(running->out(), expected);
 }
@@ -212,9 +215,6 @@ void TstInstance::badMessagesIgnored_data()
     QTest::newRow("oversized path") << open(QByteArray("/") + QByteArray(5000, 'a')) << false;
     QTest::newRow("trailing bytes") << open(cat) + "junk" << false;
     QTest::newRow("relative path") << open("Mes CD.kvl") << false;
-    QTest::newRow("missing file") << open(m_files.toUtf8() + "absent.kvl") << false;
-    QTest::newRow("a folder") << open(m_files.toUtf8()) << false;
-    QTest::newRow("not a regular file") << open("/dev/null") << false;
     QTest::newRow("invalid UTF-8") << open(m_files.toUtf8() + "\xff\xfe.kvl") << false;
     QTest::newRow("NUL inside") << open(cat + QByteArray(1, '\0') + "x") << false;
     QTest::newRow("front with a path") << record(1, 2, quint32(cat.size()), cat) << false;
@@ -238,6 +238,25 @@ void TstInstance::badMessagesIgnored()
     QTRY_COMPARE(opened.size(), 1);
     QCOMPARE(opened.at(0).at(0).toString(), m_catalogue);
     QCOMPARE(front.size(), 0);
+}
+
+void TstInstance::absolutePathsPassedOn_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("missing file") << m_files + QStringLiteral("absent.kvl");
+    QTest::newRow("a folder") << m_files;
+    QTest::newRow("a device") << QStringLiteral("/dev/null");
+}
+
+void TstInstance::absolutePathsPassedOn()
+{
+    QFETCH(QString, path);
+    InstanceClass receiver;
+    QVERIFY(!receiver.PrevInstace());
+    QSignalSpy opened(&receiver, &InstanceClass::ReceiveOutputs);
+    QCOMPARE(exchange(InstanceClass::message(InstanceClass::KindOpen, path), false), QByteArray("A"));
+    QTRY_COMPARE(opened.size(), 1);
+    QCOMPARE(opened.at(0).at(0).toString(), path);
 }
 
 void TstInstance::otherUserIgnored()

@@ -1,5 +1,6 @@
 #include "Helpers.h"
 #include "KvlClass.h"
+#include "TableFile.h"
 #include "TestEnv.h"
 
 #include <QFile>
@@ -27,6 +28,11 @@ private slots:
     void selectionCount();
     void signalsForViews();
     void sortKeepsKeysAndSelection();
+    void sortOrder_data();
+    void sortOrder();
+    void sortSettingsKeepOrder();
+    void columnClicks();
+    void readerSortsInOneReset();
     void pictureRule_data();
     void pictureRule();
     void nbSauv_data();
@@ -315,6 +321,148 @@ void TestListModel::sortKeepsKeysAndSelection()
     QCOMPARE(lv.positionOfKey("k3"), 4);
 }
 
+namespace {
+
+QStringList texts(const KvlListModel &lv, int col = 0)
+{
+    QStringList out;
+    for (int i = 1; i <= lv.count(); ++i) out << lv.cell(i, col);
+    return out;
+}
+
+} // namespace
+
+// French collation without case, and stable: entries equal but for case keep their order in
+// both directions. Big enough that the sort is split over threads and merged.
+void TestListModel::sortOrder_data()
+{
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList v{"b", "Été", "a", "B", "été", "A", "ete", "z", ""};
+    QTest::newRow("ascending") << v << 0 << QStringList{"", "a", "A", "b", "B", "ete", "Été", "été", "z"};
+    QTest::newRow("descending") << v << 1 << QStringList{"z", "Été", "été", "ete", "b", "B", "a", "A", ""};
+    QTest::newRow("numbers as text") << QStringList{"10", "9", "100", "1"} << 0 << QStringList{"1", "10", "100", "9"};
+    QStringList many, sorted;
+    for (int i = 0; i < 30000; ++i) many << QStringLiteral("v%1").arg((i * 7919) % 30000, 5, 10, QLatin1Char('0'));
+    sorted = many;
+    std::sort(sorted.begin(), sorted.end());
+    QTest::newRow("thirty thousand") << many << 0 << sorted;
+}
+
+void TestListModel::sortOrder()
+{
+    QFETCH(QStringList, values);
+    QFETCH(int, order);
+    QFETCH(QStringList, expected);
+    KvlListModel lv;
+    fixture(lv, 0, 2);
+    for (const QString &v : values) lv.appendRaw({QStringLiteral("x"), v}, QString(), QString(), KvlIcon::NoIco);
+    lv.setSelected(1, true);   // values[0] is selected and current
+    lv.setCurrent(1);
+    lv.sortBy(1, order);
+    QCOMPARE(texts(lv, 1), expected);
+    QCOMPARE(lv.selectedCount(), 1);
+    QCOMPARE(lv.current(), lv.firstSelected());
+    // Only the entry that held values[0] at position 1 is selected: equal texts are told apart
+    // by their original position, which the stable sort keeps in order.
+    const int firstEqual = int(expected.indexOf(values[0])) + 1;
+    QCOMPARE(lv.firstSelected(), firstEqual);
+}
+
+void TestListModel::sortSettingsKeepOrder()
+{
+    KvlListModel lv;
+    fixture(lv, 0, 2);
+    for (const char *t : {"c", "a", "b"}) lv.addEntry(0, QString(), QString::fromLatin1(t));
+    QSignalSpy settings(&lv, &KvlListModel::settingsChanged);
+    // Settings written directly only store; the setters sort.
+    lv.SortKey = 0;
+    QCOMPARE(texts(lv), (QStringList{"c", "a", "b"}));
+    lv.setSorted(true);
+    QCOMPARE(texts(lv), (QStringList{"a", "b", "c"}));
+    lv.setSort(0, 1);
+    QCOMPARE(texts(lv), (QStringList{"c", "b", "a"}));
+    // Entries appended while sorting is on go to their places, after their equals.
+    lv.addEntry(0, QStringLiteral("new"), QStringLiteral("B"));
+    lv.addEntry(0, QString(), QStringLiteral("d"));
+    lv.applySort();
+    QCOMPARE(texts(lv), (QStringList{"d", "c", "b", "B", "a"}));
+    QCOMPARE(lv.positionOfKey(QStringLiteral("new")), 4);
+    // Sorting off (the add-entry command): the entries stay, an added one goes last.
+    lv.setSorted(false);
+    lv.addEntry(0, QString(), QStringLiteral("0"));
+    lv.applySort();
+    QCOMPARE(texts(lv), (QStringList{"d", "c", "b", "B", "a", "0"}));
+    // Off then on again sorts anew (the refresh command).
+    lv.setSorted(true);
+    QCOMPARE(lv.text(6), QStringLiteral("0"));
+    QCOMPARE(lv.text(1), QStringLiteral("d"));
+    QCOMPARE(settings.size(), 4);
+    lv.setGridLines(true);
+    QVERIFY(lv.GridLines);
+    QCOMPARE(settings.size(), 5);
+}
+
+// Successive clicks on column headers: sort column, order, header arrows, and the entries.
+void TestListModel::columnClicks()
+{
+    KvlListModel lv;
+    fixture(lv, 0, 2);
+    for (const auto &r : {QStringList{"b", "2"}, QStringList{"a", "3"}, QStringList{"c", "1"}})
+        lv.appendRaw(r, QString(), QString(), KvlIcon::NoIco);
+    lv.SortKey = 0;
+    lv.SortOrder = 0;
+    lv.setColumnIcon(1, QStringLiteral("down"));
+    struct Step { int pos; int key; int order; QString icon1, icon2; QStringList first; };
+    const Step steps[] = {
+        {1, 0, 1, "up", "", {"c", "b", "a"}},     // the sort column: the order flips
+        {1, 0, 0, "down", "", {"a", "b", "c"}},
+        {2, 1, 0, "", "down", {"c", "b", "a"}},   // another column: ascending
+        {2, 1, 1, "", "up", {"a", "b", "c"}},
+    };
+    for (const Step &st : steps) {
+        lv.sortByColumnClick(st.pos);
+        QVERIFY(lv.Sorted);
+        QCOMPARE(int(lv.SortKey), st.key);
+        QCOMPARE(lv.SortOrder, st.order);
+        QCOMPARE(lv.column(1).Icon, st.icon1);
+        QCOMPARE(lv.column(2).Icon, st.icon2);
+        QCOMPARE(texts(lv), st.first);
+    }
+}
+
+// A table that says Sorted=1 opens in the order of its sort column, in one reset of the views.
+void TestListModel::readerSortsInOneReset()
+{
+    const QString folder = env->newFolder(QStringLiteral("sorted"));
+    QFile f(folder + QStringLiteral("Korvalo.kvl"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[FileInfo]\r\nType=KVL FILE\r\nVersion=2\r\n\r\n[ListView]\r\nGridLines=0\r\nSorted=1\r\n"
+            "SortKey=1\r\nSortOrder=1\r\nView=3\r\n\r\n[ColumHeaders]\r\nCount=2\r\nColum1=Titre|1440|\r\n"
+            "Colum2=Ann\xe9\x65|900|\r\nDependant=0\r\n\r\n[ListItems]\r\nCount=3\r\n"
+            "It1=Un|1999|\r\nIt2=Deux|2005|\r\nIt3=Trois|1987|\r\n");
+    f.close();
+    KvlListModel lv;
+    lv.GridLines = true;
+    KvlClass cat;
+    cat.setMyLV(&lv);
+    cat.setTmpFolder(folder);
+    QSignalSpy resets(&lv, &KvlListModel::resetDone);
+    QSignalSpy columns(&lv, &KvlListModel::columnsChanged);
+    QSignalSpy headers(&lv, &KvlListModel::headerChanged);
+    QSignalSpy settings(&lv, &KvlListModel::settingsChanged);
+    ChargerCategorie(&cat);
+    QCOMPARE(texts(lv), (QStringList{"Deux", "Un", "Trois"}));
+    QCOMPARE(lv.key(1), QStringLiteral("k2"));   // keys stay those of the lines
+    QCOMPARE(lv.column(2).Icon, QStringLiteral("up"));
+    QCOMPARE(resets.size(), 1);
+    QCOMPARE(columns.size(), 0);
+    QCOMPARE(headers.size(), 0);
+    QVERIFY(!lv.GridLines);
+    QVERIFY(settings.size() >= 1);   // the window's grid tick hears of it
+}
+
 void TestListModel::pictureRule_data()
 {
     QTest::addColumn<QString>("tag");
@@ -325,6 +473,7 @@ void TestListModel::pictureRule_data()
     QTest::newRow("a folder") << "sub" << "icoerror";
     QTest::newRow("inside a sub-folder") << "sub/pic.jpg" << "icoerror";
     QTest::newRow("outside the folder") << "../outside.jpg" << "icoerror";
+    QTest::newRow("drive-like, though present") << "C:pic.jpg" << "icoerror";
 }
 
 void TestListModel::pictureRule()
@@ -334,7 +483,7 @@ void TestListModel::pictureRule()
     const QString root = env->newFolder("pictures");
     const QString folder = env->newFolder("pictures/cat1");
     QDir().mkpath(folder + "sub");
-    for (const QString &f : {folder + "pic.jpg", folder + "sub/pic.jpg", root + "outside.jpg"}) {
+    for (const QString &f : {folder + "pic.jpg", folder + "C:pic.jpg", folder + "sub/pic.jpg", root + "outside.jpg"}) {
         QFile file(f);
         QVERIFY(file.open(QIODevice::WriteOnly));
     }

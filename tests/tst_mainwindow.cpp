@@ -276,6 +276,12 @@ private slots:
         frame->toolbarButton(frame->Toolbar1, QStringLiteral("image"))->trigger();
         QVERIFY(!a->mAfficherImages->isChecked());
         QVERIFY(!frame->toolbarButton(frame->Toolbar2, QStringLiteral("image"))->isChecked());
+        // A routine installed later enables its button at the next refresh.
+        KvlClass *deleted = nullptr;
+        Routines().SupprimerEntrees = [&](KvlClass *c) { deleted = c; };
+        frame->majToolbars();
+        frame->toolbarButton(frame->Toolbar1, QStringLiteral("delentree"))->trigger();
+        QCOMPARE(deleted, a->mykvl);
     }
 
     void buttonsReleasedWhenTheLastCategoryCloses()

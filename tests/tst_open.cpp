@@ -1,5 +1,7 @@
+#include "CategoryFiles.h"
 #include "Form1.h"
 #include "Helpers.h"
+#include "InstanceClass.h"
 #include "KvlClass.h"
 #include "MDIForm1.h"
 #include "Options.h"
@@ -18,10 +20,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QLocalSocket>
 #include <QMdiArea>
 #include <QTabBar>
 #include <QtTest>
 #include <zip.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -48,6 +53,10 @@ private slots:
     void alreadyOpen();
     void emptyPathSaysNothing();
     void fullTempRoot();
+    void tooLargeForMemoryFailsAlone_data();
+    void tooLargeForMemoryFailsAlone();
+    void handOverReportsBadPaths_data();
+    void handOverReportsBadPaths();
     void comments_data();
     void comments();
     void dialogFilterAndFolder();
@@ -209,13 +218,17 @@ void TestOpen::failures_data()
     QTest::addColumn<bool>("windowMade");   // made, then closed again
     QTest::newRow("missing") << "missing.kvl" << Msg(49) << false;
     QTest::newRow("random bytes") << "random.kvl" << Msg(50) << false;
-    QTest::newRow("unreadable") << "dossier.kvl" << Msg(50) << false;
+    // Refused before anything reads them: a read would wait for good on a pipe or a device.
+    QTest::newRow("a folder") << "dossier.kvl" << Msg(50) << false;
+    QTest::newRow("a pipe") << "tube.kvl" << Msg(50) << false;
+    QTest::newRow("a device") << "peripherique.kvl" << Msg(50) << false;
     QTest::newRow("zip without table") << "autre.zip" << Msg(50) << false;
     QTest::newRow("table in a folder") << "dossier.zip" << Msg(50) << false;
     QTest::newRow("other letter case") << "casse.zip" << Msg(50) << false;
     // The reader's own msg50 (either default text).
     QTest::newRow("refused table") << "Korvalo.ini" << "msg50" << true;
     QTest::newRow("extraction failure") << "casse.kvl" << Msg(52) << true;
+    QTest::newRow("no room to extract") << "place.kvl" << Msg(52) << true;
 }
 
 void TestOpen::failures()
@@ -235,6 +248,12 @@ void TestOpen::failures()
         QVERIFY(zip_close(za) == 0);
     };
     if (file == "dossier.kvl") QDir().mkpath(path);
+    if (file == "tube.kvl") QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    if (file == "peripherique.kvl") QVERIFY(QFile::link("/dev/zero", path));
+    if (file == "place.kvl") {
+        QFile::copy(makeCategory("grand.kvl", "2"), path);
+        ccZip::setFreeSpaceForTesting(100);   // less than the table alone
+    }
     if (file == "random.kvl") writeAll(path, QByteArray("\x01\x02garbage", 9));
     if (file == "autre.zip") zipWith("autre.txt");
     if (file == "dossier.zip") zipWith("sous/Korvalo.kvl");
@@ -255,12 +274,14 @@ void TestOpen::failures()
     const QStringList dirsBefore = QDir(tempRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     ScriptedQuestions q;
     QSignalSpy made(frame->MDIArea, &QMdiArea::subWindowActivated);
-    QVERIFY(!OuvrirFichier(path, 2, true));
+    const bool opened = OuvrirFichier(path, 2, true);
+    ccZip::setFreeSpaceForTesting(-1);
+    QVERIFY(!opened);
     const QString shown = q.texts("message").value(q.texts("message").size() - 1);
     if (message == "msg50") QCOMPARE(shown, Msg(50, 1));
     else QCOMPARE(shown, message);
     QCOMPARE(made.count() > 0, windowMade);
-    if (file == "dossier.kvl") QCOMPARE(q.texts("message").first(), QString("trap"));
+    if (!windowMade) QCOMPARE(q.texts("message").size(), 1);
     QCOMPARE(FichiersRecents(), (QStringList{"/autre.kvl", file == "missing.kvl" ? QString() : path, "", "", ""}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(openCount(), 0);
@@ -315,6 +336,76 @@ void TestOpen::fullTempRoot()
     QCOMPARE(q.texts("message").size(), 1);
     for (int n = 1; n <= 500; ++n) QDir(tempRoot + QStringLiteral("cat%1").arg(n)).removeRecursively();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(openCount(), 0);
+}
+
+void TestOpen::tooLargeForMemoryFailsAlone_data()
+{
+    QTest::addColumn<QString>("format");   // "sparse": a format 1.4 table over 2 GiB, mostly holes
+    QTest::newRow("archive") << "2";
+    QTest::newRow("format 1.4") << "1";
+    QTest::newRow("format 1.4 over 2 GiB") << "sparse";
+}
+
+void TestOpen::tooLargeForMemoryFailsAlone()
+{
+    QFETCH(QString, format);
+    const QString kept = makeCategory("garde.kvl", "2");
+    QString big = files + "enorme-sparse.kvl";
+    if (format == "sparse") {
+        QFile f(big);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(f.write("[FileInfo]\r\nType=KVL FILE\r\n") > 0);
+        QVERIFY(f.resize(TailleMaxTable + 1));
+    } else {
+        big = makeCategory("enorme" + format + ".kvl", format);
+    }
+    ScriptedQuestions q;
+    QVERIFY(OuvrirFichier(kept, 2, true));
+    const QStringList dirsBefore = QDir(tempRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+
+    KvlOpenTesting::setEntryLimit(1);   // memory runs out at the second entry
+    const bool opened = OuvrirFichier(big, 2, true);
+    KvlOpenTesting::setEntryLimit(-1);
+    QVERIFY(!opened);
+    QCOMPARE(q.texts("message"),
+             QStringList{Msg(47) + "\r\n" + big + "\r\nMémoire insuffisante pour ouvrir cette catégorie."});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(openCount(), 1);
+    QCOMPARE(windowFor(kept)->mykvl->ItemsCount(), 2);
+    QCOMPARE(QDir(tempRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot), dirsBefore);
+    QCOMPARE(FichiersRecents().first(), kept);
+    if (format == "sparse") QFile::remove(big);
+}
+
+void TestOpen::handOverReportsBadPaths_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << "absent.kvl" << Msg(49);
+    QTest::newRow("a folder") << "sous-dossier" << Msg(50);
+}
+
+void TestOpen::handOverReportsBadPaths()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    const QString run = env->newFolder("run-" + name);
+    QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(run));
+    QDir().mkpath(files + "sous-dossier");
+    InstanceClass *receiver = frame->My_Instance;
+    QVERIFY(!receiver->PrevInstace());
+
+    ScriptedQuestions q;
+    QLocalSocket s;
+    s.connectToServer(InstanceClass::socketPath());
+    QVERIFY(s.waitForConnected(2000));
+    s.write(InstanceClass::message(InstanceClass::KindOpen, files + name));
+    QVERIFY(QTest::qWaitFor([&] { return s.bytesAvailable() > 0; }, 5000));
+    QCOMPARE(s.readAll(), QByteArray("A"));
+    QTRY_COMPARE(q.texts("message"), QStringList{message});
+    receiver->Class_Terminate98();
     QCOMPARE(openCount(), 0);
 }
 

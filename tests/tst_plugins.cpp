@@ -72,6 +72,7 @@ private slots:
     void byName();
     void pluginFillsCategory();
     void refusedByTheList();
+    void listGeometryAndSortedRows();
     void openAndExport();
     void failuresReported();
 
@@ -328,6 +329,34 @@ void TstPlugins::refusedByTheList()
     kvl.setMyLV(nullptr);
     QVERIFY(!get(item, "Text").ok);
     QCOMPARE(get(FacadePourPlugins(&kvl), "ItemsCount").value.toInt(), 0);
+}
+
+// The list's position and size are the list view's, in twips; rows a plug-in adds to a sorted
+// list take their sorted places when it returns, and then get their position keys.
+void TstPlugins::listGeometryAndSortedRows()
+{
+    KvlClass kvl;
+    KvlListModel lv;
+    kvl.setMyLV(&lv);
+    QWidget view;
+    view.setGeometry(30, 45, 600, 300);
+    kvl.setListView(&view);
+    QObject *list = object(get(FacadePourPlugins(&kvl), "MyLV"));
+    QCOMPARE(get(list, "Left").value.toInt(), 450);
+    QCOMPARE(get(list, "Top").value.toInt(), 675);
+    QCOMPARE(get(list, "Width").value.toInt(), 9000);
+    QCOMPARE(get(list, "Height").value.toInt(), 4500);
+
+    lv.addColumn(0, QString(), QStringLiteral("Titre"));
+    lv.addColumn(0, QString(), QStringLiteral("Valeur"));
+    lv.addEntry(0, QString(), QStringLiteral("Beta"));
+    lv.addEntry(0, QString(), QStringLiteral("Zeta"));
+    lv.setSort(0, 0);
+    lv.setSorted(true);
+    QVERIFY(LancerPluginAutre(QStringLiteral("t_other"), 7, &kvl));
+    QStringList got;
+    for (int i = 1; i <= lv.count(); ++i) got << lv.text(i) + u'/' + lv.cell(i, 1) + u'/' + lv.key(i);
+    QCOMPARE(got, (QStringList{"Alpha/Un/k1", "Beta//k2", "Beta/Deux/k3", "Gamma/Trois/k4", "Zeta//k5"}));
 }
 
 void TstPlugins::openAndExport()

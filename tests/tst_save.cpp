@@ -1,3 +1,4 @@
+#include "FullDisk.h"
 #include "Helpers.h"
 #include "KvlClass.h"
 #include "Options.h"
@@ -6,11 +7,15 @@
 #include "ScriptedQuestions.h"
 #include "TestEnv.h"
 #include "TestFiles.h"
+#include "Unprivileged.h"
 #include "ccZip.h"
 #include "modLang.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QtTest>
+
+#include <new>
 
 namespace {
 
@@ -48,6 +53,42 @@ struct Category
     }
 };
 
+QByteArray noise(int size)
+{
+    QByteArray b(size, Qt::Uninitialized);
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(b.data()), size / 4);
+    return b;
+}
+
+QStringList filesIn(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// The interface side of a save as a test sees it: it notes whether anything is asked while the
+// writer runs, or stands for a writer that fails by throwing.
+class WriterFeedback : public SaveFeedback
+{
+public:
+    bool throws = false;
+    ScriptedQuestions *questions = nullptr;
+    bool askedWhileWriting = false;
+    WriterFeedback() { setSaveFeedback(this); }
+    ~WriterFeedback() override { setSaveFeedback(nullptr); }
+    void show(KvlClass *) override {}
+    void hide(KvlClass *) override {}
+    void progress(double) override {}
+    void finished() override { ExecuterDifferes(); }
+    bool write(KvlClass *, const std::function<bool()> &writer) override
+    {
+        if (throws) throw std::bad_alloc();
+        const qsizetype asked = questions->asked.size();
+        const bool ok = writer();
+        askedWhileWriting = questions->asked.size() != asked;
+        return ok;
+    }
+};
+
 } // namespace
 
 class TestSave : public QObject
@@ -79,6 +120,12 @@ private slots:
     void noSaveInsideASave();
     void backups_data();
     void backups();
+    void saveThroughLink_data();
+    void saveThroughLink();
+    void fullDisk_data();
+    void fullDisk();
+    void unreadablePicture();
+    void failureInsideSaveReported();
 
 private:
     static void setRecent(const QStringList &values);
@@ -423,10 +470,13 @@ void TestSave::failedWriteKeepsOldFile()
         const bool saved = SauverCategorie(&c.kvl, false, true);
         KvlSaveTesting::setFailBeforeReplace(false);
         QVERIFY(!saved);
-        QCOMPARE(q.texts("message"), QStringList{Msg(62)});
+        QCOMPARE(q.texts("message").size(), 1);
+        QVERIFY(q.texts("message")[0].startsWith(Msg(62) + "\n"));
+        QVERIFY(q.texts("message")[0].contains("« echec-remplacement.kvl »"));
         QVERIFY(c.kvl.IlFautSauver());
         QCOMPARE(readAll(file), QByteArray("old content"));
-        QCOMPARE(QDir(env->root()).entryList({"echec-remplacement*"}), QStringList{"echec-remplacement.kvl"});
+        QCOMPARE(QDir(env->root()).entryList({"*echec-remplacement*"}, QDir::Files | QDir::Hidden),
+                 QStringList{"echec-remplacement.kvl"});
     }
 }
 
@@ -437,7 +487,8 @@ void TestSave::failedSaveAsKeepsPath()
     ScriptedQuestions q;
     q.fileAnswers << ScriptedQuestions::files({env->root() + QStringLiteral("absent/dossier/x.kvl")}, 2);
     QVERIFY(!SauverCategorie(&c.kvl, true, true));
-    QCOMPARE(q.texts("message"), QStringList{Msg(62)});
+    QCOMPARE(q.texts("message").size(), 1);
+    QVERIFY(q.texts("message")[0].startsWith(Msg(62)));
     QCOMPARE(c.kvl.CheminReel(), file);
     QCOMPARE(c.kvl.FileType, QString("1"));
     QVERIFY(c.kvl.IlFautSauver());
@@ -527,6 +578,110 @@ void TestSave::backups()
     q.messageAnswers << 6 << 6;   // replace, then go on without pictures
     QVERIFY(SauverCategorie(&c.kvl, true, true));
     QVERIFY(!QFile::exists(bak));
+}
+
+void TestSave::saveThroughLink_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::newRow("archive") << "2";
+    QTest::newRow("format 1.4") << "1";
+}
+
+void TestSave::saveThroughLink()
+{
+    // links/cat.kvl -> ../data/real.kvl: the file the link names is replaced and backed up
+    // beside itself; the link stays a link.
+    QFETCH(QString, type);
+    EcrireOption("SauvegardeLBK", "1");
+    EcrireOption("SauvegardeLBK_1", "True");
+    const QString data = env->newFolder("link-data-" + type);
+    const QString links = env->newFolder("link-links-" + type);
+    QVERIFY(writeAll(data + "real.kvl", "old"));
+    QVERIFY(QFile::link("../link-data-" + type + "/real.kvl", links + "cat.kvl"));
+    Category c(newFolder(), links + "cat.kvl", type);
+    ScriptedQuestions q;
+    QVERIFY(SauverCategorie(&c.kvl, false, true));
+    QVERIFY(q.asked.isEmpty());
+    QCOMPARE(QFileInfo(links + "cat.kvl").symLinkTarget(), QFileInfo(data + "real.kvl").absoluteFilePath());
+    QVERIFY(type == "2" ? isArchive(data + "real.kvl") : isFormat14(data + "real.kvl"));
+    QCOMPARE(readAll(data + "real.kvl.bak"), QByteArray("old"));
+    QCOMPARE(filesIn(links), QStringList{"cat.kvl"});
+    QCOMPARE(filesIn(data), (QStringList{"real.kvl", "real.kvl.bak"}));
+}
+
+void TestSave::fullDisk_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("room");       // bytes still free for the new file
+    QTest::addColumn<int>("picture");    // size of an incompressible picture in the working folder
+    QTest::newRow("format 1.4, small table") << "1" << 0 << 0;
+    QTest::newRow("archive") << "2" << 8192 << 65536;
+}
+
+void TestSave::fullDisk()
+{
+    QFETCH(QString, type);
+    QFETCH(int, room);
+    QFETCH(int, picture);
+    const QString dir = env->newFolder("full-" + type);
+    FullDisk disk(dir);
+    const QString file = dir + "cat.kvl";
+    QVERIFY(writeAll(file, "old content"));
+    Category c(newFolder(), file, type);
+    if (picture) QVERIFY(writeAll(c.kvl.TmpFolder() + "photo.jpg", noise(picture)));
+    ScriptedQuestions q;
+    QVERIFY(disk.fill(room));
+    const bool saved = SauverCategorie(&c.kvl, false, true);
+    disk.release();
+    QVERIFY(!saved);
+    QCOMPARE(q.texts("message").size(), 1);
+    QVERIFY2(q.texts("message")[0].startsWith(Msg(62) + "\nImpossible d'écrire « cat.kvl » : "), qPrintable(q.texts("message")[0]));
+    QVERIFY(c.kvl.IlFautSauver());
+    QCOMPARE(readAll(file), QByteArray("old content"));
+    QCOMPARE(filesIn(dir), QStringList{"cat.kvl"});
+    QVERIFY(FichiersRecents().first() != file);
+}
+
+void TestSave::unreadablePicture()
+{
+    const QString dir = env->newFolder("unreadable");
+    const QString work = newFolder();
+    const QString file = dir + "cat.kvl";
+    QVERIFY(writeAll(file, "old content"));
+    QVERIFY(writeAll(work + "photo.jpg", "picture"));
+    QVERIFY(QFile::setPermissions(work + "photo.jpg", {}));
+
+    // In a process that permissions bind; what goes wrong shows in the result.
+    const int failed = Unprivileged::run({dir, work}, [&] {
+        Category c(work, file);
+        c.list.setTag(1, "photo.jpg");
+        ScriptedQuestions q;
+        WriterFeedback feedback;
+        feedback.questions = &q;
+        const bool saved = SauverCategorie(&c.kvl, false, true);
+        const QStringList messages = q.texts("message");
+        const bool told = messages.size() == 1 && messages[0].startsWith(Msg(62) + "\nImpossible de lire « photo.jpg » : ");
+        return (saved ? 1 : 0) | (told ? 0 : 2) | (feedback.askedWhileWriting ? 4 : 0)
+               | (c.kvl.IlFautSauver() ? 0 : 8);
+    });
+    QCOMPARE(failed, 0);
+    QCOMPARE(readAll(file), QByteArray("old content"));
+    QCOMPARE(filesIn(dir), QStringList{"cat.kvl"});
+}
+
+void TestSave::failureInsideSaveReported()
+{
+    const QString file = env->root() + QStringLiteral("exception.kvl");
+    writeAll(file, "old content");
+    Category c(newFolder(), file);
+    ScriptedQuestions q;
+    WriterFeedback feedback;
+    feedback.throws = true;
+    QVERIFY(!SauverCategorie(&c.kvl, false, true));
+    QCOMPARE(q.texts("message"), QStringList{Msg(62) + "\nMémoire insuffisante"});
+    QVERIFY(c.kvl.IlFautSauver());
+    QCOMPARE(readAll(file), QByteArray("old content"));
+    QVERIFY(!EnregistrementEnCours());
 }
 
 QTEST_MAIN(TestSave)

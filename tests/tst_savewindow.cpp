@@ -296,7 +296,8 @@ void TestSaveWindow::handOverWaitsForSave()
     kvl.setTmpFolder(folder);
     ChargerCategorie(&kvl);
     QCOMPARE(back.count(), c.list.count());
-    QCOMPARE(back.text(back.count()), c.list.text(c.list.count()));
+    // The file says Sorted=1, so the last line is found by its key.
+    QCOMPARE(back.text(back.positionOfKey(QStringLiteral("k%1").arg(c.list.count()))), c.list.text(c.list.count()));
     Routines().OuvrirFichier = nullptr;
     main.My_Instance->Class_Terminate98();
 }

@@ -1,6 +1,7 @@
 // The start procedure: the order of its steps under each option, the hand-over to a running
 // instance by a second process, and Korvalo.ini created once, byte for byte.
 #include "Demarrage.h"
+#include "Helpers.h"
 #include "InstanceClass.h"
 #include "MDIForm1.h"
 #include "Options.h"
@@ -8,6 +9,7 @@
 #include "TestEnv.h"
 #include "TestFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -40,8 +42,12 @@ protected:
     bool ouvrir(const QString &path) override
     {
         steps << "ouvrir " + path;
+        if (!watched.isEmpty()) steps << (QFileInfo::exists(watched) ? "reste la" : "reste parti");
         return true;
     }
+
+public:
+    QString watched;   // a leftover working folder looked for when the first category opens
     void majMenuRecent(MDIForm1 *) override { steps << "recents"; }
 };
 
@@ -63,6 +69,7 @@ private slots:
     void order();
     void korvaloIniCreatedOnceAndKept();
     void commandLineIsOnePath();
+    void leftoversRemovedBeforeFirstOpen();
     void secondProcessHandsOver_data();
     void secondProcessHandsOver();
 
@@ -107,6 +114,8 @@ void TestStartup::order_data()
                                        << debut + QStringList{"splash"};
     QTest::newRow("command line") << QStringLiteral("/data/Mes CD.kvl") << QStringList{"OpenLastFile=1", "FRecent1=/x.kvl"}
                                   << true << debut + QStringList{"ouvrir /data/Mes CD.kvl", "recents"};
+    QTest::newRow("relative command line") << QStringLiteral("sous/../Mes CD.kvl") << QStringList{} << false
+                                           << debut + QStringList{"ouvrir " + QDir::currentPath() + "/Mes CD.kvl", "recents"};
     QTest::newRow("last file") << QString() << QStringList{"OpenLastFile=1", "FRecent1=/x.kvl"} << true
                                << debut + QStringList{"splash", "ouvrir /x.kvl", "recents", "astuce"};
     QTest::newRow("last file, none recorded") << QString() << QStringList{"OpenLastFile=1"} << false
@@ -152,6 +161,22 @@ void TestStartup::commandLineIsOnePath()
     QCOMPARE(Demarrage::LigneDeCommande({"Korvalo2", "/data/Mes CD.kvl"}), QStringLiteral("/data/Mes CD.kvl"));
 }
 
+void TestStartup::leftoversRemovedBeforeFirstOpen()
+{
+    const QString root = env->newFolder("restes");
+    EcrireOption("TempFolder", root);
+    EcrireOption("OpenLastFile", "1");
+    EcrireOption("FRecent1", "/x.kvl");
+    QVERIFY(QDir().mkpath(root + "cat4"));
+    QVERIFY(TestFiles::writeAll(root + "cat4/Korvalo.kvl", "x"));
+    DemarrageTrace d;
+    d.watched = root + "cat4";
+    QVERIFY(d.Main(QString()));
+    QVERIFY(d.steps.contains("reste parti"));
+    QVERIFY(QDir(root).isEmpty());
+    delete d.fenetre();
+}
+
 void TestStartup::secondProcessHandsOver_data()
 {
     QTest::addColumn<bool>("withPath");
@@ -171,8 +196,13 @@ void TestStartup::secondProcessHandsOver()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.close();
 
-    // The second process gets its own data folders: it must not touch the real ones.
+    // The second process gets its own data folders: it must not touch the real ones. It shares
+    // the running instance's temp root, whose working folders it must leave alone.
     const QString xdg = env->newFolder(withPath ? "second-path" : "second-nopath");
+    const QString live = DossierTemp() + "cat8";
+    QVERIFY(QDir().mkpath(live));
+    QVERIFY(QDir().mkpath(xdg + "config/Korvalo2"));
+    QVERIFY(TestFiles::writeAll(xdg + "config/Korvalo2/Korvalo2.conf", "[Options]\nTempFolder=" + DossierTemp().toUtf8() + "\n"));
     QProcess second;
     QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
     pe.insert("QT_QPA_PLATFORM", "offscreen");
@@ -190,6 +220,8 @@ void TestStartup::secondProcessHandsOver()
     else QVERIFY(!first.steps.join(u' ').contains("recu"));
     // The process that handed over still made its own Korvalo.ini.
     QVERIFY(QFile::exists(xdg + "data/Korvalo2/Korvalo.ini"));
+    QVERIFY(QFileInfo(live).isDir());
+    QVERIFY(!QFileInfo::exists(xdg + "data/Korvalo2/temp"));   // it did use the shared root
     delete first.fenetre();
 }
 

@@ -2,12 +2,11 @@
 #include "ScriptedQuestions.h"
 #include "TableFile.h"
 #include "TestEnv.h"
+#include "Unprivileged.h"
 #include "ccZip.h"
 #include "modLang.h"
 
 #include <QtTest>
-
-#include <unistd.h>
 
 #include "TestFiles.h"
 
@@ -64,8 +63,10 @@ private slots:
     void tolerance();
     void encodingAndLineEnds_data();
     void encodingAndLineEnds();
-    void numbers_data();
-    void numbers();
+    void mixedLineEnds();
+    void hugeWidthsClamped_data();
+    void hugeWidthsClamped();
+    void entriesReservedForLinesPresent();
     void valeurApresEgal_data();
     void valeurApresEgal();
     void entryLines_data();
@@ -109,6 +110,7 @@ void TestTableFile::init()
 void TestTableFile::cleanup()
 {
     KvlSaveTesting::setFailBeforeReplace(false);
+    KvlOpenTesting::setEntryLimit(-1);
     m_cat.reset();
     m_lv.reset();
     m_q.reset();
@@ -216,9 +218,10 @@ void TestTableFile::roundTrip()
     zip.Decompress(cat2.TmpFolder(), QString(), &r);
     QCOMPARE(r, 0);
     ChargerCategorie(&cat2);
+    // Every table says Sorted=1: the entries come back in the order of the first column.
     QCOMPARE(dump(cat2), (QStringList{
         "C Nom=titre|1235||down", "C Pays|999|France|Japon|a=b|", "C Note|800||", "C Prêté|600||",
-        "E k1 x=y=z,日本,a¦b,Ann  Bob [été.jpg] ico", "E k2 ,,, [] noico",
+        "E k2 ,,, [] noico", "E k1 x=y=z,日本,a¦b,Ann  Bob [été.jpg] ico",
         "prete=4 dep=2 save=0 key=0 order=0 grid=0"}));
 }
 
@@ -238,8 +241,8 @@ void TestTableFile::tolerance_data()
     QTest::newRow("short and long entries")
         << head(2) + QStringList{"Colum1=A|100|", "Colum2=Prêté|100|", "Dependant=0", "", "[ListItems]", "Count=3",
                                  "It1=a", "It2=b|c|pic|extra", "It3=|"}
-        << QStringList{"C A|100||down", "C Prêté|100||", "E k1 a [] noico", "E k2 b,c [pic] icoerror",
-                       "E k3 , [] noico", ok.arg(2).arg(0)};
+        << QStringList{"C A|100||down", "C Prêté|100||", "E k3 , [] noico", "E k1 a [] noico",
+                       "E k2 b,c [pic] icoerror", ok.arg(2).arg(0)};
     QTest::newRow("one column, empty entry")
         << head(1) + QStringList{"Colum1=Prêté|100|", "Dependant=0", "", "[ListItems]", "Count=1", "It1=|"}
         << QStringList{"C Prêté|100||down", "E k1  [] noico", ok.arg(1).arg(0)};
@@ -269,6 +272,10 @@ void TestTableFile::tolerance_data()
                                             "Dependant=1x", "junk", "[ListItems]", "Count=1.5 lines", "It1=a|b|"}
         << QStringList{"C Prêté|1||down", "C Prêté|1||", "E k1 a,b [] noico",
                        "prete=2 dep=1 save=0 key=0 order=0 grid=0"};
+    QTest::newRow("only bare picture names become paths")
+        << head(1) + QStringList{"Colum1=Prêté|100|", "Dependant=0", "", "[ListItems]", "Count=2", "It1=a|pic.jpg",
+                                 "It2=b|C:pic.jpg"}
+        << QStringList{"C Prêté|100||down", "E k1 a [pic.jpg] ico", "E k2 b [C:pic.jpg] icoerror", ok.arg(1).arg(0)};
     QTest::newRow("wrong line 2") << QStringList{"[FileInfo]", "Type=KVL INI FILE", "Version=2"}
                                   << QStringList{"refused"};
     QTest::newRow("empty file") << QStringList{} << QStringList{"refused"};
@@ -280,6 +287,8 @@ void TestTableFile::tolerance()
     QFETCH(QStringList, expected);
     m_lv->addColumn(0, QString(), QStringLiteral("stale"));
     m_lv->addEntry(0, QString(), QStringLiteral("stale"));
+    QVERIFY(writeAll(m_work + "pic.jpg", "1"));
+    QVERIFY(writeAll(m_work + "C:pic.jpg", "1"));   // a drive on Windows, a plain name here
     QVERIFY(writeAll(m_work + "Korvalo.kvl", lines.isEmpty() ? QByteArray() : crlf(lines, true)));
     ChargerCategorie(m_cat.get());
     if (expected == QStringList{"refused"}) {
@@ -322,31 +331,64 @@ void TestTableFile::encodingAndLineEnds()
     QCOMPARE(m_lv->cells(1), (QStringList{expected, "x"}));
 }
 
-void TestTableFile::numbers_data()
+void TestTableFile::mixedLineEnds()
 {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("value");
-    QTest::addColumn<bool>("ok");
-    QTest::newRow("plain") << "42" << 42 << true;
-    QTest::newRow("half down to even") << "2.5" << 2 << true;
-    QTest::newRow("half up to even") << "3.5" << 4 << true;
-    QTest::newRow("negative half") << "-2.5" << -2 << true;
-    QTest::newRow("leading number") << "12abc" << 12 << true;
-    QTest::newRow("leading blanks") << "  7" << 7 << true;
-    QTest::newRow("comma is not a separator") << "3,9" << 3 << true;
-    QTest::newRow("no number") << "abc" << 0 << false;
-    QTest::newRow("empty") << "" << 0 << false;
-    QTest::newRow("too big") << "99999999999" << 0 << false;
+    // Every kind of line end, LF CR counting as two, and a last line without one.
+    QStringList lines = head(1) + QStringList{"Colum1=Prêté|100|", "Dependant=0", "", "[ListItems]"};
+    lines.replaceInStrings(QStringLiteral("Sorted=1"), QStringLiteral("Sorted=0"));   // file order
+    QByteArray bytes = crlf(lines, true);
+    bytes += "Count=6\rIt1=a|\rIt2=b|\nIt3=c|\r\nIt4=d|\n\rIt6=f|";
+    QVERIFY(writeAll(m_work + "Korvalo.kvl", bytes));
+    ChargerCategorie(m_cat.get());
+    QStringList texts;
+    for (int p = 1; p <= m_lv->count(); ++p) texts << m_lv->text(p);
+    QCOMPARE(texts, (QStringList{"a", "b", "c", "d", "", "f"}));
 }
 
-void TestTableFile::numbers()
+void TestTableFile::hugeWidthsClamped_data()
 {
-    QFETCH(QString, text);
-    QFETCH(int, value);
-    QFETCH(bool, ok);
-    bool got = !ok;
-    QCOMPARE(ValeurNumerique(text, &got), value);
-    QCOMPARE(got, ok);
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("beyond 64 bits") << "1e25" << QByteArray("2147483520");
+    QTest::newRow("beyond single precision") << "1e39" << QByteArray("2147483520");
+    QTest::newRow("just over 32 bits") << "2147483648" << QByteArray("2147483520");
+    QTest::newRow("largest kept") << "2147483520" << QByteArray("2147483520");
+    QTest::newRow("ordinary") << "1440" << QByteArray("1440");
+}
+
+void TestTableFile::hugeWidthsClamped()
+{
+    QFETCH(QString, width);
+    QFETCH(QByteArray, written);
+    const QStringList body{"Colum1=Prêté|" + width + "|", "Dependant=0", "", "[ListItems]", "Count=0"};
+    QVERIFY(writeAll(m_work + "Korvalo.kvl", crlf(head(1) + body, true)));
+    ChargerCategorie(m_cat.get());
+    const QByteArray bytes = TableFileBytes(*m_lv, 0, "2");
+    QVERIFY(bytes.contains("Colum1=Pr\xEAt\xE9|" + written + "|\r\n"));
+    // What is written reads back the same.
+    QVERIFY(writeAll(m_work + "Korvalo.kvl", bytes));
+    ChargerCategorie(m_cat.get());
+    QCOMPARE(TableFileBytes(*m_lv, 0, "2"), bytes);
+}
+
+void TestTableFile::entriesReservedForLinesPresent()
+{
+    // The count line claims a million entries; three are there. Memory for more than the
+    // lines present stands for an allocation failure.
+    const QStringList body{"Colum1=Prêté|100|", "Dependant=0", "", "[ListItems]", "Count=1000000",
+                           "It1=a|", "It2=b|", "It3=c|"};
+    QVERIFY(writeAll(m_work + "Korvalo.kvl", crlf(head(1) + body, true)));
+    KvlOpenTesting::setEntryLimit(3);
+    ChargerCategorie(m_cat.get());
+    QCOMPARE(m_lv->count(), 3);
+    // One entry more than memory allows: the failure reaches the caller, the list still usable.
+    KvlOpenTesting::setEntryLimit(2);
+    QVERIFY_THROWS_EXCEPTION(std::bad_alloc, ChargerCategorie(m_cat.get()));
+    KvlOpenTesting::setEntryLimit(-1);
+    m_cat->ClearLV();
+    QCOMPARE(m_lv->count(), 0);
+    ChargerCategorie(m_cat.get());
+    QCOMPARE(m_lv->count(), 3);
 }
 
 void TestTableFile::valeurApresEgal_data()
@@ -431,18 +473,22 @@ void TestTableFile::failedSaveKeepsOldFile()
 
 void TestTableFile::unwritableFolder()
 {
-    if (::geteuid() == 0) QSKIP("folder permissions do not bind the superuser");
     fillExample();
     const QString file = m_dir + QStringLiteral("ro.kvl");
     QVERIFY(writeAll(file, "old"));
     m_cat->setCheminReel(file);
-    QFile::setPermissions(m_dir, QFile::ReadOwner | QFile::ExeOwner);
-    const bool saved2 = SauverFormat2(m_cat.get());
-    const bool saved14 = SauverFormat14(m_cat.get());
+    QVERIFY(QFile::setPermissions(m_dir, QFile::ReadOwner | QFile::ExeOwner));
+    // Each format's save as a bit of the result, and a bit for a cause that does not name the
+    // file (the message of the failed save shows it): 0 when both fail, saying where.
+    const int saved = Unprivileged::run({m_work, m_dir}, [&] {
+        QString why2, why14;
+        return (SauverFormat2(m_cat.get(), &why2) ? 1 : 0) | (SauverFormat14(m_cat.get(), &why14) ? 2 : 0)
+               | (why2.contains("« ro.kvl »") ? 0 : 4) | (why14.contains("« ro.kvl »") ? 0 : 8);
+    });
     QFile::setPermissions(m_dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QVERIFY(!saved2);
-    QVERIFY(!saved14);
+    QCOMPARE(saved, 0);
     QCOMPARE(readAll(file), QByteArray("old"));
+    QCOMPARE(QDir(m_dir).entryList(QDir::Files | QDir::Hidden), QStringList{"ro.kvl"});
 }
 
 void TestTableFile::archiveFollowsWorkingFolder()

@@ -1,9 +1,42 @@
 #include "AtomicFile.h"
+#include "FullDisk.h"
 #include "TestEnv.h"
+#include "TestFiles.h"
 #include "TextCodec.h"
 
 #include <QFile>
 #include <QtTest>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using TestFiles::readAll;
+
+// Leaves what a crash in the middle of replacing `path` leaves: a child process starts the
+// replace and dies while the new bytes are being written.
+bool crashWhileWriting(const QString &path)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        AtomicFile::write(path, [](QIODevice &d) {
+            d.write(QByteArray(100000, 'x'));
+            ::_exit(0);
+            return true;
+        });
+        ::_exit(1);
+    }
+    int status = -1;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+QStringList filesIn(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+} // namespace
 
 class TestTextCodec : public QObject
 {
@@ -17,6 +50,9 @@ private slots:
     void lines_data();
     void lines();
     void atomicReplace();
+    void atomicReplaceOnFullDisk();
+    void atomicReplaceThroughLink();
+    void atomicReplaceClearsCrashLeftovers();
 
 private:
     std::unique_ptr<TestEnv> env;
@@ -103,6 +139,70 @@ void TestTextCodec::atomicReplace()
     QCOMPARE(f.readAll(), QByteArray("new"));
     QCOMPARE(QFile::permissions(p) & QFile::ReadGroup, QFile::ReadGroup);
     QCOMPARE(QDir(env->root()).entryList({"keep.txt*"}, QDir::Files), QStringList{"keep.txt"});
+}
+
+void TestTextCodec::atomicReplaceOnFullDisk()
+{
+    const QString dir = env->newFolder("full");
+    FullDisk disk(dir);
+    const QString p = dir + "cat.kvl";
+    QVERIFY(AtomicFile::write(p, QByteArray("old content")));
+    QVERIFY(disk.fill(0));
+    // Small enough to sit in the write buffer until the very end.
+    QString why;
+    QVERIFY(!AtomicFile::write(p, QByteArray("new content, longer than the old one"), &why));
+    disk.release();
+    QVERIFY(!why.isEmpty());
+    QCOMPARE(readAll(p), QByteArray("old content"));
+    QCOMPARE(filesIn(dir), QStringList{"cat.kvl"});
+}
+
+void TestTextCodec::atomicReplaceThroughLink()
+{
+    // links/cat.kvl -> ../data/mid.kvl -> real.kvl: the file at the end of the chain is replaced,
+    // the links stay links.
+    const QString data = env->newFolder("data");
+    const QString links = env->newFolder("links");
+    const QString real = data + "real.kvl";
+    QVERIFY(AtomicFile::write(real, QByteArray("old")));
+    QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    QVERIFY(QFile::link("real.kvl", data + "mid.kvl"));
+    QVERIFY(QFile::link("../data/mid.kvl", links + "cat.kvl"));
+    QVERIFY(AtomicFile::write(links + "cat.kvl", QByteArray("new")));
+    QCOMPARE(readAll(real), QByteArray("new"));
+    QCOMPARE(QFileInfo(links + "cat.kvl").symLinkTarget(), QFileInfo(data + "mid.kvl").absoluteFilePath());
+    QVERIFY(QFileInfo(data + "mid.kvl").isSymLink());
+    QCOMPARE(QFile::permissions(real) & QFile::ReadOther, QFile::ReadOther);
+    QCOMPARE(filesIn(data), (QStringList{"mid.kvl", "real.kvl"}));
+    QCOMPARE(filesIn(links), QStringList{"cat.kvl"});
+
+    // A link to a file not there yet creates that file.
+    QVERIFY(QFile::link(data + "later.kvl", links + "later.kvl"));
+    QVERIFY(AtomicFile::write(links + "later.kvl", QByteArray("first")));
+    QCOMPARE(readAll(data + "later.kvl"), QByteArray("first"));
+    QVERIFY(QFileInfo(links + "later.kvl").isSymLink());
+}
+
+void TestTextCodec::atomicReplaceClearsCrashLeftovers()
+{
+    const QString dir = env->newFolder("crash");
+    const QString p = dir + "cat.kvl";
+    QVERIFY(AtomicFile::write(p, QByteArray("old")));
+    QVERIFY(TestFiles::writeAll(dir + ".cat.kvl.notes", "the user's own hidden file"));
+    QVERIFY(crashWhileWriting(p));
+    QVERIFY(crashWhileWriting(dir + "other.kvl"));
+    const QStringList afterCrash = filesIn(dir);
+    QCOMPARE(readAll(p), QByteArray("old"));
+    QCOMPARE(afterCrash.size(), 4);   // the two files and one leftover of each crash
+
+    // The next replace of the same file clears its own leftovers, and only those.
+    QVERIFY(AtomicFile::write(p, QByteArray("new")));
+    QCOMPARE(readAll(p), QByteArray("new"));
+    const QStringList left = filesIn(dir);
+    QCOMPARE(left.size(), 3);
+    QVERIFY(left.contains(".cat.kvl.notes"));
+    QVERIFY(left.contains("cat.kvl"));
+    QVERIFY(!left.contains("other.kvl"));
 }
 
 QTEST_MAIN(TestTextCodec)

@@ -1,10 +1,15 @@
 #include "ScriptedQuestions.h"
 #include "TestEnv.h"
+#include "Unprivileged.h"
 #include "ccZip.h"
 
 #include <QtTest>
 
+#include <QRandomGenerator>
+
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include "TestFiles.h"
@@ -45,6 +50,28 @@ QStringList filesIn(const QString &folder)
                                   QDir::Name);
 }
 
+// Leaves what a crash while the archive is being compressed leaves: a child process starts the
+// save and dies half-way.
+bool crashWhileCommitting(const QString &archive)
+{
+    QByteArray noise(1 << 21, Qt::Uninitialized);
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ccZip zip;
+        zip.CreateNew(archive);
+        int r = -1;
+        zip.AddData("noise.bin", noise, &r);
+        setProgressionArchive([](double fraction) {
+            if (fraction > 0.3) ::_exit(0);
+        });
+        zip.Commit();
+        ::_exit(1);
+    }
+    int status = -1;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 } // namespace
 
 class TestZip : public QObject
@@ -64,6 +91,11 @@ private slots:
     void encrypted_data();
     void encrypted();
     void failedCommitLeavesOldArchive();
+    void unreadableFileRefusesArchive_data();
+    void unreadableFileRefusesArchive();
+    void crashLeftoversRemoved();
+    void sizeLimits_data();
+    void sizeLimits();
 
 private:
     std::unique_ptr<TestEnv> m_env;
@@ -112,8 +144,6 @@ void TestZip::writeAndList()
         zip.AddFile(m_dir + "b.txt", false, true, &r);
         zip.AddFile(m_dir + "b.txt", false, true, &r);   // the same name twice: one entry
         zip.AddData("Korvalo.kvl", "table", &r);
-        zip.AddFile(m_dir + "missing.txt", false, true, &r);
-        QCOMPARE(r, 18);
         QCOMPARE(zip.count(), 3);
         QVERIFY(!QFile::exists(archive));   // written once, at commit
         QVERIFY(zip.Commit());
@@ -287,5 +317,113 @@ void TestZip::failedCommitLeavesOldArchive()
     QCOMPARE(filesIn(m_dir), QStringList{"keep.zip"});
 }
 
+void TestZip::unreadableFileRefusesArchive_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("no read permission") << "denied";
+    QTest::newRow("named pipe") << "pipe";
+    QTest::newRow("gone since listed") << "missing";
+}
+
+void TestZip::unreadableFileRefusesArchive()
+{
+    // An archive written without one of its files would lose it at the next opening.
+    QFETCH(QString, kind);
+    const QString archive = m_dir + "keep.kvl";
+    QVERIFY(craft(archive, {{"old.txt", "old"}}));
+    const QByteArray before = readAll(archive);
+    const QString bad = m_dir + "photo.jpg";
+    if (kind == "denied") {
+        QVERIFY(writeAll(bad, "picture"));
+        QVERIFY(QFile::setPermissions(bad, {}));
+    } else if (kind == "pipe") {
+        QCOMPARE(::mkfifo(QFile::encodeName(bad).constData(), 0600), 0);
+    }
+    QVERIFY(writeAll(m_dir + "good.txt", "good"));
+
+    // In a process that permissions bind; the steps that go wrong show in the result.
+    const int failed = Unprivileged::run({m_dir}, [&] {
+        ccZip zip;
+        zip.CreateNew(archive);
+        int r = -1, added = -1, good = -1;
+        zip.AddData("Korvalo.kvl", "table", &added);
+        zip.AddFile(bad, false, true, &r);
+        zip.AddFile(m_dir + "good.txt", false, true, &good);
+        const bool committed = zip.Commit();
+        return (added == 0 ? 0 : 1) | (r == 18 ? 0 : 2) | (good == 0 ? 0 : 4) | (committed ? 8 : 0)
+               | (zip.lastError().contains("« photo.jpg »") ? 0 : 16);
+    });
+    QCOMPARE(failed, 0);
+    QCOMPARE(readAll(archive), before);
+    QVERIFY(!filesIn(m_dir).join(u' ').contains("kvlsave"));
+}
+
+void TestZip::crashLeftoversRemoved()
+{
+    const QString archive = m_dir + "keep.kvl";
+    QVERIFY(craft(archive, {{"old.txt", "old"}}));
+    QVERIFY(crashWhileCommitting(archive));
+    QVERIFY(crashWhileCommitting(m_dir + "other.kvl"));
+    const QStringList afterCrash = filesIn(m_dir);
+    const auto leftoversOf = [](const QStringList &files, const QString &name) {
+        return files.filter(QRegularExpression("^\\." + QRegularExpression::escape(name) + "\\."));
+    };
+    QVERIFY(!leftoversOf(afterCrash, "keep.kvl").isEmpty());
+    QVERIFY(!leftoversOf(afterCrash, "other.kvl").isEmpty());
+    QVERIFY(!afterCrash.contains("other.kvl"));
+
+    ccZip zip;
+    zip.CreateNew(archive);
+    int r = -1;
+    zip.AddData("Korvalo.kvl", "table", &r);
+    QVERIFY(zip.Commit());
+    const QStringList after = filesIn(m_dir);
+    QVERIFY(leftoversOf(after, "keep.kvl").isEmpty());
+    QCOMPARE(leftoversOf(after, "other.kvl"), leftoversOf(afterCrash, "other.kvl"));
+    QVERIFY(after.contains("keep.kvl"));
+}
+
 QTEST_MAIN(TestZip)
+void TestZip::sizeLimits_data()
+{
+    QTest::addColumn<qint64>("freeSpace");
+    QTest::addColumn<qint64>("tableLimit");   // -1: none
+    QTest::addColumn<qint64>("declared");     // -1: the true size of "a.txt"
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QStringList>("kept");
+    // "a.txt" and "b.txt" inflate to 1000 bytes each, "Korvalo.kvl" to 10.
+    const qint64 kPlenty = qint64(1) << 30;
+    QTest::newRow("room for all") << qint64(2010) << qint64(-1) << qint64(-1) << 0
+                                  << QStringList{"Korvalo.kvl", "a.txt", "b.txt"};
+    QTest::newRow("no room for the second") << qint64(1500) << qint64(-1) << qint64(-1) << 2
+                                            << QStringList{"a.txt"};
+    QTest::newRow("no room at all") << qint64(0) << qint64(-1) << qint64(-1) << 2 << QStringList{};
+    QTest::newRow("table over its limit") << kPlenty << qint64(9) << qint64(-1) << 2 << QStringList{"a.txt", "b.txt"};
+    QTest::newRow("more than declared") << kPlenty << qint64(-1) << qint64(10) << 2 << QStringList{};
+}
+
+void TestZip::sizeLimits()
+{
+    QFETCH(qint64, freeSpace);
+    QFETCH(qint64, tableLimit);
+    QFETCH(qint64, declared);
+    QFETCH(int, result);
+    QFETCH(QStringList, kept);
+    const QString archive = m_dir + "big.zip";
+    QVERIFY(craft(archive, {{"a.txt", QByteArray(1000, 'a')}, {"b.txt", QByteArray(1000, 'b')},
+                            {"Korvalo.kvl", "[FileInfo]"}}));
+    if (declared >= 0) QVERIFY(TestFiles::declareFirstEntrySize(archive, quint32(declared)));
+    const QString out = m_dir + "cat1/";
+    QDir().mkpath(out);
+    ccZip::setFreeSpaceForTesting(freeSpace);
+    ccZip zip;
+    zip.Init(archive);
+    if (tableLimit >= 0) zip.setEntryLimit("Korvalo.kvl", tableLimit);
+    int r = -1;
+    zip.Decompress(out, QString(), &r);
+    ccZip::setFreeSpaceForTesting(-1);
+    QCOMPARE(r, result);
+    QCOMPARE(filesIn(out), kept);
+}
+
 #include "tst_zip.moc"

@@ -6,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QItemSelection>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <cmath>
@@ -76,7 +77,7 @@ QVariant KvlTableAdapter::headerData(int section, Qt::Orientation orientation, i
         return QAbstractTableModel::headerData(section, orientation, role);
     const KvlColumn &c = m_list->column(section + 1);
     if (role == Qt::DisplayRole) return c.Text;
-    if (role == Qt::DecorationRole && !c.Icon.isEmpty()) return IconRegistry::SmallIcon(c.Icon);
+    if (role == SortArrowRole && !c.Icon.isEmpty()) return IconRegistry::SmallIcon(c.Icon);
     return QVariant();
 }
 
@@ -90,21 +91,42 @@ Qt::ItemFlags KvlTableAdapter::flags(const QModelIndex &index) const
 
 namespace {
 
-// Grid lines of the report view: a line under each row and right of each cell.
-class GridDelegate : public QStyledItemDelegate
+// Paints a row's cells from the list's own Selected flags, the grid lines when the list asks
+// for them, and the current entry's focus as a dotted frame around the row with no fill, so
+// that a current entry that is not selected never looks selected.
+class RowDelegate : public QStyledItemDelegate
 {
 public:
-    GridDelegate(CategoryListView *view) : QStyledItemDelegate(view), m_view(view) {}
+    RowDelegate(CategoryListView *view) : QStyledItemDelegate(view), m_view(view) {}
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        QStyledItemDelegate::paint(painter, option, index);
-        if (!m_view->gridLines()) return;
+        const KvlListModel *l = m_view->list();
+        const int pos = index.row() + 1;
+        const bool selected = l && pos <= l->count() && l->isSelected(pos);
+        QStyleOptionViewItem opt(option);
+        opt.state.setFlag(QStyle::State_Selected, selected);
+        opt.state.setFlag(QStyle::State_HasFocus, false);
+        QStyledItemDelegate::paint(painter, opt, index);
+        const bool grid = m_view->gridLines();
+        const bool focus = m_view->hasFocus() && m_view->currentIndex().row() == index.row();
+        if (!grid && !focus) return;
         painter->save();
-        painter->setPen(option.palette.color(QPalette::Mid));
-        const QRect r = option.rect;
-        painter->drawLine(r.bottomLeft(), r.bottomRight());
-        painter->drawLine(r.topRight(), r.bottomRight());
+        const QRect r = opt.rect.adjusted(0, 0, -1, -1);
+        if (grid) {
+            painter->setPen(opt.palette.color(QPalette::Mid));
+            painter->drawLine(r.bottomLeft(), r.bottomRight());
+            painter->drawLine(r.topRight(), r.bottomRight());
+        }
+        if (focus) {
+            QPen pen(opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+            pen.setStyle(Qt::DotLine);
+            painter->setPen(pen);
+            painter->drawLine(r.topLeft(), r.topRight());
+            painter->drawLine(r.bottomLeft(), r.bottomRight());
+            if (index.column() == 0) painter->drawLine(r.topLeft(), r.bottomLeft());
+            if (index.column() == index.model()->columnCount() - 1) painter->drawLine(r.topRight(), r.bottomRight());
+        }
         painter->restore();
     }
 
@@ -112,16 +134,50 @@ private:
     CategoryListView *m_view;
 };
 
+// The texts sit at the bottom of the header and a column's sort arrow in a band above them, as
+// the platform's report views show it: the arrow never takes room from the text.
+class CategoryHeader : public QHeaderView
+{
+public:
+    static constexpr int ArrowBand = 8;
+    explicit CategoryHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        return QHeaderView::sectionSizeFromContents(logicalIndex) + QSize(0, ArrowBand);
+    }
+    void paintEvent(QPaintEvent *event) override
+    {
+        QHeaderView::paintEvent(event);
+        if (!model() || count() == 0) return;
+        QPainter painter(viewport());
+        int first = visualIndexAt(0), last = visualIndexAt(viewport()->width() - 1);
+        if (first < 0) first = 0;
+        if (last < 0) last = count() - 1;
+        for (int v = first; v <= last; ++v) {
+            const int logical = logicalIndex(v);
+            const QIcon arrow = model()->headerData(logical, orientation(), KvlTableAdapter::SortArrowRole).value<QIcon>();
+            if (arrow.isNull() || isSectionHidden(logical)) continue;
+            const int centre = sectionViewportPosition(logical) + sectionSize(logical) / 2;
+            arrow.paint(&painter, QRect(centre - ArrowBand, 0, 2 * ArrowBand, ArrowBand));
+        }
+    }
+};
+
 } // namespace
 
 CategoryListView::CategoryListView(QWidget *parent) : QTreeView(parent)
 {
+    setHeader(new CategoryHeader(this));
     // The fixed look of the report view: full-row selection of several rows, headers shown,
-    // selection kept visible, no tree decoration.
+    // selection kept visible, no tree decoration (and no indentation, whose branch painting
+    // would ask the view's selection about every row).
     setRootIsDecorated(false);
     setItemsExpandable(false);
+    setIndentation(0);
     setUniformRowHeights(true);
-    setAllColumnsShowFocus(true);
+    setAllColumnsShowFocus(false);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -131,11 +187,13 @@ CategoryListView::CategoryListView(QWidget *parent) : QTreeView(parent)
     header()->setHighlightSections(false);
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
+    header()->setSectionsClickable(true);
     header()->setSectionResizeMode(QHeaderView::Interactive);
     header()->setMinimumSectionSize(0);
-    header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    setItemDelegate(new GridDelegate(this));
+    header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    setItemDelegate(new RowDelegate(this));
     connect(header(), &QHeaderView::sectionResized, this, &CategoryListView::headerResized);
+    connect(header(), &QHeaderView::sectionClicked, this, [this](int section) { emit columnClicked(section + 1); });
 }
 
 KvlListModel *CategoryListView::list() const
@@ -159,16 +217,28 @@ void CategoryListView::setList(KvlListModel *list)
     setModel(m_adapter);
     delete old;
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &CategoryListView::viewSelectionChanged);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &CategoryListView::viewCurrentChanged);
+    // During a reset the view's current index is gone; the list keeps the entry's own.
+    connect(m_adapter, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_syncing = true; });
     // The header paints each section asking whether its whole column is selected, a walk of
     // every row; it gets a selection of its own that stays empty.
     header()->setSelectionModel(new QItemSelectionModel(m_adapter, m_adapter));
     // Connected after the selection model's own handlers, so that the flags are put back on a
     // selection that the reset has just cleared.
-    connect(m_adapter, &QAbstractItemModel::modelReset, this, &CategoryListView::restoreSelection);
+    connect(m_adapter, &QAbstractItemModel::modelReset, this, [this] {
+        m_syncing = false;
+        restoreSelection();
+    });
     connect(m_adapter, &KvlTableAdapter::columnsReset, this, &CategoryListView::applyColumnWidths);
     connect(m_adapter, &KvlTableAdapter::columnHeaderChanged, this, &CategoryListView::applyColumnWidth);
     connect(list, &KvlListModel::selectionChanged, this, &CategoryListView::listSelectionChanged);
     connect(list, &KvlListModel::selectionReset, this, &CategoryListView::restoreSelection);
+    connect(list, &KvlListModel::ensureVisibleRequested, this, [this](int pos) {
+        const QModelIndex i = m_adapter->index(pos - 1, 0);
+        if (!i.isValid()) return;
+        selectionModel()->setCurrentIndex(i, QItemSelectionModel::NoUpdate);
+        scrollTo(i);
+    });
     applyColumnWidths();
     restoreSelection();
 }
@@ -189,7 +259,13 @@ void CategoryListView::applyColumnWidths()
 {
     const KvlListModel *l = list();
     if (!l) return;
+    // With its updates off the header only stores each size: it does not work out the
+    // positions and the region to repaint for every column (quadratic in the columns).
+    const bool updates = header()->updatesEnabled();
+    header()->setUpdatesEnabled(false);
     for (int c = 0; c < l->columnCount(); ++c) applyColumnWidth(c);
+    header()->setUpdatesEnabled(updates);
+    header()->viewport()->update();
 }
 
 void CategoryListView::applyColumnWidth(int section)
@@ -225,6 +301,32 @@ void CategoryListView::selectAll()
     }
     selectionModel()->select(QItemSelection(m_adapter->index(0, 0), m_adapter->index(rows - 1, cols - 1)),
                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void CategoryListView::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QHeaderView *h = header();
+    const int count = h->count();
+    if (count == 0 || !model()) return;
+    int left = h->visualIndexAt(0);
+    int right = h->visualIndexAt(viewport()->width() - 1);
+    if (left < 0) left = 0;
+    if (right < 0) right = count - 1;
+    QStyleOptionViewItem opt = option;
+    opt.showDecorationSelected = true;   // whole rows are selected
+    opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
+    opt.palette.setCurrentColorGroup((opt.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive);
+    for (int v = left; v <= right; ++v) {
+        const int logical = h->logicalIndex(v);
+        if (h->isSectionHidden(logical)) continue;
+        const QModelIndex cell = model()->index(index.row(), logical, index.parent());
+        opt.rect = QRect(columnViewportPosition(logical), option.rect.y(), h->sectionSize(logical), option.rect.height());
+        opt.viewItemPosition = count == 1 ? QStyleOptionViewItem::OnlyOne
+                               : v == 0   ? QStyleOptionViewItem::Beginning
+                               : v == count - 1 ? QStyleOptionViewItem::End
+                                               : QStyleOptionViewItem::Middle;
+        itemDelegateForIndex(cell)->paint(painter, opt, cell);
+    }
 }
 
 QRegion CategoryListView::visualRegionForSelection(const QItemSelection &selection) const
@@ -283,6 +385,13 @@ void CategoryListView::viewSelectionChanged(const QItemSelection &selected, cons
     m_syncing = false;
 }
 
+void CategoryListView::viewCurrentChanged(const QModelIndex &current)
+{
+    KvlListModel *l = list();
+    if (m_syncing || !l) return;
+    l->setCurrent(current.isValid() ? current.row() + 1 : 0);
+}
+
 void CategoryListView::listSelectionChanged(int pos, bool sel)
 {
     if (m_syncing || !m_adapter) return;
@@ -319,5 +428,10 @@ void CategoryListView::restoreSelection()
     // The ranges already span every column: no Rows flag, whose expansion merges range by range
     // (quadratic in the number of ranges of a scattered selection).
     if (m_adapter->columnCount() > 0 || s.isEmpty()) selectionModel()->select(s, QItemSelectionModel::ClearAndSelect);
+    const int current = l->current();
+    if (current > 0 && current <= n && m_adapter->columnCount() > 0 &&
+        selectionModel()->currentIndex().row() != current - 1)
+        selectionModel()->setCurrentIndex(m_adapter->index(current - 1, 0), QItemSelectionModel::NoUpdate);
     m_syncing = false;
+    viewport()->update();
 }

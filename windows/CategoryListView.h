@@ -2,7 +2,9 @@
 // The category list as the user sees it: a table adapter over the category's list model and the
 // tree view that shows it. The adapter holds no copy of the entries; it answers from the model
 // and turns the model's change signals into the view's. Selection is kept in the model's
-// Selected flags and mirrored in the view both ways, without walking every entry per event.
+// Selected flags and mirrored in the view both ways, without walking every entry per event;
+// rows are painted from the flags, so a repaint never searches the view's selection ranges.
+// The current entry is the model's too, so that it follows its entry through a sort.
 #include "KvlListModel.h"
 
 #include <QAbstractTableModel>
@@ -17,6 +19,9 @@ class KvlTableAdapter : public QAbstractTableModel
     Q_OBJECT
 public:
     explicit KvlTableAdapter(KvlListModel *list, QObject *parent = nullptr);
+    // Header data: the column's sort arrow ("down"/"up" picture), drawn above the text by the
+    // header rather than beside it, so that it never takes the text's room.
+    static constexpr int SortArrowRole = Qt::UserRole + 1;
 
     KvlListModel *list() const { return m_list; }
 
@@ -51,8 +56,12 @@ public:
     void setGridLines(bool on);
     bool gridLines() const;
 
-    // Column widths from the list (twips) to the header.
+    // Column widths from the list (twips) to the header, in one pass.
     void applyColumnWidths();
+
+signals:
+    // A click on the header of column pos (1-based).
+    void columnClicked(int pos);
 
 public slots:
     // One range for the whole list (the tree view's own walks every row).
@@ -62,9 +71,13 @@ protected:
     // A selection change repaints the visible rows; the tree view's own region walks the rows
     // between the range's ends, which at a million entries costs a stutter per click.
     QRegion visualRegionForSelection(const QItemSelection &selection) const override;
+    // Paints the row's visible cells through the delegate, which takes the selection from the
+    // list's flags: the tree view's own row painting asks its selection ranges about every cell.
+    void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private slots:
     void viewSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
+    void viewCurrentChanged(const QModelIndex &current);
     void listSelectionChanged(int pos, bool selected);
     void restoreSelection();
     void headerResized(int section, int oldSize, int newSize);

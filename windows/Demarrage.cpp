@@ -1,5 +1,7 @@
 #include "Demarrage.h"
+#include "CategoryFiles.h"
 #include "FileAssociation.h"
+#include "Helpers.h"
 #include "InstanceClass.h"
 #include "MDIForm1.h"
 #include "Options.h"
@@ -12,28 +14,6 @@
 #include "frmTip.h"
 
 #include <QFileInfo>
-
-namespace {
-
-// An option compared with a number, as the start reads it: a text that is no number is not equal.
-bool egalA(const QString &text, double n)
-{
-    bool ok = false;
-    const double v = QString(text).replace(u',', u'.').trimmed().toDouble(&ok);
-    return ok && v == n;
-}
-
-// An option read as a Boolean: a non-zero number or "True" is true.
-bool versBooleen(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
-    bool ok = false;
-    const double v = QString(t).replace(u',', u'.').toDouble(&ok);
-    return ok && v != 0;
-}
-
-} // namespace
 
 QString Demarrage::LigneDeCommande(const QStringList &arguments)
 {
@@ -57,9 +37,11 @@ void Demarrage::CreerKorvaloIni()
     TextCodec::writeLines(path, lines);   // failures are silent: readers then meet no file
 }
 
-bool Demarrage::Main(const QString &commandLine)
+bool Demarrage::Main(const QString &ligne)
 {
-    if (egalA(LireOption(QStringLiteral("VerrifAssociation"), 1), 1)) associerExtension();
+    // Kept absolute: the recent files and the running instance must find it from any folder.
+    const QString commandLine = CheminAbsolu(ligne);
+    if (decimalNumber(LireOption(QStringLiteral("VerrifAssociation"), 1)) == 1) associerExtension();
 
     m_fenetre = chargerFenetre();
     bool running = true;
@@ -72,10 +54,13 @@ bool Demarrage::Main(const QString &commandLine)
         m_fenetre = nullptr;
         running = false;
     } else if (m_fenetre) {
+        // Only the one running instance may take every working folder for a leftover; without
+        // a published receiver another instance may be running.
+        if (instance && instance->isReceiving()) ViderDossiersRestants();
         afficherFenetre(m_fenetre);
         if (commandLine.isEmpty()) {
             afficherSplash(m_fenetre);
-            if (versBooleen(LireOption(QStringLiteral("OpenLastFile"), 0))) {
+            if (isTrueOrNonZero(LireOption(QStringLiteral("OpenLastFile"), 0))) {
                 // An empty slot means no recent file: there is nothing to open or report.
                 const QString last = LireOption(QStringLiteral("FRecent1"), QString());
                 if (!last.isEmpty()) ouvrir(last);

@@ -14,7 +14,9 @@ public:
     virtual ~Demarrage() = default;
 
     // Runs the start. True when this process is the running instance and goes on in the event
-    // loop; false when it handed over (or could not start) and should end.
+    // loop; false when it handed over (or could not start) and should end. A relative path on
+    // the command line is taken from the current folder. The running instance removes the
+    // working folders a crashed run left before it opens anything.
     bool Main(const QString &commandLine);
     MDIForm1 *fenetre() const { return m_fenetre; }
 

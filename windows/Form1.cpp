@@ -22,7 +22,6 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QPixmap>
-#include <QRegularExpression>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextEdit>
@@ -40,14 +39,6 @@ bool saveRunning()
     return Routines().EnregistrementEnCours && Routines().EnregistrementEnCours();
 }
 
-// The leading number of a text, "." as the decimal separator; 0 when it starts with none.
-double leadingNumber(const QString &text)
-{
-    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
-    const QRegularExpressionMatch m = re.match(text);
-    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
-}
-
 // The size of a window that is not maximised: the frame's client area less a margin, so that
 // the window's edges show; a default while the frame is not laid out yet.
 QSize tailleNormale(const QMdiArea *area, const QSize &minimum)
@@ -58,13 +49,6 @@ QSize tailleNormale(const QMdiArea *area, const QSize &minimum)
         s = client - client / 8;
     }
     return s.expandedTo(minimum);
-}
-
-// A picture name becomes a path only as a bare file name inside the working folder.
-bool bareFileName(const QString &name)
-{
-    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && name != QLatin1String("..") &&
-           name != QLatin1String(".");
 }
 
 } // namespace
@@ -144,6 +128,7 @@ void Form1::creerControles()
     StatusBar1 = new QStatusBar(m_client);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setAutoFillBackground(true);
     static const char *const keyboard[] = {"Maj", "Num", "INSER", "DÉFIL"};
     for (int i = 0; i < 6; ++i) {
         auto *panel = new QLabel(StatusBar1);
@@ -151,6 +136,8 @@ void Form1::creerControles()
         panel->setFrameShape(QFrame::StyledPanel);
         panel->setFrameShadow(QFrame::Sunken);
         panel->setContentsMargins(4, 0, 4, 0);
+        // The gradient band lies under the status bar: each panel paints its own background.
+        panel->setAutoFillBackground(true);
         m_panels[i] = panel;
         if (i < 2) {
             StatusBar1->addWidget(panel, i == 0 ? 0 : 1);
@@ -343,7 +330,15 @@ void Form1::Form_Load()
     mykvl->setMyLV(m_list);
     mykvl->setWait(wait);
     mykvl->setOuvrir(fOuvrir);
+    mykvl->setListView(ListView1);
+    // A new list shows the grid, as the menu's tick starts; a file read or an import sets it.
+    m_list->GridLines = mAfficherGrille->isChecked();
     ListView1->setList(m_list);
+    connect(ListView1, &CategoryListView::columnClicked, this, &Form1::ListView1_ColumnClick);
+    // The grid tick and button show the list's own setting, whoever changed it (a file read,
+    // a command, a plug-in import).
+    connect(m_list, &KvlListModel::settingsChanged, this, &Form1::majGrille);
+    connect(m_list, &KvlListModel::resetDone, this, &Form1::majGrille);
     for (auto sig : {&KvlListModel::selectionReset, &KvlListModel::resetDone})
         connect(m_list, sig, this, &Form1::planifierStatus);
     connect(m_list, &KvlListModel::selectionChanged, this, &Form1::planifierStatus);
@@ -366,7 +361,7 @@ void Form1::Form_Load()
         m_frame->MDIArea->addSubWindow(this);
         state = m_frame->EtatForm1();
     } else {
-        state = LireOption(QStringLiteral("SizeForm1"), 2).toInt();
+        state = MDIForm1::LireEtatForm1();
     }
     if (state == 1) showMinimized();
     else if (state == 2) showMaximized();
@@ -471,16 +466,33 @@ Form1::Disposition Form1::Calculer(int H, int W, int statusHeight, bool pictureO
     return d;
 }
 
+void Form1::majGrille()
+{
+    if (!m_list) return;
+    mAfficherGrille->setChecked(m_list->GridLines);
+    ListView1->viewport()->update();
+    // The toolbars show the active window's state, never a background window's.
+    const Form1 *active = m_frame ? m_frame->activeCategoryWindow() : nullptr;
+    if (m_frame && (!active || active == this))
+        m_frame->setButtonValue(QStringLiteral("grille"), mAfficherGrille->isChecked());
+}
+
+void Form1::ListView1_ColumnClick(int pos)
+{
+    if (!m_list || pos < 1 || pos > m_list->columnCount()) return;
+    m_list->sortByColumnClick(pos);
+    // The sort state is saved with the category.
+    mykvl->setIlFautSauver(true);
+    RedrawAll(true);
+}
+
 void Form1::RedrawAll(bool relayout)
 {
     majStatus();
+    majGrille();
     if (m_frame) {
-        // The toolbars show the active window's state, never a background window's.
         const Form1 *active = m_frame->activeCategoryWindow();
-        if (!active || active == this) {
-            m_frame->setButtonValue(QStringLiteral("grille"), mAfficherGrille->isChecked());
-            m_frame->setButtonValue(QStringLiteral("image"), mAfficherImages->isChecked());
-        }
+        if (!active || active == this) m_frame->setButtonValue(QStringLiteral("image"), mAfficherImages->isChecked());
         mGrandesIcones->setChecked(!m_frame->Toolbar2->isHidden());
     }
     if (relayout) {
@@ -589,7 +601,8 @@ void Form1::AfficheImageEnCours(int index)
     }
     const QString tag = m_list->tag(index);
     const QString file = AjouteBackslash(mykvl->TmpFolder()) + tag;
-    if (!bareFileName(tag) || !QFileInfo(file).isFile()) {
+    // A picture name becomes a path only as a bare file name inside the working folder.
+    if (!isBareFileName(tag) || !QFileInfo(file).isFile()) {
         Img->clear();
         return;
     }

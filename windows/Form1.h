@@ -110,6 +110,8 @@ private:
     bool Form_QueryUnload();
     void Form_Unload();
     void Form_Resize();
+    void ListView1_ColumnClick(int pos);
+    void majGrille();
     void majStatus();
     void planifierStatus();
     void appliquerPolices();

@@ -6,6 +6,9 @@
 #include <functional>
 
 class KvlClass;
+class KvlListModel;
+class QTreeView;
+class QWidget;
 
 // Routines of other parts of the program that the windows call. Each stays empty until the
 // part providing it installs it; a menu item whose routine is missing is disabled.
@@ -23,5 +26,15 @@ struct KvlRoutines
     std::function<void()> Configuration;
     // Pops up the tab strip's context menu at a global position.
     std::function<void(const QPoint &globalPos)> MenuOnglet;
+    // Entry and column commands on a category (delete entries, merge, split and duplicate
+    // columns, view an entry, fit a list's columns, the batch-copy count: 0 = nothing to paste).
+    std::function<void(KvlClass *category)> SupprimerEntrees;
+    std::function<void(KvlClass *category)> FusionnerColonnes;
+    std::function<void(KvlClass *category)> SeparerColonne;
+    std::function<void(KvlClass *category)> DupliquerColonne;
+    std::function<void(KvlClass *category)> Fusionner2Categories;
+    std::function<void(KvlListModel *list, int position, const QString &folder)> AfficherEntree;
+    std::function<void(QTreeView *list, QWidget *form)> AjustColListView;
+    std::function<int()> NbCopiesParLot;
 };
 KvlRoutines &Routines();

@@ -87,9 +87,8 @@ void ouvrirRecent(QAction *item, QWidget *window)
     MajMenuRecent(window);
 }
 
-// The toolbar commands the frame runs itself while no command dispatcher is installed: those
-// that need no category window, and the picture pane of the active one; empty when the routine
-// is missing.
+// The toolbar commands the frame runs itself while no command dispatcher is installed, for those
+// whose routine exists already; empty otherwise.
 std::function<void()> commandeDirecte(const QString &word)
 {
     const KvlRoutines &r = Routines();
@@ -97,10 +96,18 @@ std::function<void()> commandeDirecte(const QString &word)
     if (word == QLatin1String("ouvrir")) return r.OuvrirCategorieDialogue;
     if (word == QLatin1String("apropos")) return [] { frmTip::Afficher(true, MDIForm1::instance()); };
     if (word == QLatin1String("aide")) return [] { About::Afficher(MDIForm1::instance()); };
+    // Those that need a category do nothing without an active window.
+    const auto active = [] {
+        MDIForm1 *m = MDIForm1::instance();
+        return m ? m->activeCategoryWindow() : nullptr;
+    };
     if (word == QLatin1String("image"))
-        return [] {
-            if (MDIForm1 *m = MDIForm1::instance())
-                if (Form1 *f = m->activeCategoryWindow()) f->mAfficherImages_Click();
+        return [active] {
+            if (Form1 *f = active()) f->mAfficherImages_Click();
+        };
+    if (word == QLatin1String("delentree") && r.SupprimerEntrees)
+        return [active] {
+            if (Form1 *f = active(); f && Routines().SupprimerEntrees) Routines().SupprimerEntrees(f->mykvl);
         };
     return {};
 }
@@ -245,9 +252,7 @@ void MDIForm1::Form_Load()
     Toolbar2->setVisible(large);
     mGrandesIcones->setChecked(large);
 
-    bool ok = false;
-    m_etatForm1 = LireOption(QStringLiteral("SizeForm1"), 2).toInt(&ok);
-    if (!ok) m_etatForm1 = 0;
+    m_etatForm1 = LireEtatForm1();
 
     ChangeLangue(LireOption(QStringLiteral("KVLLangue"), QStringLiteral("default")));
     AppliqueLangue(this);
@@ -446,6 +451,13 @@ QAction *MDIForm1::toolbarButton(QToolBar *bar, const QString &key) const
     for (QAction *a : bar->actions())
         if (a->property("Key").toString() == key) return a;
     return nullptr;
+}
+
+int MDIForm1::LireEtatForm1()
+{
+    // Any value other than the numbers 1 and 2 opens windows normal.
+    const std::optional<double> state = decimalNumber(LireOption(QStringLiteral("SizeForm1"), 2));
+    return state == 1 ? 1 : state == 2 ? 2 : 0;
 }
 
 void MDIForm1::setEtatForm1(int state)

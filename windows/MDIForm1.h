@@ -87,6 +87,7 @@ public:
     // 2 maximised). Windows report every change here; the option is written when a window
     // closes or the program quits, not at every resize.
     int EtatForm1() const { return m_etatForm1; }
+    static int LireEtatForm1();
     void setEtatForm1(int state);
     void EnregistrerEtatForm1();
 

@@ -20,6 +20,8 @@
 #include <QFrame>
 #include <QMdiArea>
 
+#include <new>
+
 namespace {
 
 CommentairesOuverture &commentaires()
@@ -58,7 +60,7 @@ void abandonner(Form1 *form)
 bool afficherCommentaires(Form1 *form)
 {
     if (!commentaires()) return false;
-    if (LireOption(QStringLiteral("commentAtStartup"), 1) != QLatin1String("1")) return false;
+    if (decimalNumber(LireOption(QStringLiteral("commentAtStartup"), 1)) != 1) return false;
     const QString path = form->mykvl->TmpFolder() + QStringLiteral("Korvalo.txt");
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return false;
@@ -70,6 +72,38 @@ bool afficherCommentaires(Form1 *form)
     } catch (...) {
         return false;
     }
+}
+
+// A category too large for memory fails alone, with a message; the other windows go on.
+void memoireInsuffisante(const QString &file)
+{
+    AfficheMessage(Msg(47) + QStringLiteral("\r\n") + file + QStringLiteral("\r\n")
+                       + QStringLiteral("Mémoire insuffisante pour ouvrir cette catégorie."),
+                   0, QString());
+}
+
+// Puts the category file's table into the working folder and reads it. False, the user told
+// why, when nothing may stay open.
+bool remplirCategorie(KvlClass *kvl, const QString &file, qint32 kind)
+{
+    if (kind == 2) {
+        if (!DecompresserCategorie(kvl)) return false;
+    } else {
+        if (QFileInfo(file).size() > TailleMaxTable) {
+            memoireInsuffisante(file);
+            return false;
+        }
+        const QString table = kvl->TmpFolder() + QStringLiteral("Korvalo.kvl");
+        QFile::remove(table);
+        if (!QFile::copy(file, table)) {
+            AfficheMessage(Msg(47) + QStringLiteral("\r\n") + file, 0, QString());
+            return false;
+        }
+    }
+    ChargerCategorie(kvl);
+    // A refused table leaves no column (a read one has at least "Prêté"): the reader has said
+    // why; keeping the window would make that file the category's path.
+    return kvl->ColCount() > 0;
 }
 
 } // namespace
@@ -147,6 +181,11 @@ bool OuvrirFichier(const QString &file, int filterIndex, bool reportAlreadyOpen)
         SupprimerFichierRecent(file);
         return false;
     }
+    // Only a regular file is read: a pipe or a device would hold the program for good.
+    if (!QFileInfo(file).isFile()) {
+        AfficheMessage(Msg(50), 0, QString());
+        return false;
+    }
     const bool categoryFile = filterIndex < 4;
     qint32 kind = 0;
     if (categoryFile) {
@@ -173,24 +212,14 @@ bool OuvrirFichier(const QString &file, int filterIndex, bool reportAlreadyOpen)
     if (categoryFile) {
         kvl->setCheminReel(file);
         kvl->FileType = QString::number(kind);
-        if (kind == 2) {
-            if (!DecompresserCategorie(kvl)) {
-                abandonner(form);
-                return false;
-            }
-        } else {
-            const QString table = folder + QStringLiteral("Korvalo.kvl");
-            QFile::remove(table);
-            if (!QFile::copy(file, table)) {
-                AfficheMessage(Msg(47) + QStringLiteral("\r\n") + file, 0, QString());
-                abandonner(form);
-                return false;
-            }
+        bool lu = false;
+        try {
+            lu = remplirCategorie(kvl, file, kind);
+        } catch (const std::bad_alloc &) {
+            kvl->ClearLV();   // gives back what was read before telling the user
+            memoireInsuffisante(file);
         }
-        ChargerCategorie(kvl);
-        // A refused table leaves no column (a read one has at least "Prêté"): the reader has
-        // said why; keeping the window would make that file the category's path.
-        if (kvl->ColCount() == 0) {
+        if (!lu) {
             abandonner(form);
             return false;
         }

@@ -20,8 +20,9 @@ QStringList &ListePluginsOuverture();
 void OuvrirCategorieDialogue();
 
 // Opens one file into a new category window. filterIndex 2 or 3: a category file whatever its
-// format; 4 and more: the plug-in of that dialog position. True when a window was made and
-// filled; false when nothing stays open (the user has been told why).
+// format; 4 and more: the plug-in of that dialog position. Only a regular file is read. True
+// when a window was made and filled; false when nothing stays open (the user has been told
+// why, also when the category does not fit in memory).
 bool OuvrirFichier(const QString &file, int filterIndex, bool reportAlreadyOpen);
 
 // The comments window shown at opening when option commentAtStartup is 1: shows the comment

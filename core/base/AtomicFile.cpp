@@ -1,34 +1,200 @@
 #include "AtomicFile.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace AtomicFile {
 
-bool write(const QString &path, const std::function<bool(QIODevice &)> &writer)
+namespace {
+
+QByteArray bytesOf(const QString &path)
 {
-    QSaveFile f(path);
-    f.setDirectWriteFallback(false);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    if (!writer(f)) {
-        f.cancelWriting();
+    return QFile::encodeName(path);
+}
+
+QString systemError(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+// Temporary files of a target start with this; the zip library's own temporary file is named
+// after ours, so it carries the same prefix. A name too long for one more suffix is hashed.
+QString leftoverPrefix(const QString &target)
+{
+    const QString name = QFileInfo(target).fileName();
+    const QString prefix = u'.' + name + QStringLiteral(".kvlsave-");
+    if (bytesOf(prefix).size() + 6 + 7 <= 255) return prefix;
+    const QByteArray hash = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return u'.' + QString::fromLatin1(hash) + QStringLiteral(".kvlsave-");
+}
+
+// No two replaces of one file overlap in this program, so any file carrying the target's prefix
+// was left by a replace that never finished.
+void removeLeftovers(const QString &dir, const QString &prefix)
+{
+    const QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString &name : names)
+        if (name.startsWith(prefix)) QFile::remove(dir + u'/' + name);
+}
+
+QString randomSuffix()
+{
+    static const char chars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString s;
+    for (int i = 0; i < 6; ++i) s += QLatin1Char(chars[QRandomGenerator::global()->bounded(62)]);
+    return s;
+}
+
+} // namespace
+
+QString finalPath(const QString &path)
+{
+    QFileInfo fi(path);
+    for (int depth = 0; depth < 40 && fi.isSymLink(); ++depth) {
+        const QString next = fi.symLinkTarget();
+        if (next.isEmpty()) return path;
+        fi.setFile(next);
+    }
+    return fi.isSymLink() ? path : fi.filePath();   // a loop of links: nothing to follow
+}
+
+QString writeError(const QString &path, const QString &reason)
+{
+    // The bare name: the message box is small, and the user knows the file by its name.
+    return QStringLiteral("Impossible d'écrire « %1 » : %2").arg(QFileInfo(path).fileName(), reason);
+}
+
+TempFile::TempFile(const QString &target) : m_target(target)
+{
+    const QFileInfo info(target);
+    const QString dir = info.absolutePath();
+    const QString prefix = leftoverPrefix(target);
+    removeLeftovers(dir, prefix);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString candidate = dir + u'/' + prefix + randomSuffix();
+        // Mode 0666 less the umask: what a new file of the user gets.
+        m_fd = ::open(bytesOf(candidate).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (m_fd >= 0) {
+            m_path = candidate;
+            struct stat st;
+            if (::fstat(m_fd, &st) == 0) m_newMode = st.st_mode & 0777;
+            return;
+        }
+        if (errno != EEXIST) break;
+    }
+    failed(systemError(errno));
+}
+
+TempFile::~TempFile()
+{
+    if (m_fd >= 0) ::close(m_fd);
+    if (!m_committed && !m_path.isEmpty()) ::unlink(bytesOf(m_path).constData());
+}
+
+bool TempFile::failed(const QString &reason)
+{
+    if (m_error.isEmpty()) m_error = writeError(m_target, reason);
+    return false;
+}
+
+bool TempFile::closeHandle()
+{
+    if (m_fd < 0) return true;
+    const int fd = std::exchange(m_fd, -1);
+    return ::close(fd) == 0 || failed(systemError(errno));
+}
+
+bool TempFile::commit(Durability durability)
+{
+    if (m_path.isEmpty()) return failed(QStringLiteral("fichier temporaire absent"));
+    const QByteArray temp = bytesOf(m_path);
+    if (durability == Durability::ToDisk) {
+        // A writer may have replaced the file by its path: sync what the path names now.
+        const int fd = m_fd >= 0 ? m_fd : ::open(temp.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0 || ::fsync(fd) != 0) {
+            const int err = errno;
+            if (fd >= 0 && fd != m_fd) ::close(fd);
+            return failed(systemError(err));
+        }
+        if (fd != m_fd && ::close(fd) != 0) return failed(systemError(errno));
+    }
+    if (!closeHandle()) return false;
+
+    const QByteArray target = bytesOf(m_target);
+    struct stat st;
+    const unsigned mode = ::stat(target.constData(), &st) == 0 ? (st.st_mode & 0777) : m_newMode;
+    if (::chmod(temp.constData(), mode) != 0) return failed(systemError(errno));
+    if (::rename(temp.constData(), target.constData()) != 0) return failed(systemError(errno));
+    m_committed = true;
+    if (durability == Durability::ToDisk) {
+        // The rename itself reaches the disk with the folder; the new file is in place either way.
+        const int dir = ::open(bytesOf(QFileInfo(m_target).absolutePath()).constData(),
+                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+    }
+    return true;
+}
+
+bool write(const QString &path, const std::function<bool(QIODevice &)> &writer, QString *error,
+           Durability durability)
+{
+    const QString target = finalPath(path);
+    TempFile temp(target);
+    const auto fail = [&](const QString &why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (!temp.isOpen()) return fail(temp.errorString());
+    QFile f;
+    if (!f.open(temp.handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+        return fail(writeError(target, f.errorString()));
+    const bool written = writer(f);
+    // The last buffered bytes are written only now: a full disk shows here, not in the writer.
+    const bool flushed = f.flush() && f.error() == QFileDevice::NoError;
+    if (!written || !flushed) {
+        const QString reason = f.error() != QFileDevice::NoError ? f.errorString()
+                                                                 : QStringLiteral("écriture interrompue");
+        return fail(writeError(target, reason));
+    }
+    f.close();
+    if (!temp.commit(durability)) return fail(temp.errorString());
+    return true;
+}
+
+bool write(const QString &path, const QByteArray &bytes, QString *error, Durability durability)
+{
+    return write(path, [&](QIODevice &d) { return d.write(bytes) == bytes.size(); }, error, durability);
+}
+
+bool copy(const QString &source, const QString &target, QString *error, Durability durability)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (error) *error = writeError(source, in.errorString());
         return false;
     }
-    return f.commit();
-}
-
-bool write(const QString &path, const QByteArray &bytes)
-{
-    return write(path, [&](QIODevice &d) { return d.write(bytes) == bytes.size(); });
-}
-
-bool replace(const QString &tempPath, const QString &target)
-{
-    if (QFile::exists(target)) QFile::setPermissions(tempPath, QFile::permissions(target));
-    return ::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(target).constData()) == 0;
+    return write(target, [&in](QIODevice &out) {
+        QByteArray buf(1 << 20, Qt::Uninitialized);
+        for (;;) {
+            const qint64 n = in.read(buf.data(), buf.size());
+            if (n < 0) return false;
+            if (n == 0) return true;
+            if (out.write(buf.constData(), n) != n) return false;
+        }
+    }, error, durability);
 }
 
 } // namespace AtomicFile

@@ -1,7 +1,8 @@
 #pragma once
-// Replaces a file only once its new contents are complete: the bytes go to a new file in the
-// same folder, which is flushed, closed and then renamed over the old one, keeping the old
-// file's permissions. On any failure the old file is left byte-identical.
+// Replaces a file only once its new contents are complete: the bytes go to a new hidden file in
+// the same folder, which is flushed and checked, synced to disk, given the old file's permissions
+// and then renamed over the old one. On any failure the old file is left byte-identical.
+// A symbolic link is followed to the file it names; the link itself stays.
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -10,10 +11,58 @@ class QIODevice;
 
 namespace AtomicFile {
 
-bool write(const QString &path, const QByteArray &bytes);
+// The file a write to `path` replaces: the end of a chain of symbolic links (it need not exist
+// yet), or the path itself when it is no link.
+QString finalPath(const QString &path);
+
+// How far a replace goes before it counts as done: a working copy that can be rebuilt after a
+// crash needs no sync to disk.
+enum class Durability { ToDisk, CacheOnly };
+
+// A new, empty, hidden file beside `target` (not a link: pass finalPath), named after it, with
+// the permissions of a new file. Creating one first removes what earlier crashed replaces of the
+// same target left there. The file is removed when dropped, unless committed.
+class TempFile
+{
+public:
+    explicit TempFile(const QString &target);
+    ~TempFile();
+    TempFile(const TempFile &) = delete;
+    TempFile &operator=(const TempFile &) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    QString path() const { return m_path; }
+    int handle() const { return m_fd; }
+    // Closes the handle, for a writer that opens the file by its path; false when closing failed.
+    bool closeHandle();
+    // Syncs the file (ToDisk), gives it the target's permissions (a new file keeps its own) and
+    // renames it over the target. False, with errorString() set, when any step fails.
+    bool commit(Durability durability = Durability::ToDisk);
+    QString errorString() const { return m_error; }
+
+private:
+    bool failed(const QString &reason);
+
+    QString m_target;
+    QString m_path;
+    QString m_error;
+    int m_fd = -1;
+    unsigned m_newMode = 0644;
+    bool m_committed = false;
+};
+
+// The message of a file that could not be written, for the user: its bare name and the reason.
+QString writeError(const QString &path, const QString &reason);
+
+bool write(const QString &path, const QByteArray &bytes, QString *error = nullptr,
+           Durability durability = Durability::ToDisk);
 // Lets the caller stream the contents; the writer returns false to abandon the replace.
-bool write(const QString &path, const std::function<bool(QIODevice &)> &writer);
-// Renames a finished temporary file over the target, copying the target's permissions first.
-bool replace(const QString &tempPath, const QString &target);
+// `error` receives the cause of a failure, naming the file.
+bool write(const QString &path, const std::function<bool(QIODevice &)> &writer, QString *error = nullptr,
+           Durability durability = Durability::ToDisk);
+
+// Replaces `target` by a copy of `source` (read through to its end), the same way.
+bool copy(const QString &source, const QString &target, QString *error = nullptr,
+          Durability durability = Durability::ToDisk);
 
 } // namespace AtomicFile

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cmath>
+#include <limits>
 
 QString BoolVersTexte(bool flag)
 {
@@ -18,6 +20,85 @@ qint16 BoolVersCoche(bool flag)
 bool TexteVersBool(const QString &text)
 {
     return text != QLatin1String("0");
+}
+
+bool isTrueOrNonZero(QStringView text)
+{
+    if (text.trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
+    return decimalNumber(text).value_or(0.0) != 0.0;
+}
+
+std::optional<double> decimalNumber(QStringView text)
+{
+    QString t = text.trimmed().toString();
+    t.replace(u',', u'.');
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+namespace {
+// Halves to even (the default rounding mode); nothing when the result does not fit Int.
+template <typename Int>
+std::optional<Int> roundedInto(double v)
+{
+    const double r = std::nearbyint(v);
+    if (!(r >= double(std::numeric_limits<Int>::min()) && r <= double(std::numeric_limits<Int>::max())))
+        return std::nullopt;
+    return Int(r);
+}
+
+bool isDigit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+} // namespace
+
+std::optional<qint16> decimalInt16(QStringView text)
+{
+    const std::optional<double> v = decimalNumber(text);
+    return v ? roundedInto<qint16>(*v) : std::nullopt;
+}
+
+double leadingNumber(QStringView text, bool *found)
+{
+    if (found) *found = false;
+    qsizetype i = 0;
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
+    const qsizetype start = i;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) ++i;
+    qsizetype digits = 0;
+    while (i < text.size() && isDigit(text[i])) { ++i; ++digits; }
+    if (i < text.size() && text[i] == u'.') {
+        ++i;
+        while (i < text.size() && isDigit(text[i])) { ++i; ++digits; }
+    }
+    if (digits == 0) return 0.0;
+    bool parsed = false;
+    const double v = text.sliced(start, i - start).toDouble(&parsed);
+    if (!parsed || !std::isfinite(v)) return 0.0;
+    if (found) *found = true;
+    return v;
+}
+
+qint32 leadingWholeNumber(QStringView text, bool *ok)
+{
+    if (ok) *ok = false;
+    bool found = false;
+    const double v = leadingNumber(text, &found);
+    const std::optional<qint32> r = found ? roundedInto<qint32>(v) : std::nullopt;
+    if (!r) return 0;
+    if (ok) *ok = true;
+    return *r;
+}
+
+bool isBareFileName(QStringView name)
+{
+    if (name.isEmpty() || name == u"." || name == u"..") return false;
+    if (name.contains(u'/') || name.contains(u'\\') || name.contains(QChar(0))) return false;
+    if (name.size() >= 2 && name[1] == u':' && name[0].isLetter()) return false;   // drive
+    return true;
 }
 
 int MaxLongueur(const QString &text, int n)
@@ -40,6 +121,11 @@ QString NomFichier(const QString &path)
 {
     const qsizetype i = path.lastIndexOf(u'/');
     return i < 0 ? path : path.mid(i + 1);
+}
+
+QString CheminAbsolu(const QString &path)
+{
+    return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
 QString Extension(const QString &path)

@@ -1,6 +1,6 @@
 #include "Options.h"
+#include "Helpers.h"
 
-#include <QLocale>
 #include <QSettings>
 #include <QStandardPaths>
 #include <charconv>
@@ -129,9 +129,5 @@ void EcrireOption(const QString &key, const QVariant &value)
 
 double LireOptionNombre(const QString &key, double defaultValue)
 {
-    QString t = LireOption(key, defaultValue).trimmed();
-    t.replace(u',', u'.');
-    bool ok = false;
-    const double v = QLocale::c().toDouble(t, &ok);
-    return ok ? v : defaultValue;
+    return decimalNumber(LireOption(key, defaultValue)).value_or(defaultValue);
 }

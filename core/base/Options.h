@@ -9,7 +9,8 @@
 QString LireOption(const QString &key, const QVariant &defaultValue = QVariant());
 void EcrireOption(const QString &key, const QVariant &value);
 
-// Reads an option as a number, accepting "," or "." as the decimal separator.
+// Reads an option as a whole number text (decimalNumber: "," or "." as the decimal separator);
+// the default when the option is absent or holds no number.
 double LireOptionNombre(const QString &key, double defaultValue);
 
 namespace Options {

@@ -1,4 +1,5 @@
 #include "InstanceClass.h"
+#include "Helpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,12 +58,6 @@ bool makePrivate(const QString &folder)
     if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return false;
     if ((st.st_mode & 077) != 0 && ::chmod(p.constData(), 0700) != 0) return false;
     return true;
-}
-
-bool isRegularFile(const QString &path)
-{
-    struct stat st;
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 void refuse(QLocalSocket *s)
@@ -220,7 +215,7 @@ qint32 InstanceClass::SendTexte(const QString &text)
     if (!text.isEmpty()) m_commandLine = text;
     if (m_commandLine.isEmpty() || m_prevTextHwnd < 1) return 0;
     // The receiver runs in another folder: it gets an absolute path.
-    return send(KindOpen, QDir::cleanPath(QFileInfo(m_commandLine).absoluteFilePath())) ? 1 : 0;
+    return send(KindOpen, CheminAbsolu(m_commandLine)) ? 1 : 0;
 }
 
 qint32 InstanceClass::SowPrev(qint32 handle)
@@ -275,8 +270,9 @@ void InstanceClass::onReadyRead(QLocalSocket *s)
     if (kind == KindOpen) {
         QStringDecoder utf8(QStringDecoder::Utf8);
         path = utf8(QByteArrayView(buf).sliced(HeaderBytes));
-        if (utf8.hasError() || path.contains(QChar(0)) || !QDir::isAbsolutePath(path) || !isRegularFile(path))
-            return refuse(s);
+        // A missing path or one that is no regular file is still passed on: the opener tells the
+        // user why it cannot be opened, and never reads such a path.
+        if (utf8.hasError() || path.contains(QChar(0)) || !QDir::isAbsolutePath(path)) return refuse(s);
     }
     s->setProperty("kvlDone", true);
     s->setProperty("kvlBuffer", QVariant());

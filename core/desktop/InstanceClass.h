@@ -5,9 +5,10 @@
 //
 // The hand-over is one small record per connection: "KVLI", version, kind (open a path, come
 // to the front, close), the length and a UTF-8 path of at most MaxPathBytes bytes. The
-// receiver accepts connections from the same user id only, accepts only an absolute path to
-// an existing regular file, acknowledges at once and acts through a queued call, so that the
-// sender never waits on the receiver's dialogs. Anything else is ignored.
+// receiver accepts connections from the same user id only and only a well-formed record with an
+// absolute path, acknowledges at once and acts through a queued call, so that the sender never
+// waits on the receiver's dialogs. Anything else is ignored. The path is passed on as it is: a
+// missing file or a folder reaches the opener, which tells the user.
 #include <QObject>
 #include <QPointer>
 #include <QString>

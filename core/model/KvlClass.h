@@ -54,6 +54,9 @@ public:
     void setWait(QObject *w) { m_wait = w; }
     QObject *Ouvrir() const { return m_ouvrir; }
     void setOuvrir(QObject *o) { m_ouvrir = o; }
+    // The window's widget that shows MyLV: its position and size are the list's for plug-ins.
+    QObject *ListView() const { return m_listView; }
+    void setListView(QObject *v) { m_listView = v; }
 
     int ItemsCount() const { return m_lv ? m_lv->count() : 0; }
     int ColCount() const { return m_lv ? m_lv->columnCount() : 0; }
@@ -73,6 +76,7 @@ private:
     QPointer<KvlListModel> m_lv;
     QPointer<QObject> m_wait;
     QPointer<QObject> m_ouvrir;
+    QPointer<QObject> m_listView;
     QPointer<QObject> m_lvFacade;
 };
 

@@ -1,11 +1,15 @@
 #include "KvlListModel.h"
+#include "Helpers.h"
 
-#include <QCollator>
 #include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
 #include <cstring>
-#include <numeric>
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include <unicode/ucol.h>
 
 namespace {
 
@@ -63,6 +67,92 @@ bool isLatin1(const QString &s)
     for (QChar c : s)
         if (c.unicode() > 0xFF) return false;
     return true;
+}
+
+// One entry's place in a sort: the first 16 bytes of its collation key (as two big-endian
+// numbers, so that comparing them compares the bytes), where the whole key lies in the key
+// arena, and its position before the sort.
+struct SortRecord
+{
+    quint64 prefix[2];
+    quint32 offset;
+    quint32 index;
+};
+constexpr int kPrefixBytes = 16;
+
+// Collation keys are NUL-terminated byte strings without inner NUL: the prefixes decide nearly
+// every comparison without touching the arena.
+int compareKeys(const quint8 *arena, const SortRecord &a, const SortRecord &b)
+{
+    if (a.prefix[0] != b.prefix[0]) return a.prefix[0] < b.prefix[0] ? -1 : 1;
+    if ((a.prefix[0] & 0xff) == 0) return 0;   // both keys ended inside the prefix
+    if (a.prefix[1] != b.prefix[1]) return a.prefix[1] < b.prefix[1] ? -1 : 1;
+    if ((a.prefix[1] & 0xff) == 0) return 0;
+    return std::strcmp(reinterpret_cast<const char *>(arena + a.offset + kPrefixBytes),
+                       reinterpret_cast<const char *>(arena + b.offset + kPrefixBytes));
+}
+
+// The list's text order: the user's collation (French when the locale has none), ignoring
+// case. ICU sort keys are made once per entry, so that a sort compares bytes.
+class TextOrder
+{
+public:
+    TextOrder()
+    {
+        QLocale loc;
+        if (loc.language() == QLocale::C) loc = QLocale(QLocale::French, QLocale::France);
+        UErrorCode err = U_ZERO_ERROR;
+        m_coll = ucol_open(loc.name().toLatin1().constData(), &err);
+        if (U_FAILURE(err)) {
+            err = U_ZERO_ERROR;
+            m_coll = ucol_open("", &err);
+        }
+        if (m_coll) ucol_setStrength(m_coll, UCOL_SECONDARY);   // accents count, case does not
+    }
+    ~TextOrder()
+    {
+        if (m_coll) ucol_close(m_coll);
+    }
+    TextOrder(const TextOrder &) = delete;
+    TextOrder &operator=(const TextOrder &) = delete;
+    bool valid() const { return m_coll != nullptr; }
+
+    // Appends the key of a text to the arena and returns its record.
+    SortRecord append(const char16_t *text, qsizetype len, std::vector<quint8> &arena, quint32 index)
+    {
+        quint8 buf[256];
+        const int32_t ulen = int32_t(len);
+        int32_t need = ucol_getSortKey(m_coll, reinterpret_cast<const UChar *>(text), ulen, buf, int32_t(sizeof buf));
+        SortRecord r{{0, 0}, quint32(arena.size()), index};
+        if (need <= int32_t(sizeof buf)) {
+            arena.insert(arena.end(), buf, buf + need);
+        } else {
+            arena.resize(arena.size() + size_t(need));
+            ucol_getSortKey(m_coll, reinterpret_cast<const UChar *>(text), ulen, arena.data() + r.offset, need);
+        }
+        // Bytes after the terminating NUL read as 0, so a short key compares as it should.
+        const quint8 *k = arena.data() + r.offset;
+        bool ended = false;
+        for (int i = 0; i < kPrefixBytes; ++i) {
+            const quint8 b = ended ? 0 : k[i];
+            ended = ended || b == 0;
+            r.prefix[i / 8] = (r.prefix[i / 8] << 8) | b;
+        }
+        return r;
+    }
+
+private:
+    UCollator *m_coll = nullptr;
+};
+
+// Runs f(0) .. f(parts - 1), each on its own thread but the first, which runs here.
+template <class F>
+void runParts(size_t parts, F &&f)
+{
+    std::vector<std::thread> threads;
+    for (size_t p = 1; p < parts; ++p) threads.emplace_back([&f, p] { f(p); });
+    f(0);
+    for (std::thread &t : threads) t.join();
 }
 
 } // namespace
@@ -142,7 +232,7 @@ int KvlListModel::addColumn(int pos, const QString &key, const QString &text, fl
     if (!key.isEmpty())
         for (const KvlColumn &c : m_columns)
             if (c.Key == key) duplicateKey();
-    emit columnsAboutToChange();
+    if (!m_bulk) emit columnsAboutToChange();
     KvlColumn c;
     c.Key = key;
     c.Text = text;
@@ -157,14 +247,14 @@ int KvlListModel::addColumn(int pos, const QString &key, const QString &text, fl
             else e.cells.insert(s, '\0');
         }
     }
-    emit columnsChanged();
+    if (!m_bulk) emit columnsChanged();
     return pos;
 }
 
 void KvlListModel::removeColumn(int pos)
 {
     checkColumn(pos);
-    emit columnsAboutToChange();
+    if (!m_bulk) emit columnsAboutToChange();
     m_columns.erase(m_columns.begin() + (pos - 1));
     for (Entry &e : m_entries) {
         qsizetype s, l;
@@ -175,14 +265,14 @@ void KvlListModel::removeColumn(int pos)
         else if (s > 0) e.cells.remove((s - 1) * w, (l + 1) * w);   // last cell: separator before
         else e.cells.clear();                                       // the only cell
     }
-    emit columnsChanged();
+    if (!m_bulk) emit columnsChanged();
 }
 
 void KvlListModel::clearColumns()
 {
-    emit columnsAboutToChange();
+    if (!m_bulk) emit columnsAboutToChange();
     m_columns.clear();
-    emit columnsChanged();
+    if (!m_bulk) emit columnsChanged();
 }
 
 void KvlListModel::moveColumn(int from, int to)
@@ -190,7 +280,7 @@ void KvlListModel::moveColumn(int from, int to)
     checkColumn(from);
     checkColumn(to);
     if (from == to) return;
-    emit columnsAboutToChange();
+    if (!m_bulk) emit columnsAboutToChange();
     KvlColumn c = m_columns[size_t(from - 1)];
     m_columns.erase(m_columns.begin() + (from - 1));
     m_columns.insert(m_columns.begin() + (to - 1), c);
@@ -203,19 +293,19 @@ void KvlListModel::moveColumn(int from, int to)
         while (cs.size() > 1 && cs.last().isEmpty()) cs.removeLast();
         storeCells(e, cs);
     }
-    emit columnsChanged();
+    if (!m_bulk) emit columnsChanged();
 }
 
 void KvlListModel::setColumnText(int pos, const QString &text)
 {
     column(pos).Text = text;
-    emit headerChanged(pos);
+    if (!m_bulk) emit headerChanged(pos);
 }
 
 void KvlListModel::setColumnWidth(int pos, float twips)
 {
     column(pos).Width = twips;
-    emit headerChanged(pos);
+    if (!m_bulk) emit headerChanged(pos);
 }
 
 void KvlListModel::setColumnTag(int pos, const QString &tag)
@@ -225,8 +315,10 @@ void KvlListModel::setColumnTag(int pos, const QString &tag)
 
 void KvlListModel::setColumnIcon(int pos, const QString &icon)
 {
-    column(pos).Icon = icon;
-    emit headerChanged(pos);
+    KvlColumn &c = column(pos);
+    if (c.Icon == icon) return;
+    c.Icon = icon;
+    if (!m_bulk) emit headerChanged(pos);
 }
 
 // ---------------------------------------------------------------- keys
@@ -413,6 +505,7 @@ void KvlListModel::insertEntry(int pos, Entry &&e)
     const bool atEnd = pos == count() + 1;
     if (!atEnd) invalidateIndex();
     m_entries.insert(m_entries.begin() + (pos - 1), std::move(e));
+    if (m_current >= pos) ++m_current;
     if (atEnd && m_indexValid) indexKey(m_entries.back(), pos);
     if (m_entries[size_t(pos - 1)].selected) ++m_selectedCount;
 }
@@ -435,23 +528,28 @@ int KvlListModel::addEntry(int pos, const QString &key, const QString &text, Kvl
 void KvlListModel::removeEntry(int pos)
 {
     Entry &e = entryAt(pos);
-    emit entriesAboutToBeRemoved(pos, pos);
+    if (!m_bulk) emit entriesAboutToBeRemoved(pos, pos);
     if (e.selected) --m_selectedCount;
     if (pos == count() && m_indexValid) unindexKey(e, pos);
     else invalidateIndex();
     m_entries.erase(m_entries.begin() + (pos - 1));
-    emit entriesRemoved(pos, pos);
+    if (m_current == pos) m_current = 0;
+    else if (m_current > pos) --m_current;
+    if (!m_bulk) emit entriesRemoved(pos, pos);
 }
 
 void KvlListModel::removeEntries(const std::vector<bool> &remove)
 {
-    emit aboutToReset();
+    if (!m_bulk) emit aboutToReset();
     size_t out = 0;
+    const size_t current = size_t(m_current);
+    m_current = 0;
     for (size_t i = 0; i < m_entries.size(); ++i) {
         if (i < remove.size() && remove[i]) {
             if (m_entries[i].selected) --m_selectedCount;
             continue;
         }
+        if (i + 1 == current) m_current = int(out + 1);
         if (out != i) m_entries[out] = std::move(m_entries[i]);
         ++out;
     }
@@ -459,19 +557,20 @@ void KvlListModel::removeEntries(const std::vector<bool> &remove)
         m_entries.resize(out);
         invalidateIndex();
     }
-    emit resetDone();
+    if (!m_bulk) emit resetDone();
 }
 
 void KvlListModel::clearEntries()
 {
-    emit aboutToReset();
+    if (!m_bulk) emit aboutToReset();
     m_entries.clear();
     m_entries.shrink_to_fit();
     m_selectedCount = 0;
+    m_current = 0;
     m_numIndex.clear();
     m_otherIndex.clear();
     m_indexValid = true;
-    emit resetDone();
+    if (!m_bulk) emit resetDone();
 }
 
 QString KvlListModel::cell(int pos, int col) const
@@ -570,8 +669,7 @@ void KvlListModel::setSmallIcon(int pos, const QString &key)
 KvlIcon KvlListModel::pictureIcon(const QString &folder, const QString &tag)
 {
     if (tag.isEmpty()) return KvlIcon::NoIco;
-    if (tag.contains(u'/') || tag.contains(u'\\') || tag == QLatin1String(".") || tag == QLatin1String(".."))
-        return KvlIcon::IcoError;
+    if (!isBareFileName(tag)) return KvlIcon::IcoError;
     return QFileInfo(folder + tag).isFile() ? KvlIcon::Ico : KvlIcon::IcoError;
 }
 
@@ -591,14 +689,14 @@ void KvlListModel::setSelected(int pos, bool selected)
     if (e.selected == selected) return;
     e.selected = selected;
     m_selectedCount += selected ? 1 : -1;
-    emit selectionChanged(pos, selected);
+    if (!m_bulk) emit selectionChanged(pos, selected);
 }
 
 void KvlListModel::selectAll(bool selected)
 {
     for (Entry &e : m_entries) e.selected = selected;
     m_selectedCount = selected ? count() : 0;
-    emit selectionReset();
+    if (!m_bulk) emit selectionReset();
 }
 
 int KvlListModel::firstSelected() const
@@ -609,36 +707,130 @@ int KvlListModel::firstSelected() const
     return 0;
 }
 
+void KvlListModel::setCurrent(int pos)
+{
+    m_current = (pos >= 1 && pos <= count()) ? pos : 0;
+}
+
 void KvlListModel::sortBy(int col0, int order)
 {
     const size_t n = m_entries.size();
-    // The user's collation, case-insensitive; the C locale has none, French stands in for it.
-    QLocale loc;
-    if (loc.language() == QLocale::C) loc = QLocale(QLocale::French, QLocale::France);
-    QCollator coll(loc);
-    coll.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(n);
-    for (size_t i = 0; i < n; ++i) keys.push_back(coll.sortKey(cellOf(m_entries[i], col0)));
-    std::vector<size_t> idx(n);
-    std::iota(idx.begin(), idx.end(), size_t(0));
-    std::stable_sort(idx.begin(), idx.end(), [&](size_t a, size_t b) {
-        const int c = keys[a].compare(keys[b]);
-        return order == 1 ? c > 0 : c < 0;
+    if (n < 2) return;
+    // Making the keys and sorting them is split over a few threads for big lists. They only
+    // read the entries and write their own slices; the list changes afterwards, here.
+    const size_t parts = n < 20000 ? 1 : size_t(qBound(1u, std::thread::hardware_concurrency(), 4u));
+    const size_t chunk = (n + parts - 1) / parts;
+    std::vector<SortRecord> recs(n);
+    std::vector<std::vector<quint8>> arenas(parts);
+    std::atomic<bool> valid{true};
+    runParts(parts, [&](size_t part) {
+        TextOrder textOrder;
+        if (!textOrder.valid()) {
+            valid = false;
+            return;
+        }
+        std::vector<quint8> &keys = arenas[part];
+        const size_t first = part * chunk, last = std::min(n, first + chunk);
+        keys.reserve((last - first) * 32);
+        std::u16string latin;
+        for (size_t i = first; i < last; ++i) {
+            const Entry &e = m_entries[i];
+            qsizetype s = 0, l = 0;
+            if (!locate(e.cells, e.wide, col0, &s, &l)) l = 0;
+            const char16_t *text = u"";
+            if (e.wide) {
+                text = reinterpret_cast<const char16_t *>(e.cells.constData()) + s;
+            } else if (l > 0) {
+                latin.resize(size_t(l));
+                const char *src = e.cells.constData() + s;
+                for (qsizetype k = 0; k < l; ++k) latin[size_t(k)] = char16_t(uchar(src[k]));
+                text = latin.data();
+            }
+            recs[i] = textOrder.append(text, l, keys, quint32(i));
+        }
     });
-    emit aboutToReset();
+    if (!valid) return;
+    // One arena: each part's offsets move by the size of the parts before it.
+    std::vector<quint8> keys;
+    size_t total = 0;
+    for (const auto &a : arenas) total += a.size();
+    keys.reserve(total);
+    for (size_t part = 0; part < parts; ++part) {
+        const quint32 base = quint32(keys.size());
+        keys.insert(keys.end(), arenas[part].begin(), arenas[part].end());
+        std::vector<quint8>().swap(arenas[part]);
+        for (size_t i = part * chunk; i < std::min(n, (part + 1) * chunk); ++i) recs[i].offset += base;
+    }
+    const bool descending = order == 1;
+    const quint8 *arena = keys.data();
+    // Ties (equal keys) keep their positions in both orders: the sort is stable.
+    const auto before = [arena, descending](const SortRecord &a, const SortRecord &b) {
+        const int c = descending ? compareKeys(arena, b, a) : compareKeys(arena, a, b);
+        return c != 0 ? c < 0 : a.index < b.index;
+    };
+    runParts(parts, [&](size_t part) {
+        const size_t first = part * chunk, last = std::min(n, first + chunk);
+        std::sort(recs.begin() + qsizetype(first), recs.begin() + qsizetype(last), before);
+    });
+    for (size_t width = chunk; width < n; width *= 2)
+        for (size_t first = 0; first + width < n; first += 2 * width)
+            std::inplace_merge(recs.begin() + qsizetype(first), recs.begin() + qsizetype(first + width),
+                               recs.begin() + qsizetype(std::min(n, first + 2 * width)), before);
+
+    if (!m_bulk) emit aboutToReset();
     std::vector<Entry> sorted;
     sorted.reserve(n);
-    for (size_t i : idx) sorted.push_back(std::move(m_entries[i]));
+    const size_t current = size_t(m_current);
+    for (size_t i = 0; i < n; ++i) {
+        if (recs[i].index + 1 == current) m_current = int(i + 1);
+        sorted.push_back(std::move(m_entries[recs[i].index]));
+    }
     m_entries.swap(sorted);
     invalidateIndex();
-    emit resetDone();
+    if (!m_bulk) emit resetDone();
+}
+
+void KvlListModel::setGridLines(bool on)
+{
+    GridLines = on;
+    emit settingsChanged();
+}
+
+void KvlListModel::setSorted(bool on)
+{
+    const bool was = Sorted;
+    Sorted = on;
+    if (on && !was) sortBy(SortKey, SortOrder);
+    emit settingsChanged();
+}
+
+void KvlListModel::setSort(int col0, int order)
+{
+    SortKey = qint16(col0);
+    SortOrder = order;
+    applySort();
+    emit settingsChanged();
+}
+
+void KvlListModel::applySort()
+{
+    if (Sorted) sortBy(SortKey, SortOrder);
+}
+
+void KvlListModel::sortByColumnClick(int pos)
+{
+    checkColumn(pos);
+    const int col0 = pos - 1;
+    const int order = (col0 == SortKey && SortOrder == 0) ? 1 : 0;
+    for (int c = 1; c <= columnCount(); ++c) setColumnIcon(c, QString());
+    setColumnIcon(pos, order == 0 ? QStringLiteral("down") : QStringLiteral("up"));
+    Sorted = true;
+    setSort(col0, order);
 }
 
 void KvlListModel::beginBulk(int expected)
 {
-    emit aboutToReset();
-    m_bulk = true;
+    if (m_bulk++ == 0) emit aboutToReset();
     if (expected > 0) m_entries.reserve(m_entries.size() + size_t(expected));
 }
 
@@ -655,6 +847,6 @@ void KvlListModel::appendRaw(const QStringList &cs, const QString &key, const QS
 
 void KvlListModel::endBulk()
 {
-    m_bulk = false;
-    emit resetDone();
+    if (m_bulk == 0) return;
+    if (--m_bulk == 0) emit resetDone();
 }

@@ -51,12 +51,27 @@ public:
     explicit KvlListModel(QObject *parent = nullptr);
     ~KvlListModel() override;
 
-    // ---- list settings
+    // ---- list settings. A direct write stores a value and nothing more (readers and writers of
+    // files); the setters below also keep the entries in order and tell the views.
     bool GridLines = false;
     bool Sorted = false;
     qint16 SortKey = 0;
     qint32 SortOrder = 0;   // 0 ascending, 1 descending
     qint32 View = 3;
+
+    void setGridLines(bool on);
+    // Turning sorting on sorts the entries at once; turning it off leaves them where they are
+    // (an entry added then goes to the end).
+    void setSorted(bool on);
+    // New sort column (0-based) and order; the entries are sorted again while sorting is on.
+    void setSort(int col0, int order);
+    // Puts every entry in its sorted place when sorting is on: after a load, and after entries
+    // were appended while sorting is on (paste, drop, a plug-in's rows). The sort is stable, so
+    // entries already in order stay as they are and an added entry goes after its equals.
+    void applySort();
+    // A click on the header of column pos (1-based): that column becomes the sort column,
+    // ascending, or the order flips when it already was; the header arrows follow; sorting on.
+    void sortByColumnClick(int pos);
 
     // ---- columns
     int columnCount() const { return int(m_columns.size()); }
@@ -137,11 +152,21 @@ public:
     void selectAll(bool selected = true);
     int selectedCount() const { return m_selectedCount; }
     int firstSelected() const;
+    // Asks the views to make the entry their current one and scroll it into view.
+    void ensureVisible(int pos) { emit ensureVisibleRequested(pos); }
 
-    // Sorts the entries by a column's text; keeps keys, tags and selection with their entries.
+    // The current entry (the one with the focus), 0 for none. It follows its entry through
+    // sorts, inserts and removals.
+    int current() const { return m_current; }
+    void setCurrent(int pos);
+
+    // Sorts the entries by a column's text (the user's collation, French when the locale has
+    // none, case-insensitive; stable); keys, tags, selection and the current entry go with
+    // their entries. The settings are left as they are.
     void sortBy(int col0, int order);
 
-    // Bulk fill for readers: appends entries without per-entry signals, then one reset.
+    // Bulk changes for readers: entries and columns change without per-item signals, then one
+    // reset. Bulks nest; the reset comes when the outermost one ends.
     void beginBulk(int expected = 0);
     void appendRaw(const QStringList &cells, const QString &key, const QString &tag, KvlIcon icon);
     void endBulk();
@@ -160,6 +185,9 @@ signals:
     void selectionChanged(int pos, bool selected);
     void selectionReset();
     void headerChanged(int pos);
+    void ensureVisibleRequested(int pos);
+    // GridLines or the sort settings changed through their setters.
+    void settingsChanged();
 
 private:
     struct Entry
@@ -206,7 +234,8 @@ private:
     std::vector<KvlColumn> m_columns;
     std::vector<Entry> m_entries;
     int m_selectedCount = 0;
-    bool m_bulk = false;
+    int m_current = 0;
+    int m_bulk = 0;   // depth of nested bulks
     // key -> position for the entries whose key is not "k" + their position; rebuilt lazily
     // after inserts or removals in the middle. Keys "k"/"z" + number are indexed by number,
     // the rare others by text.

@@ -30,18 +30,21 @@ QString textArg(const QVariant &v)
 
 bool GeometryFacade::Visible() const
 {
-    return m_target && m_target->property("visible").toBool();
+    const QObject *t = target();
+    return t && t->property("visible").toBool();
 }
 
 void GeometryFacade::setVisible(bool v)
 {
-    if (m_target) m_target->setProperty("visible", v);
+    QObject *t = target();
+    if (t) t->setProperty("visible", v);
 }
 
 int GeometryFacade::edge(int which) const
 {
-    if (!m_target) return 0;
-    const QRect r = m_target->property("geometry").toRect();
+    const QObject *t = target();
+    if (!t) return 0;
+    const QRect r = t->property("geometry").toRect();
     const int px[] = {r.x(), r.y(), r.width(), r.height()};
     // Left and width are horizontal, top and height vertical.
     return int(std::lround(which % 2 == 0 ? Twips::fromPixelsX(px[which]) : Twips::fromPixelsY(px[which])));
@@ -49,8 +52,9 @@ int GeometryFacade::edge(int which) const
 
 void GeometryFacade::setEdge(int which, int twips)
 {
-    if (!m_target) return;
-    QRect r = m_target->property("geometry").toRect();
+    QObject *t = target();
+    if (!t) return;
+    QRect r = t->property("geometry").toRect();
     const int px = which % 2 == 0 ? Twips::toPixelsX(twips) : Twips::toPixelsY(twips);
     switch (which) {
     case 0: r.moveLeft(px); break;
@@ -58,7 +62,7 @@ void GeometryFacade::setEdge(int which, int twips)
     case 2: r.setWidth(qMax(0, px)); break;
     default: r.setHeight(qMax(0, px)); break;
     }
-    m_target->setProperty("geometry", r);
+    t->setProperty("geometry", r);
 }
 
 // ---------------------------------------------------------------- column
@@ -158,6 +162,7 @@ QObject *ListItemsFacade::Add(const QVariant &position, const QVariant &key, con
 {
     KvlListModel &m = m_list->model();
     const int pos = m.addEntry(positionArg(position), textArg(key), textArg(text));
+    m_added = true;
     const QString icon = textArg(smallIcon);
     if (!icon.isEmpty()) {
         try {
@@ -198,10 +203,22 @@ KvlListModel &ListFacade::model() const
     return *m;
 }
 
+QObject *ListFacade::target() const
+{
+    return m_category ? m_category->ListView() : nullptr;
+}
+
 void ListFacade::releaseProxies()
 {
     m_columns->releaseProxies();
     m_items->releaseProxies();
+}
+
+void ListFacade::endHandOver()
+{
+    releaseProxies();
+    if (m_items->takeAdded())
+        if (KvlListModel *m = m_category ? m_category->MyLV() : nullptr) m->applySort();
 }
 
 QObject *ListFacade::ColumnHeaders(const QVariant &index)

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariant>
+#include <utility>
 
 class KvlClass;
 class KvlListModel;
@@ -31,7 +32,7 @@ class GeometryFacade : public QObject
 public:
     explicit GeometryFacade(QObject *parent = nullptr) : QObject(parent) {}
     void setTarget(QObject *widget) { m_target = widget; }
-    QObject *target() const { return m_target; }
+    virtual QObject *target() const { return m_target; }
 
     bool Visible() const;
     void setVisible(bool v);
@@ -142,21 +143,24 @@ public:
     Q_INVOKABLE void Remove(const QVariant &index);
     Q_INVOKABLE void Clear();
     void releaseProxies();
+    // Whether Add was called since the last time this was asked.
+    bool takeAdded() { return std::exchange(m_added, false); }
 
 private:
     QObject *itemAt(int pos);
     ListFacade *m_list;
     QHash<int, ListItemFacade *> m_items;
+    bool m_added = false;
 };
 
-// MyLV: the category's list. Its Top/Left/Width/Height are those of the window's list view
-// once the window gives it (setView).
+// MyLV: the category's list. Its Top/Left/Width/Height (twips) and Visible are those of the
+// window's list view, which the category object names (KvlClass::ListView).
 class ListFacade : public GeometryFacade
 {
     Q_OBJECT
 public:
     explicit ListFacade(KvlClass *category, QObject *parent = nullptr);
-    void setView(QObject *view) { setTarget(view); }
+    QObject *target() const override;
     // ColumnHeaders() is the collection; ColumnHeaders(i) the column at i.
     Q_INVOKABLE QObject *ColumnHeaders(const QVariant &index = QVariant());
     Q_INVOKABLE QObject *ListItems(const QVariant &index = QVariant());
@@ -164,6 +168,10 @@ public:
     KvlListModel &model() const;
     // Frees the entry and column objects handed out so far (no plug-in object holds them).
     void releaseProxies();
+    // The end of a hand-over: the objects go, and rows the plug-in added while the list is
+    // sorted take their sorted places (they were appended, so that the positions the plug-in
+    // was given stayed true while it ran).
+    void endHandOver();
 
 private:
     QPointer<KvlClass> m_category;

@@ -213,7 +213,7 @@ QObject *CreerPlugin(const QString &name, bool report)
 
 void LibererFacePlugins(KvlClass *category)
 {
-    if (category) FacadePourPlugins(category)->list()->releaseProxies();
+    if (category) FacadePourPlugins(category)->list()->endHandOver();
 }
 
 bool InitPlugin(QObject *plugin, const QString &name, qint32 hwnd, KvlClass *category, bool report)
@@ -230,7 +230,8 @@ bool LancerPluginAutre(const QString &name, qint32 hwnd, KvlClass *category)
     bool ok = InitPlugin(obj.get(), name, hwnd, category)
               && LateBinding::Appeler(obj.get(), name, QStringLiteral("ShowForm")).ok;
     obj.reset();
-    // The plug-in adds its entries without keys.
+    // The plug-in's rows take their sorted places first; it adds them without keys.
+    LibererFacePlugins(category);
     if (category) RenumeroterCles(category->MyLV());
     return ok;
 }

@@ -69,8 +69,10 @@ QObject *CreerPlugin(const QString &name, bool report = true);
 // in its by-reference arguments is ignored: it cannot replace the host's category object.
 bool InitPlugin(QObject *plugin, const QString &name, qint32 hwnd, KvlClass *category, bool report = true);
 
-// Frees the entry and column objects a hand-over gave out; call it once the plug-in object of
-// a hand-over made by hand (the plug-ins window) is released. The roads below do it themselves.
+// Ends a hand-over: frees the entry and column objects it gave out and puts the rows the
+// plug-in added in their sorted places when the list is sorted. Call it once the plug-in
+// object of a hand-over made by hand (the plug-ins window) is released; the roads below do it
+// themselves.
 void LibererFacePlugins(KvlClass *category);
 
 // The hand-over roads, each on a new object released at the end; failures are reported.

@@ -13,16 +13,28 @@
 
 #include <cmath>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 qint32 TypeFichierCategorie(const QString &path)
 {
-    QFile f(path);
-    if (QFileInfo(path).isDir() || !f.open(QIODevice::ReadOnly)) {
+    // Opened without waiting and read only when it is a regular file: a pipe or a device given
+    // as a path must not hold the program.
+    QByteArray head(13, '\0');
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    ssize_t got = -1;
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) got = ::read(fd, head.data(), size_t(head.size()));
+    if (fd >= 0) ::close(fd);
+    if (got < 0) {
         AfficheMessage(QStringLiteral("trap"), 0, QString());
         return 0;
     }
-    const QByteArray head = f.read(10);
-    f.close();
-    if (head == "[FileInfo]") return 1;
+    head.truncate(got);
+    // The table reader skips a UTF-8 byte-order mark; so does the recognition.
+    if (head.startsWith("\xEF\xBB\xBF")) head.remove(0, 3);
+    if (head.startsWith("[FileInfo]")) return 1;
     if (!head.startsWith(QByteArrayLiteral("PK\x03\x04"))) return 0;
     ccZip zip;
     zip.Init(path);
@@ -38,6 +50,7 @@ bool DecompresserCategorie(KvlClass *category)
 {
     ccZip zip;
     zip.Init(category->CheminReel());
+    zip.setEntryLimit(QStringLiteral("Korvalo.kvl"), TailleMaxTable);
     ccZip::setPasswordRefused(false);
     int result = 0;
     zip.Decompress(category->TmpFolder(), QString(), &result);
@@ -74,4 +87,19 @@ QString CreerDossierTemp()
         if (!made.isEmpty()) return made;
     }
     return QString();
+}
+
+void ViderDossiersRestants()
+{
+    const QString root = DossierTemp();
+    if (root.isEmpty()) return;
+    const QFileInfoList found = QDir(root).entryInfoList({QStringLiteral("cat*")},
+                                                         QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo &fi : found) {
+        // A temp root chosen in the options may be shared: another user's folders stay.
+        struct stat st;
+        if (::lstat(QFile::encodeName(fi.absoluteFilePath()).constData(), &st) != 0) continue;
+        if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        ViderDossier(fi.absoluteFilePath(), true);   // refuses anything but cat<n> under the root
+    }
 }

@@ -5,13 +5,22 @@
 
 class KvlClass;
 
+// The largest table file that is opened (2 GiB), in either format.
+constexpr qint64 TailleMaxTable = qint64(2) << 30;
+
 // 1 = format 1.4 (starts with "[FileInfo]"), 2 = archive holding the entry "Korvalo.kvl",
 // 0 = anything else. A file that cannot be read shows "trap" and gives 0.
 qint32 TypeFichierCategorie(const QString &path);
-// Extracts the archive CheminReel into TmpFolder (the password is asked again). On failure
+// Extracts the archive CheminReel into TmpFolder (the password is asked again). An entry that
+// does not fit the free space, or a table over TailleMaxTable, fails the extraction. On failure
 // shows msg52, clears the list and returns false.
 bool DecompresserCategorie(KvlClass *category);
 // Creates a new empty working folder "cat<n>" (n from 1 to 500, user-only access) under the
 // temp root and returns its path ending with "/". Returns "" when no folder could be made
 // (no temp root, all 500 numbers in use, or the folder cannot be created); the caller reports it.
 QString CreerDossierTemp();
+// Removes the working folders that a run which ended without closing its windows left under
+// the temp root: every cat<n> folder directly under it that belongs to this user. Only the
+// running instance calls it, before it opens any category, since every such folder is then a
+// leftover.
+void ViderDossiersRestants();

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <exception>
+#include <new>
 #include <utility>
 
 namespace {
@@ -24,11 +26,12 @@ QList<std::function<void()>> g_apres;
 
 // The wait frame (or nothing, without an interface side) around the writer of the category's
 // format. The interface side decides where the writer runs; it receives the archive's progress.
-bool ecrire(KvlClass *category, const QString &fileType)
+// The writer asks nothing: the cause of a failure comes back in `why`, for the caller to show.
+bool ecrire(KvlClass *category, const QString &fileType, QString *why)
 {
-    const auto work = [category, fileType] {
-        if (fileType == QLatin1String("2")) return SauverFormat2(category);
-        return SauverFormat14(category);
+    const auto work = [category, fileType, why] {
+        if (fileType == QLatin1String("2")) return SauverFormat2(category, why);
+        return SauverFormat14(category, why);
     };
     if (!g_feedback) return work();
     setProgressionArchive([](double fraction) { g_feedback->progress(fraction); });
@@ -39,21 +42,18 @@ bool ecrire(KvlClass *category, const QString &fileType)
     return g_feedback->write(category, work);
 }
 
+// msg62, followed on its next line by the cause when there is one.
+void signalerEchec(const QString &why)
+{
+    const QString text = Msg(62);
+    AfficheMessage(why.isEmpty() ? text : text + u'\n' + why, 0, QString());
+}
+
 void afficherAttente(KvlClass *category, bool show)
 {
     if (!g_feedback) return;
     if (show) g_feedback->show(category);
     else g_feedback->hide(category);
-}
-
-bool lectureSeuleOption(const QString &text)
-{
-    // Stored by the options dialog as the text of a Boolean; a number counts when non-zero.
-    const QString t = text.trimmed();
-    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok && v != 0.0;
 }
 
 enum class Dialogue { Choisi, Annule };
@@ -132,7 +132,8 @@ bool RetirerLectureSeule(const QString &path)
 bool SauvegardeDue(const KvlClass &category)
 {
     if (LireOption(QStringLiteral("SauvegardeLBK"), QStringLiteral("0")) != QLatin1String("1")) return false;
-    return lectureSeuleOption(LireOption(QStringLiteral("SauvegardeLBK_1"), 0))
+    // Stored by the options dialog as the text of a Boolean.
+    return isTrueOrNonZero(LireOption(QStringLiteral("SauvegardeLBK_1"), 0))
            || category.NbSauv() == QLatin1String("0");
 }
 
@@ -140,19 +141,11 @@ bool FaireSauvegarde(KvlClass *category)
 {
     if (!category || !SauvegardeDue(*category)) return false;
     category->setNbSauv(QString::number(category->NbSauv().toInt() + 1));
-    const QString source = category->CheminReel();
-    QFile in(source);
-    if (source.isEmpty() || !in.open(QIODevice::ReadOnly)) return false;
+    if (category->CheminReel().isEmpty()) return false;
+    // Through a link, the copy is of the file that holds the category and lies beside it.
+    const QString source = AtomicFile::finalPath(category->CheminReel());
     // The old backup is replaced only by a complete copy.
-    return AtomicFile::write(CheminSauvegarde(source), [&in](QIODevice &out) {
-        QByteArray buf(1 << 20, Qt::Uninitialized);
-        for (;;) {
-            const qint64 n = in.read(buf.data(), buf.size());
-            if (n < 0) return false;
-            if (n == 0) return true;
-            if (out.write(buf.constData(), n) != n) return false;
-        }
-    });
+    return AtomicFile::copy(source, CheminSauvegarde(source));
 }
 
 bool SauverCategorie(KvlClass *category, bool saveAs, bool noConfirmation)
@@ -163,6 +156,8 @@ bool SauverCategorie(KvlClass *category, bool saveAs, bool noConfirmation)
     const QString oldPath = category->CheminReel();
     const QString oldType = category->FileType;
 
+    QString why;
+    bool ecrit = false;
     const auto run = [&] {
         if (!noConfirmation) {
             if (!category->IlFautSauver() && !saveAs) {
@@ -190,8 +185,8 @@ bool SauverCategorie(KvlClass *category, bool saveAs, bool noConfirmation)
             if (dialogueEnregistrerSous(&chosen, &index) == Dialogue::Annule) return;
             category->setCheminReel(chosen);
             category->FileType = index == 3 ? QStringLiteral("1") : QStringLiteral("2");
-            if (!ecrire(category, category->FileType)) {
-                AfficheMessage(Msg(62), 0, QString());
+            if (!ecrire(category, category->FileType, &why)) {
+                signalerEchec(why);
                 return;
             }
         } else {
@@ -200,11 +195,12 @@ bool SauverCategorie(KvlClass *category, bool saveAs, bool noConfirmation)
                 AfficheMessage(Msg(63), 0, QString());
                 return;
             }
-            if (!ecrire(category, category->FileType)) {
-                AfficheMessage(Msg(62), 0, QString());
+            if (!ecrire(category, category->FileType, &why)) {
+                signalerEchec(why);
                 return;
             }
         }
+        ecrit = true;
         result = true;
         category->setIlFautSauver(false);
         AjouterFichierRecent(category->CheminReel());
@@ -212,8 +208,24 @@ bool SauverCategorie(KvlClass *category, bool saveAs, bool noConfirmation)
     try {
         run();
     } catch (...) {
-        // A failure anywhere ends the save as failed, never with the flag left set.
-        result = false;
+        // A failure anywhere before the file is written ends the save as failed, said to the
+        // user, with the category still marked changed. Once written, the file is saved.
+        if (!ecrit) {
+            result = false;
+            QString cause;
+            try {
+                throw;
+            } catch (const std::bad_alloc &) {
+                cause = QStringLiteral("Mémoire insuffisante");
+            } catch (const std::exception &e) {
+                cause = QString::fromLocal8Bit(e.what());
+            } catch (...) {
+            }
+            try {
+                signalerEchec(cause);
+            } catch (...) {
+            }
+        }
     }
 
     if (!result) {

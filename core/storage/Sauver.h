@@ -40,18 +40,20 @@ bool EnregistrementEnCours();
 
 // saveAs asks for a new file name; noConfirmation skips the "save changes?" question and saves
 // even an unchanged category. True when saved, when there was nothing to save or when the user
-// chose not to save; false when cancelled or failed. A cancelled or failed save keeps the
-// category's file path, format and unsaved flag as they were.
+// chose not to save; false when cancelled or failed. A failed save tells the user why (msg62 and
+// the cause); a cancelled or failed save keeps the category's file path, format and unsaved flag
+// as they were.
 bool SauverCategorie(KvlClass *category, bool saveAs, bool noConfirmation);
 
 // ---- backups
-// "<file>.bak" beside the category file.
+// "<file>.bak" beside the category file (FaireSauvegarde passes the file a link names).
 QString CheminSauvegarde(const QString &categoryFile);
 // Whether a plain save of this category makes a backup first: option SauvegardeLBK is "1" and
 // either SauvegardeLBK_1 reads as true or no backup was made since the category was opened.
 bool SauvegardeDue(const KvlClass &category);
-// Makes the backup when it is due (counting it in NbSauv). A missing file or a failed copy is
-// ignored: a backup never stops a save. True when a copy was written.
+// Makes the backup when it is due (counting it in NbSauv). A category file reached through a
+// link is copied from the file the link names, and its backup lies beside that file. A missing
+// file or a failed copy is ignored: a backup never stops a save. True when a copy was written.
 bool FaireSauvegarde(KvlClass *category);
 
 // A file the user cannot write to (the owner's write permission is off).

@@ -13,13 +13,13 @@
 #include <QIODevice>
 #include <QFileInfo>
 #include <QSet>
-#include <QTemporaryFile>
 #include <QStringDecoder>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include <sys/mman.h>
 
@@ -226,26 +226,27 @@ bool emitTable(Sink &k, const KvlListModel &lv, int dependantcol, const QString 
 }
 
 // Replaces a file once its new bytes are complete; the test hook fails just before the rename.
-bool replaceCategoryFile(const QString &path, const QByteArray &bytes)
+bool replaceCategoryFile(const QString &path, const QByteArray &bytes, QString *error)
 {
-    return AtomicFile::write(path, [&](QIODevice &d) {
-        return d.write(bytes) == bytes.size() && !KvlSaveTesting::failBeforeReplace();
-    });
-}
-
-// The working folder's copy is replaced whole too, but needs no flush to disk: only the
-// category file has to survive a crash.
-bool replaceWorkingCopy(const QString &path, const QByteArray &bytes)
-{
-    QTemporaryFile f(QFileInfo(path).absolutePath() + QStringLiteral("/.kvltable-XXXXXX"));
-    if (!f.open() || f.write(bytes) != bytes.size() || !f.flush()) return false;
-    f.close();
-    if (f.error() != QFileDevice::NoError || !AtomicFile::replace(f.fileName(), path)) return false;
-    f.setAutoRemove(false);
-    return true;
+    return AtomicFile::write(
+        path, [&](QIODevice &d) { return d.write(bytes) == bytes.size() && !KvlSaveTesting::failBeforeReplace(); },
+        error);
 }
 
 // ---------------------------------------------------------------- reading
+
+qint64 g_entryLimit = -1;
+
+// Stands for the memory needed by n entries: tests set a limit beyond which the reader fails as
+// it would when memory runs out.
+inline void entriesFit(qint64 n)
+{
+    if (g_entryLimit >= 0 && n > g_entryLimit) throw std::bad_alloc();
+}
+
+// Widths are written as whole twips in 32 bits: a larger width read from a file is cut to the
+// largest single-precision value that fits, which writes and reads back unchanged.
+constexpr double kMaxWidth = 2147483520.0;
 
 // The table file's bytes, mapped rather than copied, and decoded a line or a field at a time
 // with the shared codec's choice: UTF-8 when the whole file is valid UTF-8 holding a multi-byte
@@ -311,51 +312,42 @@ private:
 };
 
 // Lines of the table; CR LF, LF and CR end a line. Reading stops at the end of the file:
-// nothing is ever repeated.
+// nothing is ever repeated. The next CR and the next LF are each looked for once and kept until
+// passed, so a file using only one of them is not searched to its end for the other at every line.
 class LineCursor
 {
 public:
     explicit LineCursor(QByteArrayView data) : m_data(data) {}
     bool next(QByteArrayView *line)
     {
-        if (m_pos >= m_data.size()) return false;
-        const char *b = m_data.data() + m_pos;
-        const size_t left = size_t(m_data.size() - m_pos);
-        const char *nl = static_cast<const char *>(memchr(b, '\n', left));
-        const size_t len = nl ? size_t(nl - b) : left;
-        const char *cr = static_cast<const char *>(memchr(b, '\r', len));
-        size_t end = len, skip = nl ? 1 : 0;
-        if (cr) {
-            end = size_t(cr - b);
-            skip = (nl && end + 1 == len) ? 2 : 1;
-        }
-        *line = QByteArrayView(b, qsizetype(end));
-        m_pos += qsizetype(end + skip);
+        const qsizetype size = m_data.size();
+        if (m_pos >= size) return false;
+        if (m_lf < m_pos) m_lf = find('\n');
+        if (m_cr < m_pos) m_cr = find('\r');
+        const qsizetype end = qMin(m_lf, m_cr);   // size when neither is left
+        *line = m_data.sliced(m_pos, end - m_pos);
+        if (end == size) m_pos = size;
+        else m_pos = (end == m_cr && m_lf == end + 1) ? end + 2 : end + 1;
         return true;
     }
-    qsizetype remaining() const { return m_data.size() - m_pos; }
 
 private:
+    qsizetype find(char c) const
+    {
+        const void *p = memchr(m_data.data() + m_pos, c, size_t(m_data.size() - m_pos));
+        return p ? static_cast<const char *>(p) - m_data.data() : m_data.size();
+    }
+
     QByteArrayView m_data;
     qsizetype m_pos = 0;
+    qsizetype m_lf = -1;
+    qsizetype m_cr = -1;
 };
 
 QStringView valueOf(QStringView line)
 {
     const qsizetype i = line.indexOf(u'=');
     return i < 0 ? line : line.mid(i + 1);
-}
-
-// A whole field as a number, "," or "." as the decimal separator (widths, sort key).
-bool localeNumber(QStringView text, double *out)
-{
-    QString t = text.trimmed().toString();
-    t.replace(u',', u'.');
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return false;
-    *out = v;
-    return true;
 }
 
 // The list's pictures are looked up by bare name in one listing of the working folder.
@@ -366,6 +358,7 @@ public:
     KvlIcon icon(const QString &tag)
     {
         if (tag.isEmpty()) return KvlIcon::NoIco;
+        if (!isBareFileName(tag)) return KvlIcon::IcoError;
         if (!m_listed) {
             const QStringList names = QDir(m_folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
             m_names = QSet<QString>(names.begin(), names.end());
@@ -380,22 +373,34 @@ private:
     bool m_listed = false;
 };
 
+// The list changes without a signal per column or entry, and the views reset once at the end.
+struct BulkGuard
+{
+    KvlListModel *lv;
+    explicit BulkGuard(KvlListModel *l, int expected = 0) : lv(l) { lv->beginBulk(expected); }
+    ~BulkGuard() { lv->endBulk(); }
+    BulkGuard(const BulkGuard &) = delete;
+    BulkGuard &operator=(const BulkGuard &) = delete;
+};
+
 void readEntries(KvlListModel *lv, const TableBytes &t, LineCursor &cur, int n, qint64 m, const QString &folder)
 {
-    struct BulkGuard
+    // Room for the entry lines actually present, never for what the count line claims: a
+    // short file announcing millions of entries must not claim memory for them.
+    qint64 present = 0;
     {
-        KvlListModel *lv;
-        ~BulkGuard() { lv->endBulk(); }
-    };
-    // Never reserve more entries than lines could still be present.
-    const qint64 room = cur.remaining() / 2 + 1;
-    lv->beginBulk(int(qBound<qint64>(0, qMin(m, room), qint64(std::numeric_limits<int>::max()))));
-    BulkGuard guard{lv};
+        LineCursor ahead = cur;
+        QByteArrayView skipped;
+        while (present < m && present < std::numeric_limits<int>::max() && ahead.next(&skipped)) ++present;
+    }
+    entriesFit(present);
+    BulkGuard guard(lv, int(present));
     PictureRule pictures(folder);
     QStringList cells;   // reused from entry to entry: the model copies the cells
     QString key(QStringLiteral("k"));
     QByteArrayView line;
-    for (qint64 pos = 1; pos <= m && cur.next(&line); ++pos) {
+    for (qint64 pos = 1; pos <= present && cur.next(&line); ++pos) {
+        entriesFit(pos);
         const qsizetype eq = line.indexOf('=');
         const QByteArrayView v = eq < 0 ? line : line.sliced(eq + 1);
         int k = 0;
@@ -424,32 +429,13 @@ void readEntries(KvlListModel *lv, const TableBytes &t, LineCursor &cur, int n, 
 
 } // namespace
 
+namespace KvlOpenTesting {
+void setEntryLimit(qint64 entries) { g_entryLimit = entries; }
+} // namespace KvlOpenTesting
+
 QString ValeurApresEgal(const QString &line)
 {
     return valueOf(line).toString();
-}
-
-qint32 ValeurNumerique(QStringView text, bool *ok)
-{
-    if (ok) *ok = false;
-    qsizetype i = 0;
-    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
-    const qsizetype start = i;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) ++i;
-    qsizetype digits = 0;
-    while (i < text.size() && text[i].unicode() >= u'0' && text[i].unicode() <= u'9') { ++i; ++digits; }
-    if (i < text.size() && text[i] == u'.') {
-        ++i;
-        while (i < text.size() && text[i].unicode() >= u'0' && text[i].unicode() <= u'9') { ++i; ++digits; }
-    }
-    if (digits == 0) return 0;
-    bool parsed = false;
-    const double v = text.mid(start, i - start).toString().toDouble(&parsed);
-    if (!parsed) return 0;
-    const double r = std::nearbyint(v);   // the default rounding mode: halves to even
-    if (r < double(std::numeric_limits<qint32>::min()) || r > double(std::numeric_limits<qint32>::max())) return 0;
-    if (ok) *ok = true;
-    return qint32(r);
 }
 
 QByteArray TableFileBytes(const KvlListModel &list, int dependantcol, const QString &version)
@@ -463,35 +449,41 @@ QByteArray TableFileBytes(const KvlListModel &list, int dependantcol, const QStr
     return TextCodec::encode(all.out());
 }
 
-bool SauverFormat2(KvlClass *category)
+bool SauverFormat2(KvlClass *category, QString *error)
 {
     KvlListModel *lv = category ? category->MyLV() : nullptr;
     if (!lv || lv->columnCount() == 0) return false;
     const QByteArray table = TableFileBytes(*lv, category->dependantcol, QStringLiteral("2"));
+    if (category->TmpFolder().isEmpty()) return false;
     const QString folder = AjouteBackslash(category->TmpFolder());
-    if (category->TmpFolder().isEmpty() || !replaceWorkingCopy(folder + kTableName, table)) return false;
+    // The working folder's copy can be rebuilt from the list: it need not reach the disk.
+    if (!AtomicFile::write(folder + kTableName, table, error, AtomicFile::Durability::CacheOnly)) return false;
 
     ccZip zip;
     zip.CreateNew(category->CheminReel());
     zip.Level = 5;
     zip.setComm(QStringLiteral("Korvalo v2.2 by Belvarin"));
     // Hidden files (a leading ".") and links stay out of the archive; folders hold nothing of ours.
+    // Every other file goes in, or the save fails: a picture is never dropped silently.
     const QStringList names = QDir(folder).entryList(QDir::Files | QDir::NoSymLinks, QDir::Name);
     for (const QString &name : names) {
         int result = 0;
         if (name == kTableName) zip.AddData(name, table, &result);
         else zip.AddFile(folder + name, false, true, &result);
+        if (result == 15 || result == 18) break;
     }
-    return zip.Commit();
+    if (zip.Commit()) return true;
+    if (error) *error = zip.lastError();
+    return false;
 }
 
-bool SauverFormat14(KvlClass *category)
+bool SauverFormat14(KvlClass *category, QString *error)
 {
     KvlListModel *lv = category ? category->MyLV() : nullptr;
     if (!lv || lv->columnCount() == 0) return false;
     if (category->CheminReel().isEmpty()) return false;
     return replaceCategoryFile(category->CheminReel(),
-                               TableFileBytes(*lv, category->dependantcol, QStringLiteral("1.4")));
+                               TableFileBytes(*lv, category->dependantcol, QStringLiteral("1.4")), error);
 }
 
 void ChargerCategorie(KvlClass *category)
@@ -517,18 +509,12 @@ void ChargerCategorie(KvlClass *category)
     }
     for (int i = 0; i < 3; ++i) next(&line);
     bool ok = false;
-    if (next(&line)) lv->GridLines = valueOf(line) != u"0";
+    if (next(&line)) lv->setGridLines(valueOf(line) != u"0");
     if (next(&line)) lv->Sorted = valueOf(line) != u"0";
     qint32 pendingKey = 0;
+    if (next(&line)) pendingKey = decimalInt16(valueOf(line)).value_or(0);
     if (next(&line)) {
-        double v = 0;
-        if (localeNumber(valueOf(line), &v)) {
-            const double r = std::nearbyint(v);
-            if (r >= -32768 && r <= 32767) pendingKey = qint32(r);
-        }
-    }
-    if (next(&line)) {
-        const qint32 v = ValeurNumerique(valueOf(line), &ok);
+        const qint32 v = leadingWholeNumber(valueOf(line), &ok);
         if (ok) lv->SortOrder = v;
     }
     next(&line);   // the view is always the report view
@@ -536,8 +522,10 @@ void ChargerCategorie(KvlClass *category)
     next(&line);
     next(&line);
     qint32 n = 0;
-    if (next(&line)) n = qMax(0, ValeurNumerique(valueOf(line)));
+    if (next(&line)) n = qMax(0, leadingWholeNumber(valueOf(line)));
 
+    // Columns and entries reach the views in one reset, already in sort order.
+    BulkGuard bulk(lv);
     category->ClearLV();
     category->IndexColPrete = -1;
     const QString lent = QStringLiteral("Prêté");
@@ -556,8 +544,8 @@ void ChargerCategorie(KvlClass *category)
         if (width.isEmpty()) {
             lv->addColumn(0, QString(), name.toString(), 1000.0f);
         } else {
-            double w = 0;
-            const int pos = lv->addColumn(0, QString(), name.toString(), localeNumber(width, &w) ? float(w) : -1.0f);
+            const std::optional<double> w = decimalNumber(width);
+            const int pos = lv->addColumn(0, QString(), name.toString(), w ? float(qMin(*w, kMaxWidth)) : -1.0f);
             lv->setColumnTag(pos, tag.toString());
         }
     }
@@ -571,11 +559,12 @@ void ChargerCategorie(KvlClass *category)
     lv->setColumnIcon(pendingKey + 1, lv->SortOrder == 0 ? QStringLiteral("down") : QStringLiteral("up"));
 
     if (next(&line)) {
-        const qint32 dep = ValeurNumerique(valueOf(line), &ok);
+        const qint32 dep = leadingWholeNumber(valueOf(line), &ok);
         category->dependantcol = (ok && dep >= 0 && dep <= cols) ? dep : 0;
     }
     while (cur.next(&raw) && raw != "[ListItems]") {}
     qint64 m = 0;
-    if (next(&line)) m = ValeurNumerique(valueOf(line));
+    if (next(&line)) m = leadingWholeNumber(valueOf(line));
     readEntries(lv, t, cur, n, m, folder);
+    lv->applySort();
 }

@@ -9,15 +9,20 @@
 class KvlClass;
 class KvlListModel;
 
-// Writes the working folder's table, then replaces the category file (CheminReel) by an archive
-// of every non-hidden file of the working folder. False (the old file left as it was) when the
-// category has no column or any step fails.
-bool SauverFormat2(KvlClass *category);
-// Replaces the category file by the table alone, version "1.4". False when the category has no
-// column or the file cannot be written (the old file is then left as it was).
-bool SauverFormat14(KvlClass *category);
+// Writes the working folder's table, then replaces the category file (CheminReel, or the file it
+// links to) by an archive of every non-hidden file of the working folder. False (the old file
+// left as it was) when the category has no column or any step fails, a file of the working
+// folder that cannot be read included; `error` then receives the cause, naming the file (empty
+// for a category without column). Asks nothing and shows nothing: it may run off the interface
+// thread.
+bool SauverFormat2(KvlClass *category, QString *error = nullptr);
+// Replaces the category file (or the file it links to) by the table alone, version "1.4". False
+// when the category has no column or the file cannot be written (the old file is then left as it
+// was), with the cause in `error`.
+bool SauverFormat14(KvlClass *category, QString *error = nullptr);
 // Reads the working folder's table into the category's list and fields; a refused file is
-// reported to the user (msg50) and leaves an empty list.
+// reported to the user (msg50) and leaves an empty list. Memory is taken only for the entry
+// lines present; a table that does not fit throws std::bad_alloc, the list left consistent.
 void ChargerCategorie(KvlClass *category);
 // The text after the first "=", the whole line when it holds none.
 QString ValeurApresEgal(const QString &line);
@@ -27,7 +32,8 @@ QString ValeurApresEgal(const QString &line);
 // field shifts; widths are whole twips.
 QByteArray TableFileBytes(const KvlListModel &list, int dependantcol, const QString &version);
 
-// Number reading of the table file. The leading decimal number of a text ("." as separator),
-// rounded half to even; 0 when the text does not start with a number. ok is false when there is
-// no number or it does not fit 32 bits.
-qint32 ValeurNumerique(QStringView text, bool *ok = nullptr);
+// Tests make the table reader throw std::bad_alloc, as when memory runs out, once it would
+// reserve or hold more than this many entries (-1: no limit).
+namespace KvlOpenTesting {
+void setEntryLimit(qint64 entries);
+}

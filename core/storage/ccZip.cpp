@@ -8,9 +8,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QStorageInfo>
 
 #include <zip.h>
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,20 +24,12 @@ namespace {
 
 bool g_passwordRefused = false;
 bool g_failBeforeReplace = false;
+qint64 g_freeSpace = -1;
 std::function<void(double)> g_progression;
 
 QByteArray pathBytes(const QString &path)
 {
     return QFile::encodeName(path);
-}
-
-// A name that can only land directly inside the extraction folder.
-bool isBareName(const QString &name)
-{
-    if (name.isEmpty() || name == u"." || name == u"..") return false;
-    if (name.contains(u'/') || name.contains(u'\\')) return false;
-    if (name.size() >= 2 && name[1] == u':' && name[0].isLetter()) return false;   // drive
-    return true;
 }
 
 bool isLinkOrFolder(zip_t *za, zip_uint64_t i)
@@ -46,9 +42,12 @@ bool isLinkOrFolder(zip_t *za, zip_uint64_t i)
     return mode == S_IFLNK || mode == S_IFDIR;
 }
 
-// Writes one entry without following or creating a link; a partial file is removed.
-bool extractEntry(zip_file_t *zf, const QString &dest)
+// Writes one entry without following or creating a link, at most limit bytes: an entry that
+// inflates to more than it declared (or than the space left) is stopped. A partial file is removed.
+bool extractEntry(zip_file_t *zf, const QString &dest, qint64 limit, qint64 *written, bool *overLimit)
 {
+    *written = 0;
+    *overLimit = false;
     const QByteArray d = pathBytes(dest);
     QFileInfo info(dest);
     if (info.isSymLink()) ::unlink(d.constData());
@@ -60,6 +59,11 @@ bool extractEntry(zip_file_t *zf, const QString &dest)
         const zip_int64_t n = zip_fread(zf, buf.data(), buf.size());
         if (n < 0) { ok = false; break; }
         if (n == 0) break;
+        if (n > limit - *written) {
+            *overLimit = true;
+            ok = false;
+            break;
+        }
         const char *p = buf.data();
         zip_int64_t left = n;
         while (left > 0) {
@@ -69,10 +73,36 @@ bool extractEntry(zip_file_t *zf, const QString &dest)
             left -= w;
         }
         if (!ok) break;
+        *written += n;
     }
     if (::close(fd) != 0) ok = false;
     if (!ok) ::unlink(d.constData());
     return ok;
+}
+
+// Bytes the extraction may write into a folder: what its filesystem has free for this user.
+qint64 freeSpace(const QString &folder)
+{
+    if (g_freeSpace >= 0) return g_freeSpace;
+    const qint64 free = QStorageInfo(folder).bytesAvailable();
+    return free >= 0 ? free : std::numeric_limits<qint64>::max();
+}
+
+QString readError(const QString &file, const QString &reason)
+{
+    return QStringLiteral("Impossible de lire « %1 » : %2").arg(QFileInfo(file).fileName(), reason);
+}
+
+// Why the file cannot be read as a regular file, empty when it can. Opened without blocking,
+// so that a pipe does not hang the save.
+QString cannotRead(const QString &file)
+{
+    const int fd = ::open(pathBytes(file).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return QString::fromLocal8Bit(std::strerror(errno));
+    struct stat st;
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    return regular ? QString() : QStringLiteral("ce n'est pas un fichier ordinaire");
 }
 
 void progress(zip_t *, double fraction, void *)
@@ -97,6 +127,14 @@ ccZip::ccZip() = default;
 ccZip::~ccZip()
 {
     if (m_za) zip_discard(m_za);
+}
+
+void ccZip::setFreeSpaceForTesting(qint64 bytes) { g_freeSpace = bytes; }
+
+void ccZip::setEntryLimit(const QString &name, qint64 maxBytes)
+{
+    m_limitName = name;
+    m_limitBytes = maxBytes;
 }
 
 void ccZip::setPasswordRefused(bool refused) { g_passwordRefused = refused; }
@@ -169,32 +207,43 @@ void ccZip::addName(const QString &name)
     m_info += name + u'\n';
 }
 
-// The archive is built in a new file of the target's folder; Commit renames it over the target.
+// The archive is built in a new hidden file beside the file it replaces (the file a link names,
+// so that the link stays); Commit renames it over that file.
 bool ccZip::openWriter()
 {
     if (m_za) return true;
     if (m_writeFailed) return false;
-    if (m_name.isEmpty()) { fail(QStringLiteral("no archive path")); return false; }
-    const QFileInfo target(m_name);
-    m_tmp = std::make_unique<QTemporaryFile>(target.absolutePath() + QStringLiteral("/.kvlsave-XXXXXX"));
-    if (!m_tmp->open()) { fail(m_tmp->errorString()); return false; }
-    if (!m_fresh && target.isFile()) {
+    if (m_name.isEmpty()) { fail(QStringLiteral("Aucun chemin d'archive")); return false; }
+    const QString target = AtomicFile::finalPath(m_name);
+    m_tmp = std::make_unique<AtomicFile::TempFile>(target);
+    if (!m_tmp->isOpen()) { fail(m_tmp->errorString()); return false; }
+    const bool grow = !m_fresh && QFileInfo(target).isFile();
+    if (grow) {
         // Growing an existing archive: start from a copy of it.
-        QFile old(m_name);
-        if (!old.open(QIODevice::ReadOnly)) { fail(old.errorString()); return false; }
+        QFile old(target);
+        QFile out;
+        if (!old.open(QIODevice::ReadOnly)) { fail(readError(target, old.errorString())); return false; }
+        if (!out.open(m_tmp->handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+            fail(AtomicFile::writeError(target, out.errorString()));
+            return false;
+        }
         while (!old.atEnd()) {
             const QByteArray chunk = old.read(1 << 20);
-            if (chunk.isEmpty() || m_tmp->write(chunk) != chunk.size()) { fail(m_tmp->errorString()); return false; }
+            if (chunk.isEmpty() || out.write(chunk) != chunk.size()) break;
+        }
+        if (!old.atEnd() || !out.flush() || out.error() != QFileDevice::NoError) {
+            fail(AtomicFile::writeError(target, out.error() != QFileDevice::NoError ? out.errorString()
+                                                                                   : old.errorString()));
+            return false;
         }
     }
-    m_tmp->close();
+    if (!m_tmp->closeHandle()) { fail(m_tmp->errorString()); return false; }
     int err = 0;
-    const int flags = (m_fresh || !target.isFile()) ? (ZIP_CREATE | ZIP_TRUNCATE) : 0;
-    m_za = zip_open(pathBytes(m_tmp->fileName()).constData(), flags, &err);
+    m_za = zip_open(pathBytes(m_tmp->path()).constData(), grow ? 0 : (ZIP_CREATE | ZIP_TRUNCATE), &err);
     if (!m_za) {
         zip_error_t ze;
         zip_error_init_with_code(&ze, err);
-        fail(QString::fromUtf8(zip_error_strerror(&ze)));
+        fail(AtomicFile::writeError(target, QString::fromUtf8(zip_error_strerror(&ze))));
         zip_error_fini(&ze);
         return false;
     }
@@ -227,11 +276,29 @@ void ccZip::AddFile(const QString &file, bool recurse, bool junkPaths, int *resu
         if (recurse) addFolderFiles(file, junkPaths, &r);
         return;
     }
-    if (!info.isFile() || !info.isReadable()) { r = 18; return; }
+    // A file that cannot be read would be missing from the archive: the archive is refused
+    // rather than written without it. Opening it is the only sure test (the permission bits
+    // do not tell what this process may read).
+    const QString unreadable = cannotRead(file);
+    if (!unreadable.isEmpty()) {
+        fail(readError(file, unreadable));
+        r = 18;
+        return;
+    }
     if (!openWriter()) { r = 15; return; }
     QString entry = junkPaths ? info.fileName() : QDir::fromNativeSeparators(file);
     while (entry.startsWith(u'/')) entry.remove(0, 1);
-    if (!addEntry(entry, zip_source_file(m_za, pathBytes(file).constData(), 0, -1))) { r = 18; return; }
+    zip_source_t *src = zip_source_file(m_za, pathBytes(file).constData(), 0, -1);
+    if (!src) {
+        fail(readError(file, QString::fromUtf8(zip_strerror(m_za))));
+        r = 18;
+        return;
+    }
+    if (!addEntry(entry, src)) {
+        fail(AtomicFile::writeError(m_name, QString::fromUtf8(zip_strerror(m_za))));
+        r = 15;
+        return;
+    }
     r = 0;
 }
 
@@ -249,11 +316,12 @@ void ccZip::AddData(const QString &entryName, const QByteArray &bytes, int *resu
 {
     int dummy = 0;
     int &r = result ? *result : dummy;
-    if (!isBareName(entryName)) { r = 12; return; }
+    if (!isBareFileName(entryName)) { r = 12; return; }
     if (!openWriter()) { r = 15; return; }
     m_buffers.push_back(bytes);   // shared, not copied
     const QByteArray &kept = m_buffers.back();
     if (!addEntry(entryName, zip_source_buffer(m_za, kept.constData(), zip_uint64_t(kept.size()), 0))) {
+        fail(AtomicFile::writeError(m_name, QString::fromUtf8(zip_strerror(m_za))));
         r = 15;
         return;
     }
@@ -275,35 +343,17 @@ bool ccZip::Commit()
     }
     zip_register_progress_callback_with_state(m_za, 0.01, progress, nullptr, nullptr);
     if (zip_close(m_za) != 0) {
-        fail(QString::fromUtf8(zip_strerror(m_za)));
+        fail(AtomicFile::writeError(m_name, QString::fromUtf8(zip_strerror(m_za))));
         zip_discard(m_za);
-        m_za = nullptr;
-        m_tmp.reset();
-        return false;
     }
     m_za = nullptr;
     m_buffers.clear();
-    const QString tmp = m_tmp->fileName();
-    // The new archive must be on disk before it takes the old one's place.
-    const int fd = ::open(pathBytes(tmp).constData(), O_RDONLY | O_CLOEXEC);
-    const bool synced = fd >= 0 && ::fsync(fd) == 0;
-    if (fd >= 0 && ::close(fd) != 0) fail(QStringLiteral("close failed"));
-    if (!synced) fail(QStringLiteral("sync failed"));
-    if (g_failBeforeReplace) fail(QStringLiteral("failure injected before the rename"));
-    if (!m_writeFailed && !QFileInfo::exists(m_name)) {
-        // A new category file gets the usual permissions, not the temporary file's 0600.
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::chmod(pathBytes(tmp).constData(), 0666 & ~mask);
-    }
-    if (!m_writeFailed && !AtomicFile::replace(tmp, m_name)) fail(QStringLiteral("rename failed"));
-    if (m_writeFailed) {
-        m_tmp.reset();   // removes the unfinished archive
-        return false;
-    }
-    m_tmp->setAutoRemove(false);
+    if (!m_writeFailed && g_failBeforeReplace)
+        fail(AtomicFile::writeError(m_name, QStringLiteral("échec provoqué avant le remplacement")));
+    // Synced to disk, then renamed over the old file; dropping an uncommitted file removes it.
+    if (!m_writeFailed && !m_tmp->commit()) fail(m_tmp->errorString());
     m_tmp.reset();
-    return true;
+    return !m_writeFailed;
 }
 
 void ccZip::Decompress(const QString &folder, const QString &names, int *result)
@@ -321,6 +371,8 @@ void ccZip::Decompress(const QString &folder, const QString &names, int *result)
     }
     if (!QFileInfo(folder).isDir()) QDir().mkpath(folder);
     const QString dir = AjouteBackslash(folder);
+    // What the extraction may still write: no entry may fill the disk.
+    qint64 room = freeSpace(dir);
     int warnings = 0, failures = 0, passwordFailures = 0;
     QByteArray password;
     bool havePassword = false;
@@ -332,15 +384,28 @@ void ccZip::Decompress(const QString &folder, const QString &names, int *result)
         if (!raw) { ++failures; continue; }
         const QString name = QString::fromUtf8(raw);
         if (!names.isEmpty() && name != names) continue;
-        if (!isBareName(name) || isLinkOrFolder(za, idx)) {
+        if (!isBareFileName(name) || isLinkOrFolder(za, idx)) {
             m_info += QStringLiteral("  skipped: %1\n").arg(name);
             ++warnings;
             continue;
         }
         zip_stat_t st;
         zip_stat_init(&st);
-        const bool encrypted = zip_stat_index(za, idx, 0, &st) == 0 && (st.valid & ZIP_STAT_ENCRYPTION_METHOD)
-                               && st.encryption_method != ZIP_EM_NONE;
+        const bool stated = zip_stat_index(za, idx, 0, &st) == 0;
+        const bool encrypted = stated && (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+        // An entry larger than the space left, or a table larger than the reader takes, is not
+        // begun; one inflating past its declared size is stopped. Either ends the extraction.
+        qint64 limit = room;
+        if (stated && (st.valid & ZIP_STAT_SIZE)) {
+            const bool tooLarge = st.size > zip_uint64_t(room)
+                                  || (m_limitBytes >= 0 && name == m_limitName && st.size > zip_uint64_t(m_limitBytes));
+            if (tooLarge) {
+                m_info += QStringLiteral("  too large: %1\n").arg(name);
+                ++failures;
+                break;
+            }
+            limit = qint64(st.size);
+        }
         zip_file_t *zf = nullptr;
         if (!encrypted) {
             zf = zip_fopen_index(za, idx, 0);
@@ -365,8 +430,16 @@ void ccZip::Decompress(const QString &folder, const QString &names, int *result)
             }
         }
         if (!zf) { ++failures; continue; }
-        const bool ok = extractEntry(zf, dir + name);
+        qint64 written = 0;
+        bool overLimit = false;
+        const bool ok = extractEntry(zf, dir + name, limit, &written, &overLimit);
         zip_fclose(zf);
+        room -= written;
+        if (overLimit) {
+            m_info += QStringLiteral("  too large: %1\n").arg(name);
+            ++failures;
+            break;
+        }
         if (ok) {
             m_info += QStringLiteral("  inflating: %1\n").arg(name);
         } else {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-class QTemporaryFile;
+namespace AtomicFile { class TempFile; }
 struct zip;
 struct zip_source;
 
@@ -37,23 +37,32 @@ public:
     void CreateNew(const QString &path);
 
     // Adds one file. junkPaths stores it under its bare name; recurse adds a folder's files.
-    // result: 0 queued for the archive, 12 nothing to add, 15 archive cannot be created,
-    // 18 file cannot be read.
+    // result: 0 queued for the archive, 12 nothing to add (a link or a folder), 15 archive cannot
+    // be created, 18 file cannot be read. After 15 or 18 Commit fails: an archive is never
+    // written without a file it was given.
     void AddFile(const QString &file, bool recurse, bool junkPaths, int *result);
     // Adds bytes under a bare entry name (a table already in memory is not read back from disk).
     void AddData(const QString &entryName, const QByteArray &bytes, int *result);
-    // Writes the archive and renames it over Name. False on any failure (the old file stays
-    // byte-identical); true with nothing written when nothing was added.
+    // Writes the archive and renames it over Name (over the file Name links to, keeping the
+    // link). False on any failure (the old file stays byte-identical); true with nothing written
+    // when nothing was added.
     bool Commit();
+    // The first failure of AddFile, AddData or Commit, for the user: it names the file (bare name).
     QString lastError() const { return m_error; }
 
     // The entry name at a 1-based index, empty outside 1..count.
     void GetFile(int index, QString *name) const;
     // Extracts into folder (every entry when names is empty), overwriting existing files.
     // Only entries with a bare file name are written; links and paths are skipped (warning).
+    // An entry whose declared size exceeds the free space left (or its limit, see setEntryLimit),
+    // or that inflates past its declared size, is not kept and ends the extraction (result 2).
     // result: 0 success, 1 warning (entries skipped, empty archive, or empty folder text: nothing
     // done), 2 an entry failed, 9 archive unreadable, 82 encrypted entries without a good password.
     void Decompress(const QString &folder, const QString &names, int *result);
+    // The entry of that name is refused by Decompress when it declares more than maxBytes.
+    void setEntryLimit(const QString &name, qint64 maxBytes);
+    // Tests stand in for the free space of the extraction folder's filesystem (-1: the real one).
+    static void setFreeSpaceForTesting(qint64 bytes);
 
     // Text gathered since the last listing or extraction began.
     QString GetZipInfo() const { return m_info; }
@@ -78,10 +87,12 @@ private:
     QString m_comm;
     QString m_info;
     QString m_error;
+    QString m_limitName;
+    qint64 m_limitBytes = -1;
     bool m_fresh = false;
     bool m_writeFailed = false;
     zip *m_za = nullptr;
-    std::unique_ptr<QTemporaryFile> m_tmp;
+    std::unique_ptr<AtomicFile::TempFile> m_tmp;
     std::vector<QByteArray> m_buffers;   // kept alive until the archive is written
 };
 

@@ -28,3 +28,8 @@ QString TestEnv::newFolder(const QString &name) const
     QDir().mkpath(f);
     return f;
 }
+
+QString TestEnv::newFolder()
+{
+    return newFolder(QStringLiteral("new%1").arg(++m_folders));
+}

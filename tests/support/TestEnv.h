@@ -15,7 +15,10 @@ public:
     QString settingsFile() const { return root() + QStringLiteral("settings.conf"); }
     // A fresh sub-folder of the temporary folder.
     QString newFolder(const QString &name) const;
+    // A fresh sub-folder with a name of its own ("new1", "new2"…).
+    QString newFolder();
 
 private:
     QTemporaryDir m_dir;
+    int m_folders = 0;
 };

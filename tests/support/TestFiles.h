@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QtEndian>
 
 namespace TestFiles {
 
@@ -18,6 +19,18 @@ inline bool writeAll(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// Makes the first entry of a zip archive declare another inflated size, in its local header
+// and in the central directory, as a forged archive would.
+inline bool declareFirstEntrySize(const QString &path, quint32 size)
+{
+    QByteArray bytes = readAll(path);
+    const qsizetype central = bytes.indexOf(QByteArray("PK\x01\x02", 4));
+    if (!bytes.startsWith(QByteArray("PK\x03\x04", 4)) || central < 0) return false;
+    qToLittleEndian<quint32>(size, bytes.data() + 22);
+    qToLittleEndian<quint32>(size, bytes.data() + central + 24);
+    return writeAll(path, bytes);
 }
 
 } // namespace TestFiles

@@ -1,0 +1,64 @@
+#include "mImages.h"
+
+#include "FichiersImages.h"
+#include "frmChangeImage.h"
+#include "frmRemplacerImg.h"
+#include "frmSupprImg.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLabel>
+#include <QPixmap>
+#include <memory>
+
+qint16 DemandeSuppressionImage(const QString &path)
+{
+    auto dlg = std::make_unique<frmSupprImg>();
+    ChargeImage(dlg->Img, path);
+    dlg->exec();
+    return dlg->Reponse;
+}
+
+bool SupprimeImage(const QString &path, qint16 &answer)
+{
+    return SupprimeImage(path, answer, DemandeSuppressionImage);
+}
+
+bool SupprimeImage(const QString &folder, const QString &name, qint16 &answer)
+{
+    return SupprimeImage(folder, name, answer, DemandeSuppressionImage);
+}
+
+bool DemandeRemplacementImage(const QString &existing, const QString &incoming)
+{
+    auto dlg = std::make_unique<frmRemplacerImg>();
+    ChargeImage(dlg->Img[0], existing);
+    ChargeImage(dlg->Img[1], incoming);
+    dlg->exec();
+    return dlg->Remplacer;
+}
+
+QString ChoisitImage(const QString &folder, const QString &name)
+{
+    auto dlg = std::make_unique<frmChangeImage>();
+    dlg->Dossier = folder;
+    for (const QString &picture : ListeImages(folder)) dlg->AjouteNom(picture);
+    const QString current = CheminImage(folder, name);
+    if (!current.isEmpty() && QFileInfo(current).isFile()) ChargeImage(dlg->Img, current);
+    dlg->exec();
+    return dlg->Resultat;
+}
+
+bool ChargeImage(QLabel *box, const QString &path)
+{
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    const QImage image = path.isEmpty() ? QImage() : reader.read();
+    box->setScaledContents(true);
+    if (image.isNull()) {
+        box->clear();
+        return false;
+    }
+    box->setPixmap(QPixmap::fromImage(image));
+    return true;
+}

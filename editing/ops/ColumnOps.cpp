@@ -1,0 +1,147 @@
+#include "ColumnOps.h"
+
+#include "KvlClass.h"
+
+#include <algorithm>
+
+namespace ColumnOps {
+
+namespace {
+
+// Progress is reported every so many entries: often enough for a bar, rarely enough to cost
+// nothing at a million entries.
+constexpr int kPas = 4096;
+
+void avancer(const Progression &p, int done, int total)
+{
+    if (p && (done % kPas == 0 || done == total)) p(done);
+}
+
+bool existe(const KvlListModel &lv, const QString &text)
+{
+    if (text.isNull()) return false;
+    for (int c = 1; c <= lv.columnCount(); ++c)
+        if (lv.column(c).Text == text) return true;
+    return false;
+}
+
+// Where a column index points after the column `retiree` was removed (0: none removed) and a
+// column was inserted at `inseree` (0: none inserted). `aucune` is the index's value for "no
+// such column"; an index outside 1..count before the change counts as none too.
+int suivre(int col, int count, int retiree, int inseree, int aucune)
+{
+    if (col == aucune) return col;
+    if (col < 1 || col > count) return col == 0 ? 0 : aucune;
+    if (retiree) {
+        if (col == retiree) return aucune;
+        if (col > retiree) --col;
+    }
+    if (inseree && col >= inseree) ++col;
+    return col;
+}
+
+// Lent, dependent and sort columns follow one change of the column set. A sort column that is
+// gone turns sorting off at column 1, so the entries keep their order and a saved sort key
+// names an existing column.
+void suivreColonnes(KvlClass &cat, int countAvant, int retiree, int inseree)
+{
+    KvlListModel &lv = *cat.MyLV();
+    cat.IndexColPrete = suivre(cat.IndexColPrete, countAvant, retiree, inseree, -1);
+    cat.dependantcol = suivre(cat.dependantcol, countAvant, retiree, inseree, 0);
+    const int tri = suivre(lv.SortKey + 1, countAvant, retiree, inseree, -1);
+    if (tri < 1) {
+        lv.Sorted = false;
+        lv.SortKey = 0;
+    } else {
+        lv.SortKey = qint16(tri - 1);
+    }
+}
+
+} // namespace
+
+int VerifierFusion(const KvlListModel &lv, const QString &premiere, const QString &seconde, const QString &sep)
+{
+    if (!existe(lv, premiere) || !existe(lv, seconde)) return 15;
+    if (premiere == seconde) return 16;
+    if (sep.contains(u'|')) return 17;
+    if (sep.isEmpty()) return 18;
+    return 0;
+}
+
+int VerifierSeparation(const KvlListModel &lv, const QString &colonne, const QString &nom, const QString &sep,
+                       bool dupliquer)
+{
+    if (colonne.isEmpty()) return 19;
+    if (!existe(lv, colonne)) return 20;
+    if (nom.isEmpty()) return 21;
+    if (nom.contains(u'|') || nom.contains(u'\r') || nom.contains(u'\n')) return 68;
+    if (!dupliquer && sep.isEmpty()) return 22;
+    return 0;
+}
+
+void FusionnerCol(KvlClass &cat, int D, int S, const QString &sep, const Progression &progression)
+{
+    KvlListModel &lv = *cat.MyLV();
+    const int count = lv.columnCount();
+    if (D == S || D < 1 || S < 1 || D > count || S > count) return;   // the checks rule these out
+    const int n = lv.count();
+    const int besoin = std::max(D, S);
+    lv.beginBulk();
+    for (int i = 1; i <= n; ++i) {
+        QStringList cs = lv.cells(i);
+        while (cs.size() < besoin) cs.append(QString());   // a missing cell reads as empty
+        cs[D - 1] = cs[D - 1] + sep + cs[S - 1];
+        lv.setCells(i, cs);
+        avancer(progression, i, n);
+    }
+    lv.endBulk();
+    lv.removeColumn(S);   // takes cell S out of every entry with the header
+    suivreColonnes(cat, count, S, 0);
+    cat.setIlFautSauver(true);
+}
+
+void SeparerEn2(KvlClass &cat, int K, const QString &nom, const QString &sep, const Progression &progression)
+{
+    KvlListModel &lv = *cat.MyLV();
+    const int count = lv.columnCount();
+    if (K < 1 || K > count) return;
+    const int n = lv.count();
+    lv.setColumnWidth(K, lv.column(K).Width / 2);
+    lv.addColumn(K + 1, QString(), nom, lv.column(K).Width);   // an empty cell K + 1 in every entry
+    lv.beginBulk();
+    for (int i = 1; i <= n; ++i) {
+        const QString v = lv.cell(i, K - 1);
+        const qsizetype at = sep.isEmpty() ? -1 : v.indexOf(sep);
+        if (at >= 0) {
+            QStringList cs = lv.cells(i);
+            while (cs.size() < K + 1) cs.append(QString());
+            cs[K - 1] = v.left(at);
+            cs[K] = v.mid(at + sep.size());
+            lv.setCells(i, cs);
+        }
+        avancer(progression, i, n);
+    }
+    lv.endBulk();
+    suivreColonnes(cat, count, 0, K + 1);
+    cat.setIlFautSauver(true);
+}
+
+void DupliquerCol(KvlClass &cat, int K, const QString &nom, const Progression &progression)
+{
+    KvlListModel &lv = *cat.MyLV();
+    const int count = lv.columnCount();
+    if (K < 1 || K > count) return;
+    const int n = lv.count();
+    lv.addColumn(K + 1, QString(), nom, lv.column(K).Width);
+    lv.beginBulk();
+    for (int i = 1; i <= n; ++i) {
+        const QString v = lv.cell(i, K - 1);
+        if (!v.isEmpty()) lv.setCell(i, K, v);
+        avancer(progression, i, n);
+    }
+    lv.endBulk();
+    suivreColonnes(cat, count, 0, K + 1);
+    cat.setIlFautSauver(true);
+}
+
+} // namespace ColumnOps

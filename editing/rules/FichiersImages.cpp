@@ -1,0 +1,132 @@
+#include "FichiersImages.h"
+
+#include "AtomicFile.h"
+#include "Helpers.h"
+#include "Options.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <algorithm>
+
+namespace {
+
+bool caseInsensitiveLess(const QString &a, const QString &b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+}
+
+// Removes a file even when it is read-only; true when it is gone afterwards.
+bool removeFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.remove()) {
+        f.setPermissions(f.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+        f.remove();
+    }
+    return !QFileInfo(path).isFile();
+}
+
+} // namespace
+
+bool EstNomImage(const QString &name)
+{
+    static const QStringList kinds = {QStringLiteral("bmp"), QStringLiteral("gif"), QStringLiteral("jpg"),
+                                      QStringLiteral("jpeg")};
+    return kinds.contains(Extension(name));
+}
+
+QStringList ListeImages(const QString &folder)
+{
+    QStringList names;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (EstNomImage(name)) names.append(name);
+    std::stable_sort(names.begin(), names.end(), caseInsensitiveLess);
+    return names;
+}
+
+QString CheminImage(const QString &folder, const QString &name)
+{
+    return isBareFileName(name) && !folder.isEmpty() ? AjouteBackslash(folder) + name : QString();
+}
+
+bool SupprimeImage(const QString &path, qint16 &answer, const DemandeSuppression &demande)
+{
+    // A path climbing out of its folder is a picture name gone wrong: treat it as missing.
+    if (path.isEmpty() || QDir::fromNativeSeparators(path).split(u'/').contains(QStringLiteral(".."))) return false;
+    if (!QFileInfo(path).isFile()) return false;
+    if (answer == ReponseImage::NonPourTous) return false;
+    if (answer != ReponseImage::OuiPourTous) {
+        answer = demande ? demande(path) : qint16(ReponseImage::Non);
+        if (answer != ReponseImage::Oui && answer != ReponseImage::OuiPourTous) return false;
+    }
+    return removeFile(path);
+}
+
+bool SupprimeImage(const QString &folder, const QString &name, qint16 &answer, const DemandeSuppression &demande)
+{
+    const QString path = CheminImage(folder, name);
+    return !path.isEmpty() && SupprimeImage(path, answer, demande);
+}
+
+QString NomImageImportee(const QString &source)
+{
+    QString name = QFileInfo(source).fileName();
+    for (QChar &c : name)
+        if (c == u'|' || c == u'\r' || c == u'\n') c = u'_';
+    return name;
+}
+
+AjoutImage AjouteImage(const QString &folder, const QString &source,
+                       const std::function<bool(const QString &existing, const QString &incoming)> &remplacer,
+                       const std::function<bool()> &renommer)
+{
+    AjoutImage r;
+    const QString name = NomImageImportee(source);
+    const QString target = CheminImage(folder, name);
+    if (target.isEmpty()) return r;
+    const QString dir = AjouteBackslash(folder);
+
+    if (!QFileInfo::exists(target)) {
+        if (!QFile::copy(source, target)) return r;
+        r.issue = AjoutImage::Copiee;
+        r.nom = name;
+        return r;
+    }
+
+    if (remplacer && remplacer(target, source)) {
+        const QString self = QFileInfo(source).canonicalFilePath();
+        if (self.isEmpty() || self != QFileInfo(target).canonicalFilePath()) {
+            if (!AtomicFile::copy(source, target, nullptr, AtomicFile::Durability::CacheOnly)) return r;
+        }
+        r.issue = AjoutImage::Remplacee;
+        r.nom = name;
+        return r;
+    }
+
+    if (!renommer || !renommer()) {
+        r.issue = AjoutImage::Refusee;
+        return r;
+    }
+    int n = 0;
+    while (QFileInfo::exists(dir + QString::number(n) + name)) ++n;
+    const QString free = QString::number(n) + name;
+    if (!QFile::copy(source, dir + free)) return r;
+    r.issue = AjoutImage::Renommee;
+    r.nom = free;
+    return r;
+}
+
+QString DossierInitialImages()
+{
+    QString first = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (first.isEmpty()) first = QDir::homePath();
+    return AjouteBackslash(LireOption(QStringLiteral("ImgInitDir"), AjouteBackslash(first)));
+}
+
+void RetientDossierImages(const QString &chosenFile)
+{
+    EcrireOption(QStringLiteral("ImgInitDir"), AjouteBackslash(QFileInfo(chosenFile).absolutePath()));
+}

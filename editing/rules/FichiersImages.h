@@ -1,0 +1,63 @@
+#pragma once
+// Entry pictures as files of a category's working folder: which names are pictures, where a
+// picture name may point, deleting one after the user's answer, and bringing one in from disk.
+// No widgets here: the questions to the user come in as functions.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Answers of the delete question; also the shared answer a caller keeps over a run of deletions
+// (Aucune until the first question is answered).
+namespace ReponseImage {
+enum : qint16 { Aucune = 0, Oui = 1, OuiPourTous = 2, Non = 3, NonPourTous = 4 };
+}
+
+// True when the name's extension is bmp, gif, jpg or jpeg (a name without "." is its own
+// extension, so a file named "gif" counts).
+bool EstNomImage(const QString &name);
+// The picture files of a folder, sorted without regard to case; sub-folders are left out.
+QStringList ListeImages(const QString &folder);
+// folder + name when name is a bare file name, else "": any other name is a missing picture.
+QString CheminImage(const QString &folder, const QString &name);
+
+// Asks whether to delete the picture file at path; returns a ReponseImage from Oui to NonPourTous.
+using DemandeSuppression = std::function<qint16(const QString &path)>;
+
+// Deletes the picture file at path after the question, unless the shared answer already decides:
+// NonPourTous keeps it without asking, OuiPourTous deletes it without asking; otherwise the reply
+// becomes the shared answer and only Oui or OuiPourTous delete. A read-only file is deleted too.
+// True only when the file is gone; a missing file (or a path through "..") gives false without a
+// question.
+bool SupprimeImage(const QString &path, qint16 &answer, const DemandeSuppression &demande);
+// The same for a picture name of a category: a name that is not bare counts as missing.
+bool SupprimeImage(const QString &folder, const QString &name, qint16 &answer, const DemandeSuppression &demande);
+
+// What became of a picture file brought in from disk.
+struct AjoutImage
+{
+    enum Issue {
+        Copiee,     // copied under its own name, which was free
+        Remplacee,  // the folder's file of that name was replaced (or was the file itself)
+        Renommee,   // copied under a free name "0" + name, "1" + name…
+        Refusee,    // the user kept the old file and did not want a new name: nothing copied
+        Echec       // a copy failed: nothing more was done
+    };
+    Issue issue = Echec;
+    QString nom;    // the name in the folder, for Copiee, Remplacee and Renommee
+};
+// The name a file from disk takes in a folder: its file name with "|" and line breaks replaced,
+// so that the table file stays sound.
+QString NomImageImportee(const QString &source);
+// Copies the picture file source into folder. When its name is taken, remplacer(existing,
+// incoming) decides whether to write over the old file; if not, renommer() decides whether to
+// copy it under the first free name n + name (n = 0, 1, 2…). A replaced file is swapped in
+// whole (the old one stays on any failure); a file replaced by itself is left as it is.
+AjoutImage AjouteImage(const QString &folder, const QString &source,
+                       const std::function<bool(const QString &existing, const QString &incoming)> &remplacer,
+                       const std::function<bool()> &renommer);
+
+// Folder where the add command's open dialog starts: the last one used (option ImgInitDir),
+// at first the user's pictures folder. Ends with "/".
+QString DossierInitialImages();
+// Remembers the folder of a chosen file for the next time.
+void RetientDossierImages(const QString &chosenFile);
