@@ -26,8 +26,11 @@ struct KvlRoutines
     std::function<void()> Configuration;
     // Pops up the tab strip's context menu at a global position.
     std::function<void(const QPoint &globalPos)> MenuOnglet;
-    // Entry and column commands on a category (delete entries, merge, split and duplicate
+    // Entry and column commands on a category (edit and add entries: true when something
+    // changed, so a caller only ever sets IlFautSauver from the result; delete entries, merge, split and duplicate
     // columns, view an entry, fit a list's columns, the batch-copy count: 0 = nothing to paste).
+    std::function<bool(KvlClass *category, bool several, bool navigation)> EditerEntrees;
+    std::function<bool(KvlClass *category)> AjouterEntree;
     std::function<void(KvlClass *category)> SupprimerEntrees;
     std::function<void(KvlClass *category)> FusionnerColonnes;
     std::function<void(KvlClass *category)> SeparerColonne;
