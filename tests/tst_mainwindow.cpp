@@ -276,12 +276,18 @@ private slots:
         frame->toolbarButton(frame->Toolbar1, QStringLiteral("image"))->trigger();
         QVERIFY(!a->mAfficherImages->isChecked());
         QVERIFY(!frame->toolbarButton(frame->Toolbar2, QStringLiteral("image"))->isChecked());
-        // A routine installed later enables its button at the next refresh.
-        KvlClass *deleted = nullptr;
-        Routines().SupprimerEntrees = [&](KvlClass *c) { deleted = c; };
+        // Entry routines installed later enable their buttons at the next refresh; they work on
+        // the active category.
+        QList<KvlClass *> worked;
+        Routines().AjouterEntree = [&](KvlClass *c) { return worked << c, true; };
+        Routines().EditerEntrees = [&](KvlClass *c, bool several, bool navigation) {
+            return worked << (several && navigation ? c : nullptr), true;
+        };
+        Routines().SupprimerEntrees = [&](KvlClass *c) { worked << c; };
         frame->majToolbars();
-        frame->toolbarButton(frame->Toolbar1, QStringLiteral("delentree"))->trigger();
-        QCOMPARE(deleted, a->mykvl);
+        for (const char *key : {"addentree", "editentree", "delentree"})
+            frame->toolbarButton(frame->Toolbar1, QLatin1String(key))->trigger();
+        QCOMPARE(worked, (QList<KvlClass *>{a->mykvl, a->mykvl, a->mykvl}));
     }
 
     void buttonsReleasedWhenTheLastCategoryCloses()

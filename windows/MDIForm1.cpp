@@ -96,19 +96,20 @@ std::function<void()> commandeDirecte(const QString &word)
     if (word == QLatin1String("ouvrir")) return r.OuvrirCategorieDialogue;
     if (word == QLatin1String("apropos")) return [] { frmTip::Afficher(true, MDIForm1::instance()); };
     if (word == QLatin1String("aide")) return [] { About::Afficher(MDIForm1::instance()); };
-    // Those that need a category do nothing without an active window.
-    const auto active = [] {
-        MDIForm1 *m = MDIForm1::instance();
-        return m ? m->activeCategoryWindow() : nullptr;
+    // Those that work on a category do nothing without an active category window.
+    const auto surCategorie = [](std::function<void(Form1 *)> routine) -> std::function<void()> {
+        return [routine] {
+            MDIForm1 *m = MDIForm1::instance();
+            if (Form1 *f = m ? m->activeCategoryWindow() : nullptr) routine(f);
+        };
     };
-    if (word == QLatin1String("image"))
-        return [active] {
-            if (Form1 *f = active()) f->mAfficherImages_Click();
-        };
+    if (word == QLatin1String("image")) return surCategorie([](Form1 *f) { f->mAfficherImages_Click(); });
+    if (word == QLatin1String("addentree") && r.AjouterEntree)
+        return surCategorie([f = r.AjouterEntree](Form1 *w) { f(w->mykvl); });
+    if (word == QLatin1String("editentree") && r.EditerEntrees)
+        return surCategorie([f = r.EditerEntrees](Form1 *w) { f(w->mykvl, true, true); });
     if (word == QLatin1String("delentree") && r.SupprimerEntrees)
-        return [active] {
-            if (Form1 *f = active(); f && Routines().SupprimerEntrees) Routines().SupprimerEntrees(f->mykvl);
-        };
+        return surCategorie([f = r.SupprimerEntrees](Form1 *w) { f(w->mykvl); });
     return {};
 }
 
