@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <cstring>
@@ -67,6 +69,8 @@ private slots:
     void messageKinds_data();
     void messageKinds();
     void messageLayout();
+    void messageGrowsToItsText_data();
+    void messageGrowsToItsText();
     void inputBox_data();
     void inputBox();
     void inputBoxLayout();
@@ -166,6 +170,62 @@ void TestMessageBoxes::messageLayout()
     QVERIFY(f.isHidden() && f.isClosing());
     QCOMPARE(f.Reponse, 2);
     QVERIFY(f.close());
+}
+
+void TestMessageBoxes::messageGrowsToItsText_data()
+{
+    QTest::addColumn<QString>("text");
+    const QString path = "/home/utilisateur/Documents/Collections/Musique/Vinyles_et_disques_compacts/"
+                         "Korvalo/sauvegardes/2024/mes_disques_de_collection.kvl";
+    QTest::newRow("short: design layout") << "Voulez-vous enregistrer ?";
+    QTest::newRow("long path") << "Le fichier '" + path + "' n'a pas pu être ouvert.\r\n"
+                                  "Vérifiez qu'il existe et que vous avez le droit de le lire.";
+    QTest::newRow("many lines") << QString("Ligne\r\n").repeated(12);
+    QTest::newRow("taller than the screen") << QString(path + "\r\n").repeated(200);
+}
+
+// The box shows its whole text, within the screen; buttons keep their places relative to the
+// box's bottom and centre. A short text keeps the design layout.
+void TestMessageBoxes::messageGrowsToItsText()
+{
+    QFETCH(QString, text);
+    QRect label, yes, cancel, available;
+    QSize box;
+    QFont font;
+    onNextModal([&](QWidget *w) {
+        box = w->size();
+        available = w->screen()->availableGeometry();
+        label = w->findChild<QLabel *>("Label1")->geometry();
+        font = w->findChild<QLabel *>("Label1")->font();
+        yes = w->findChild<QPushButton *>("btYes")->geometry();
+        cancel = w->findChild<QPushButton *>("btCancel")->geometry();
+        w->findChild<QPushButton *>("btYes")->click();
+    });
+    QCOMPARE(AfficheMessage(text, 3, "Korvalo"), 6);
+
+    const frmMsg design;
+    if (text.size() < 30) {
+        QCOMPARE(box, design.size());
+        QCOMPARE(label, design.Label1->geometry());
+        QCOMPARE(yes, design.btYes->geometry());
+        return;
+    }
+    QVERIFY(box.width() >= design.width() && box.height() >= design.height() && box != design.size());
+    QVERIFY(box.width() <= available.width() && box.height() <= available.height());
+    QTextDocument doc;
+    doc.setDefaultFont(font);
+    doc.setDocumentMargin(0);
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    doc.setDefaultTextOption(wrap);
+    doc.setPlainText(QString(text).replace("\r\n", "\n"));
+    doc.setTextWidth(label.width());
+    if (QTest::currentDataTag() != QByteArray("taller than the screen"))
+        QVERIFY2(doc.size().height() <= label.height() + 2,
+                 qPrintable(QStringLiteral("%1 > %2").arg(doc.size().height()).arg(label.height())));
+    QVERIFY(yes.top() > label.bottom());
+    QCOMPARE(box.height() - yes.top(), design.height() - design.btYes->y());
+    QVERIFY(qAbs((box.width() / 2 - cancel.left()) - (design.width() / 2 - design.btCancel->x())) <= 1);
 }
 
 void TestMessageBoxes::inputBox_data()
