@@ -30,6 +30,11 @@ QString userDataFolder()
     return AjouteBackslash(dir);
 }
 
+QString korvaloIni()
+{
+    return userDataFolder() + QStringLiteral("Korvalo.ini");
+}
+
 void setProgramFolderForTesting(const QString &folder)
 {
     overrideFolder() = folder.isEmpty() ? QString() : AjouteBackslash(folder);

@@ -9,6 +9,8 @@ namespace Paths {
 QString programFolder();
 // Per-user data folder: everything the program writes (Korvalo.ini, lang/default.ini, temp/).
 QString userDataFolder();
+// The program's settings file Korvalo.ini (the borrower list), in the per-user data folder.
+QString korvaloIni();
 
 // Tests point the program folder at a folder of their own.
 void setProgramFolderForTesting(const QString &folder);
