@@ -32,13 +32,7 @@ frmContacts::frmContacts(const QString &iniPath, QWidget *parent) : QDialog(pare
     setModal(true);
 
     ListView1 = new QTreeWidget(this);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setRootIsDecorated(false);
-    ListView1->setUniformRowHeights(true);
-    ListView1->setAllColumnsShowFocus(true);
-    ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    EditingDialogs::preparerListe(ListView1, "ListView1");
     ListView1->setHeaderLabels({QStringLiteral("Nom"), QStringLiteral("Email")});
     ListView1->header()->setStretchLastSection(false);
     ListView1->setColumnWidth(0, Twips::toPixelsX(2000, ListView1));
