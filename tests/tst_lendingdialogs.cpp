@@ -113,7 +113,7 @@ void TestLendingDialogs::lendDialogListsAndFills()
         QVERIFY(d.isVisible());
         QVERIFY(!d.OK);
         d.noms->setEditText(QStringLiteral("Jean"));
-        d.btMettreAJour->click();
+        QTest::keyClick(d.noms->lineEdit(), Qt::Key_Return);   // the default button
     });
     d.exec();
     QVERIFY(d.OK);
