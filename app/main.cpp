@@ -2,6 +2,7 @@
 #include "EntryCommands.h"
 #include "QtQuestions.h"
 #include "SaveWaitFrame.h"
+#include "mPret.h"
 
 #include <QApplication>
 
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
     installRealQuestions();
     SaveWaitFrame::install();
     InstallerOperationsEntrees();
+    InstallerPrets();
     Demarrage demarrage;
     if (!demarrage.Main(Demarrage::LigneDeCommande(QApplication::arguments()))) return 0;
     return app.exec();

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTreeView>
 
 namespace EditingDialogs {
 
@@ -70,6 +71,17 @@ QPushButton *bouton(QWidget *parent, const char *name, const QString &text)
     b->setObjectName(QLatin1String(name));
     b->setAutoDefault(false);
     return b;
+}
+
+void preparerListe(QTreeView *list, const char *name)
+{
+    list->setObjectName(QLatin1String(name));
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setAllColumnsShowFocus(true);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
 QLineEdit *champSeparateur(QWidget *parent)

@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QTreeView;
 class QWidget;
 
 namespace EditingDialogs {
@@ -32,6 +33,9 @@ QLineEdit *champ(QWidget *parent, const char *name);
 
 // A named push button that Enter does not press unless it is made the default button.
 QPushButton *bouton(QWidget *parent, const char *name, const QString &text);
+// Names a list of rows and makes it a report list: whole rows selected, several at a time
+// (Ctrl and Shift), never edited in place, no tree decoration.
+void preparerListe(QTreeView *list, const char *name);
 // The separator box "Separateur" holding the default separator.
 QLineEdit *champSeparateur(QWidget *parent);
 // The hidden progress bar "PB" of a column pass.

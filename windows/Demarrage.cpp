@@ -23,7 +23,7 @@ QString Demarrage::LigneDeCommande(const QStringList &arguments)
 
 QString Demarrage::CheminKorvaloIni()
 {
-    return Paths::userDataFolder() + QStringLiteral("Korvalo.ini");
+    return Paths::korvaloIni();
 }
 
 void Demarrage::CreerKorvaloIni()

@@ -39,5 +39,11 @@ struct KvlRoutines
     std::function<void(KvlListModel *list, int position, const QString &folder)> AfficherEntree;
     std::function<void(QTreeView *list, QWidget *form)> AjustColListView;
     std::function<int()> NbCopiesParLot;
+    // Lending: lend or return the selected entries, the lending statistics, the borrower list
+    // window (modal, no category).
+    std::function<void(KvlClass *category)> PreterEntrees;
+    std::function<void(KvlClass *category)> RendreEntrees;
+    std::function<void(KvlClass *category)> AfficherStatistiques;
+    std::function<void()> frmContacts;
 };
 KvlRoutines &Routines();

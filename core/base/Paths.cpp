@@ -36,6 +36,11 @@ QString documentsFolder()
     return AjouteBackslash(!dir.isEmpty() && QDir(dir).exists() ? dir : QDir::homePath());
 }
 
+QString korvaloIni()
+{
+    return userDataFolder() + QStringLiteral("Korvalo.ini");
+}
+
 void setProgramFolderForTesting(const QString &folder)
 {
     overrideFolder() = folder.isEmpty() ? QString() : AjouteBackslash(folder);
