@@ -36,5 +36,14 @@ struct KvlRoutines
     std::function<void(KvlListModel *list, int position, const QString &folder)> AfficherEntree;
     std::function<void(QTreeView *list, QWidget *form)> AjustColListView;
     std::function<int()> NbCopiesParLot;
+    // Edits the selected entry, or every selected entry at once (several), with navigation between
+    // entries; returns the category's unsaved-changes flag as it leaves it.
+    std::function<bool(KvlClass *category, bool several, bool navigation)> EditerEntrees;
+    // Adds an entry through the entry editor.
+    std::function<void(KvlClass *category)> AjouterEntree;
+    // The context menus of a category window at a global position: the entry menu (shown when
+    // entries are selected, and over the picture pane) and the category menu (none selected).
+    std::function<void(QWidget *window, const QPoint &globalPos)> MenuClickDroit;
+    std::function<void(QWidget *window, const QPoint &globalPos)> MenuClickDroit3;
 };
 KvlRoutines &Routines();
