@@ -34,6 +34,7 @@
 #include <memory>
 
 using EntryFixtures::rows;
+using EntryFixtures::selectedPositions;
 
 namespace {
 
@@ -45,14 +46,6 @@ void fill(KvlListModel *l, const QStringList &columns, const QStringList &entrie
         l->setCells(pos, entries[i].split(u'|'));
         l->setSmallIcon(pos, KvlIcon::NoIco);
     }
-}
-
-QList<int> selected(const KvlListModel &l)
-{
-    QList<int> out;
-    for (int p = 1; p <= l.count(); ++p)
-        if (l.isSelected(p)) out << p;
-    return out;
 }
 
 void release(QWidget *w, Qt::MouseButton button)
@@ -117,13 +110,14 @@ private slots:
     {
         env = std::make_unique<TestEnv>();
         setDossierPluginsForTesting(env->newFolder(QStringLiteral("noplugins")));
-        setDossierTemp(env->newFolder(QStringLiteral("temp")));
     }
     void init()
     {
         EcrireOption(QStringLiteral("SizeForm1"), 0);
         frame = std::make_unique<MDIForm1>();
         frame->show();
+        // The main window set the temp root from the options: each test gets a fresh one here.
+        setDossierTemp(env->newFolder());
         calls.clear();
         KvlRoutines &r = Routines();
         r.EditerEntrees = [this](KvlClass *, bool several, bool nav) {
@@ -382,7 +376,7 @@ private slots:
         QCOMPARE(l->tag(2), QString());
         QCOMPARE(l->key(2), QString());
         QCOMPARE(l->smallIconKey(2), QStringLiteral("noico"));
-        QCOMPARE(selected(*l), (QList<int>{1, 2, 3}));
+        QCOMPARE(selectedPositions(*l), (QList<int>{1, 2, 3}));
         QVERIFY(f->mykvl->IlFautSauver());
     }
 
@@ -504,7 +498,7 @@ private slots:
         QCOMPARE(dst.tag(5), QStringLiteral("0p.jpg"));
         QCOMPARE(TestFiles::readAll(to + QStringLiteral("0p.jpg")), QByteArray("new"));
         QCOMPARE(TestFiles::readAll(to + QStringLiteral("p.jpg")), QByteArray("old"));
-        QCOMPARE(selected(dst), (QList<int>{2, 4}));
+        QCOMPARE(selectedPositions(dst), (QList<int>{2, 4}));
     }
 };
 

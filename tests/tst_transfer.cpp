@@ -27,14 +27,6 @@ QList<int> identity(int destinations)
     return m;
 }
 
-QList<int> selectedPositions(const KvlListModel &l)
-{
-    QList<int> out;
-    for (int p = 1; p <= l.count(); ++p)
-        if (l.isSelected(p)) out << p;
-    return out;
-}
-
 } // namespace
 
 class TstTransfer : public QObject
