@@ -36,5 +36,10 @@ struct KvlRoutines
     std::function<void(KvlListModel *list, int position, const QString &folder)> AfficherEntree;
     std::function<void(QTreeView *list, QWidget *form)> AjustColListView;
     std::function<int()> NbCopiesParLot;
+    // Edits the category's selected entries (several at once allowed, previous/next buttons);
+    // true when an entry was changed.
+    std::function<bool(KvlClass *category, bool several, bool navigation)> EditerEntrees;
+    // The search command of a category window: the save-first questions, then the search window.
+    std::function<void(KvlClass *category)> Rechercher;
 };
 KvlRoutines &Routines();

@@ -504,6 +504,7 @@ void KvlListModel::insertEntry(int pos, Entry &&e)
 {
     const bool atEnd = pos == count() + 1;
     if (!atEnd) invalidateIndex();
+    e.id = ++m_lastId;
     m_entries.insert(m_entries.begin() + (pos - 1), std::move(e));
     if (m_current >= pos) ++m_current;
     if (atEnd && m_indexValid) indexKey(m_entries.back(), pos);
@@ -676,6 +677,13 @@ KvlIcon KvlListModel::pictureIcon(const QString &folder, const QString &tag)
 void KvlListModel::applyPictureRule(int pos, const QString &folder)
 {
     setSmallIcon(pos, pictureIcon(folder, entryAt(pos).tag));
+}
+
+int KvlListModel::positionOfEntryId(quint64 id) const
+{
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i].id == id) return int(i + 1);
+    return 0;
 }
 
 bool KvlListModel::isSelected(int pos) const
