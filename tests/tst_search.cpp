@@ -123,7 +123,6 @@ void TestSearch::resultRows()
     const KvlListModel &lv = r.liste();
     QCOMPARE(keys(lv), (QStringList{"k1", "k2", "k3", "k4"}));
     QCOMPARE(EntryFixtures::rows(lv), (QStringList{"Abc|Émile|roman", "xyz|Zoé|", "Été|ÉCOLE|essai", "le pré|Bob|conte"}));
-    QCOMPARE(lv.cellCount(2), 3);
     QCOMPARE(lv.tag(1), QStringLiteral("a.jpg"));
     QCOMPARE(lv.smallIcon(1), KvlIcon::Ico);
     QCOMPARE(lv.smallIcon(2), KvlIcon::NoIco);

@@ -853,6 +853,24 @@ void KvlListModel::appendRaw(const QStringList &cs, const QString &key, const QS
     insertEntry(count() + 1, std::move(e));
 }
 
+void KvlListModel::appendCopy(const KvlListModel &from, int pos, int cells, const QString &key, const QString &tag,
+                              KvlIcon icon)
+{
+    const Entry &src = from.entryAt(pos);
+    Entry e;
+    storeKey(e, key);
+    if (lookup(e) != 0) duplicateKey();
+    qsizetype s = 0, l = 0;
+    e.wide = src.wide;
+    if (cells > 0 && locate(src.cells, src.wide, cells - 1, &s, &l) && (s + l) * (src.wide ? 2 : 1) < src.cells.size())
+        e.cells = src.cells.left((s + l) * (src.wide ? 2 : 1));
+    else
+        e.cells = src.cells;
+    e.tag = tag;
+    e.icon = icon;
+    insertEntry(count() + 1, std::move(e));
+}
+
 void KvlListModel::endBulk()
 {
     if (m_bulk == 0) return;

@@ -176,6 +176,9 @@ public:
     // reset. Bulks nest; the reset comes when the outermost one ends.
     void beginBulk(int expected = 0);
     void appendRaw(const QStringList &cells, const QString &key, const QString &tag, KvlIcon icon);
+    // Appends a copy of entry pos of another list, its cells past the first `cells` left out,
+    // without converting them (a block is shared, not copied, when nothing is left out).
+    void appendCopy(const KvlListModel &from, int pos, int cells, const QString &key, const QString &tag, KvlIcon icon);
     void endBulk();
 
 signals:

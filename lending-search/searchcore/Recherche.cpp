@@ -8,8 +8,10 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace Recherche {
 
@@ -32,10 +34,21 @@ const char16_t *pliage()
     return p->table;
 }
 
+// The Latin-1 part on its own stays in the nearest cache for the cells kept as Latin-1.
+const char16_t *pliageLatin1()
+{
+    static const auto t = [] {
+        std::array<char16_t, 256> a{};
+        std::copy(pliage(), pliage() + 256, a.begin());
+        return a;
+    }();
+    return t.data();
+}
+
 template <class T>
 void ajouterPlie(std::u16string &out, const T *d, qsizetype n)
 {
-    const char16_t *pl = pliage();
+    const char16_t *pl = sizeof(T) == 1 ? pliageLatin1() : pliage();
     const size_t debut = out.size();
     out.resize(debut + size_t(n));
     char16_t *p = out.data() + debut;
@@ -113,6 +126,24 @@ bool Correspondance::trouve(const KvlListModel &liste, int pos)
         ok = contient();
     });
     return ok;
+}
+
+std::vector<char> Trouver(const KvlListModel &liste, const Critere &critere, int nbColonnes)
+{
+    const size_t n = size_t(liste.count());
+    std::vector<char> trouves(n, 0);
+    const size_t parts = n < 20000 ? 1 : size_t(qBound(1u, std::thread::hardware_concurrency(), 4u));
+    const size_t tranche = (n + parts - 1) / qMax<size_t>(parts, 1);
+    const auto travail = [&](size_t part) {
+        Correspondance corresp(critere, nbColonnes);
+        for (size_t i = part * tranche; i < std::min(n, (part + 1) * tranche); ++i)
+            trouves[i] = corresp.trouve(liste, int(i + 1)) ? 1 : 0;
+    };
+    std::vector<std::thread> threads;
+    for (size_t part = 1; part < parts; ++part) threads.emplace_back(travail, part);
+    travail(0);
+    for (std::thread &t : threads) t.join();
+    return trouves;
 }
 
 QString TexteTrouve(const QString &modele, const QString &texte, int nombre)

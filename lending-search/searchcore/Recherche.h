@@ -46,6 +46,10 @@ private:
     std::u16string m_tampon;   // folded line or cell under test
 };
 
+// Matches every entry of the list: one flag per entry, in list order. A big list is shared out
+// among a few threads, which only read it.
+std::vector<char> Trouver(const KvlListModel &liste, const Critere &critere, int nbColonnes);
+
 // Message msg91 filled in one pass: "%1" becomes the search text and "%2" the count, so a text
 // that itself holds "%2" is shown as typed.
 QString TexteTrouve(const QString &modele, const QString &texte, int nombre);

@@ -16,6 +16,18 @@ QString champ(View cell)
     return s;
 }
 
+// Whether the table line holds the cell as it is (nearly always: values are made safe where
+// they enter a category).
+template <class View>
+bool commeEcrit(View cell)
+{
+    for (const auto ch : cell) {
+        const char16_t c = QChar(ch).unicode();
+        if (TableValueChar(c) != c) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void ResultatsRecherche::preparer(const KvlListModel &categorie)
@@ -39,20 +51,29 @@ int ResultatsRecherche::rechercher(const KvlListModel &categorie, const Recherch
                                    const QString &dossier)
 {
     const int n = m_liste.columnCount();
-    Recherche::Correspondance corresp(critere, n);
+    const std::vector<char> trouves = Recherche::Trouver(categorie, critere, n);
     m_liste.beginBulk();
     m_liste.clearEntries();
     m_entrees.clear();
     QStringList cells;
     for (int pos = 1; pos <= categorie.count(); ++pos) {
-        if (!corresp.trouve(categorie, pos)) continue;
-        cells.clear();
+        if (!trouves[size_t(pos - 1)]) continue;
+        bool tels = true;
         categorie.forEachCell(pos, [&](int col, auto cell) {
-            if (col < n) cells << champ(cell);
+            if (tels && col < n) tels = commeEcrit(cell);
         });
-        while (cells.size() < n) cells << QString();
         const QString tag = champ(QStringView(categorie.tag(pos)));
-        m_liste.appendRaw(cells, QLatin1Char('k') + QString::number(pos), tag, KvlListModel::pictureIcon(dossier, tag));
+        const QString cle = QLatin1Char('k') + QString::number(pos);
+        const KvlIcon icone = KvlListModel::pictureIcon(dossier, tag);
+        if (tels) {
+            m_liste.appendCopy(categorie, pos, n, cle, tag, icone);
+        } else {
+            cells.clear();
+            categorie.forEachCell(pos, [&](int col, auto cell) {
+                if (col < n) cells << champ(cell);
+            });
+            m_liste.appendRaw(cells, cle, tag, icone);
+        }
         if (m_entrees.empty()) m_premierId = m_liste.entryId(m_liste.count());
         m_entrees.push_back(categorie.entryId(pos));
     }
