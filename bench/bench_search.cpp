@@ -7,21 +7,8 @@
 #include "ResultatsRecherche.h"
 
 #include <benchmark/benchmark.h>
-#include <map>
-#include <memory>
 
 namespace {
-
-KvlListModel &shared(int n)
-{
-    static std::map<int, std::unique_ptr<KvlListModel>> models;
-    auto &m = models[n];
-    if (!m) {
-        m = std::make_unique<KvlListModel>();
-        BenchGen::fillCategory(*m, n);
-    }
-    return *m;
-}
 
 void sizes(benchmark::internal::Benchmark *b)
 {
@@ -31,7 +18,7 @@ void sizes(benchmark::internal::Benchmark *b)
 void search(benchmark::State &state, const QString &text, const std::vector<bool> &columns = {})
 {
     const int n = int(state.range(0));
-    KvlListModel &lv = shared(n);
+    KvlListModel &lv = BenchGen::sharedList(n, false);
     Recherche::Critere critere;
     critere.texte = text;
     critere.toutes(lv.columnCount());

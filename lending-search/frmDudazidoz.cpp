@@ -88,11 +88,11 @@ frmDudazidoz::frmDudazidoz(QWidget *parent)
     m_statut = new QLabel(StatusBar1);
     StatusBar1->addWidget(m_statut, 1);
 
-    Twips::place(Frame1, 60, 0, 6135, 930);
-    Twips::place(Label1, 120, 270, 1695, 255);
-    Twips::place(Text1, 1860, 210, 4140, 315);
-    Twips::place(btDudazidoz, 1860, 555, 2010, 330);
-    Twips::place(btOptions, 3990, 555, 2010, 330);
+    Twips::place(Frame1, 60, 0, 6135, 945);
+    Twips::place(Label1, 120, 240, 2900, 225);
+    Twips::place(Text1, 120, 480, 2900, 330);
+    Twips::place(btDudazidoz, 3090, 465, 1560, 360);
+    Twips::place(btOptions, 4710, 465, 1320, 360);
     Twips::place(Command2, 6300, 90, 735, 735);
     Twips::place(Command1, 7080, 90, 735, 735);
     Twips::place(btAnnuler, 7860, 90, 735, 735);
