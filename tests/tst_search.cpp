@@ -13,11 +13,12 @@ using EntryFixtures::make;
 
 namespace {
 
-// Three columns; entry 2 is short (no genre), entry 5 holds a "|" inside a value.
+// Three columns; entry 2 is short (no genre), entry 4 holds a cell past the last column, entry 5
+// a "|" inside a value.
 std::unique_ptr<EntryFixtures::Category> fixture()
 {
     auto c = make({"Titre", "Auteur", "Genre"},
-                  {"Abc|Émile|roman", "xyz|Zoé", "Été|ÉCOLE|essai", "le pré|Bob|conte", "x"});
+                  {"Abc|Émile|roman", "xyz|Zoé", "Été|ÉCOLE|essai", "le pré|Bob|conte|extra", "x"});
     c->list.setTag(1, QStringLiteral("a.jpg"));
     c->list.setTag(3, QStringLiteral("photo.png"));
     c->list.setCells(5, {QStringLiteral("a|b"), QStringLiteral("c"), QStringLiteral("d")});
@@ -88,6 +89,7 @@ void TestSearch::matching_data()
     QTest::newRow("short line reads empty cells") << "é||" << "" << QList<int>{2};
     QTest::newRow("a value's bar reads as the table writes it") << "a¦b" << "1" << QList<int>{5};
     QTest::newRow("a value's bar is no separator") << "a|b" << "" << QList<int>{};
+    QTest::newRow("a cell past the last column is not in the line") << "extra" << "" << QList<int>{};
     QTest::newRow("empty text") << "" << "" << QList<int>{};
 }
 
@@ -123,6 +125,7 @@ void TestSearch::resultRows()
     const KvlListModel &lv = r.liste();
     QCOMPARE(keys(lv), (QStringList{"k1", "k2", "k3", "k4"}));
     QCOMPARE(EntryFixtures::rows(lv), (QStringList{"Abc|Émile|roman", "xyz|Zoé|", "Été|ÉCOLE|essai", "le pré|Bob|conte"}));
+    QCOMPARE(lv.cellCount(4), 3);   // the cell past the last column is left out
     QCOMPARE(lv.tag(1), QStringLiteral("a.jpg"));
     QCOMPARE(lv.smallIcon(1), KvlIcon::Ico);
     QCOMPARE(lv.smallIcon(2), KvlIcon::NoIco);
@@ -133,6 +136,11 @@ void TestSearch::resultRows()
     // A line's key is its ordinal among all lines, matched or not; a new search replaces the rows.
     QCOMPARE(r.rechercher(c->list, critere(QStringLiteral("essai"), QString(), 3), folder), 1);
     QCOMPARE(keys(lv), QStringList{"k3"});
+    // The same for a cell block kept as UTF-16.
+    c->list.setCells(2, {QStringLiteral("Łódź"), QStringLiteral("Zoé"), QStringLiteral("ß"), QStringLiteral("extra")});
+    QCOMPARE(r.rechercher(c->list, critere(QStringLiteral("łÓ"), QString(), 3), folder), 1);
+    QCOMPARE(EntryFixtures::rows(lv), QStringList{"Łódź|Zoé|ß"});
+    QCOMPARE(lv.cellCount(1), 3);
     // The value's bar shows as the line holds it.
     QCOMPARE(r.rechercher(c->list, critere(QStringLiteral("a¦b"), QString(), 3), folder), 1);
     QCOMPARE(lv.text(1), QStringLiteral("a¦b"));
