@@ -1,3 +1,4 @@
+#include "CommandeRecherche.h"
 #include "Demarrage.h"
 #include "EntryCommands.h"
 #include "QtQuestions.h"
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     SaveWaitFrame::install();
     InstallerOperationsEntrees();
     InstallerPrets();
+    InstallerRecherche();
     Demarrage demarrage;
     if (!demarrage.Main(Demarrage::LigneDeCommande(QApplication::arguments()))) return 0;
     return app.exec();

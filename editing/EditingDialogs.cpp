@@ -1,14 +1,18 @@
 #include "EditingDialogs.h"
 
 #include "ColumnOps.h"
+#include "EntryCommands.h"
+#include "EntryDeletion.h"
 #include "IconRegistry.h"
 #include "KvlListModel.h"
 #include "Options.h"
+#include "Twips.h"
 #include "WindowTranslator.h"
 
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -47,6 +51,23 @@ int toucheCtrl(const QEvent *event)
     if (event->type() != QEvent::KeyPress) return 0;
     const auto *k = static_cast<const QKeyEvent *>(event);
     return k->modifiers() == Qt::ControlModifier ? k->key() : 0;
+}
+
+bool touchesColonnes(const QEvent *event, QTreeView *list, QWidget *form, int rows)
+{
+    const int touche = toucheCtrl(event);
+    if (touche == Qt::Key_R) {
+        AjustColListView(list, form);
+        return true;
+    }
+    if (touche != Qt::Key_D) return false;
+    QHeaderView *h = list->header();
+    std::vector<double> largeurs;
+    for (int c = 0; c < h->count(); ++c) largeurs.push_back(Twips::fromPixelsX(h->sectionSize(c), list));
+    const std::vector<double> nouvelles =
+        EntryDeletion::LargeursProportionnelles(largeurs, Twips::fromPixelsX(list->width(), list), rows);
+    for (int c = 0; c < int(nouvelles.size()); ++c) h->resizeSection(c, Twips::toPixelsX(nouvelles[size_t(c)], list));
+    return true;
 }
 
 QLabel *etiquette(QWidget *parent, const char *name, const QString &text)

@@ -27,6 +27,10 @@ QComboBox *liste(QWidget *parent, const char *name);
 void traduireAvecSeparateur(QDialog *dialog, QLineEdit *separateur, const QString &option);
 // The key of a key press made with Ctrl alone, else 0.
 int toucheCtrl(const QEvent *event);
+// The column keys of a dialog's own list: Ctrl+D scales the columns so that together they take
+// the list's width less 340 twips (nothing without rows), Ctrl+R fits them to their contents
+// (AjustColListView with the form's font). True when the event was one of them.
+bool touchesColonnes(const QEvent *event, QTreeView *list, QWidget *form, int rows);
 // A named plain-text label that wraps, and a named one-line text box.
 QLabel *etiquette(QWidget *parent, const char *name, const QString &text);
 QLineEdit *champ(QWidget *parent, const char *name);

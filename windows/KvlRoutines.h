@@ -49,5 +49,7 @@ struct KvlRoutines
     // entries are selected, and over the picture pane) and the category menu (none selected).
     std::function<void(QWidget *window, const QPoint &globalPos)> MenuClickDroit;
     std::function<void(QWidget *window, const QPoint &globalPos)> MenuClickDroit3;
+    // The search command of a category window: the save-first questions, then the search window.
+    std::function<void(KvlClass *category)> Rechercher;
 };
 KvlRoutines &Routines();
