@@ -2,6 +2,8 @@
 #include "EntryCommands.h"
 #include "QtQuestions.h"
 #include "SaveWaitFrame.h"
+#include "ShapeCommands.h"
+#include "frmExport.h"
 
 #include <QApplication>
 
@@ -13,6 +15,8 @@ int main(int argc, char *argv[])
     installRealQuestions();
     SaveWaitFrame::install();
     InstallerOperationsEntrees();
+    InstallerFormeCategorie();
+    InstallerChoixColonnes();
     Demarrage demarrage;
     if (!demarrage.Main(Demarrage::LigneDeCommande(QApplication::arguments()))) return 0;
     return app.exec();
