@@ -95,10 +95,17 @@ void frmAddCategorie2::Form_Load()
     dependantcol->setEnabled(false);
     dependantcol->clear();
     List1->addItem(QString());
-    dependantcol->addItem(QString());
-    dependantcol->setCurrentIndex(-1);
+    ajouterDependante();
     selectionner(0);
     AppliqueLangue(this);
+}
+
+void frmAddCategorie2::ajouterDependante()
+{
+    // A name added never becomes the dependent column by itself.
+    const int chosen = dependantcol->currentIndex();
+    dependantcol->addItem(QString());
+    dependantcol->setCurrentIndex(chosen);
 }
 
 QStringList frmAddCategorie2::noms() const
@@ -141,7 +148,7 @@ void frmAddCategorie2::btAddCol_Click()
         if (List1->item(i)->text().isEmpty()) vide = i;
     if (vide < 0) {
         List1->addItem(QString());
-        dependantcol->addItem(QString());
+        ajouterDependante();
         vide = List1->count() - 1;
     }
     selectionner(vide);
@@ -158,7 +165,10 @@ void frmAddCategorie2::btSupprCol_Click()
         return;
     }
     if (AfficheMessage(Msg(57), 4, QString()) != 6) return;
+    // Removing the chosen name leaves no choice, as adding one to an empty list makes none.
+    const bool chosen = dependantcol->currentIndex() == row;
     dependantcol->removeItem(row);
+    if (chosen) dependantcol->setCurrentIndex(-1);
     delete List1->takeItem(row);
     if (row > 0) selectionner(row - 1);
     else if (List1->count() > 0) selectionner(0);

@@ -45,6 +45,7 @@ private:
     void deplacer(int delta);
     void btAjouter_Click();
     void selectionner(int row);
+    void ajouterDependante();
 
     Form1 *m_fenetre = nullptr;
 };
