@@ -32,6 +32,8 @@ QLineEdit *champ(QWidget *parent, const char *name);
 
 // A named push button that Enter does not press unless it is made the default button.
 QPushButton *bouton(QWidget *parent, const char *name, const QString &text);
+// A named picture button (a picture of ImageList1) with its tool tip.
+QPushButton *boutonImage(QWidget *parent, const char *name, const QString &picture, const QString &toolTip);
 // The separator box "Separateur" holding the default separator.
 QLineEdit *champSeparateur(QWidget *parent);
 // The hidden progress bar "PB" of a column pass.

@@ -22,18 +22,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QPushButton *boutonImage(QWidget *parent, const char *name, const QString &picture, const QString &tip)
-{
-    QPushButton *b = EditingDialogs::bouton(parent, name, QString());
-    b->setIcon(IconRegistry::ImageList1(picture));
-    b->setToolTip(tip);
-    return b;
-}
-
-} // namespace
-
 frmAddCategorie2::frmAddCategorie2(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmAddCategorie2"));
@@ -44,11 +32,11 @@ frmAddCategorie2::frmAddCategorie2(QWidget *parent) : QDialog(parent)
     List1->setObjectName(QStringLiteral("List1"));
     Text1 = EditingDialogs::champ(this, "Text1");
     Text1->setToolTip(QStringLiteral("Modifier le nom d'une colonne existante"));
-    btAddCol = boutonImage(this, "btAddCol", QStringLiteral("addentree"), QStringLiteral("Ajouter une colonne"));
-    btSupprCol = boutonImage(this, "btSupprCol", QStringLiteral("delentree"),
+    btAddCol = EditingDialogs::boutonImage(this, "btAddCol", QStringLiteral("addentree"), QStringLiteral("Ajouter une colonne"));
+    btSupprCol = EditingDialogs::boutonImage(this, "btSupprCol", QStringLiteral("delentree"),
                              QStringLiteral("Supprimer la colonne sélectionnée"));
-    btUp = boutonImage(this, "btUp", QStringLiteral("up"), QStringLiteral("Monter la colonne sélectionnée d'un cran"));
-    btDown = boutonImage(this, "btDown", QStringLiteral("down"),
+    btUp = EditingDialogs::boutonImage(this, "btUp", QStringLiteral("up"), QStringLiteral("Monter la colonne sélectionnée d'un cran"));
+    btDown = EditingDialogs::boutonImage(this, "btDown", QStringLiteral("down"),
                          QStringLiteral("Descandre la colonne selectionnée d'un cran"));
     cbDependant = new QCheckBox(QStringLiteral("Dependant de"), this);
     cbDependant->setObjectName(QStringLiteral("cbDependant"));

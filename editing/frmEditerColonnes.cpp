@@ -37,22 +37,39 @@ QComboBox *listeSaisie(QWidget *parent, const char *name)
     return c;
 }
 
-QPushButton *boutonImage(QWidget *parent, const char *name, const QString &picture, const QString &tip)
-{
-    QPushButton *b = EditingDialogs::bouton(parent, name, QString());
-    b->setIcon(IconRegistry::ImageList1(picture));
-    b->setToolTip(tip);
-    return b;
-}
-
 } // namespace
 
 QGroupBox *frmEditerColonnes::cadre(const char *name, const QString &title)
 {
     auto *g = new QGroupBox(title, this);
     g->setObjectName(QLatin1String(name));
+    // The same caption column in every frame, so that the lists line up.
+    auto *grid = new QGridLayout(g);
+    grid->setColumnMinimumWidth(0, 90);
+    grid->setColumnStretch(1, 1);
     return g;
 }
+
+namespace {
+
+// A row of a frame: a caption, its control and, on the last row, the frame's button.
+void rangee(QGroupBox *frame, int row, const char *label, const QString &text, QWidget *control,
+            QPushButton *button = nullptr)
+{
+    auto *grid = static_cast<QGridLayout *>(frame->layout());
+    grid->addWidget(EditingDialogs::etiquette(frame, label, text), row, 0);
+    grid->addWidget(control, row, 1);
+    if (button) grid->addWidget(button, row, 2);
+}
+
+QPushButton *boutonTexte(QWidget *parent, const char *name, const QString &text, const QString &tip)
+{
+    QPushButton *b = EditingDialogs::bouton(parent, name, text);
+    b->setToolTip(tip);
+    return b;
+}
+
+} // namespace
 
 frmEditerColonnes::frmEditerColonnes(KvlClass *categorie, QWidget *parent) : QDialog(parent), Categorie(categorie)
 {
@@ -62,54 +79,43 @@ frmEditerColonnes::frmEditerColonnes(KvlClass *categorie, QWidget *parent) : QDi
 
     QGroupBox *fAjouter = cadre("Frame1", QStringLiteral("Ajouter une colonne"));
     newColonne = EditingDialogs::champ(fAjouter, "newColonne");
-    btAjouter = EditingDialogs::bouton(fAjouter, "btAjouter", QStringLiteral("Ajouter"));
-    btAjouter->setToolTip(QStringLiteral("Ajouter une nouvelle colonne"));
-    auto *g1 = new QGridLayout(fAjouter);
-    g1->addWidget(EditingDialogs::etiquette(fAjouter, "Label1", QStringLiteral("Nouveau nom")), 0, 0);
-    g1->addWidget(newColonne, 0, 1);
-    g1->addWidget(btAjouter, 0, 2);
+    btAjouter = boutonTexte(fAjouter, "btAjouter", QStringLiteral("Ajouter"), QStringLiteral("Ajouter une nouvelle colonne"));
+    rangee(fAjouter, 0, "Label1", QStringLiteral("Nouveau nom"), newColonne, btAjouter);
 
     QGroupBox *fSupprimer = cadre("Frame2", QStringLiteral("Supprimer une colonne"));
     lstColonne1 = listeSaisie(fSupprimer, "lstColonne1");
-    btSupprimer = EditingDialogs::bouton(fSupprimer, "btSupprimer", QStringLiteral("Supprimer"));
-    btSupprimer->setToolTip(QStringLiteral("Supprimer la colonne sélectionnée"));
-    auto *g2 = new QGridLayout(fSupprimer);
-    g2->addWidget(EditingDialogs::etiquette(fSupprimer, "Label2", QStringLiteral("Colonne")), 0, 0);
-    g2->addWidget(lstColonne1, 0, 1);
-    g2->addWidget(btSupprimer, 0, 2);
+    btSupprimer = boutonTexte(fSupprimer, "btSupprimer", QStringLiteral("Supprimer"),
+                              QStringLiteral("Supprimer la colonne sélectionnée"));
+    rangee(fSupprimer, 0, "Label2", QStringLiteral("Colonne"), lstColonne1, btSupprimer);
 
     QGroupBox *fRenommer = cadre("Frame3", QStringLiteral("Renommer une colonne"));
     lstColonne2 = listeSaisie(fRenommer, "lstColonne2");
     newName = EditingDialogs::champ(fRenommer, "newName");
-    ChangerNom = EditingDialogs::bouton(fRenommer, "ChangerNom", QStringLiteral("Changer"));
-    ChangerNom->setToolTip(QStringLiteral("Renommer la colonne sélectionnée"));
-    auto *g3 = new QGridLayout(fRenommer);
-    g3->addWidget(EditingDialogs::etiquette(fRenommer, "Label3", QStringLiteral("Colonne")), 0, 0);
-    g3->addWidget(lstColonne2, 0, 1);
-    g3->addWidget(EditingDialogs::etiquette(fRenommer, "Label4", QStringLiteral("Nouveau nom")), 1, 0);
-    g3->addWidget(newName, 1, 1);
-    g3->addWidget(ChangerNom, 1, 2);
+    ChangerNom = boutonTexte(fRenommer, "ChangerNom", QStringLiteral("Changer"),
+                             QStringLiteral("Renommer la colonne sélectionnée"));
+    rangee(fRenommer, 0, "Label3", QStringLiteral("Colonne"), lstColonne2);
+    rangee(fRenommer, 1, "Label4", QStringLiteral("Nouveau nom"), newName, ChangerNom);
 
     QGroupBox *fDeplacer = cadre("Frame4", QStringLiteral("Déplacer une colone"));
     lstColonne3 = new QListWidget(fDeplacer);
     lstColonne3->setObjectName(QStringLiteral("lstColonne3"));
-    btMonter = boutonImage(fDeplacer, "btMonter", QStringLiteral("up"),
+    btMonter = EditingDialogs::boutonImage(fDeplacer, "btMonter", QStringLiteral("up"),
                            QStringLiteral("Décaler la colonne selectionnée vers la gauche"));
-    btDescendre = boutonImage(fDeplacer, "btDescendre", QStringLiteral("down"),
+    btDescendre = EditingDialogs::boutonImage(fDeplacer, "btDescendre", QStringLiteral("down"),
                               QStringLiteral("Décaler la colonne selectionnée vers la droite"));
-    auto *g4 = new QGridLayout(fDeplacer);
+    auto *g4 = static_cast<QGridLayout *>(fDeplacer->layout());
+    g4->setColumnMinimumWidth(0, 0);
+    g4->setColumnStretch(0, 1);
+    g4->setColumnStretch(1, 0);
     g4->addWidget(lstColonne3, 0, 0, 2, 1);
     g4->addWidget(btMonter, 0, 1);
     g4->addWidget(btDescendre, 1, 1);
 
     QGroupBox *fDependante = cadre("Frame5", QStringLiteral("Colonne dépendante"));
     lstColonne4 = listeSaisie(fDependante, "lstColonne4");
-    Command1 = EditingDialogs::bouton(fDependante, "Command1", QStringLiteral("Changer"));
-    Command1->setToolTip(QStringLiteral("Spécifier la colonne dépendante"));
-    auto *g5 = new QGridLayout(fDependante);
-    g5->addWidget(EditingDialogs::etiquette(fDependante, "Label5", QStringLiteral("Colonne")), 0, 0);
-    g5->addWidget(lstColonne4, 0, 1);
-    g5->addWidget(Command1, 0, 2);
+    Command1 = boutonTexte(fDependante, "Command1", QStringLiteral("Changer"),
+                           QStringLiteral("Spécifier la colonne dépendante"));
+    rangee(fDependante, 0, "Label5", QStringLiteral("Colonne"), lstColonne4, Command1);
 
     Command4 = EditingDialogs::bouton(this, "Command4", QString());
     Command4->setToolTip(QStringLiteral("Fermer cette fenetre"));
@@ -117,6 +123,7 @@ frmEditerColonnes::frmEditerColonnes(KvlClass *categorie, QWidget *parent) : QDi
 
     auto *bas = new QHBoxLayout;
     bas->addWidget(PB, 1);
+    bas->addStretch();
     bas->addWidget(Command4);
     auto *layout = new QVBoxLayout(this);
     for (QGroupBox *g : {fAjouter, fSupprimer, fRenommer, fDeplacer, fDependante}) layout->addWidget(g);

@@ -77,9 +77,7 @@ frmPreEnregistre::frmPreEnregistre(QWidget *parent) : TwoStepDialog(parent, "frm
 
     btCopy = EditingDialogs::bouton(this, "btCopy", QStringLiteral("Copier"));
     btPaste = EditingDialogs::bouton(this, "btPaste", QStringLiteral("Coller"));
-    btOK = EditingDialogs::bouton(this, "btOK", QString());
-    btOK->setIcon(IconRegistry::ImageList1(QStringLiteral("ok")));
-    btOK->setToolTip(QStringLiteral("Valider les changements"));
+    btOK = EditingDialogs::boutonImage(this, "btOK", QStringLiteral("ok"), QStringLiteral("Valider les changements"));
     btAnnuler = EditingDialogs::bouton(this, "btAnnuler", QString());
     btAnnuler->setIcon(image("del"));
     btAnnuler->setToolTip(QStringLiteral("Annuler les modifications"));
