@@ -4,6 +4,7 @@
 #include "SaveWaitFrame.h"
 #include "ShapeCommands.h"
 #include "frmExport.h"
+#include "mPret.h"
 
 #include <QApplication>
 
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
     InstallerOperationsEntrees();
     InstallerFormeCategorie();
     InstallerChoixColonnes();
+    InstallerPrets();
     Demarrage demarrage;
     if (!demarrage.Main(Demarrage::LigneDeCommande(QApplication::arguments()))) return 0;
     return app.exec();

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTreeView>
 
 namespace EditingDialogs {
 
@@ -78,6 +79,17 @@ QPushButton *boutonImage(QWidget *parent, const char *name, const QString &pictu
     b->setIcon(IconRegistry::ImageList1(picture));
     b->setToolTip(toolTip);
     return b;
+}
+
+void preparerListe(QTreeView *list, const char *name)
+{
+    list->setObjectName(QLatin1String(name));
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setAllColumnsShowFocus(true);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
 QLineEdit *champSeparateur(QWidget *parent)

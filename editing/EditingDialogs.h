@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QTreeView;
 class QWidget;
 
 namespace EditingDialogs {
@@ -34,6 +35,9 @@ QLineEdit *champ(QWidget *parent, const char *name);
 QPushButton *bouton(QWidget *parent, const char *name, const QString &text);
 // A named picture button (a picture of ImageList1) with its tool tip.
 QPushButton *boutonImage(QWidget *parent, const char *name, const QString &picture, const QString &toolTip);
+// Names a list of rows and makes it a report list: whole rows selected, several at a time
+// (Ctrl and Shift), never edited in place, no tree decoration.
+void preparerListe(QTreeView *list, const char *name);
 // The separator box "Separateur" holding the default separator.
 QLineEdit *champSeparateur(QWidget *parent);
 // The hidden progress bar "PB" of a column pass.

@@ -1,17 +1,22 @@
 #include "EntryCommands.h"
 
 #include "EntryOps.h"
+#include "Form1.h"
+#include "Helpers.h"
 #include "KvlClass.h"
 #include "KvlRoutines.h"
 #include "MDIForm1.h"
 #include "MessageBoxes.h"
+#include "Options.h"
 #include "Twips.h"
 #include "frmCopieParLot.h"
+#include "frmEditEntree.h"
 #include "frmFusionner.h"
 #include "frmSeparerEn2.h"
 #include "frmSuppr.h"
 #include "frmView.h"
 #include "mImages.h"
+#include "modLang.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -24,7 +29,119 @@ QWidget *fenetreParente()
     return MDIForm1::instance();
 }
 
+// The picture pane of the window showing the category follows an edit (the category's own
+// window: the edit may come from another window, such as the search).
+void afficherImage(KvlClass *category, int pos)
+{
+    if (MDIForm1 *main = MDIForm1::instance())
+        for (Form1 *f : main->categoryWindows())
+            if (f->mykvl == category) f->AfficheImageEnCours(pos);
+}
+
+// The entry edited alone: the selected entry that has the focus, else the first selected one.
+int entreeSelectionnee(const KvlListModel &lv)
+{
+    const int current = lv.current();
+    return current >= 1 && lv.isSelected(current) ? current : lv.firstSelected();
+}
+
+// An editor without navigation for values the caller applies: one empty row per column, with
+// the column's pre-recorded texts.
+void preparerSaisie(frmEditEntree &ed, const KvlClass &category, const QString &caption, const QString &confirm)
+{
+    ed.btPrecedent->hide();
+    ed.btSuivant->hide();
+    ed.setWindowTitle(caption);
+    ed.btAjouter->setText(confirm);
+    ed.SansNavigation = true;
+    ed.Dossier = category.TmpFolder();
+    const KvlListModel &lv = *category.MyLV();
+    for (int c = 1; c <= lv.columnCount(); ++c) ed.AjouterLigne(lv.column(c).Text, QString(), lv.column(c).Tag);
+}
+
+EntryOps::Saisie saisieDe(const frmEditEntree &ed)
+{
+    EntryOps::Saisie s;
+    for (const LigneEntree &l : ed.Lignes) {
+        s.valeurs << l.valeur;
+        s.textesPre << l.tag;
+    }
+    s.image = ed.NomImage;
+    return s;
+}
+
+bool editerPlusieurs(KvlClass *category)
+{
+    if (decimalNumber(LireOption(QStringLiteral("MessageEditMulti"), 1)) == 1 && AfficheMessage(Msg(99), 3, QString()) != 6)
+        return false;
+    KvlListModel &lv = *category->MyLV();
+    frmEditEntree ed(fenetreParente());
+    preparerSaisie(ed, *category, Msg(100), Msg(81));
+    ed.exec();
+    if (!ed.OK) {
+        // Cancelled: the entry with the focus stays the only one selected.
+        EntryOps::SelectionnerSeule(lv, lv.current() >= 1 ? lv.current() : lv.firstSelected());
+        return false;
+    }
+    const EntryOps::Saisie saisie = saisieDe(ed);
+    const bool change = EntryOps::AppliquerEditionMultiple(lv, ed.Dossier, saisie);
+    if (KvlListModel::pictureIcon(ed.Dossier, saisie.image) == KvlIcon::Ico) afficherImage(category, entreeSelectionnee(lv));
+    return change;
+}
+
+bool editerUne(KvlClass *category, bool navigation)
+{
+    KvlListModel &lv = *category->MyLV();
+    frmEditEntree ed(fenetreParente());
+    if (!navigation) {
+        ed.btPrecedent->hide();
+        ed.btSuivant->hide();
+    }
+    ed.setWindowTitle(Msg(80));
+    ed.btAjouter->setText(Msg(81));
+    ed.SansNavigation = false;
+    ed.Dossier = category->TmpFolder();
+    ed.Liste = &lv;
+    ed.Index = entreeSelectionnee(lv);
+    ed.Modifie = false;   // set by each write-back: tells whether this edit changed anything
+    ed.Charge();
+    ed.exec();
+    // The entry the editor ended on (after previous/next) is the one left selected.
+    EntryOps::SelectionnerSeule(lv, ed.Index);
+    return ed.Modifie;
+}
+
 } // namespace
+
+bool EditerEntrees(KvlClass *category, bool several, bool navigation)
+{
+    if (!category || !category->MyLV()) return false;
+    const int selected = category->MyLV()->selectedCount();
+    if (selected == 0) return false;
+    const bool change = selected > 1 && several ? editerPlusieurs(category) : editerUne(category, navigation);
+    if (change) category->setIlFautSauver(true);
+    return change;
+}
+
+bool AjouterEntree(KvlClass *category)
+{
+    if (!category || !category->MyLV()) return false;
+    frmEditEntree ed(fenetreParente());
+    preparerSaisie(ed, *category, Msg(82), Msg(83));
+    EntryOps::Saisie saisie;
+    for (;;) {
+        ed.exec();
+        if (!ed.OK) return false;
+        saisie = saisieDe(ed);
+        if (!EntryOps::ToutesValeursVides(saisie.valeurs)) break;
+        AfficheMessage(Msg(65), 0, QString());
+        ed.DejaFerme = false;   // shown again as the user left it
+    }
+    const int pos = EntryOps::AjouterEntreeListe(*category->MyLV(), ed.Dossier, saisie);
+    afficherImage(category, pos);
+    category->setIlFautSauver(true);
+    return true;
+}
 
 void SupprimerEntrees(KvlClass *category)
 {
@@ -94,6 +211,8 @@ int DemanderNbCopies()
 void InstallerOperationsEntrees()
 {
     KvlRoutines &r = Routines();
+    r.EditerEntrees = EditerEntrees;
+    r.AjouterEntree = AjouterEntree;
     r.SupprimerEntrees = SupprimerEntrees;
     r.FusionnerColonnes = FusionnerColonnes;
     r.SeparerColonne = SeparerColonne;

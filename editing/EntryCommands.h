@@ -1,7 +1,7 @@
 #pragma once
-// The entry and column commands a category window runs on its category: delete entries, merge,
-// split or duplicate columns, view an entry, fit a list's columns, ask a batch-copy count. Each
-// opens its dialog for the one call and destroys it. InstallerOperationsEntrees() hands them to
+// The entry and column commands a category window runs on its category: edit or add entries,
+// delete entries, merge, split or duplicate columns, view an entry, fit a list's columns, ask a
+// batch-copy count. Each opens its dialog for the one call and destroys it. InstallerOperationsEntrees() hands them to
 // the windows through the command registry (KvlRoutines.h).
 #include <QString>
 
@@ -10,6 +10,19 @@ class KvlListModel;
 class QTreeView;
 class QWidget;
 
+// The entry editor on the selected entries. One selected entry (or several when `several` is
+// false) is edited in place: the selected entry that is the current one, else the first selected;
+// previous/next (when `navigation`) move through the list, and afterwards the entry the editor
+// ended on is the only one selected. Several selected entries with `several`: after the msg99
+// warning (option MessageEditMulti), the values typed go into every selected entry, an empty
+// value overwriting nothing. Returns true when something was changed, and then marks the category
+// modified; a false result says nothing about earlier changes, so a caller only ever sets
+// IlFautSauver from it, never clears it.
+bool EditerEntrees(KvlClass *category, bool several, bool navigation);
+// The editor on a new entry, refused with msg65 while every value is empty. The keys are
+// renumbered, automatic sorting is turned off and the entry goes to the end, selected alone.
+// True when an entry was added (the category is then marked modified).
+bool AjouterEntree(KvlClass *category);
 // The delete dialog; after a deletion the category is marked modified (an earlier change is never
 // cleared); the keys are renumbered in every case.
 void SupprimerEntrees(KvlClass *category);

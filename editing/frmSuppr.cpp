@@ -117,13 +117,7 @@ frmSuppr::frmSuppr(QWidget *parent) : QDialog(parent), supprimeImage(suppression
     btUSel = EditingDialogs::bouton(this, "btUSel", QStringLiteral("Décocher sélection"));
 
     ListView1 = new QTreeView(this);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setRootIsDecorated(false);
-    ListView1->setUniformRowHeights(true);
-    ListView1->setAllColumnsShowFocus(true);
-    ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    EditingDialogs::preparerListe(ListView1, "ListView1");
     ListView1->header()->setSectionsClickable(true);
     ListView1->header()->setSortIndicatorShown(false);
     ListView1->header()->setStretchLastSection(false);

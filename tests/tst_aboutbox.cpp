@@ -9,12 +9,16 @@
 #include "TextCodec.h"
 #include "frmPresent2.h"
 #include "frmTip.h"
+#include "frmInputText.h"
+#include "frmLang.h"
+#include "frmMsg.h"
 #include "modLang.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QQueue>
+#include <QScreen>
 #include <QToolButton>
 #include <QtTest>
 
@@ -53,6 +57,10 @@ private slots:
 
     void splashClosesOnTick21();
     void splashShape();
+    void splashCentredOnTheScreen();
+
+    void dialogFrames_data();
+    void dialogFrames();
 
 private:
     void writeTips(const QByteArray &bytes);
@@ -328,6 +336,55 @@ void TestAboutBox::splashShape()
     QVERIFY(!mask.contains(QPoint(12, 12)));     // corner of the square, outside the circle
     QVERIFY(!mask.contains(QPoint(4, 189)));
     QVERIFY(!mask.contains(QPoint(372, 189)));
+}
+
+// At start-up the frame has not been placed yet: the splash goes to the middle of the screen,
+// not of the frame.
+void TestAboutBox::splashCentredOnTheScreen()
+{
+    QWidget frame;
+    frame.setGeometry(0, 0, 200, 100);
+    frame.show();
+    frmPresent2 splash(&frame);
+    splash.Timer1->stop();
+    splash.show();
+    const QPoint offset = splash.frameGeometry().center() - splash.screen()->availableGeometry().center();
+    QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("%1, %2").arg(offset.x()).arg(offset.y())));
+}
+
+// Dialogs have a title bar and a close button, nothing to minimise or maximise; those of a
+// fixed layout cannot be resized either.
+void TestAboutBox::dialogFrames_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<bool>("fixedSize");
+    QTest::newRow("message box") << "frmMsg" << true;
+    QTest::newRow("input box") << "frmInputText" << true;
+    QTest::newRow("about") << "About" << true;
+    QTest::newRow("tip of the day") << "frmTip" << true;
+    QTest::newRow("language") << "frmLang" << false;
+}
+
+void TestAboutBox::dialogFrames()
+{
+    QFETCH(QString, dialog);
+    QFETCH(bool, fixedSize);
+    writeTips("Un\r\n");
+    std::unique_ptr<QDialog> d;
+    if (dialog == QLatin1String("frmMsg")) d = std::make_unique<frmMsg>();
+    else if (dialog == QLatin1String("frmInputText")) d = std::make_unique<frmInputText>();
+    else if (dialog == QLatin1String("About")) d = std::make_unique<About>();
+    else if (dialog == QLatin1String("frmTip")) d = std::make_unique<frmTip>();
+    else d = std::make_unique<frmLang>();
+    d->show();
+    const Qt::WindowFlags flags = d->windowFlags();
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+    QVERIFY(flags.testFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint));
+    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    if (fixedSize) {
+        QCOMPARE(d->minimumSize(), d->maximumSize());
+        QCOMPARE(d->size(), d->minimumSize());
+    }
 }
 
 QTEST_MAIN(TestAboutBox)

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -87,8 +88,15 @@ void TestAssociation::associationFiles()
     QVERIFY(entry.startsWith(data + "applications/"));
     const QString exec = FileAssociation::desktopFileValue(entry, "Desktop Entry", "Exec");
     QCOMPARE(FileAssociation::splitExec(exec), (QStringList{program, "%f"}));
-    QCOMPARE(FileAssociation::desktopFileValue(entry, "Desktop Entry", "Icon"),
-             QString(Paths::programFolder() + "IcoFile.ico").replace("\\", "\\\\"));
+    // The icon the entry and the type name is installed, and is a picture.
+    QCOMPARE(FileAssociation::desktopFileValue(entry, "Desktop Entry", "Icon"), QStringLiteral("korvalo2"));
+    QVERIFY(xml.contains("<icon name=\"application-x-korvalo\"/>"));
+    QCOMPARE(FileAssociation::programIconPath(), data + "icons/hicolor/scalable/apps/korvalo2.svg");
+    QCOMPARE(FileAssociation::fileIconPath(), data + "icons/hicolor/scalable/mimetypes/application-x-korvalo.svg");
+    for (const QString &icon : {FileAssociation::programIconPath(), FileAssociation::fileIconPath()}) {
+        QCOMPARE(TestFiles::readAll(icon), FileAssociation::iconBytes());
+        QVERIFY2(!QImage(icon).isNull(), qPrintable(icon));
+    }
     QCOMPARE(FileAssociation::desktopFileValue(entry, "Desktop Entry", "MimeType"), QStringLiteral("application/x-korvalo;"));
     QCOMPARE(FileAssociation::desktopFileValue(entry, "Desktop Entry", "Type"), QStringLiteral("Application"));
 

@@ -15,6 +15,7 @@
 #include "TestFiles.h"
 #include "TableFile.h"
 #include "TrouverColonnePrete.h"
+#include "Twips.h"
 #include "modLang.h"
 
 #include <QDir>
@@ -143,14 +144,67 @@ private slots:
     {
         QFETCH(QString, option);
         QFETCH(Qt::WindowState, state);
+        frame.reset();
         EcrireOption(QStringLiteral("SizeForm1"), option);
+        frame = std::make_unique<MDIForm1>();
+        frame->show();
+        const auto minMax = Qt::WindowMinimized | Qt::WindowMaximized;
         Form1 *f = newWindow();
-        QCOMPARE(f->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized), Qt::WindowStates(state));
-        // Any later change of state is stored for the next window.
+        QCOMPARE(f->windowState() & minMax, Qt::WindowStates(state));
+        // A change of state is kept for the next window without rewriting the settings file...
         f->showMinimized();
-        QCOMPARE(LireOption(QStringLiteral("SizeForm1")), QStringLiteral("1"));
-        f->showNormal();
+        QCOMPARE(LireOption(QStringLiteral("SizeForm1")), option);
+        Form1 *g = newWindow();
+        QCOMPARE(g->windowState() & minMax, Qt::WindowStates(Qt::WindowMinimized));
+        // ... which is written when a window closes or the program quits.
+        g->showNormal();
+        QVERIFY(g->close());
         QCOMPARE(LireOption(QStringLiteral("SizeForm1")), QStringLiteral("0"));
+        f->showMaximized();
+        QVERIFY(frame->close());
+        QCOMPARE(LireOption(QStringLiteral("SizeForm1")), QStringLiteral("2"));
+    }
+
+    // A window restored from maximised or minimised, or opened normal, gets a usable size inside
+    // the frame, never just its title bar.
+    void restoredWindowSize_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("opened normal") << "0";
+        QTest::newRow("restored from minimised") << "1";
+        QTest::newRow("restored from maximised") << "2";
+    }
+    void restoredWindowSize()
+    {
+        QFETCH(QString, option);
+        frame.reset();
+        EcrireOption(QStringLiteral("SizeForm1"), option);
+        frame = std::make_unique<MDIForm1>();
+        frame->resize(1000, 700);
+        frame->show();
+        Form1 *f = newWindow();
+        f->showNormal();
+        const QSize area = frame->MDIArea->viewport()->size();
+        QVERIFY2(f->width() >= area.width() / 2 && f->height() >= area.height() / 2,
+                 qPrintable(QStringLiteral("%1x%2 in %3x%4").arg(f->width()).arg(f->height()).arg(area.width()).arg(area.height())));
+        QVERIFY(f->width() <= area.width() && f->height() <= area.height());
+        // The minimum sizes still hold.
+        f->resize(10, 10);
+        QVERIFY(f->width() >= Twips::toPixelsX(400, f) && f->height() >= Twips::toPixelsY(800, f));
+    }
+
+    // New windows cascade inside the frame instead of being pushed out of sight beside the others.
+    void newWindowsStayInsideTheFrame()
+    {
+        frame->resize(1000, 700);
+        QSet<int> lefts;
+        for (int i = 0; i < 6; ++i) {
+            Form1 *f = newWindow();
+            QVERIFY2(frame->MDIArea->viewport()->rect().contains(f->geometry()),
+                     qPrintable(QStringLiteral("window %1 at %2,%3").arg(i).arg(f->x()).arg(f->y())));
+            lefts.insert(f->x());
+        }
+        QVERIFY(lefts.size() > 1);
     }
 
     // ---- layout

@@ -41,6 +41,8 @@ private slots:
     void dialogCycle_data();
     void dialogCycle();
     void dialogPreviewOnlyChangesItself();
+    void qtTranslations_data();
+    void qtTranslations();
 
 private:
     QString userLang() const { return Paths::userDataFolder() + QStringLiteral("lang/"); }
@@ -280,10 +282,11 @@ void TstLang::dialogCycle_data()
     QTest::addColumn<QString>("option");     // KVLLangue afterwards ("<unset>" when not written)
     QTest::addColumn<QString>("fileAfter");  // language name current afterwards, "" for none
     QTest::addColumn<int>("langChanges");
-    QTest::newRow("preview then cancel") << "English" << "btAnnuler" << "<unset>" << "" << 0;
-    QTest::newRow("preview then close box") << "English" << "close" << "<unset>" << "" << 0;
-    QTest::newRow("OK") << "English" << "btOK" << "English" << "English" << 1;
-    QTest::newRow("OK with no row") << "" << "btOK" << "" << "" << 1;
+    QTest::addColumn<QString>("qtCancel");   // Qt's own "Cancel" button afterwards
+    QTest::newRow("preview then cancel") << "English" << "btAnnuler" << "<unset>" << "" << 0 << "Annuler";
+    QTest::newRow("preview then close box") << "English" << "close" << "<unset>" << "" << 0 << "Annuler";
+    QTest::newRow("OK") << "English" << "btOK" << "English" << "English" << 1 << "Cancel";
+    QTest::newRow("OK with no row") << "" << "btOK" << "" << "" << 1 << "Annuler";
 }
 
 void TstLang::dialogCycle()
@@ -293,6 +296,8 @@ void TstLang::dialogCycle()
     QFETCH(QString, option);
     QFETCH(QString, fileAfter);
     QFETCH(int, langChanges);
+    QFETCH(QString, qtCancel);
+    QVERIFY(ChargerTraductionsQt());
     writeFile(userLang() + "English.ini", {"[frmLang]", "Caption=Change Language", "Label1_C=Select a language"});
     writeFile(progLang() + "Deutsch.ini", {"[frmLang]", "Caption=Sprache"});
 
@@ -331,6 +336,36 @@ void TstLang::dialogCycle()
     const QString expectedFile = fileAfter.isEmpty() ? QString() : userLang() + fileAfter + ".ini";
     QCOMPARE(FichierLangue(), expectedFile);
     if (calls) QCOMPARE(fileAtLangChange, expectedFile);
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), qtCancel);
+}
+
+// Qt's own texts follow the program's language: French for the built-in texts, the language a
+// file's name names, English (Qt untranslated) for a name that names none.
+void TstLang::qtTranslations_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("cancel");
+    QTest::newRow("built-in French") << "" << "fr" << "Annuler";
+    QTest::newRow("default.ini") << "default.ini" << "fr" << "Annuler";
+    QTest::newRow("English") << "English.ini" << "en" << "Cancel";
+    QTest::newRow("own name") << "Deutsch.ini" << "de" << "Abbrechen";
+    QTest::newRow("English name, any case") << "german.ini" << "de" << "Abbrechen";
+    QTest::newRow("code") << "pt_BR.ini" << "pt" << "Cancelar";
+    QTest::newRow("unknown") << "Klingon.ini" << "C" << "Cancel";
+}
+
+void TstLang::qtTranslations()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, language);
+    QFETCH(QString, cancel);
+    QVERIFY(ChargerTraductionsQt());   // French first: a language without Qt texts must undo it
+    setFichierLangue(file.isEmpty() ? QString() : progLang() + file);
+    const QLocale locale = LocaleDeLangue(FichierLangue());
+    QCOMPARE(locale.language() == QLocale::C ? QStringLiteral("C") : locale.name().section(u'_', 0, 0), language);
+    QCOMPARE(ChargerTraductionsQt(), language != "C");
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
 }
 
 void TstLang::dialogPreviewOnlyChangesItself()

@@ -3,6 +3,7 @@
 #include "Helpers.h"
 #include "IconRegistry.h"
 #include "MDIForm1.h"
+#include "ModalDriver.h"
 #include "Options.h"
 #include "Paths.h"
 #include "PluginHost.h"
@@ -17,6 +18,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTabBar>
 #include <QToolBar>
 #include <QtTest>
@@ -176,6 +178,33 @@ private slots:
         QTRY_COMPARE(frame->menuBar()->actions().size(), 5);
     }
 
+    // The window just opened counts its own tab, which its creator adds after its activation.
+    void closeAllOfferedWithTwoWindows()
+    {
+        Form1 *a = newWindow(QStringLiteral("a.kvl"));
+        QVERIFY(!a->mFermerTout->isVisible() && !a->mEnregistrerTout->isVisible());
+        Form1 *b = newWindow(QStringLiteral("b.kvl"));
+        QCOMPARE(frame->activeCategoryWindow(), b);
+        QVERIFY(b->mFermerTout->isVisible() && b->mEnregistrerTout->isVisible());
+        QVERIFY(b->close());
+        QTRY_COMPARE(frame->activeCategoryWindow(), a);
+        QVERIFY(!a->mFermerTout->isVisible());
+    }
+
+    // Ctrl+W closes the active category: the sub-window's own menu must not claim it too.
+    void ctrlWClosesTheCategory()
+    {
+        newWindow(QStringLiteral("a.kvl"));
+        QPointer<Form1> b = newWindow(QStringLiteral("b.kvl"));
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+        QCOMPARE(frame->activeCategoryWindow(), b.data());
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_W,
+                        Qt::ControlModifier);
+        QTRY_VERIFY(b.isNull());
+        QCOMPARE(frame->TabsCount(), 1);
+    }
+
     // ---- toolbars
 
     void toolbarSwitch()
@@ -206,6 +235,7 @@ private slots:
     {
         QStringList words;
         Routines().ExecuterCommande = [&](const QString &w) { words << w; };
+        frame->majToolbars();
         QAction *grille = frame->toolbarButton(frame->Toolbar2, QStringLiteral("grille"));
         frame->setButtonValue(QStringLiteral("grille"), true);
         grille->trigger();
@@ -213,6 +243,63 @@ private slots:
         QCOMPARE(words, (QStringList{"grille", "ouvrir"}));
         QVERIFY(grille->isChecked());   // only the command changes the pressed state
         QCOMPARE(frame->toolbarButton(frame->Toolbar2, QStringLiteral("aide"))->toolTip(), QStringLiteral("Afficher l'aide"));
+    }
+
+    // Without the command dispatcher only the buttons whose command exists work; the others are
+    // disabled, as the menu items are.
+    void toolbarButtonsWithoutDispatcher()
+    {
+        ScriptedQuestions q;   // the tip window reports the missing tips file
+        int opened = 0;
+        Routines().OuvrirCategorieDialogue = [&] { ++opened; };
+        frame->majToolbars();
+        for (QToolBar *bar : {frame->Toolbar1, frame->Toolbar2}) {
+            for (const char *key : {"addentree", "delentree", "addcat", "save", "print", "preter", "grille", "commentaire"})
+                QVERIFY2(!frame->toolbarButton(bar, QLatin1String(key))->isEnabled(), key);
+            for (const char *key : {"ouvrir", "apropos", "aide", "image"})
+                QVERIFY2(frame->toolbarButton(bar, QLatin1String(key))->isEnabled(), key);
+        }
+        frame->toolbarButton(frame->Toolbar1, QStringLiteral("ouvrir"))->trigger();
+        QCOMPARE(opened, 1);
+        QStringList shown;
+        for (const char *key : {"apropos", "aide"}) {
+            onNextModal([&](QWidget *w) {
+                shown << w->objectName();
+                w->close();
+            });
+            frame->toolbarButton(frame->Toolbar2, QLatin1String(key))->trigger();
+        }
+        QCOMPARE(shown, (QStringList{"frmTip", "About"}));
+        // The picture button works on the active window.
+        Form1 *a = newWindow(QStringLiteral("a.kvl"));
+        QVERIFY(a->mAfficherImages->isChecked());
+        frame->toolbarButton(frame->Toolbar1, QStringLiteral("image"))->trigger();
+        QVERIFY(!a->mAfficherImages->isChecked());
+        QVERIFY(!frame->toolbarButton(frame->Toolbar2, QStringLiteral("image"))->isChecked());
+        // Entry routines installed later enable their buttons at the next refresh; they work on
+        // the active category.
+        QList<KvlClass *> worked;
+        Routines().AjouterEntree = [&](KvlClass *c) { return worked << c, true; };
+        Routines().EditerEntrees = [&](KvlClass *c, bool several, bool navigation) {
+            return worked << (several && navigation ? c : nullptr), true;
+        };
+        Routines().SupprimerEntrees = [&](KvlClass *c) { worked << c; };
+        frame->majToolbars();
+        for (const char *key : {"addentree", "editentree", "delentree"})
+            frame->toolbarButton(frame->Toolbar1, QLatin1String(key))->trigger();
+        QCOMPARE(worked, (QList<KvlClass *>{a->mykvl, a->mykvl, a->mykvl}));
+    }
+
+    void buttonsReleasedWhenTheLastCategoryCloses()
+    {
+        newWindow(QStringLiteral("a.kvl"));
+        newWindow(QStringLiteral("b.kvl"));
+        for (const char *key : {"grille", "image"})
+            QVERIFY(frame->toolbarButton(frame->Toolbar1, QLatin1String(key))->isChecked());
+        FermerCategories();
+        QTRY_COMPARE(frame->categoryWindows().size(), 0);
+        for (QToolBar *bar : {frame->Toolbar1, frame->Toolbar2})
+            for (const char *key : {"grille", "image"}) QVERIFY2(!frame->toolbarButton(bar, QLatin1String(key))->isChecked(), key);
     }
 
     // ---- temp root

@@ -3,16 +3,57 @@
 #include "ModalDriver.h"
 #include "ScriptedQuestions.h"
 #include "TestEnv.h"
+#include "TestFiles.h"
 #include "Twips.h"
+#include "WindowTranslator.h"
 #include "frmInputText.h"
 #include "frmMsg.h"
+#include "modLang.h"
 #include "QtQuestions.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QTextDocument>
 #include <QtTest>
+
+#include <cstring>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+// Root reads any file whatever its mode: for as long as it lives, this thread loses the
+// capabilities that bypass file permissions, so a file of mode 000 really cannot be read.
+class PermissionsApply
+{
+public:
+    PermissionsApply()
+    {
+        if (geteuid() != 0) return;
+        if (syscall(SYS_capget, &m_header, m_saved) != 0) return;
+        __user_cap_data_struct reduced[2];
+        std::memcpy(reduced, m_saved, sizeof reduced);
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_active = syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    ~PermissionsApply()
+    {
+        if (m_active) syscall(SYS_capset, &m_header, m_saved);
+    }
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_active = false;
+};
+
+} // namespace
 
 class TestMessageBoxes : public QObject
 {
@@ -28,12 +69,17 @@ private slots:
     void messageKinds_data();
     void messageKinds();
     void messageLayout();
+    void messageGrowsToItsText_data();
+    void messageGrowsToItsText();
     void inputBox_data();
     void inputBox();
     void inputBoxLayout();
     void throughQuestionInterface();
     void folderDialog_data();
     void folderDialog();
+    void unreadableLanguageFile();
+    void fileDialogFilterPosition_data();
+    void fileDialogFilterPosition();
 
 private:
     std::unique_ptr<TestEnv> env;
@@ -126,6 +172,62 @@ void TestMessageBoxes::messageLayout()
     QVERIFY(f.close());
 }
 
+void TestMessageBoxes::messageGrowsToItsText_data()
+{
+    QTest::addColumn<QString>("text");
+    const QString path = "/home/utilisateur/Documents/Collections/Musique/Vinyles_et_disques_compacts/"
+                         "Korvalo/sauvegardes/2024/mes_disques_de_collection.kvl";
+    QTest::newRow("short: design layout") << "Voulez-vous enregistrer ?";
+    QTest::newRow("long path") << "Le fichier '" + path + "' n'a pas pu être ouvert.\r\n"
+                                  "Vérifiez qu'il existe et que vous avez le droit de le lire.";
+    QTest::newRow("many lines") << QString("Ligne\r\n").repeated(12);
+    QTest::newRow("taller than the screen") << QString(path + "\r\n").repeated(200);
+}
+
+// The box shows its whole text, within the screen; buttons keep their places relative to the
+// box's bottom and centre. A short text keeps the design layout.
+void TestMessageBoxes::messageGrowsToItsText()
+{
+    QFETCH(QString, text);
+    QRect label, yes, cancel, available;
+    QSize box;
+    QFont font;
+    onNextModal([&](QWidget *w) {
+        box = w->size();
+        available = w->screen()->availableGeometry();
+        label = w->findChild<QLabel *>("Label1")->geometry();
+        font = w->findChild<QLabel *>("Label1")->font();
+        yes = w->findChild<QPushButton *>("btYes")->geometry();
+        cancel = w->findChild<QPushButton *>("btCancel")->geometry();
+        w->findChild<QPushButton *>("btYes")->click();
+    });
+    QCOMPARE(AfficheMessage(text, 3, "Korvalo"), 6);
+
+    const frmMsg design;
+    if (text.size() < 30) {
+        QCOMPARE(box, design.size());
+        QCOMPARE(label, design.Label1->geometry());
+        QCOMPARE(yes, design.btYes->geometry());
+        return;
+    }
+    QVERIFY(box.width() >= design.width() && box.height() >= design.height() && box != design.size());
+    QVERIFY(box.width() <= available.width() && box.height() <= available.height());
+    QTextDocument doc;
+    doc.setDefaultFont(font);
+    doc.setDocumentMargin(0);
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    doc.setDefaultTextOption(wrap);
+    doc.setPlainText(QString(text).replace("\r\n", "\n"));
+    doc.setTextWidth(label.width());
+    if (QTest::currentDataTag() != QByteArray("taller than the screen"))
+        QVERIFY2(doc.size().height() <= label.height() + 2,
+                 qPrintable(QStringLiteral("%1 > %2").arg(doc.size().height()).arg(label.height())));
+    QVERIFY(yes.top() > label.bottom());
+    QCOMPARE(box.height() - yes.top(), design.height() - design.btYes->y());
+    QVERIFY(qAbs((box.width() / 2 - cancel.left()) - (design.width() / 2 - design.btCancel->x())) <= 1);
+}
+
 void TestMessageBoxes::inputBox_data()
 {
     QTest::addColumn<QStringList>("steps");
@@ -208,6 +310,80 @@ void TestMessageBoxes::folderDialog()
     const QString got = ParcourirRepertoire(nullptr, "Choisir un dossier", initial);
     QCOMPARE(selected, QStringList{initial.chopped(1)});
     QCOMPARE(got, accept ? initial.chopped(1) : QString());
+}
+
+// A language file that cannot be read is reported once by the real message box, which must not
+// translate itself through that same file again; the program goes on with its French texts.
+void TestMessageBoxes::unreadableLanguageFile()
+{
+    const QString folder = env->programFolder() + "lang/";
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + "Bloque.ini";
+    QVERIFY(TestFiles::writeAll(file, "[frmMsg]\r\nbtYes_C=Yes\r\n[fixture]\r\nlbl_C=Title\r\n"));
+    QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions()));
+    PermissionsApply permissions;
+    QVERIFY(!QFile(file).open(QIODevice::ReadOnly));
+    QVERIFY(ChangeLangue("Bloque"));
+
+    QWidget window;
+    window.setObjectName("fixture");
+    for (const char *name : {"lbl", "lbl2", "lbl3"}) (new QLabel("Titre", &window))->setObjectName(name);
+
+    // Answers every box that shows up, keeping what each one said.
+    QStringList shown;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<frmMsg *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        shown << box->Label1->text() + " / " + box->btYes->text();
+        box->btYes->click();
+    });
+    answer.start(10);
+    AppliqueLangue(&window);
+    const QString message = Msg(71);
+    answer.stop();
+
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].startsWith("ERREUR INIProfileRead ") && shown[0].endsWith(" / Oui"), qPrintable(shown[0]));
+    QCOMPARE(FichierLangue(), QString());
+    QCOMPARE(window.findChild<QLabel *>("lbl")->text(), QStringLiteral("Titre"));
+    QCOMPARE(message, QStringLiteral("Ouvrir une Categorie"));
+}
+
+void TestMessageBoxes::fileDialogFilterPosition_data()
+{
+    QTest::addColumn<int>("chosen");
+    QTest::newRow("first of two equal filters") << 3;
+    QTest::newRow("second of two equal filters") << 4;
+    QTest::newRow("after them") << 5;
+}
+
+// The real file dialog reports the filter chosen by its place, also when two plug-ins give the
+// same filter text.
+void TestMessageBoxes::fileDialogFilterPosition()
+{
+    QFETCH(int, chosen);
+    const QString folder = env->newFolder("filtres");
+    QVERIFY(TestFiles::writeAll(folder + "liste.txt", "x"));
+    FileDialogRequest r;
+    r.filter = "(*.*)|*.*|Korvalo 2/1.5|*.kvl|Texte|*.txt|Texte|*.txt|Tableur|*.txt;*.xls";
+    r.filterIndex = 2;
+    r.initialDir = folder;
+    QStringList shown;
+    onNextModal([&](QWidget *w) {
+        auto *d = qobject_cast<QFileDialog *>(w);
+        QVERIFY(d);
+        shown = d->nameFilters();
+        d->selectNameFilter(shown.value(chosen - 1));
+        d->selectFile(folder + "liste.txt");
+        QMetaObject::invokeMethod(d, "accept");
+    });
+    const FileDialogResult res = questions().fileDialog(r);
+    QCOMPARE(shown.size(), 5);
+    QCOMPARE(shown[2], QStringLiteral("Texte (*.txt)"));
+    QVERIFY(res.accepted);
+    QCOMPARE(res.filterIndex, chosen);
+    QCOMPARE(res.files, QStringList{folder + "liste.txt"});
 }
 
 void TestMessageBoxes::twips()

@@ -9,6 +9,7 @@
 #include "PluginHost.h"
 #include "RecentFiles.h"
 #include "RecentFilesMenu.h"
+#include "Sauver.h"
 #include "SauverTout.h"
 #include "ScriptedQuestions.h"
 #include "TableFile.h"
@@ -63,9 +64,12 @@ private slots:
     void dialogFilterIndexOneAsksAgain();
     void dialogOneOfTwoAlreadyOpen();
     void dialogSingleFailureShowsDialogAgain();
+    void saveAsOntoAnOpenFile();
     void pluginImport_data();
     void pluginImport();
     void recentItemOpens();
+    void recentCaptions_data();
+    void recentCaptions();
     void saveAllCaptions();
     void closeAsksToSave();
 
@@ -88,6 +92,9 @@ private:
 void TestOpen::initTestCase()
 {
     env = std::make_unique<TestEnv>();
+    // The Open dialog starts in the user's documents folder.
+    qputenv("HOME", QFile::encodeName(env->root() + QStringLiteral("home")));
+    QVERIFY(QDir().mkpath(env->root() + QStringLiteral("home/Documents")));
     tempRoot = env->newFolder("temp");
     files = env->newFolder("files");
     EcrireOption("TempFolder", tempRoot);
@@ -458,7 +465,7 @@ void TestOpen::dialogFilterAndFolder()
     QVERIFY(r.filter.startsWith("(*.*)|*.*|Korvalo 2/1.5|*.kvl|Korvalo 1.4|*.kvl"));
     QCOMPARE(r.filterIndex, 2);
     QVERIFY(r.multiSelect);
-    QCOMPARE(r.initialDir, env->programFolder());
+    QCOMPARE(r.initialDir, env->root() + QStringLiteral("home/Documents/"));
     QCOMPARE(LireOption("OpenInitDir"), files);
     QVERIFY(windowFor(file));
 
@@ -580,6 +587,31 @@ void TestOpen::recentItemOpens()
     QVERIFY(!FichiersRecents().contains(gone));
 }
 
+void TestOpen::recentCaptions_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("caption");
+    const QString sixty = "/home/lea/" + QString(44, u'd') + "/a.kvl";
+    QTest::newRow("short") << "/x/cds.kvl" << "/x/cds.kvl";
+    QTest::newRow("60 characters") << sixty << sixty;
+    QTest::newRow("61 characters") << sixty + "x" << sixty.left(28) + "..." + (sixty + "x").right(29);
+    QTest::newRow("long, with &") << "/home/lea/Rock & Pop/" + QString(50, u'c') + "/Disques & CD.kvl"
+                                  << "/home/lea/Rock && Pop/ccccccc...cccccccccccc/Disques && CD.kvl";
+}
+
+// Long paths are cut in the middle in the menu; the item keeps and opens the whole path.
+void TestOpen::recentCaptions()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, caption);
+    EcrireOption("FRecent1", path);
+    MajMenuRecent(frame.get());
+    QAction *item = frame->mRecent[0];
+    QCOMPARE(item->text(), caption);
+    QCOMPARE(item->statusTip(), path);
+    QCOMPARE(item->property("Tag").toString(), path);
+}
+
 void TestOpen::saveAllCaptions()
 {
     const QString a = makeCategory("tout-a.kvl", "2");
@@ -615,6 +647,23 @@ void TestOpen::closeAsksToSave()
     QCOMPARE(q.texts("platformMessage").size(), 1);
     q.platformAnswers << MsgBox::No;
     QVERIFY(f->close());
+}
+
+// Save-as refuses the file of another open category window (the name typed gets ".kvl"), not the
+// category's own file.
+void TestOpen::saveAsOntoAnOpenFile()
+{
+    const QString a = makeCategory("tenu.kvl", "2");
+    const QString b = makeCategory("libre.kvl", "2");
+    QVERIFY(OuvrirFichier(a, 2, true));
+    QVERIFY(OuvrirFichier(b, 2, true));
+    ScriptedQuestions q;
+    q.fileAnswers << ScriptedQuestions::files({files + "tenu"}, 2) << ScriptedQuestions::files({b}, 2);
+    q.messageAnswers << 1 << 6;   // msg48 seen; msg59: replace its own file
+    QVERIFY(SauverCategorie(windowFor(b)->mykvl, true, true));
+    QCOMPARE(q.texts("message"), (QStringList{Msg(48) + "\r\n" + a, Msg(59)}));
+    QCOMPARE(windowFor(b)->mykvl->CheminReel(), b);
+    QVERIFY(windowFor(a));
 }
 
 QTEST_MAIN(TestOpen)

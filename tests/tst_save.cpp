@@ -2,6 +2,7 @@
 #include "Helpers.h"
 #include "KvlClass.h"
 #include "Options.h"
+#include "Paths.h"
 #include "RecentFiles.h"
 #include "Sauver.h"
 #include "ScriptedQuestions.h"
@@ -11,6 +12,7 @@
 #include "ccZip.h"
 #include "modLang.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QtTest>
@@ -111,6 +113,8 @@ private slots:
     void format14KeptAcrossSaves();
     void saveAsQuestions_data();
     void saveAsQuestions();
+    void saveAsTypedName_data();
+    void saveAsTypedName();
     void cancelledSaveAsKeepsPath();
     void readOnlyAnsweredNo();
     void readOnlyAnsweredYes();
@@ -138,6 +142,9 @@ private:
 void TestSave::initTestCase()
 {
     env = std::make_unique<TestEnv>();
+    // The save-as dialog starts in the user's documents folder.
+    qputenv("HOME", QFile::encodeName(env->root() + QStringLiteral("home")));
+    QVERIFY(QDir().mkpath(env->root() + QStringLiteral("home/Documents")));
     root = env->newFolder("temp");
     setDossierTemp(root);
 }
@@ -292,7 +299,8 @@ void TestSave::newCategoryThroughSaveAs()
     QCOMPARE(r.title, Msg(72));
     QCOMPARE(r.filter, QString("(*.*)|*.*|Korvalo 2/1.5|*.kvl|Korvalo 1.4|*.kvl"));
     QCOMPARE(r.filterIndex, 2);
-    QCOMPARE(r.initialDir, env->programFolder());
+    QCOMPARE(r.initialDir, env->root() + QStringLiteral("home/Documents/"));
+    QCOMPARE(Paths::documentsFolder(), r.initialDir);
     QCOMPARE(q.texts("message"), QStringList{Msg(46)});
     QCOMPARE(LireOption("SaveInitDir"), dir);
 
@@ -360,6 +368,63 @@ void TestSave::saveAsQuestions()
         QVERIFY(c.kvl.CheminReel().isEmpty());
         QVERIFY(c.kvl.IlFautSauver());
     }
+}
+
+void TestSave::saveAsTypedName_data()
+{
+    // What the user typed and chose, what already lies there, the answers to the questions; the
+    // file written (relative to the folder, "" for none) and the questions asked.
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("filterIndex");
+    QTest::addColumn<QString>("existing");   // "", "file", "read-only" or "open" (in another window)
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QList<int>>("messages");
+    QTest::newRow("extension added") << "cds" << 2 << "" << QList<int>{} << "cds.kvl" << QList<int>{};
+    QTest::newRow("extension added, format 1.4") << "cds" << 3 << "" << QList<int>{6} << "cds.kvl" << QList<int>{61};
+    QTest::newRow("own extension kept") << "cds.txt" << 2 << "" << QList<int>{} << "cds.txt" << QList<int>{};
+    QTest::newRow("added name exists, replaced") << "cds" << 2 << "file" << QList<int>{6} << "cds.kvl" << QList<int>{59};
+    QTest::newRow("added name exists, kept") << "cds" << 2 << "file" << QList<int>{7} << "" << QList<int>{59};
+    QTest::newRow("added name read-only") << "cds" << 2 << "read-only" << QList<int>{6, 6} << "cds.kvl" << QList<int>{59, 60};
+    QTest::newRow("added name open elsewhere") << "cds" << 2 << "open" << QList<int>{} << "" << QList<int>{48};
+}
+
+// The questions about the file are asked about the name that is written.
+void TestSave::saveAsTypedName()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, filterIndex);
+    QFETCH(QString, existing);
+    QFETCH(QList<int>, answers);
+    QFETCH(QString, written);
+    QFETCH(QList<int>, messages);
+    const QString dir = env->newFolder(QStringLiteral("typed-%1").arg(QTest::currentDataTag()).replace(u' ', u'_'));
+    const QString withExtension = dir + QStringLiteral("cds.kvl");
+    if (existing == "file" || existing == "read-only") QVERIFY(writeAll(withExtension, "old"));
+    if (existing == "read-only") QVERIFY(QFile::setPermissions(withExtension, QFile::ReadOwner));
+    Category c(newFolder(), QString(), QString());
+    setCategorieOuverte([&](const QString &path, const KvlClass *category) {
+        return existing == "open" && path == withExtension && category == &c.kvl;
+    });
+    ScriptedQuestions q;
+    q.fileAnswers << ScriptedQuestions::files({dir + typed}, filterIndex);   // the next dialog is cancelled
+    for (int a : answers) q.messageAnswers << a;
+    const bool saved = SauverCategorie(&c.kvl, true, true);
+    setCategorieOuverte(nullptr);
+
+    QStringList expected;
+    for (int m : messages) expected << (m == 48 ? Msg(48) + "\r\n" + withExtension : Msg(m));
+    QCOMPARE(q.texts("message"), expected);
+    QCOMPARE(saved, !written.isEmpty());
+    if (saved) {
+        QCOMPARE(c.kvl.CheminReel(), dir + written);
+        QVERIFY(filterIndex == 3 ? isFormat14(dir + written) : isArchive(dir + written));
+    } else {
+        QCOMPARE(q.fileRequests.size(), 2);
+        QCOMPARE(q.fileRequests[1].fileName, withExtension);
+    }
+    QVERIFY(!QFile::exists(dir + typed) || typed == written);
+    if (existing == "file" && !saved) QCOMPARE(readAll(withExtension), QByteArray("old"));
 }
 
 void TestSave::cancelledSaveAsKeepsPath()

@@ -1,5 +1,6 @@
 #include "About.h"
 #include "BuildInfo.h"
+#include "DialogFrame.h"
 #include "IconRegistry.h"
 #include "IniFile.h"
 #include "Questions.h"
@@ -51,7 +52,7 @@ QPixmap banniere(int width, int height)
 } // namespace
 
 About::About(QWidget *parent)
-    : QDialog(parent)
+    : QDialog(parent, DialogFrameFlags | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("About"));
     setWindowTitle(QStringLiteral("A propos de Korvalo"));
@@ -114,6 +115,7 @@ About::About(QWidget *parent)
     root->addWidget(Picture2);
     root->addLayout(middle, 1);
     root->addLayout(buttons);
+    root->setSizeConstraint(QLayout::SetFixedSize);
 
     Form_Load();
 }

@@ -10,6 +10,7 @@
 #include "RecentFiles.h"
 #include "RecentFilesMenu.h"
 #include "TextCodec.h"
+#include "modLang.h"
 #include "frmPresent2.h"
 #include "frmTip.h"
 
@@ -22,7 +23,7 @@ QString Demarrage::LigneDeCommande(const QStringList &arguments)
 
 QString Demarrage::CheminKorvaloIni()
 {
-    return Paths::userDataFolder() + QStringLiteral("Korvalo.ini");
+    return Paths::korvaloIni();
 }
 
 void Demarrage::CreerKorvaloIni()
@@ -44,6 +45,8 @@ bool Demarrage::Main(const QString &ligne)
     if (decimalNumber(LireOption(QStringLiteral("VerrifAssociation"), 1)) == 1) associerExtension();
 
     m_fenetre = chargerFenetre();
+    // The main window's load chose the language: Qt's own dialogs and menus speak it too.
+    ChargerTraductionsQt();
     bool running = true;
     InstanceClass *instance = m_fenetre ? m_fenetre->My_Instance : nullptr;
     if (instance && instance->PrevInstace()) {

@@ -39,6 +39,18 @@ bool saveRunning()
     return Routines().EnregistrementEnCours && Routines().EnregistrementEnCours();
 }
 
+// The size of a window that is not maximised: the frame's client area less a margin, so that
+// the window's edges show; a default while the frame is not laid out yet.
+QSize tailleNormale(const QMdiArea *area, const QSize &minimum)
+{
+    QSize s(Twips::toPixelsX(9600, area), Twips::toPixelsY(6300, area));
+    if (area && area->isVisible()) {
+        const QSize client = area->viewport()->size();
+        s = client - client / 8;
+    }
+    return s.expandedTo(minimum);
+}
+
 } // namespace
 
 Form1::Form1(MDIForm1 *frame) : QMdiSubWindow(nullptr), m_frame(frame)
@@ -48,6 +60,8 @@ Form1::Form1(MDIForm1 *frame) : QMdiSubWindow(nullptr), m_frame(frame)
     setWindowIcon(IconRegistry::ImageList1(QStringLiteral("icofile")));
     setMinimumSize(qMax(minimumSizeHint().width(), Twips::toPixelsX(400, this)),
                    qMax(minimumSizeHint().height(), Twips::toPixelsY(800, this)));
+    // The program's own shortcuts (Ctrl+W closes the category) win over the window menu's.
+    for (QAction *a : systemMenu()->actions()) a->setShortcuts({});
     creerControles();
     creerMenus();
     Form_Load();
@@ -338,11 +352,17 @@ void Form1::Form_Load()
     AppliqueLangue(this);
     majStatus();
 
+    // Also a window that opens maximised or minimised: its normal size is where it comes back to.
+    // Sized before it joins the frame, which places it by that size.
+    resize(tailleNormale(m_frame ? m_frame->MDIArea : nullptr, minimumSize()));
+    int state = 0;
     if (m_frame) {
         m_frame->registerCategoryWindow(this);
         m_frame->MDIArea->addSubWindow(this);
+        state = m_frame->EtatForm1();
+    } else {
+        state = MDIForm1::LireEtatForm1();
     }
-    const std::optional<double> state = decimalNumber(LireOption(QStringLiteral("SizeForm1"), 2));
     if (state == 1) showMinimized();
     else if (state == 2) showMaximized();
     else showNormal();
@@ -382,10 +402,15 @@ void Form1::Form_Activate()
         m_frame->TabClickEnabled = true;
     }
     RedrawAll(true);
+    majFermerTout();
+    if (m_frame) mGrandesIcones->setChecked(m_frame->mGrandesIcones->isChecked());
+}
+
+void Form1::majFermerTout()
+{
     const bool several = m_frame && m_frame->TabsCount() >= 2;
     mFermerTout->setVisible(several);
     mEnregistrerTout->setVisible(several);
-    if (m_frame) mGrandesIcones->setChecked(m_frame->mGrandesIcones->isChecked());
 }
 
 QString Form1::panelText(int panel) const
@@ -532,7 +557,9 @@ void Form1::Form_Resize()
 {
     Degrade->resize(Degrade->width(), height());
     RedrawAll(true);
-    EcrireOption(QStringLiteral("SizeForm1"), isMinimized() ? 1 : isMaximized() ? 2 : 0);
+    const int state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+    if (m_frame) m_frame->setEtatForm1(state);
+    else EcrireOption(QStringLiteral("SizeForm1"), state);
     const QRect l = ListView1->geometry();
     fOuvrir->move(l.left() + l.width() / 2 - fOuvrir->width() / 2, l.top() + l.height() / 2 - fOuvrir->height() / 2);
     wait->move(fOuvrir->pos());
@@ -605,7 +632,10 @@ void Form1::Form_Unload()
     ListView1->setList(nullptr);
     delete mykvl;
     mykvl = nullptr;
-    if (m_frame) m_frame->TabsRemove(m_tag);
+    if (m_frame) {
+        m_frame->TabsRemove(m_tag);
+        m_frame->EnregistrerEtatForm1();
+    }
 }
 
 void Form1::closeEvent(QCloseEvent *event)

@@ -75,6 +75,8 @@ public:
 
     // ---- steps, public for the main window
     void Form_Activate();
+    // Close all and save all are offered while two or more categories are open.
+    void majFermerTout();
 
     // A new key "a" + Int(s + r × 500) (s seconds since midnight, r random in [0, 1)), drawn
     // again while a key in use has it.

@@ -40,8 +40,11 @@ struct KvlRoutines
     std::function<void()> Configuration;
     // Pops up the tab strip's context menu at a global position.
     std::function<void(const QPoint &globalPos)> MenuOnglet;
-    // Entry and column commands on a category (delete entries, merge, split and duplicate
+    // Entry and column commands on a category (edit and add entries: true when something
+    // changed, so a caller only ever sets IlFautSauver from the result; delete entries, merge, split and duplicate
     // columns, view an entry, fit a list's columns, the batch-copy count: 0 = nothing to paste).
+    std::function<bool(KvlClass *category, bool several, bool navigation)> EditerEntrees;
+    std::function<bool(KvlClass *category)> AjouterEntree;
     std::function<void(KvlClass *category)> SupprimerEntrees;
     std::function<void(KvlClass *category)> FusionnerColonnes;
     std::function<void(KvlClass *category)> SeparerColonne;
@@ -57,5 +60,11 @@ struct KvlRoutines
     std::function<void(KvlClass *category)> EditerPreenregistres;
     // The column chooser; true when the user confirmed a choice.
     std::function<bool(ChoixColonnes &choix)> ChoisirColonnes;
+    // Lending: lend or return the selected entries, the lending statistics, the borrower list
+    // window (modal, no category).
+    std::function<void(KvlClass *category)> PreterEntrees;
+    std::function<void(KvlClass *category)> RendreEntrees;
+    std::function<void(KvlClass *category)> AfficherStatistiques;
+    std::function<void()> frmContacts;
 };
 KvlRoutines &Routines();

@@ -18,6 +18,7 @@
 #include "RecentFiles.h"
 #include "RecentFilesMenu.h"
 #include "frmLang.h"
+#include "frmTip.h"
 #include "modLang.h"
 #include "WindowTranslator.h"
 #include "Twips.h"
@@ -84,6 +85,32 @@ void ouvrirRecent(QAction *item, QWidget *window)
     const QString path = item->property("Tag").toString();
     if (Routines().OuvrirFichier && !path.isEmpty()) Routines().OuvrirFichier(path, 2, true);
     MajMenuRecent(window);
+}
+
+// The toolbar commands the frame runs itself while no command dispatcher is installed, for those
+// whose routine exists already; empty otherwise.
+std::function<void()> commandeDirecte(const QString &word)
+{
+    const KvlRoutines &r = Routines();
+    if (word == QLatin1String("addcat")) return r.NouvelleCategorie;
+    if (word == QLatin1String("ouvrir")) return r.OuvrirCategorieDialogue;
+    if (word == QLatin1String("apropos")) return [] { frmTip::Afficher(true, MDIForm1::instance()); };
+    if (word == QLatin1String("aide")) return [] { About::Afficher(MDIForm1::instance()); };
+    // Those that work on a category do nothing without an active category window.
+    const auto surCategorie = [](std::function<void(Form1 *)> routine) -> std::function<void()> {
+        return [routine] {
+            MDIForm1 *m = MDIForm1::instance();
+            if (Form1 *f = m ? m->activeCategoryWindow() : nullptr) routine(f);
+        };
+    };
+    if (word == QLatin1String("image")) return surCategorie([](Form1 *f) { f->mAfficherImages_Click(); });
+    if (word == QLatin1String("addentree") && r.AjouterEntree)
+        return surCategorie([f = r.AjouterEntree](Form1 *w) { f(w->mykvl); });
+    if (word == QLatin1String("editentree") && r.EditerEntrees)
+        return surCategorie([f = r.EditerEntrees](Form1 *w) { f(w->mykvl, true, true); });
+    if (word == QLatin1String("delentree") && r.SupprimerEntrees)
+        return surCategorie([f = r.SupprimerEntrees](Form1 *w) { f(w->mykvl); });
+    return {};
 }
 
 struct Button
@@ -165,6 +192,7 @@ MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
     setCentralWidget(central);
 
     connect(TabStrip1, &QTabBar::tabBarClicked, this, &MDIForm1::TabStrip1_Click);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &MDIForm1::EnregistrerEtatForm1);
     connect(MDIArea, &QMdiArea::subWindowActivated, this, &MDIForm1::subWindowActivated);
 
     creerMenus();
@@ -178,6 +206,7 @@ MDIForm1::~MDIForm1()
     // The category windows go first, while the frame they report to is whole.
     disconnect(MDIArea, nullptr, this, nullptr);
     for (Form1 *f : categoryWindows()) delete f;
+    EnregistrerEtatForm1();
     setFermerCategoriesHandler(nullptr);
     setLangChangeHandler(nullptr);
     if (g_instance == this) g_instance = nullptr;
@@ -223,6 +252,8 @@ void MDIForm1::Form_Load()
     Toolbar1->setVisible(!large);
     Toolbar2->setVisible(large);
     mGrandesIcones->setChecked(large);
+
+    m_etatForm1 = LireEtatForm1();
 
     ChangeLangue(LireOption(QStringLiteral("KVLLangue"), QStringLiteral("default")));
     AppliqueLangue(this);
@@ -359,6 +390,17 @@ void MDIForm1::majMenus()
 {
     majActionsCommunes(this);
     mConfiguration->setEnabled(bool(Routines().Configuration));
+    majToolbars();
+}
+
+void MDIForm1::majToolbars()
+{
+    const bool dispatcher = bool(Routines().ExecuterCommande);
+    for (QToolBar *bar : {Toolbar1, Toolbar2})
+        for (QAction *a : bar->actions()) {
+            const QString key = a->property("Key").toString();
+            if (!key.isEmpty()) a->setEnabled(dispatcher || bool(commandeDirecte(key)));
+        }
 }
 
 QToolBar *MDIForm1::creerToolbar(const char *name, bool large)
@@ -390,7 +432,9 @@ QToolBar *MDIForm1::creerToolbar(const char *name, bool large)
         // A pressed button shows the state of the active window, which the command sets.
         if (a->isCheckable()) a->setChecked(!a->isChecked());
         const QString key = a->property("Key").toString();
-        if (!key.isEmpty() && Routines().ExecuterCommande) Routines().ExecuterCommande(key);
+        if (key.isEmpty()) return;
+        if (Routines().ExecuterCommande) Routines().ExecuterCommande(key);
+        else if (const std::function<void()> commande = commandeDirecte(key)) commande();
     });
     addToolBar(Qt::TopToolBarArea, bar);
     return bar;
@@ -408,6 +452,27 @@ QAction *MDIForm1::toolbarButton(QToolBar *bar, const QString &key) const
     for (QAction *a : bar->actions())
         if (a->property("Key").toString() == key) return a;
     return nullptr;
+}
+
+int MDIForm1::LireEtatForm1()
+{
+    // Any value other than the numbers 1 and 2 opens windows normal.
+    const std::optional<double> state = decimalNumber(LireOption(QStringLiteral("SizeForm1"), 2));
+    return state == 1 ? 1 : state == 2 ? 2 : 0;
+}
+
+void MDIForm1::setEtatForm1(int state)
+{
+    if (state == m_etatForm1) return;
+    m_etatForm1 = state;
+    m_etatForm1Change = true;
+}
+
+void MDIForm1::EnregistrerEtatForm1()
+{
+    if (!m_etatForm1Change) return;
+    m_etatForm1Change = false;
+    EcrireOption(QStringLiteral("SizeForm1"), m_etatForm1);
 }
 
 void MDIForm1::setButtonValue(const QString &key, bool pressed)
@@ -455,6 +520,7 @@ int MDIForm1::TabsAdd(const QString &key, const QString &caption)
     // The window usually activates before its creator adds its tab: select it now.
     if (Form1 *f = activeCategoryWindow(); f && f->Tag() == key) TabStrip1->setCurrentIndex(i);
     TabClickEnabled = was;
+    for (Form1 *f : categoryWindows()) f->majFermerTout();
     return i + 1;
 }
 
@@ -466,6 +532,12 @@ bool MDIForm1::TabsRemove(const QString &key)
     TabClickEnabled = false;   // removing a tab moves the selection: that is no user click
     TabStrip1->removeTab(i - 1);
     TabClickEnabled = was;
+    for (Form1 *f : categoryWindows()) f->majFermerTout();
+    if (TabStrip1->count() == 0) {
+        // The last category has gone: no window shows grid lines or a picture pane.
+        setButtonValue(QStringLiteral("grille"), false);
+        setButtonValue(QStringLiteral("image"), false);
+    }
     return true;
 }
 
@@ -588,6 +660,7 @@ void MDIForm1::subWindowActivated(QMdiSubWindow *window)
     } else {
         showMenus(m_menus);
     }
+    majToolbars();
 }
 
 void MDIForm1::showMenus(const QList<QMenu *> &menus)
@@ -624,6 +697,7 @@ void MDIForm1::closeEvent(QCloseEvent *event)
             return;
         }
     }
+    EnregistrerEtatForm1();
     event->accept();
 }
 

@@ -83,6 +83,14 @@ public:
     // Closes every category window through its own close handling; goes on when one refuses.
     void fermerCategories();
 
+    // The state a new category window opens in (option SizeForm1: 0 normal, 1 minimised,
+    // 2 maximised). Windows report every change here; the option is written when a window
+    // closes or the program quits, not at every resize.
+    int EtatForm1() const { return m_etatForm1; }
+    static int LireEtatForm1();
+    void setEtatForm1(int state);
+    void EnregistrerEtatForm1();
+
     // The button of a toolbar by key.
     QAction *toolbarButton(QToolBar *bar, const QString &key) const;
     // Sets the pressed state of the buttons keyed so on both toolbars.
@@ -93,6 +101,9 @@ public:
     void mRecent_Click(int index);
     // Enables the items whose routine exists.
     void majMenus();
+    // Enables the toolbar buttons that can run: every one once the command dispatcher exists,
+    // until then those whose command the frame runs itself.
+    void majToolbars();
 
     // The temp root chosen at load from option TempFolder (see the load step).
     static QString ChoisirDossierTemp();
@@ -126,4 +137,6 @@ private:
     QList<QPointer<Form1>> m_forms;
     QString m_tabStripTag;
     QAction *mConfiguration = nullptr;
+    int m_etatForm1 = 2;
+    bool m_etatForm1Change = false;
 };

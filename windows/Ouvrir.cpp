@@ -148,7 +148,7 @@ void OuvrirCategorieDialogue()
     FileDialogRequest req;
     req.mode = FileDialogRequest::Open;
     req.title = Msg(71);
-    req.initialDir = LireOption(QStringLiteral("OpenInitDir"), Paths::programFolder());
+    req.initialDir = LireOption(QStringLiteral("OpenInitDir"), Paths::documentsFolder());
     req.filterIndex = 2;
     req.multiSelect = true;
     req.mustExist = true;
@@ -263,4 +263,9 @@ void InstallerOuvertureSauvegarde()
         return SauverCategorie(category, saveAs, noConfirmation);
     };
     r.EnregistrementEnCours = [] { return EnregistrementEnCours(); };
+    setCategorieOuverte([](const QString &path, const KvlClass *category) {
+        MDIForm1 *frame = MDIForm1::instance();
+        const Form1 *open = frame ? fenetreDejaOuverte(frame, path) : nullptr;
+        return open && open->mykvl != category;
+    });
 }

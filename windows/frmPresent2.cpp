@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QRegion>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -58,6 +59,9 @@ frmPresent2::frmPresent2(QWidget *parent)
 
     oval(this);
     m_compteur = 0.0f;
+
+    // Centred on the screen: at start-up the frame's place is not known yet.
+    move(screen()->availableGeometry().center() - rect().center());
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

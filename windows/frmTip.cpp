@@ -1,4 +1,5 @@
 #include "frmTip.h"
+#include "DialogFrame.h"
 #include "Environment.h"
 #include "Helpers.h"
 #include "IconRegistry.h"
@@ -30,7 +31,7 @@ bool cocheAuDemarrage()
 } // namespace
 
 frmTip::frmTip(QWidget *parent)
-    : QDialog(parent)
+    : QDialog(parent, DialogFrameFlags | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frmTip"));
     setWindowTitle(QStringLiteral("Astuce du jour"));
@@ -88,6 +89,7 @@ frmTip::frmTip(QWidget *parent)
     grid->addWidget(cmdNextTip, 1, 1);
     grid->addWidget(cmdOK, 1, 2);
     grid->setColumnStretch(0, 1);
+    grid->setSizeConstraint(QLayout::SetFixedSize);   // follows the tip's length
 
     // Connected before load sets the box, so that load stores the option as the box shows it.
     connect(chkLoadTipsAtStartup, &QCheckBox::toggled, this, &frmTip::chkLoadTipsAtStartup_Click);

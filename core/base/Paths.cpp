@@ -30,6 +30,17 @@ QString userDataFolder()
     return AjouteBackslash(dir);
 }
 
+QString documentsFolder()
+{
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return AjouteBackslash(!dir.isEmpty() && QDir(dir).exists() ? dir : QDir::homePath());
+}
+
+QString korvaloIni()
+{
+    return userDataFolder() + QStringLiteral("Korvalo.ini");
+}
+
 void setProgramFolderForTesting(const QString &folder)
 {
     overrideFolder() = folder.isEmpty() ? QString() : AjouteBackslash(folder);

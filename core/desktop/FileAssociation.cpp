@@ -9,6 +9,12 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+// A static library's resources are linked in only when asked for, from the global namespace.
+static void initDesktopResources()
+{
+    Q_INIT_RESOURCE(desktop);
+}
+
 namespace FileAssociation {
 
 namespace {
@@ -168,6 +174,24 @@ QString desktopEntryPath()
     return dataHome() + QStringLiteral("applications/korvalo2.desktop");
 }
 
+QString programIconPath()
+{
+    return dataHome() + QStringLiteral("icons/hicolor/scalable/apps/") + QLatin1String(IconName) + QStringLiteral(".svg");
+}
+
+QString fileIconPath()
+{
+    return dataHome() + QStringLiteral("icons/hicolor/scalable/mimetypes/") + QString::fromLatin1(MimeType).replace(u'/', u'-')
+        + QStringLiteral(".svg");
+}
+
+QByteArray iconBytes()
+{
+    initDesktopResources();
+    QFile f(QStringLiteral(":/desktop/korvalo2.svg"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 QString execLine(const QString &program)
 {
     QString quoted = QStringLiteral("\"");
@@ -236,7 +260,6 @@ void AssocierExtension()
 {
     using namespace FileAssociation;
     const QString program = Paths::programFolder() + QStringLiteral("Korvalo2");
-    const QString icon = Paths::programFolder() + QStringLiteral("IcoFile.ico");
 
     const QByteArray mime = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                               "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
@@ -244,6 +267,7 @@ void AssocierExtension()
         + MimeType
         + QByteArrayLiteral("\">\n"
                             "    <comment>Document Korvalo</comment>\n"
+                            "    <icon name=\"application-x-korvalo\"/>\n"
                             "    <glob pattern=\"*.kvl\"/>\n"
                             "  </mime-type>\n"
                             "</mime-info>\n");
@@ -256,7 +280,14 @@ void AssocierExtension()
                                            "MimeType=%3;\n"
                                            "NoDisplay=true\n"
                                            "Terminal=false\n")
-                                .arg(execLine(program), escapeText(icon), QLatin1String(MimeType));
+                                .arg(execLine(program), QLatin1String(IconName), QLatin1String(MimeType));
+
+    // The icons first: the desktop shows them as soon as the entry and the type are known.
+    const QByteArray icon = iconBytes();
+    if (!icon.isEmpty()) {
+        writeIfChanged(programIconPath(), icon);
+        writeIfChanged(fileIconPath(), icon);
+    }
 
     if (writeIfChanged(mimePackagePath(), mime)) runIfPresent(QStringLiteral("update-mime-database"), dataHome() + QStringLiteral("mime"));
     if (writeIfChanged(desktopEntryPath(), desktop.toUtf8()))

@@ -7,8 +7,10 @@
 
 // Registers *.kvl for the current user under $XDG_DATA_HOME (~/.local/share): the package
 // mime/packages/Korvalo2.xml and the entry applications/korvalo2.desktop, whose Exec passes the
-// file path to the Korvalo2 of the program folder, with its IcoFile.ico. The desktop databases
-// are refreshed when their tools are installed and something changed. Every failure is ignored.
+// file path to the Korvalo2 of the program folder, and the program's icon (built into the
+// program) as the scalable hicolor icon of the program and of the file type. The desktop
+// databases are refreshed when their tools are installed and something changed. Every failure
+// is ignored.
 void AssocierExtension();
 
 // The full path of the program that the desktop associates with the file (a relative file is
@@ -18,11 +20,18 @@ QString TrouverExecutable(const QString &file, const QString &folder = QString()
 namespace FileAssociation {
 
 inline constexpr char MimeType[] = "application/x-korvalo";
+inline constexpr char IconName[] = "korvalo2";
 
 // $XDG_DATA_HOME, or ~/.local/share when it is unset or not absolute; ends with "/".
 QString dataHome();
 QString mimePackagePath();
 QString desktopEntryPath();
+// The icon files, in the user's hicolor theme: the program's (apps/korvalo2.svg) and the file
+// type's (mimetypes/application-x-korvalo.svg).
+QString programIconPath();
+QString fileIconPath();
+// The program's icon as built into it (SVG).
+QByteArray iconBytes();
 
 // The Exec value that runs program with the file path (%f), quoted and escaped as the
 // desktop entry format requires.

@@ -129,4 +129,11 @@ bool contains(int number)
     return find(number) != nullptr;
 }
 
+QList<int> numbers()
+{
+    QList<int> out;
+    for (const Entry &e : kMessages) out.append(e.number);
+    return out;
+}
+
 } // namespace MessageTable

@@ -1,6 +1,7 @@
 #pragma once
 // The program's messages: every key "msg<number>" with its French default, kept in one place
 // so that call sites and the recorded defaults of lang/default.ini never drift apart.
+#include <QList>
 #include <QString>
 
 namespace MessageTable {
@@ -11,5 +12,7 @@ namespace MessageTable {
 QString defaultText(int number, int variant = 0);
 // True when the number is one of the program's messages.
 bool contains(int number);
+// Every message number, in increasing order.
+QList<int> numbers();
 
 } // namespace MessageTable

@@ -60,7 +60,13 @@ QStringList nameFiltersFromPairs(const QString &filter)
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(u';', u' ');
-        out.append(parts[i] + QStringLiteral(" (") + patterns.simplified() + u')');
+        QString description = parts[i];
+        // A dialog reports the chosen filter by its text: two plug-ins with the same filter get
+        // texts of their own, so that each is found again at its place.
+        QString text = description + QStringLiteral(" (") + patterns.simplified() + u')';
+        for (int n = 2; out.contains(text); ++n)
+            text = description + QStringLiteral(" [%1] (").arg(n) + patterns.simplified() + u')';
+        out.append(text);
     }
     return out;
 }

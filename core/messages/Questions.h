@@ -72,4 +72,6 @@ void setQuestions(Questions *q);
 void setDefaultQuestions(Questions *q);
 
 // Maps "desc|pattern|desc|pattern" to Qt name filters ("desc (pattern)"), patterns split at ";".
+// Each filter's text is unique ("desc [2] (pattern)" for the second of two equal ones), so its
+// position is found again from the text the dialog reports.
 QStringList nameFiltersFromPairs(const QString &filter);

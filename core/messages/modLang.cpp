@@ -7,8 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QHash>
+#include <QLibraryInfo>
 #include <QMutex>
+#include <QRegularExpression>
+#include <QTranslator>
 
 #include <memory>
 #include <sys/stat.h>
@@ -115,6 +119,20 @@ bool isDefaultLanguageFile(const QString &path)
     return !path.isEmpty() && QFileInfo(path).fileName() == QStringLiteral("default.ini");
 }
 
+// The message box translates itself through the current language file: an unreadable language
+// file would report itself again from inside its own report, without end. The program goes back
+// to its built-in French texts before telling the user once, and a report never starts inside
+// another one.
+void signalerErreurLecture(const QString &path, const QString &error)
+{
+    static bool enCours = false;
+    if (path == current()) current().clear();
+    if (enCours) return;
+    enCours = true;
+    AfficheMessage(QStringLiteral("ERREUR INIProfileRead ") + error, 0, QString());
+    enCours = false;
+}
+
 } // namespace
 
 QString FichierLangue() { return current(); }
@@ -206,6 +224,43 @@ QString DecodeTexteIni(const QString &text)
     return out;
 }
 
+QLocale LocaleDeLangue(const QString &languageFile)
+{
+    if (languageFile.isEmpty() || isDefaultLanguageFile(languageFile)) return QLocale(QLocale::French);
+    const QString name = QFileInfo(languageFile).completeBaseName().trimmed();
+    static const QRegularExpression code(QStringLiteral("^[A-Za-z]{2,3}([_-][A-Za-z]{2,4})?$"));
+    if (code.match(name).hasMatch()) {
+        const QLocale l(name);
+        if (l.language() != QLocale::C) return l;
+    }
+    for (int i = QLocale::C + 1; i <= QLocale::LastLanguage; ++i) {
+        const auto language = QLocale::Language(i);
+        if (name.compare(QLocale::languageToString(language), Qt::CaseInsensitive) == 0
+            || name.compare(QLocale(language).nativeLanguageName(), Qt::CaseInsensitive) == 0)
+            return QLocale(language);
+    }
+    return QLocale::c();
+}
+
+bool ChargerTraductionsQt()
+{
+    static QTranslator *installed = nullptr;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    const QLocale locale = LocaleDeLangue(current());
+    if (locale.language() == QLocale::C) return false;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(locale, QStringLiteral("qt"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    installed = translator.release();
+    QCoreApplication::installTranslator(installed);
+    return true;
+}
+
 void setLangChangeHandler(std::function<void()> handler) { langChangeHandler() = std::move(handler); }
 
 void LangChange()
@@ -216,9 +271,10 @@ void LangChange()
 QString INIProfileRead(const QString &key, const QString &defaultText, const QString &section, const QString &file)
 {
     QString error;
-    const auto ini = parsedIni(profileFile(file), &error);
+    const QString path = profileFile(file);
+    const auto ini = parsedIni(path, &error);
     if (!ini) {
-        AfficheMessage(QStringLiteral("ERREUR INIProfileRead ") + error, 0, QString());
+        signalerErreurLecture(path, error);
         return defaultText;
     }
     bool found = false;

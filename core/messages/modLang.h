@@ -24,6 +24,7 @@
 // value leaves it unchanged. Objects with an empty objectName, or one starting with "qt_"
 // (Qt's own inner widgets), are not translated themselves, but their children are. The walk
 // does not enter other windows (dialogs, MDI sub-windows): they translate themselves.
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -58,6 +59,15 @@ QString CodeTexteIni(const QString &text);
 // Undoes CodeTexteIni in one pass from left to right; any other backslash stays as it is.
 QString DecodeTexteIni(const QString &text);
 
+// The language of Qt's own texts (standard buttons, file dialogs, window menus) that goes with a
+// language file: French for the built-in texts (no file) and for default.ini; otherwise the
+// language the file's name names, in English, in that language or as a code ("English",
+// "Deutsch", "pt_BR"); QLocale::C when the name names none.
+QLocale LocaleDeLangue(const QString &languageFile);
+// Installs Qt's translations for the current language file in place of the ones installed
+// before; true when there is one. Without one Qt speaks English.
+bool ChargerTraductionsQt();
+
 // Full path of lang/default.ini in the per-user data folder.
 QString FichierLangueDefaut();
 
@@ -70,7 +80,8 @@ void LangChange();
 // One INI value (at most 1023 characters), or the default when the key is missing or empty. An
 // empty section stands for "Korvalo2", an empty file for the program folder's Korvalo2.ini. A
 // file that exists but cannot be read is reported ("ERREUR INIProfileRead " + description) and
-// gives the default.
+// gives the default; when it is the current language file, the built-in French texts take its
+// place (FichierLangue becomes empty) before the report, so it is reported once.
 QString INIProfileRead(const QString &key, const QString &defaultText, const QString &section, const QString &file);
 // Writes one INI value in place (same defaults); failures are not reported.
 void INIProfileWrite(const QString &key, const QString &value, const QString &section, const QString &file);

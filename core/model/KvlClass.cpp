@@ -4,7 +4,7 @@
 
 KvlClass::KvlClass(QObject *parent) : QObject(parent)
 {
-    m_korvaloIni = Paths::userDataFolder() + QStringLiteral("Korvalo.ini");
+    m_korvaloIni = Paths::korvaloIni();
 }
 
 void KvlClass::setCheminReel(const QString &path)

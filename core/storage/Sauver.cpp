@@ -21,6 +21,7 @@
 namespace {
 
 bool g_enCours = false;
+CategorieOuverte g_categorieOuverte;
 SaveFeedback *g_feedback = nullptr;
 QList<std::function<void()>> g_apres;
 
@@ -59,20 +60,20 @@ void afficherAttente(KvlClass *category, bool show)
 enum class Dialogue { Choisi, Annule };
 
 // The save-as dialog loop; on Choisi `chosen` and `filterIndex` hold the user's choice.
-Dialogue dialogueEnregistrerSous(QString *chosen, int *filterIndex)
+Dialogue dialogueEnregistrerSous(const KvlClass *category, QString *chosen, int *filterIndex)
 {
     FileDialogRequest req;
     req.mode = FileDialogRequest::Save;
     req.title = Msg(72);
     req.filter = FiltreSauvegarde();
     req.filterIndex = 2;
-    req.initialDir = LireOption(QStringLiteral("SaveInitDir"), Paths::programFolder());
+    req.initialDir = LireOption(QStringLiteral("SaveInitDir"), Paths::documentsFolder());
     req.overwritePrompt = false;   // the loop asks its own question
     req.mustExist = false;
     for (;;) {
         const FileDialogResult res = questions().fileDialog(req);
         if (!res.accepted || res.files.isEmpty()) return Dialogue::Annule;
-        const QString path = res.files.first();
+        const QString path = NomAvecExtension(res.files.first(), res.filterIndex);
         const QString folder = path.left(path.size() - NomFichier(path).size());
         EcrireOption(QStringLiteral("SaveInitDir"), folder);
         req.initialDir = folder;
@@ -81,6 +82,11 @@ Dialogue dialogueEnregistrerSous(QString *chosen, int *filterIndex)
 
         if (res.filterIndex != 2 && res.filterIndex != 3) {
             AfficheMessage(Msg(46), 0, QString());
+            continue;
+        }
+        // Two windows on one file would overwrite each other's saves.
+        if (g_categorieOuverte && g_categorieOuverte(path, category)) {
+            AfficheMessage(Msg(48) + QStringLiteral("\r\n") + path, 0, QString());
             continue;
         }
         if (QFileInfo::exists(path)) {
@@ -106,6 +112,17 @@ Dialogue dialogueEnregistrerSous(QString *chosen, int *filterIndex)
 QString FiltreSauvegarde()
 {
     return QStringLiteral("(*.*)|*.*|Korvalo 2/1.5|*.kvl|Korvalo 1.4|*.kvl");
+}
+
+void setCategorieOuverte(CategorieOuverte isOpen)
+{
+    g_categorieOuverte = std::move(isOpen);
+}
+
+QString NomAvecExtension(const QString &path, int filterIndex)
+{
+    if ((filterIndex == 2 || filterIndex == 3) && !NomFichier(path).contains(u'.')) return path + QStringLiteral(".kvl");
+    return path;
 }
 
 bool EnregistrementEnCours()
@@ -182,7 +199,7 @@ bool SauverCategorie(KvlClass *category, bool saveAs, bool noConfirmation)
         if (category->CheminReel().isEmpty() || saveAs) {
             QString chosen;
             int index = 0;
-            if (dialogueEnregistrerSous(&chosen, &index) == Dialogue::Annule) return;
+            if (dialogueEnregistrerSous(category, &chosen, &index) == Dialogue::Annule) return;
             category->setCheminReel(chosen);
             category->FileType = index == 3 ? QStringLiteral("1") : QStringLiteral("2");
             if (!ecrire(category, category->FileType, &why)) {

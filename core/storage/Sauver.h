@@ -45,6 +45,15 @@ bool EnregistrementEnCours();
 // as they were.
 bool SauverCategorie(KvlClass *category, bool saveAs, bool noConfirmation);
 
+// Whether the file is open in a category window other than `category`; the windows install it.
+// Without one no file counts as open.
+using CategorieOuverte = std::function<bool(const QString &path, const KvlClass *category)>;
+void setCategorieOuverte(CategorieOuverte isOpen);
+
+// The file name the save-as dialog writes to: with a category filter (2 or 3), a name typed
+// without an extension gets ".kvl".
+QString NomAvecExtension(const QString &path, int filterIndex);
+
 // ---- backups
 // "<file>.bak" beside the category file (FaireSauvegarde passes the file a link names).
 QString CheminSauvegarde(const QString &categoryFile);

@@ -10,6 +10,17 @@
 namespace {
 
 constexpr int kSlots = 5;
+constexpr int kMaxCaption = 60;
+
+// A long path keeps its start and its end (the file name) around "...", in 60 characters.
+QString legende(const QString &path)
+{
+    if (path.size() <= kMaxCaption) return path;
+    const QString dots = QStringLiteral("...");
+    const qsizetype tail = (kMaxCaption - dots.size() + 1) / 2;
+    const qsizetype head = kMaxCaption - dots.size() - tail;
+    return path.left(head) + dots + path.right(tail);
+}
 
 // The index a control-array element carries; -1 when it has none.
 int arrayIndex(const QObject *o)
@@ -58,11 +69,12 @@ void MajMenuRecent(QObject *window)
             item->setText(QString());
             item->setData(QVariant());
             item->setProperty("Tag", QString());
+            item->setStatusTip(QString());
             item->setVisible(false);
             continue;
         }
-        QString caption = p;
-        item->setText(caption.replace(u'&', QStringLiteral("&&")));   // a "&" is no access letter
+        item->setText(legende(p).replace(u'&', QStringLiteral("&&")));   // a "&" is no access letter
+        item->setStatusTip(p);
         item->setData(p);
         item->setProperty("Tag", p);
         item->setVisible(true);

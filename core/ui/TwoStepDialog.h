@@ -2,6 +2,8 @@
 // A modal dialog that closes in two steps: the first close request (a button or the window's
 // close control) only hides it, which ends the modal wait while its fields stay readable; the
 // caller reads them and then destroys it. Controls are named as the language files address them.
+#include "DialogFrame.h"
+
 #include <QCloseEvent>
 #include <QDialog>
 #include <QLabel>
@@ -11,7 +13,7 @@ class TwoStepDialog : public QDialog
 {
 public:
     explicit TwoStepDialog(QWidget *parent, const char *name)
-        : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+        : QDialog(parent, DialogFrameFlags | Qt::MSWindowsFixedSizeDialogHint)
     {
         setObjectName(QLatin1String(name));
         setModal(true);

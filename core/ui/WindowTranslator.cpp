@@ -19,7 +19,11 @@ namespace {
 class Translator
 {
 public:
-    Translator(QWidget *form, const QString &file) : m_form(form), m_section(form->objectName()), m_file(file) {}
+    // With `keys`, nothing is changed: every key the walk would look up is listed there instead.
+    Translator(QWidget *form, const QString &file, QStringList *keys = nullptr)
+        : m_form(form), m_section(form->objectName()), m_file(file), m_keys(keys)
+    {
+    }
 
     void run()
     {
@@ -33,6 +37,13 @@ private:
     // Decoded value of one key of the window's section; empty when missing or empty.
     QString look(const QString &key) const
     {
+        if (m_keys) {
+            m_keys->append(key);
+            return QString();
+        }
+        // The language file was dropped during this walk (it could not be read): the rest of the
+        // window keeps its built-in texts.
+        if (FichierLangue() != m_file) return QString();
         return DecodeTexteIni(INIProfileRead(key, QString(), m_section, m_file));
     }
 
@@ -137,6 +148,7 @@ private:
     QWidget *m_form;
     QString m_section;
     QString m_file;
+    QStringList *m_keys;
     QSet<QObject *> m_done;
 };
 
@@ -146,4 +158,11 @@ void AppliqueLangue(QWidget *form)
 {
     if (!form || FichierLangue().isEmpty()) return;
     Translator(form, FichierLangue()).run();
+}
+
+QStringList ClesLangue(QWidget *form)
+{
+    QStringList keys;
+    if (form) Translator(form, QString(), &keys).run();
+    return keys;
 }

@@ -1,4 +1,5 @@
 #include "frmLang.h"
+#include "DialogFrame.h"
 #include "Options.h"
 #include "modLang.h"
 #include "WindowTranslator.h"
@@ -9,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-frmLang::frmLang(QWidget *parent) : QDialog(parent)
+frmLang::frmLang(QWidget *parent) : QDialog(parent, DialogFrameFlags)
 {
     setObjectName(QStringLiteral("frmLang"));
     setWindowTitle(QStringLiteral("Change Langue"));
@@ -64,6 +65,7 @@ void frmLang::btOK_Click()
 {
     EcrireOption(QStringLiteral("KVLLangue"), selectedName());
     m_ancienFichierLangue = FichierLangue();
+    ChargerTraductionsQt();
     LangChange();
     accept();
 }

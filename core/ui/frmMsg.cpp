@@ -4,12 +4,54 @@
 #include "WindowTranslator.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+// Line ends are breaks; long words (a path) wrap anywhere rather than run out of the box.
+constexpr int FormatTexte = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextWrapAnywhere;
+
+QString lignes(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QChar(QChar::LineSeparator));
+    text.replace(u'\n', QChar(QChar::LineSeparator));
+    text.replace(u'\r', QChar(QChar::LineSeparator));
+    return text;
+}
+
+// The size the text takes when wrapped at a width.
+QSize mesurer(const QFontMetrics &fm, const QString &text, int width)
+{
+    return fm.boundingRect(QRect(0, 0, width, 1 << 20), FormatTexte, lignes(text)).size();
+}
+
+// The message label: plain text drawn with the same wrapping that sized the box.
+class EtiquetteMessage : public QLabel
+{
+public:
+    explicit EtiquetteMessage(QWidget *parent) : QLabel(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(palette().color(foregroundRole()));
+        p.drawText(contentsRect(), FormatTexte, lignes(text()));
+    }
+};
+
+} // namespace
 
 frmMsg::frmMsg(QWidget *parent)
     : TwoStepDialog(parent, "frmMsg")
 {
-    Label1 = addLabel("Label1");
+    Label1 = new EtiquetteMessage(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setTextFormat(Qt::PlainText);
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     btYes = addButton("btYes", QStringLiteral("Oui"));
     btNo = addButton("btNo", QStringLiteral("Non"));
@@ -63,6 +105,30 @@ void frmMsg::PrepareKind(int kind)
     }
 }
 
+void frmMsg::AjusterAuTexte()
+{
+    const QSize design = Label1->size();
+    const QFontMetrics fm = Label1->fontMetrics();
+    const QString text = Label1->text();
+    if (mesurer(fm, text, design.width()).height() <= design.height()) return;
+
+    // Room on the screen: the box's margins and a title bar stay visible.
+    const QRect ecran = screen()->availableGeometry();
+    const QSize bords = size() - design + QSize(0, fm.height() * 2);
+    const int largeurMax = qMax(design.width(), qMin(design.width() * 2, ecran.width() - bords.width()));
+    const int hauteurMax = qMax(design.height(), ecran.height() - bords.height());
+
+    // Wider up to the text's own width, then as tall as it needs.
+    const int naturelle = fm.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), FormatTexte & ~Qt::TextWordWrap & ~Qt::TextWrapAnywhere,
+                                          lignes(text)).width();
+    const int w = qBound(design.width(), naturelle + 1, largeurMax);
+    const int h = qBound(design.height(), mesurer(fm, text, w).height(), hauteurMax);
+    const int dw = w - design.width(), dh = h - design.height();
+    Label1->resize(w, h);
+    for (QPushButton *b : {btYes, btNo, btCancel}) b->move(b->x() + dw / 2, b->y() + dh);
+    setFixedSize(size() + QSize(dw, dh));
+}
+
 void frmMsg::btYes_Click()
 {
     Reponse = CodeOui;
@@ -92,6 +158,7 @@ int frmMsg::Afficher(const QString &text, int kind, const QString &title, QWidge
     f->Label1->setText(text);
     f->setWindowTitle(title);
     f->PrepareKind(kind);
+    f->AjusterAuTexte();
     f->exec();
     const int r = f->Reponse;
     f->close();

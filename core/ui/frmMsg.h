@@ -27,6 +27,11 @@ public:
     // "Annuler" 2; 4 "Oui" 6 and "Non" 7; any other kind "Oui" 6, "Non" 7 and "Annuler" 2.
     void PrepareKind(int kind);
 
+    // Grows the box to show the whole text: wider first, then taller, within the screen. A text
+    // that fits the label keeps the design layout; buttons keep their places relative to the
+    // box's centre and bottom.
+    void AjusterAuTexte();
+
     // Makes a box, shows it modally and returns the code of the pressed button (2 when closed).
     static int Afficher(const QString &text, int kind, const QString &title, QWidget *parent = nullptr);
 

@@ -1,5 +1,6 @@
 #include "EntryDeletion.h"
 
+#include "Helpers.h"
 #include "KvlClass.h"
 
 #include <QCollator>
@@ -9,15 +10,6 @@
 #include <numeric>
 
 namespace EntryDeletion {
-
-namespace {
-
-bool nomSimple(const QString &tag)
-{
-    return !tag.contains(u'/') && !tag.contains(u'\\') && tag != QLatin1String(".") && tag != QLatin1String("..");
-}
-
-} // namespace
 
 int ColonneDependante(const KvlListModel &lv, int dependantcol)
 {
@@ -65,7 +57,7 @@ void Supprimer(KvlClass &category, const std::vector<int> &positions, const Supp
         for (int p : positions) {
             if (p < 1 || p > n) continue;
             const QString t = lv.tag(p);
-            if (t.isEmpty() || !nomSimple(t) || gardees.contains(t)) continue;
+            if (t.isEmpty() || !isBareFileName(t) || gardees.contains(t)) continue;
             supprimeImage(category.TmpFolder() + t, reponse);
         }
     }

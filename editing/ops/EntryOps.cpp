@@ -64,7 +64,7 @@ bool ToutesValeursVides(const QStringList &valeurs)
 int AjouterEntreeListe(KvlListModel &lv, const QString &folder, const Saisie &saisie)
 {
     RenumeroterCles(&lv);
-    lv.Sorted = false;   // the header's sort marks stay
+    lv.setSorted(false);   // the header's sort marks stay; the new entry goes to the end
     const int pos = lv.addEntry(0, QString(), valeur(saisie.valeurs, 0), KvlIcon::NoIco);
     // After the renumbering no entry bears this key; should one still (a renumbering step that
     // could not be made), the new entry stays without key rather than failing.
@@ -74,8 +74,7 @@ int AjouterEntreeListe(KvlListModel &lv, const QString &folder, const Saisie &sa
     if (!cells.isEmpty()) lv.setCells(pos, cells);
     lv.setTag(pos, saisie.image);
     lv.setSmallIcon(pos, KvlListModel::pictureIcon(folder, saisie.image));
-    DeselectAllItems(&lv);
-    lv.setSelected(pos, true);
+    SelectionnerSeule(lv, pos);
     appliquerTextesPre(lv, saisie.textesPre);
     return pos;
 }
@@ -83,6 +82,15 @@ int AjouterEntreeListe(KvlListModel &lv, const QString &folder, const Saisie &sa
 void DeselectAllItems(KvlListModel *lv)
 {
     if (lv) lv->selectAll(false);
+}
+
+void SelectionnerSeule(KvlListModel &lv, int pos)
+{
+    DeselectAllItems(&lv);
+    if (pos < 1 || pos > lv.count()) return;
+    lv.setSelected(pos, true);
+    lv.setCurrent(pos);
+    lv.ensureVisible(pos);
 }
 
 VueEntree ComposerVue(const KvlListModel &lv, int index, const QString &folder)

@@ -31,11 +31,15 @@ bool ToutesValeursVides(const QStringList &valeurs);
 
 // Adds the entry: keys renumbered first (so every key is "k" + its position), automatic sorting
 // off, the new entry at the end with key "k" + its position, its picture and icon, the only one
-// selected; each column takes its row's pre-recorded texts. Returns the new entry's position.
+// selected and the current one, scrolled into view; each column takes its row's pre-recorded
+// texts. Returns the new entry's position.
 int AjouterEntreeListe(KvlListModel &lv, const QString &folder, const Saisie &saisie);
 
 // Clears the selected state of every entry.
 void DeselectAllItems(KvlListModel *lv);
+// Leaves the entry at pos the only one selected, the current one, scrolled into view; with a pos
+// that names no entry, nothing is selected.
+void SelectionnerSeule(KvlListModel &lv, int pos);
 
 // What the viewer shows of entry `index` (1..count).
 struct VueEntree

@@ -1,0 +1,132 @@
+#include "frmContacts.h"
+
+#include "EditingDialogs.h"
+#include "IconRegistry.h"
+#include "MessageBoxes.h"
+#include "Twips.h"
+#include "WindowTranslator.h"
+#include "frmContacts2.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton *boutonImage(QWidget *parent, const char *name, const char *image, const QString &toolTip)
+{
+    QPushButton *b = EditingDialogs::bouton(parent, name, QString());
+    b->setIcon(IconRegistry::ImageList1(QLatin1String(image)));
+    b->setToolTip(toolTip);
+    return b;
+}
+
+} // namespace
+
+frmContacts::frmContacts(const QString &iniPath, QWidget *parent) : QDialog(parent), m_iniPath(iniPath)
+{
+    setObjectName(QStringLiteral("frmContacts"));
+    setWindowTitle(QStringLiteral("Organiser vos Contacts"));
+    setModal(true);
+
+    ListView1 = new QTreeWidget(this);
+    EditingDialogs::preparerListe(ListView1, "ListView1");
+    ListView1->setHeaderLabels({QStringLiteral("Nom"), QStringLiteral("Email")});
+    ListView1->header()->setStretchLastSection(false);
+    ListView1->setColumnWidth(0, Twips::toPixelsX(2000, ListView1));
+    ListView1->setColumnWidth(1, Twips::toPixelsX(3000, ListView1));
+
+    btAddContact = boutonImage(this, "btAddContact", "addentree", QStringLiteral("Ajouter un contact"));
+    btEditContact = boutonImage(this, "btEditContact", "editentree", QStringLiteral("Editer le contact sélectionné"));
+    btSupprContact = boutonImage(this, "btSupprContact", "delentree", QStringLiteral("Supprimer le contact sélectionné"));
+    btOK = boutonImage(this, "btOK", "ok", QStringLiteral("Valider les changements"));
+    btOK->setDefault(true);
+    btAnnuler = boutonImage(this, "btAnnuler", "annuler", QStringLiteral("Ne pas tenir compte des changements"));
+
+    auto *outils = new QVBoxLayout;
+    for (QPushButton *b : {btAddContact, btEditContact, btSupprContact}) outils->addWidget(b);
+    outils->addStretch();
+    outils->addWidget(btOK);
+    outils->addWidget(btAnnuler);
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(ListView1, 1);
+    layout->addLayout(outils);
+    resize(Twips::toPixelsX(5600, this) + 60, 300);
+
+    connect(btAddContact, &QPushButton::clicked, this, &frmContacts::btAddContact_Click);
+    connect(btEditContact, &QPushButton::clicked, this, &frmContacts::btEditContact_Click);
+    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &frmContacts::btEditContact_Click);
+    connect(btSupprContact, &QPushButton::clicked, this, &frmContacts::btSupprContact_Click);
+    connect(btOK, &QPushButton::clicked, this, &frmContacts::btOK_Click);
+    connect(btAnnuler, &QPushButton::clicked, this, &QDialog::reject);
+
+    // Load: every opening starts from the file.
+    m_carnet.charger(m_iniPath);
+    afficher();
+    AppliqueLangue(this);
+}
+
+int frmContacts::ligneChoisie() const
+{
+    int ligne = 0;
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
+        if (ListView1->topLevelItem(i)->isSelected()) ligne = i + 1;
+    return ligne;
+}
+
+void frmContacts::afficher()
+{
+    ListView1->clear();
+    QList<QTreeWidgetItem *> items;
+    for (const auto &e : m_carnet.lignes()) items << new QTreeWidgetItem(QStringList{e.nom, e.email});
+    ListView1->addTopLevelItems(items);
+}
+
+void frmContacts::editer(int ligne)
+{
+    frmContacts2 dialog(m_carnet, this);
+    dialog.Ligne = ligne;
+    if (ligne == 0) {
+        dialog.setWindowTitle(QStringLiteral("Ajouter un Contact"));
+    } else {
+        const Emprunteurs::Emprunteur &e = m_carnet.lignes()[ligne - 1];
+        dialog.setWindowTitle(QStringLiteral("Editer un Contact"));
+        dialog.Label1->setText(QStringLiteral("Tapez le nom de votre contact"));
+        dialog.Text2->setText(e.nom);
+        dialog.Text1->setText(e.email);
+    }
+    dialog.exec();
+    if (dialog.Accepte) afficher();
+}
+
+void frmContacts::btAddContact_Click()
+{
+    editer(0);
+}
+
+void frmContacts::btEditContact_Click()
+{
+    if (const int ligne = ligneChoisie()) editer(ligne);
+}
+
+void frmContacts::btSupprContact_Click()
+{
+    const int ligne = ligneChoisie();
+    if (ligne == 0) return;
+    if (AfficheMessage(QStringLiteral("Voulez-vous supprimer le contact selectionné?"), 3, QString()) != 6) return;
+    m_carnet.supprimer(ligne);
+    afficher();
+}
+
+void frmContacts::btOK_Click()
+{
+    // The user's changes would be lost without a word: say so and keep the window open.
+    if (!m_carnet.ecrire(m_iniPath)) {
+        AfficheMessage(QStringLiteral("La liste des contacts n'a pas pu être enregistrée dans Korvalo.ini."), 0,
+                       QString());
+        return;
+    }
+    accept();
+}

@@ -1,0 +1,95 @@
+#include "StatPrets.h"
+
+#include "EntryDeletion.h"
+#include "KvlClass.h"
+
+#include <QHash>
+#include <QSet>
+#include <vector>
+
+namespace StatPrets {
+
+namespace {
+
+struct Ligne
+{
+    QString nom;
+    int nombre = 0;
+    QString plusVieux, plusRecent;         // as found in the cells
+    QString cleVieux, cleRecent;           // their CmpDate, "" while the row has no date
+    QSet<QString> cles;                    // keys already counted for the borrower
+};
+
+QString deuxChiffres(const QString &part)
+{
+    return part.size() == 1 ? u'0' + part : part;
+}
+
+} // namespace
+
+QString CmpDate(const QString &date)
+{
+    const QStringList parts = date.split(u'/');
+    if (parts.size() < 3) return QString();
+    return parts[2] + deuxChiffres(parts[1]) + deuxChiffres(parts[0]);
+}
+
+QString Rapport(const KvlClass &category, const QDate &aujourdhui)
+{
+    const KvlListModel &lv = *category.MyLV();
+    const int colPret = EntryDeletion::ColonneDependante(lv, category.IndexColPrete);
+    const int colDep = EntryDeletion::ColonneDependante(lv, category.dependantcol);
+    const int colCle = colDep == 0 ? 1 : colDep;
+
+    std::vector<Ligne> lignes;
+    QHash<QString, int> parNom;
+    int total = 0;
+    for (int i = 1, n = colPret == 0 ? 0 : lv.count(); i <= n; ++i) {
+        const QString cellule = lv.cell(i, colPret - 1);
+        if (cellule.isEmpty()) continue;
+        const QStringList parts = cellule.split(QStringLiteral(" - "));
+        auto it = parNom.constFind(parts[0]);
+        if (it == parNom.constEnd()) {
+            it = parNom.insert(parts[0], int(lignes.size()));
+            lignes.emplace_back();
+            lignes.back().nom = parts[0];
+        }
+        Ligne &l = lignes[size_t(*it)];
+        const QString cle = lv.cell(i, colCle - 1);
+        if (l.cles.contains(cle)) continue;
+        l.cles.insert(cle);
+        ++l.nombre;
+        ++total;
+        const QString date = parts.value(1);
+        const QString cmp = CmpDate(date);
+        if (cmp.isEmpty()) continue;
+        if (l.cleVieux.isEmpty()) {
+            l.plusVieux = l.plusRecent = date;
+            l.cleVieux = l.cleRecent = cmp;
+        } else if (cmp > l.cleRecent) {
+            l.plusRecent = date;
+            l.cleRecent = cmp;
+        } else if (cmp < l.cleVieux) {
+            l.plusVieux = date;
+            l.cleVieux = cmp;
+        }
+    }
+
+    QStringList out;
+    out << QStringLiteral("Statistiques des prêts") << QStringLiteral("Catégorie : ") + category.filename()
+        << QStringLiteral("Date : ") + aujourdhui.toString(QStringLiteral("dd/MM/yyyy"))
+        << QStringLiteral("Colonne des prêts : ") + (colPret ? lv.column(colPret).Text : QString())
+        << QStringLiteral("Colonne dépendante : ") + (colDep ? lv.column(colDep).Text : QStringLiteral("aucune"))
+        << QString();
+    out << QStringLiteral("[Total]")
+        << QStringLiteral("  Nombre d'entrées(sans dépendance):") + QString::number(lv.count())
+        << QStringLiteral("  Nombre d'entrées pretées(dépendance):") + QString::number(total) << QString();
+    for (const Ligne &l : lignes) {
+        out << u'[' + l.nom + u']' << QStringLiteral("  Nb entrées prêtées(dépendance):") + QString::number(l.nombre)
+            << QStringLiteral("  Date plus vieux prêt:") + l.plusVieux
+            << QStringLiteral("  Date du plus récent:") + l.plusRecent;
+    }
+    return out.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+} // namespace StatPrets
