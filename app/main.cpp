@@ -3,6 +3,8 @@
 #include "EntryCommands.h"
 #include "QtQuestions.h"
 #include "SaveWaitFrame.h"
+#include "ShapeCommands.h"
+#include "frmExport.h"
 #include "mPret.h"
 
 #include <QApplication>
@@ -15,6 +17,8 @@ int main(int argc, char *argv[])
     installRealQuestions();
     SaveWaitFrame::install();
     InstallerOperationsEntrees();
+    InstallerFormeCategorie();
+    InstallerChoixColonnes();
     InstallerPrets();
     InstallerRecherche();
     Demarrage demarrage;

@@ -94,6 +94,14 @@ QPushButton *bouton(QWidget *parent, const char *name, const QString &text)
     return b;
 }
 
+QPushButton *boutonImage(QWidget *parent, const char *name, const QString &picture, const QString &toolTip)
+{
+    QPushButton *b = bouton(parent, name, QString());
+    b->setIcon(IconRegistry::ImageList1(picture));
+    b->setToolTip(toolTip);
+    return b;
+}
+
 void preparerListe(QTreeView *list, const char *name)
 {
     list->setObjectName(QLatin1String(name));
@@ -123,9 +131,7 @@ QProgressBar *barre(QWidget *dialog)
 
 QPushButton *boutonAnnuler(QWidget *dialog, const QString &toolTip)
 {
-    QPushButton *b = bouton(dialog, "btAnnuler", QString());
-    b->setIcon(IconRegistry::ImageList1(QStringLiteral("annuler")));
-    b->setToolTip(toolTip);
+    QPushButton *b = boutonImage(dialog, "btAnnuler", QStringLiteral("annuler"), toolTip);
     if (auto *d = qobject_cast<QDialog *>(dialog)) QObject::connect(b, &QPushButton::clicked, d, &QDialog::reject);
     return b;
 }

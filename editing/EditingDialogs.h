@@ -37,6 +37,8 @@ QLineEdit *champ(QWidget *parent, const char *name);
 
 // A named push button that Enter does not press unless it is made the default button.
 QPushButton *bouton(QWidget *parent, const char *name, const QString &text);
+// A named picture button (a picture of ImageList1) with its tool tip.
+QPushButton *boutonImage(QWidget *parent, const char *name, const QString &picture, const QString &toolTip);
 // Names a list of rows and makes it a report list: whole rows selected, several at a time
 // (Ctrl and Shift), never edited in place, no tree decoration.
 void preparerListe(QTreeView *list, const char *name);
