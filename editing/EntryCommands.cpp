@@ -15,6 +15,7 @@
 #include "frmSeparerEn2.h"
 #include "frmSuppr.h"
 #include "frmView.h"
+#include "mClipBoard.h"
 #include "mImages.h"
 #include "modLang.h"
 
@@ -221,6 +222,8 @@ void InstallerOperationsEntrees()
     r.AfficherEntree = AfficherEntree;
     r.AjustColListView = AjustColListView;
     r.NbCopiesParLot = DemanderNbCopies;
+    // A pasted picture that meets one of the same name asks through the replace dialog.
+    setDemandeRemplacementImage(DemandeRemplacementImage);
     // The delete dialog asks about each picture through the delete question.
     frmSuppr::setSupprimeImageParDefaut([](const QString &path, qint16 &answer) { return SupprimeImage(path, answer); });
 }

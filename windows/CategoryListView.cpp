@@ -4,7 +4,11 @@
 #include "KvlListModel.h"
 #include "Twips.h"
 
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QItemSelection>
 #include <QPaintEvent>
 #include <QPainter>
@@ -192,6 +196,11 @@ CategoryListView::CategoryListView(QWidget *parent) : QTreeView(parent)
     header()->setMinimumSectionSize(0);
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignBottom);
     setItemDelegate(new RowDelegate(this));
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(false);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::CopyAction);
     connect(header(), &QHeaderView::sectionResized, this, &CategoryListView::headerResized);
     connect(header(), &QHeaderView::sectionClicked, this, [this](int section) { emit columnClicked(section + 1); });
 }
@@ -434,4 +443,47 @@ void CategoryListView::restoreSelection()
         selectionModel()->setCurrentIndex(m_adapter->index(current - 1, 0), QItemSelectionModel::NoUpdate);
     m_syncing = false;
     viewport()->update();
+}
+
+// ---------------------------------------------------------------- drag and drop
+
+void CategoryListView::startDrag(Qt::DropActions)
+{
+    QMimeData *data = surDebutGlisser ? surDebutGlisser() : nullptr;
+    if (!data) return;
+    auto *drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->exec(Qt::CopyAction, Qt::CopyAction);
+    if (surFinGlisser) surFinGlisser();
+}
+
+namespace {
+
+// Any text is taken, as a copy; the window decides what it means.
+bool accepteTexte(QDropEvent *event)
+{
+    if (!event->mimeData() || !event->mimeData()->hasText()) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
+} // namespace
+
+void CategoryListView::dragEnterEvent(QDragEnterEvent *event)
+{
+    accepteTexte(event);
+}
+
+void CategoryListView::dragMoveEvent(QDragMoveEvent *event)
+{
+    accepteTexte(event);
+}
+
+void CategoryListView::dropEvent(QDropEvent *event)
+{
+    if (accepteTexte(event) && surDepot) surDepot(event->mimeData());
 }

@@ -10,8 +10,10 @@
 #include <QAbstractTableModel>
 #include <QPointer>
 #include <QTreeView>
+#include <functional>
 
 class QItemSelection;
+class QMimeData;
 class QWidget;
 
 class KvlTableAdapter : public QAbstractTableModel
@@ -59,6 +61,12 @@ public:
     // Column widths from the list (twips) to the header, in one pass.
     void applyColumnWidths();
 
+    // Drag and drop of entries, provided by the window that shows the list: the dragged data
+    // (nullptr: nothing to drag), the end of a drag started here, and text dropped on the list.
+    std::function<QMimeData *()> surDebutGlisser;
+    std::function<void()> surFinGlisser;
+    std::function<void(const QMimeData *)> surDepot;
+
 signals:
     // A click on the header of column pos (1-based).
     void columnClicked(int pos);
@@ -74,6 +82,11 @@ protected:
     // Paints the row's visible cells through the delegate, which takes the selection from the
     // list's flags: the tree view's own row painting asks its selection ranges about every cell.
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // Entries leave as transfer text, copied only; any text may be dropped, the window decides.
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private slots:
     void viewSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);

@@ -335,6 +335,7 @@ void Form1::Form_Load()
     m_list->GridLines = mAfficherGrille->isChecked();
     ListView1->setList(m_list);
     connect(ListView1, &CategoryListView::columnClicked, this, &Form1::ListView1_ColumnClick);
+    brancherListe();
     // The grid tick and button show the list's own setting, whoever changed it (a file read,
     // a command, a plug-in import).
     connect(m_list, &KvlListModel::settingsChanged, this, &Form1::majGrille);

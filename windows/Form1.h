@@ -5,6 +5,7 @@
 // category's working folder and its tab. Its creator (the opener or the new-category dialog)
 // sets the caption, the working folder and the file path and adds the tab.
 #include <QMdiSubWindow>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,7 @@ class QAction;
 class QFrame;
 class QLabel;
 class QMenu;
+class QMimeData;
 class QStatusBar;
 class QTextEdit;
 class QTimer;
@@ -78,6 +80,44 @@ public:
     // Close all and save all are offered while two or more categories are open.
     void majFermerTout();
 
+    // ---- list events (Form1Liste.cpp)
+    // What a key does on the list, from the platform's key code, the shift state (1 Shift, 2 Ctrl,
+    // 4 Alt, added), the entry count and the selected count; whether the list still receives the
+    // key, and whether the window refreshes afterwards.
+    enum class ActionListe { Rien, Editer, Voir, Supprimer, ToutSelectionner, Ajouter };
+    struct Touche
+    {
+        ActionListe action = ActionListe::Rien;
+        bool consommee = false;
+        bool rafraichir = false;
+    };
+    static Touche ActionTouche(int code, int shift, int entries, int selected);
+    // The platform's code of the keys the list looks at (Enter 13, Delete 46, A 65, numpad + 107),
+    // 0 for any other; and the shift state of a set of modifiers.
+    static int CodeTouche(int qtKey, Qt::KeyboardModifiers modifiers);
+    static int EtatMaj(Qt::KeyboardModifiers modifiers);
+    // True when the key was consumed.
+    bool ListView1_KeyDown(int code, int shift);
+    void ListView1_KeyUp();
+    void ListView1_DblClick();
+    void ListView1_ItemClick();
+    // Pointer position over the list's rows, in pixels.
+    void ListView1_MouseMove(const QPoint &pos);
+    void ListView1_MouseUp(Qt::MouseButton button, const QPoint &globalPos);
+    void ListView1_GotFocus();
+    void Img_DblClick();
+    void Img_MouseUp(Qt::MouseButton button, const QPoint &globalPos);
+    // The cell tool tip: shows the whole text of the cell under the pointer when it is wider
+    // than its column.
+    void ToolTipTimer_Timer();
+    // Drag and drop of entries: the dragged data (nullptr when no entry is selected), the end of
+    // the drag, and something dropped on this window's list.
+    QMimeData *ListView1_OLEStartDrag();
+    void ListView1_OLECompleteDrag();
+    void ListView1_OLEDragDrop(const QMimeData *data);
+    // The last pointer position over the list, in twips.
+    QPoint pointeur() const { return m_pointeur; }
+
     // A new key "a" + Int(s + r × 500) (s seconds since midnight, r random in [0, 1)), drawn
     // again while a key in use has it.
     static QString TirerCle(const QStringList &inUse);
@@ -117,7 +157,11 @@ private:
     void appliquerPolices();
     QFrame *creerCadre(const char *name, const char *labelName, const QString &text, const QString &picture);
 
+    void brancherListe();
+    void deposer(const QString &text);
+
     QPointer<MDIForm1> m_frame;
+    QPoint m_pointeur;   // twips, relative to the list's rows
     KvlListModel *m_list = nullptr;
     QWidget *m_client = nullptr;
     QLabel *m_panels[6] = {};

@@ -45,5 +45,9 @@ struct KvlRoutines
     std::function<void(KvlClass *category)> RendreEntrees;
     std::function<void(KvlClass *category)> AfficherStatistiques;
     std::function<void()> frmContacts;
+    // The context menus of a category window at a global position: the entry menu (shown when
+    // entries are selected, and over the picture pane) and the category menu (none selected).
+    std::function<void(QWidget *window, const QPoint &globalPos)> MenuClickDroit;
+    std::function<void(QWidget *window, const QPoint &globalPos)> MenuClickDroit3;
 };
 KvlRoutines &Routines();

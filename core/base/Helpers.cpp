@@ -158,7 +158,7 @@ void setDossierTemp(const QString &folder)
     tempRoot() = folder.isEmpty() ? QString() : AjouteBackslash(folder);
 }
 
-bool ViderDossier(const QString &folder, bool keepDeleted)
+bool EstDossierDeTravail(const QString &folder)
 {
     QString f = folder;
     if (f.endsWith(u'/')) f.chop(1);
@@ -171,10 +171,17 @@ bool ViderDossier(const QString &folder, bool keepDeleted)
     const QString root = QFileInfo(tempRoot()).canonicalFilePath();
     if (root.isEmpty() || info.isSymLink()) return false;
     const QString parent = QFileInfo(info.absolutePath()).canonicalFilePath();
-    if (parent != root) return false;
+    return parent == root;
+}
+
+bool ViderDossier(const QString &folder, bool keepDeleted)
+{
+    if (!EstDossierDeTravail(folder)) return false;
+    QString f = folder;
+    if (f.endsWith(u'/')) f.chop(1);
 
     bool removed = false;
-    if (info.isDir()) removed = QDir(f).removeRecursively();
+    if (QFileInfo(f).isDir()) removed = QDir(f).removeRecursively();
     if (!keepDeleted) Paths::makePrivateFolder(f);
     return removed;
 }

@@ -42,6 +42,10 @@ QString Extension(const QString &path);
 // steps; "" stays "".
 QString CheminAbsolu(const QString &path);
 
+// True for a "cat<n>" folder directly under the temp root (reached without links), whether or
+// not it exists: the only folders the program deletes, and the only ones a pasted text may name
+// as the source of its pictures.
+bool EstDossierDeTravail(const QString &folder);
 // Deletes a category's working folder with everything in it; when keepDeleted is false the
 // folder is made again, empty. Only a "cat<n>" folder directly under the temp root is ever
 // touched; anything else is refused. Returns true when the folder was removed.

@@ -31,6 +31,10 @@ QString ValeurApresEgal(const QString &line);
 // column name or a picture name is written as "¦" and a line break as a space, so that no
 // field shifts; widths are whole twips.
 QByteArray TableFileBytes(const KvlListModel &list, int dependantcol, const QString &version);
+// A value as the table file writes it ("|" as "¦", a line break as a space). Values that enter
+// a category from outside (a paste, a drop) take this form at once, so that the category shows
+// what will be saved.
+QString ValeurTableSure(QString value);
 
 // Tests make the table reader throw std::bad_alloc, as when memory runs out, once it would
 // reserve or hold more than this many entries (-1: no limit).

@@ -1,6 +1,5 @@
 #include "FichiersImages.h"
 
-#include "AtomicFile.h"
 #include "Helpers.h"
 #include "Options.h"
 
@@ -79,44 +78,10 @@ QString NomImageImportee(const QString &source)
     return name;
 }
 
-AjoutImage AjouteImage(const QString &folder, const QString &source,
-                       const std::function<bool(const QString &existing, const QString &incoming)> &remplacer,
+AjoutImage AjouteImage(const QString &folder, const QString &source, const DemandeRemplacement &remplacer,
                        const std::function<bool()> &renommer)
 {
-    AjoutImage r;
-    const QString name = NomImageImportee(source);
-    const QString target = CheminImage(folder, name);
-    if (target.isEmpty()) return r;
-    const QString dir = AjouteBackslash(folder);
-
-    if (!QFileInfo::exists(target)) {
-        if (!QFile::copy(source, target)) return r;
-        r.issue = AjoutImage::Copiee;
-        r.nom = name;
-        return r;
-    }
-
-    if (remplacer && remplacer(target, source)) {
-        const QString self = QFileInfo(source).canonicalFilePath();
-        if (self.isEmpty() || self != QFileInfo(target).canonicalFilePath()) {
-            if (!AtomicFile::copy(source, target, nullptr, AtomicFile::Durability::CacheOnly)) return r;
-        }
-        r.issue = AjoutImage::Remplacee;
-        r.nom = name;
-        return r;
-    }
-
-    if (!renommer || !renommer()) {
-        r.issue = AjoutImage::Refusee;
-        return r;
-    }
-    int n = 0;
-    while (QFileInfo::exists(dir + QString::number(n) + name)) ++n;
-    const QString free = QString::number(n) + name;
-    if (!QFile::copy(source, dir + free)) return r;
-    r.issue = AjoutImage::Renommee;
-    r.nom = free;
-    return r;
+    return CopieImage(folder, NomImageImportee(source), source, remplacer, renommer);
 }
 
 QString DossierInitialImages()

@@ -2,6 +2,8 @@
 // Entry pictures as files of a category's working folder: which names are pictures, where a
 // picture name may point, deleting one after the user's answer, and bringing one in from disk.
 // No widgets here: the questions to the user come in as functions.
+#include "CopieImage.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -32,28 +34,12 @@ bool SupprimeImage(const QString &path, qint16 &answer, const DemandeSuppression
 // The same for a picture name of a category: a name that is not bare counts as missing.
 bool SupprimeImage(const QString &folder, const QString &name, qint16 &answer, const DemandeSuppression &demande);
 
-// What became of a picture file brought in from disk.
-struct AjoutImage
-{
-    enum Issue {
-        Copiee,     // copied under its own name, which was free
-        Remplacee,  // the folder's file of that name was replaced (or was the file itself)
-        Renommee,   // copied under a free name "0" + name, "1" + name…
-        Refusee,    // the user kept the old file and did not want a new name: nothing copied
-        Echec       // a copy failed: nothing more was done
-    };
-    Issue issue = Echec;
-    QString nom;    // the name in the folder, for Copiee, Remplacee and Renommee
-};
 // The name a file from disk takes in a folder: its file name with "|" and line breaks replaced,
 // so that the table file stays sound.
 QString NomImageImportee(const QString &source);
-// Copies the picture file source into folder. When its name is taken, remplacer(existing,
-// incoming) decides whether to write over the old file; if not, renommer() decides whether to
-// copy it under the first free name n + name (n = 0, 1, 2…). A replaced file is swapped in
-// whole (the old one stays on any failure); a file replaced by itself is left as it is.
-AjoutImage AjouteImage(const QString &folder, const QString &source,
-                       const std::function<bool(const QString &existing, const QString &incoming)> &remplacer,
+// Copies the picture file source into folder under that name (CopieImage's replace-or-rename
+// rule).
+AjoutImage AjouteImage(const QString &folder, const QString &source, const DemandeRemplacement &remplacer,
                        const std::function<bool()> &renommer);
 
 // Folder where the add command's open dialog starts: the last one used (option ImgInitDir),

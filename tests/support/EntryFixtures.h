@@ -55,4 +55,13 @@ inline QStringList texts(const KvlListModel &lv)
     return out;
 }
 
+// Positions of the selected entries, in list order.
+inline QList<int> selectedPositions(const KvlListModel &lv)
+{
+    QList<int> out;
+    for (int i = 1; i <= lv.count(); ++i)
+        if (lv.isSelected(i)) out << i;
+    return out;
+}
+
 } // namespace EntryFixtures

@@ -1,0 +1,196 @@
+#include "EntryTransfer.h"
+
+#include "Helpers.h"
+#include "KvlListModel.h"
+#include "TableFile.h"
+#include "TextCodec.h"
+#include "modLang.h"
+
+namespace {
+
+const QString kMarqueur = QStringLiteral("[Korvalo]");
+
+// A value as one field of a line: a TAB or a line break would split it.
+template <class View>
+void ajouteChamp(QString &out, View value)
+{
+    const qsizetype from = out.size();
+    out += value;
+    for (qsizetype i = from; i < out.size(); ++i) {
+        const QChar c = out.at(i);
+        if (c == u'\t' || c == u'\r' || c == u'\n') out[i] = u' ';
+    }
+}
+
+struct Ajout
+{
+    bool cles = false;          // "k" + (count + 1) keys
+    bool deselectionner = false;
+    qsizetype reserve = 0;      // fields at the end of a line that are not cells (the picture name)
+    int copies = 1;
+};
+
+// Adds the entries of the text in one change of the list. image(line fields) brings the first
+// copy's picture and returns its name ("" for none).
+int ajouteEntrees(KvlListModel *list, const TexteTransfert &texte, const QList<int> &mappage, const Ajout &a,
+                  const std::function<QString(const QStringList &)> &image,
+                  const QString &dossierImages)
+{
+    if (!list) return 0;
+    const int copies = qMax(1, a.copies);
+    const int before = list->count();
+    list->beginBulk(int(qMin<qsizetype>(texte.lignes.size() * copies, 1 << 24)));
+    if (a.deselectionner) list->selectAll(false);
+    for (const QString &ligne : texte.lignes) {
+        const QStringList fields = ligne.split(u'\t');
+        const QStringList cells = ValeursMappees(fields, mappage, qMax<qsizetype>(0, fields.size() - a.reserve));
+        for (int copy = 1; copy <= copies; ++copy) {
+            QString key;
+            if (a.cles) {
+                key = QStringLiteral("k") + QString::number(list->count() + 1);
+                if (list->findKey(key) != 0) key.clear();   // never two entries with one key
+            }
+            list->appendRaw(cells, key, QString(), KvlIcon::NoIco);
+            const int pos = list->count();
+            if (copy == 1) {
+                const QString tag = image ? image(fields) : QString();
+                if (!tag.isEmpty()) {
+                    list->setTag(pos, tag);
+                    list->applyPictureRule(pos, dossierImages);
+                }
+                list->setSelected(pos, true);
+            } else {
+                list->setTag(pos, list->tag(pos - 1));
+                list->setSmallIcon(pos, list->smallIcon(pos - 1));
+            }
+        }
+    }
+    list->applySort();
+    list->endBulk();
+    return list->count() - before;
+}
+
+} // namespace
+
+QString TexteTransfertEntrees(const KvlListModel &list, const QString &folder)
+{
+    const int columns = list.columnCount();
+    QString out;
+    out.reserve(64 + qsizetype(list.selectedCount()) * (columns * 12 + 16));
+    out += kMarqueur;
+    out += QLatin1String("\r\n");
+    for (int c = 1; c <= columns; ++c) {
+        ajouteChamp(out, QStringView(list.column(c).Text));
+        out += u'\t';
+    }
+    if (columns == 0) out += u'\t';
+    ajouteChamp(out, QStringView(AjouteBackslash(folder)));
+    out += QLatin1String("\r\n");
+    if (list.selectedCount() == 0) return out;
+    for (int pos = 1; pos <= list.count(); ++pos) {
+        if (!list.isSelected(pos)) continue;
+        // Every column is written, a cell the entry lacks as empty.
+        int written = 0;
+        list.forEachCell(pos, [&](int col, auto value) {
+            if (col >= qMax(1, columns)) return;
+            if (col > 0) out += u'\t';
+            ajouteChamp(out, value);
+            written = col + 1;
+        });
+        for (int col = written; col < columns; ++col) out += u'\t';
+        out += u'\t';
+        ajouteChamp(out, QStringView(list.tag(pos)));
+        out += QLatin1String("\r\n");
+    }
+    return out;
+}
+
+QStringList EntetesColonnes(const KvlListModel &list)
+{
+    QStringList names;
+    names.reserve(list.columnCount());
+    for (int c = 1; c <= list.columnCount(); ++c) names.append(list.column(c).Text);
+    return names;
+}
+
+std::optional<TexteTransfert> LireTexteTransfert(const QString &text)
+{
+    QStringList lines = TextCodec::splitLines(text);
+    if (lines.isEmpty() || lines.first() != kMarqueur) return std::nullopt;
+    TexteTransfert t;
+    if (lines.size() > 1) {
+        QStringList header = lines.at(1).split(u'\t');
+        const QString folder = header.takeLast();
+        t.dossier = folder.isEmpty() ? QString() : AjouteBackslash(folder);
+        t.colonnes = header;
+    }
+    if (lines.size() > 2) t.lignes = lines.mid(2);
+    return t;
+}
+
+QList<LigneMappage> LignesMappage(const QStringList &sources, const QStringList &destinations)
+{
+    const qsizetype rows = qMax(sources.size(), destinations.size());
+    QList<LigneMappage> out;
+    out.reserve(rows);
+    const auto label = [](qsizetype r, const QString &name) { return u'(' + QString::number(r + 1) + u')' + name; };
+    for (qsizetype r = 0; r < rows; ++r)
+        out.append({r < sources.size() ? label(r, sources.at(r)) : Msg(74),
+                    r < destinations.size() ? label(r, destinations.at(r))
+                                            : Msg(75)});
+    return out;
+}
+
+int NumeroSource(const QString &depart)
+{
+    const qsizetype close = depart.indexOf(u')');
+    if (close < 0) return 0;
+    bool ok = false;
+    const int n = depart.mid(1, qMax<qsizetype>(0, close - 1)).trimmed().toInt(&ok);
+    return ok && n > 0 ? n : 0;
+}
+
+QList<int> MappageColonnes(const QStringList &departs, int destinations)
+{
+    QList<int> out;
+    out.reserve(qMax(0, destinations));
+    for (int c = 0; c < destinations; ++c) out.append(c < departs.size() ? NumeroSource(departs.at(c)) : 0);
+    return out;
+}
+
+QStringList ValeursMappees(const QStringList &fields, const QList<int> &mappage, qsizetype usable)
+{
+    QStringList out;
+    out.reserve(mappage.size());
+    usable = qMin(usable, fields.size());
+    for (int source : mappage)
+        out.append(source >= 1 && source <= usable ? ValeurTableSure(fields.at(source - 1)) : QString());
+    return out;
+}
+
+int CollerTexteTransfert(KvlListModel *list, const QString &folder, const TexteTransfert &texte,
+                         const QList<int> &mappage, int copies, const ImagesCollage &images)
+{
+    const QString dest = AjouteBackslash(folder);
+    // Text from anywhere can reach the clipboard: pictures come only from a category's own
+    // working folder, never from any other file the user can read.
+    const bool sourceSure = !folder.isEmpty() && EstDossierDeTravail(texte.dossier);
+    const auto image = [&](const QStringList &fields) -> QString {
+        const QString name = fields.last();
+        if (name.isEmpty() || !sourceSure || !isBareFileName(name)) return QString();
+        const AjoutImage r = CopieImage(dest, name, texte.dossier + name, images.remplacer, images.renommer);
+        // A picture that could not be brought keeps its name: the picture rule then shows it.
+        return r.issue == AjoutImage::Renommee ? r.nom : name;
+    };
+    Ajout a;
+    a.cles = true;
+    a.deselectionner = true;
+    a.reserve = 1;
+    a.copies = copies;
+    return ajouteEntrees(list, texte, mappage, a, image, dest);
+}
+
+int DeposerTexteTransfert(KvlListModel *list, const TexteTransfert &texte, const QList<int> &mappage)
+{
+    return ajouteEntrees(list, texte, mappage, Ajout(), nullptr, QString());
+}

@@ -1,0 +1,63 @@
+#include "mClipBoard.h"
+
+#include "EntryTransfer.h"
+#include "KvlListModel.h"
+#include "MessageBoxes.h"
+#include "frmDragAndDrop.h"
+#include "modLang.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace {
+
+DemandeRemplacement &demandeRemplacement()
+{
+    static DemandeRemplacement question;
+    return question;
+}
+
+} // namespace
+
+void setDemandeRemplacementImage(DemandeRemplacement question)
+{
+    demandeRemplacement() = std::move(question);
+}
+
+void CopierEntrees(KvlListModel *list, const QString &folder)
+{
+    if (!list || list->selectedCount() == 0) {
+        AfficheMessage(Msg(97), 0, QString());
+        return;
+    }
+    // Built in memory: no temporary file, nothing written beside the program.
+    QGuiApplication::clipboard()->setText(TexteTransfertEntrees(*list, folder));
+}
+
+bool CollerEntrees(KvlListModel *list, const QString &folder, qint16 copies)
+{
+    if (!list) return false;
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasText()) return false;
+    const std::optional<TexteTransfert> texte = LireTexteTransfert(data->text());
+    if (!texte) return false;
+    const std::optional<QList<int>> mappage = frmDragAndDrop::Demander(texte->colonnes, EntetesColonnes(*list), Msg(78));
+    if (!mappage) return false;
+    ImagesCollage images;
+    images.remplacer = [](const QString &existing, const QString &incoming) {
+        return demandeRemplacement() && demandeRemplacement()(existing, incoming);
+    };
+    images.renommer = [] { return AfficheMessage(Msg(27), 3, QString()) == 6; };
+    return CollerTexteTransfert(list, folder, *texte, *mappage, copies, images) > 0;
+}
+
+int DeposerEntrees(KvlListModel *list, const QString &text)
+{
+    if (!list) return 0;
+    const std::optional<TexteTransfert> texte = LireTexteTransfert(text);
+    if (!texte) return 0;
+    const std::optional<QList<int>> mappage = frmDragAndDrop::Demander(texte->colonnes, EntetesColonnes(*list));
+    if (!mappage) return 0;
+    return DeposerTexteTransfert(list, *texte, *mappage);
+}

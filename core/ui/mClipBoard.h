@@ -1,0 +1,26 @@
+#pragma once
+// Copy and paste of entries through the clipboard, and the drop of entries, as transfer text
+// (EntryTransfer.h) mapped onto the category's columns by the user (frmDragAndDrop).
+#include "CopieImage.h"
+
+#include <QString>
+
+class KvlListModel;
+
+// Puts the selected entries of list on the clipboard; folder is the category's working folder.
+// With nothing selected, says so (msg97) and leaves the clipboard alone.
+void CopierEntrees(KvlListModel *list, const QString &folder);
+// Pastes the clipboard's entries into list (working folder `folder`) after the user mapped the
+// columns, each entry `copies` times. True when entries were added; false, with nothing changed,
+// when the clipboard holds no transfer text, the mapping was cancelled or nothing was added.
+// The caller marks the category changed when it is true.
+bool CollerEntrees(KvlListModel *list, const QString &folder, qint16 copies);
+
+// Adds the entries of a dropped transfer text to list after the user mapped the columns (the
+// dialog keeps its own caption). Returns the entries added: 0 for a text that is not a transfer
+// text, a cancelled mapping or a text without entries.
+int DeposerEntrees(KvlListModel *list, const QString &text);
+
+// The question asked when a pasted picture meets one of the same name: the picture dialogs
+// install theirs; until then the old picture is kept (and msg27 offers a new name).
+void setDemandeRemplacementImage(DemandeRemplacement question);

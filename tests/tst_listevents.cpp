@@ -1,0 +1,507 @@
+// The category list at work in its window: header clicks, the key table, double clicks and the
+// context menus' hook, the picture pane, the cell tool tip, dragging and dropping entries with
+// the column-mapping dialog, and copy and paste through the clipboard.
+#include "CategoryListView.h"
+#include "EntryFixtures.h"
+#include "Form1.h"
+#include "Helpers.h"
+#include "KvlClass.h"
+#include "KvlListModel.h"
+#include "KvlRoutines.h"
+#include "MDIForm1.h"
+#include "ModalDriver.h"
+#include "Options.h"
+#include "PluginHost.h"
+#include "ScriptedQuestions.h"
+#include "TestEnv.h"
+#include "TestFiles.h"
+#include "Twips.h"
+#include "frmDragAndDrop.h"
+#include "mClipBoard.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QMimeData>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QtTest>
+#include <memory>
+
+using EntryFixtures::rows;
+using EntryFixtures::selectedPositions;
+
+namespace {
+
+void fill(KvlListModel *l, const QStringList &columns, const QStringList &entries)
+{
+    for (const QString &c : columns) l->addColumn(0, QString(), c, 1500);
+    for (int i = 0; i < entries.size(); ++i) {
+        const int pos = l->addEntry(0, QStringLiteral("k%1").arg(i + 1));
+        l->setCells(pos, entries[i].split(u'|'));
+        l->setSmallIcon(pos, KvlIcon::NoIco);
+    }
+}
+
+void release(QWidget *w, Qt::MouseButton button)
+{
+    QMouseEvent e(QEvent::MouseButtonRelease, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), button, Qt::NoButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+void drop(QWidget *viewport, const QString &text)
+{
+    QMimeData data;
+    data.setText(text);
+    // As the platform does it: the drag enters the list, then drops there.
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDropEvent e(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &e);
+}
+
+// Answers the next mapping dialog: moves the source label of row `moveUp` (1-based, 0 none) one
+// row up, records the rows, then confirms or cancels.
+void answerMapping(QStringList *seen, int moveUp, bool confirm)
+{
+    onNextModal([=](QWidget *w) {
+        auto *d = qobject_cast<frmDragAndDrop *>(w);
+        QVERIFY(d);
+        for (int i = 0; i < d->ListView1->topLevelItemCount(); ++i)
+            *seen << d->ListView1->topLevelItem(i)->text(0) + u'>' + d->ListView1->topLevelItem(i)->text(1);
+        *seen << d->windowTitle();
+        if (moveUp > 0) {
+            d->ListView1->topLevelItem(moveUp - 1)->setSelected(true);
+            d->Toolbar1->actions().first()->trigger();
+        }
+        (confirm ? d->btOK : d->btAnnuler)->click();
+    });
+}
+
+const QString kText = QStringLiteral("[Korvalo]\r\nA\tB\tC\t/nowhere/\r\na1\tb1\tc1\tp.jpg\r\na2\tb2\tc2\t\r\n");
+
+} // namespace
+
+class TstListEvents : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<MDIForm1> frame;
+    QStringList calls;
+
+    Form1 *newWindow(const QStringList &columns, const QStringList &entries)
+    {
+        auto *f = new Form1(frame.get());
+        frame->TabsAdd(f->Tag(), QStringLiteral("cat"));
+        f->mykvl->setTmpFolder(env->newFolder());
+        fill(f->list(), columns, entries);
+        f->resize(700, 500);
+        return f;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        env = std::make_unique<TestEnv>();
+        setDossierPluginsForTesting(env->newFolder(QStringLiteral("noplugins")));
+    }
+    void init()
+    {
+        EcrireOption(QStringLiteral("SizeForm1"), 0);
+        frame = std::make_unique<MDIForm1>();
+        frame->show();
+        // The main window set the temp root from the options: each test gets a fresh one here.
+        setDossierTemp(env->newFolder());
+        calls.clear();
+        KvlRoutines &r = Routines();
+        r.EditerEntrees = [this](KvlClass *c, bool several, bool nav) {
+            calls << QStringLiteral("edit %1 %2").arg(several).arg(nav);
+            c->setIlFautSauver(true);   // as the editor does after a change
+            return true;
+        };
+        r.AfficherEntree = [this](KvlListModel *, int pos, const QString &) { calls << QStringLiteral("view %1").arg(pos); };
+        r.AjouterEntree = [this](KvlClass *) { calls << QStringLiteral("add"); return true; };
+        r.SupprimerEntrees = [this](KvlClass *) { calls << QStringLiteral("delete"); };
+        r.MenuClickDroit = [this](QWidget *, const QPoint &) { calls << QStringLiteral("entry menu"); };
+        r.MenuClickDroit3 = [this](QWidget *, const QPoint &) { calls << QStringLiteral("category menu"); };
+    }
+    void cleanup()
+    {
+        Routines() = KvlRoutines();
+        frame.reset();
+    }
+    void cleanupTestCase() { setDossierTemp(QString()); }
+
+    // ---- header clicks
+
+    void columnClick_data()
+    {
+        QTest::addColumn<bool>("sorted");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("order");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("newKey");
+        QTest::addColumn<int>("newOrder");
+        QTest::addColumn<QStringList>("icons");
+        QTest::newRow("another column") << true << 0 << 0 << 2 << 1 << 0 << QStringList{"", "down"};
+        QTest::newRow("another column, descending") << true << 0 << 1 << 2 << 1 << 0 << QStringList{"", "down"};
+        QTest::newRow("sort column ascending") << true << 1 << 0 << 2 << 1 << 1 << QStringList{"", "up"};
+        QTest::newRow("sort column descending") << true << 1 << 1 << 2 << 1 << 0 << QStringList{"", "down"};
+        QTest::newRow("unsorted list, its key") << false << 0 << 0 << 1 << 0 << 1 << QStringList{"up", ""};
+    }
+    void columnClick()
+    {
+        QFETCH(bool, sorted);
+        QFETCH(int, key);
+        QFETCH(int, order);
+        QFETCH(int, column);
+        Form1 *f = newWindow({"T", "N"}, {"b|2", "a|3", "c|1"});
+        KvlListModel *l = f->list();
+        l->Sorted = sorted;
+        l->SortKey = qint16(key);
+        l->SortOrder = order;
+        l->setColumnIcon(key + 1, order == 0 ? QStringLiteral("down") : QStringLiteral("up"));
+        f->mykvl->setIlFautSauver(false);
+        emit f->ListView1->columnClicked(column);
+        QVERIFY(l->Sorted);
+        QTEST(int(l->SortKey), "newKey");
+        QTEST(l->SortOrder, "newOrder");
+        QTEST((QStringList{l->column(1).Icon, l->column(2).Icon}), "icons");
+        QVERIFY(f->mykvl->IlFautSauver());
+    }
+
+    // ---- keys
+
+    void keyTable_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("shift");
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<int>("selection");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<bool>("consumed");
+        QTest::addColumn<bool>("refresh");
+        using A = Form1::ActionListe;
+        QTest::newRow("Enter, empty") << 13 << 0 << 0 << 0 << int(A::Rien) << false << false;
+        QTest::newRow("Enter") << 13 << 0 << 3 << 0 << int(A::Editer) << true << true;
+        QTest::newRow("Shift+Enter, selection") << 13 << 1 << 3 << 1 << int(A::Voir) << true << true;
+        QTest::newRow("Shift+Enter, none") << 13 << 1 << 3 << 0 << int(A::Rien) << true << true;
+        QTest::newRow("Ctrl+Enter") << 13 << 2 << 3 << 1 << int(A::Rien) << true << true;
+        QTest::newRow("Delete") << 46 << 0 << 3 << 1 << int(A::Supprimer) << false << true;
+        QTest::newRow("Shift+Delete") << 46 << 1 << 0 << 0 << int(A::Supprimer) << false << true;
+        QTest::newRow("Ctrl+A") << 65 << 2 << 3 << 0 << int(A::ToutSelectionner) << false << true;
+        QTest::newRow("Ctrl+Shift+A") << 65 << 3 << 3 << 0 << int(A::Rien) << false << true;
+        QTest::newRow("A") << 65 << 0 << 3 << 0 << int(A::Rien) << false << true;
+        QTest::newRow("numpad +") << 107 << 0 << 0 << 0 << int(A::Ajouter) << true << true;
+        QTest::newRow("Ctrl+numpad +") << 107 << 2 << 3 << 0 << int(A::Rien) << true << true;
+        QTest::newRow("other key") << 0 << 0 << 3 << 1 << int(A::Rien) << false << false;
+    }
+    void keyTable()
+    {
+        QFETCH(int, code);
+        QFETCH(int, shift);
+        QFETCH(int, entries);
+        QFETCH(int, selection);
+        const Form1::Touche t = Form1::ActionTouche(code, shift, entries, selection);
+        QTEST(int(t.action), "action");
+        QTEST(t.consommee, "consumed");
+        QTEST(t.rafraichir, "refresh");
+    }
+
+    // Real key presses on the list reach the routines; Ctrl+A selects every entry, Delete
+    // renumbers the keys after the deletion.
+    void keysOnTheList()
+    {
+        Form1 *empty = newWindow({"T"}, {});
+        QTest::keyClick(empty->ListView1, Qt::Key_Return);
+        QVERIFY(calls.isEmpty());
+
+        Form1 *f = newWindow({"T"}, {"a", "b", "c"});
+        KvlListModel *l = f->list();
+        l->setSelected(2, true);
+        f->mykvl->setIlFautSauver(false);
+        QTest::keyClick(f->ListView1, Qt::Key_Return);
+        QTest::keyClick(f->ListView1, Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier);
+        QTest::keyClick(f->ListView1, Qt::Key_Plus, Qt::KeypadModifier);
+        QTest::keyClick(f->ListView1, Qt::Key_Plus, Qt::KeypadModifier | Qt::ControlModifier);
+        QTest::keyClick(f->ListView1, Qt::Key_Plus);   // the main keyboard's + adds nothing
+        QCOMPARE(calls, (QStringList{"edit 1 1", "view 2", "add"}));
+        QVERIFY(f->mykvl->IlFautSauver());
+
+        QTest::keyClick(f->ListView1, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(l->selectedCount(), 1);
+        QTest::keyClick(f->ListView1, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(l->selectedCount(), 3);
+
+        calls.clear();
+        l->setKey(1, QStringLiteral("k9"));
+        QTest::keyClick(f->ListView1, Qt::Key_Delete);
+        QCOMPARE(calls, QStringList{"delete"});
+        QCOMPARE(l->key(1), QStringLiteral("k1"));
+    }
+
+    // Double clicks act on exactly one selected entry; a right button release shows the entry
+    // menu with a selection, the category menu without; the picture pane always the entry menu.
+    void clicksAndMenus()
+    {
+        Form1 *f = newWindow({"T"}, {"a", "b"});
+        KvlListModel *l = f->list();
+        QWidget *vp = f->ListView1->viewport();
+        release(vp, Qt::RightButton);
+        QTest::mouseDClick(f->Img, Qt::LeftButton);
+        release(f->Img, Qt::RightButton);
+        l->setSelected(2, true);
+        release(vp, Qt::RightButton);
+        release(vp, Qt::LeftButton);
+        f->ListView1_DblClick();
+        QTest::mouseDClick(f->Img, Qt::LeftButton);
+        l->setSelected(1, true);
+        f->ListView1_DblClick();
+        QTest::mouseDClick(f->Img, Qt::LeftButton);
+        QCOMPARE(calls, (QStringList{"category menu", "entry menu", "entry menu", "view 2", "edit 1 1"}));
+    }
+
+    // ---- picture pane
+
+    void picturePane_data()
+    {
+        QTest::addColumn<QString>("kase");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("present") << "present" << true;
+        QTest::newRow("pane off") << "off" << false;
+        QTest::newRow("no entry") << "none" << false;
+        QTest::newRow("empty tag") << "notag" << false;
+        QTest::newRow("missing file") << "missing" << false;
+        QTest::newRow("not a bare name") << "path" << false;
+    }
+    void picturePane()
+    {
+        QFETCH(QString, kase);
+        Form1 *f = newWindow({"T"}, kase == QLatin1String("none") ? QStringList() : QStringList{"a"});
+        const QString folder = f->mykvl->TmpFolder();
+        QImage img(4, 4, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QVERIFY(img.save(folder + QStringLiteral("p.bmp"), "BMP"));
+        const QString elsewhere = env->newFolder();
+        QVERIFY(img.save(elsewhere + QStringLiteral("q.bmp"), "BMP"));
+        if (f->list()->count() > 0) {
+            const QString tag = kase == QLatin1String("notag")     ? QString()
+                                : kase == QLatin1String("missing") ? QStringLiteral("gone.bmp")
+                                : kase == QLatin1String("path")    ? QStringLiteral("../") + QDir(elsewhere).dirName() + QStringLiteral("/q.bmp")
+                                                                   : QStringLiteral("p.bmp");
+            f->list()->setTag(1, tag);
+        }
+        f->mAfficherImages->setChecked(kase != QLatin1String("off"));
+        f->Img->setPixmap(QPixmap::fromImage(img));   // whatever the pane showed before
+        f->AfficheImageEnCours(1);
+        QTEST(!f->Img->pixmap().isNull(), "shown");
+    }
+
+    // ---- cell tool tip
+
+    void toolTip_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("spare");   // column width less the text's width, in pixels
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("as wide as its column") << "un texte assez long" << 0 << false;
+        QTest::newRow("one pixel wider") << "un texte assez long" << -1 << true;
+        QTest::newRow("narrower") << "court" << 5 << false;
+        QTest::newRow("empty cell") << "" << -20 << false;
+    }
+    void toolTip()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, spare);
+        Form1 *f = newWindow({"T", "N"}, {QStringLiteral("x|") + text});
+        QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+        const int tx = int(std::lround(1440.0 / Twips::dpiX(f)));
+        const int px = QFontMetrics(f->ListView1->font()).horizontalAdvance(text);
+        f->list()->setColumnWidth(2, float((qMax(1, px + spare)) * tx));
+        const QRect cell = f->ListView1->visualRect(f->ListView1->model()->index(0, 1));
+        f->ListView1_MouseMove(cell.center());
+        f->ToolTipTimer_Timer();
+        QTEST(f->myToolTipText->isVisible(), "shown");
+        if (!f->myToolTipText->isVisible()) return;
+        QCOMPARE(f->myToolTipText->toPlainText(), text);
+        f->ToolTipTimer_Timer();   // stays while the pointer does not move
+        QVERIFY(f->myToolTipText->isVisible());
+        f->ListView1_MouseMove(cell.center());
+        QVERIFY(!f->myToolTipText->isVisible());
+    }
+
+    // The timer follows option showInfobulles at each focus of the list; it runs from the start.
+    void toolTipOption()
+    {
+        Form1 *f = newWindow({"T"}, {"a"});
+        QVERIFY(f->ToolTipTimer->isActive());
+        EcrireOption(QStringLiteral("showInfobulles"), 0);
+        f->ListView1_GotFocus();
+        QVERIFY(!f->ToolTipTimer->isActive());
+        EcrireOption(QStringLiteral("showInfobulles"), 1);
+        f->ListView1_GotFocus();
+        QVERIFY(f->ToolTipTimer->isActive());
+    }
+
+    // ---- drag and drop
+
+    // Entries of a category A, B, C dropped on one with A, B: three rows, C against "<perdu>";
+    // C moved up takes B's place. Entries come without key or picture, selected beside the
+    // earlier selection, and the category is marked changed. A cancel adds nothing.
+    void dropWithMapping()
+    {
+        Form1 *f = newWindow({"A", "B"}, {"old|x"});
+        KvlListModel *l = f->list();
+        l->setSelected(1, true);
+        f->mykvl->setIlFautSauver(false);
+        QStringList seen;
+        answerMapping(&seen, 0, false);
+        drop(f->ListView1->viewport(), kText);
+        QTRY_VERIFY(!seen.isEmpty());
+        QCOMPARE(seen, (QStringList{"(1)A>(1)A", "(2)B>(2)B", "(3)C><perdu>", "Drag And Drop"}));
+        QTest::qWait(20);
+        QCOMPARE(l->count(), 1);
+        QVERIFY(!f->mykvl->IlFautSauver());
+
+        seen.clear();
+        answerMapping(&seen, 3, true);
+        drop(f->ListView1->viewport(), kText);
+        QTRY_COMPARE(l->count(), 3);
+        QCOMPARE(rows(*l), (QStringList{"old|x", "a1|c1", "a2|c2"}));
+        QCOMPARE(l->tag(2), QString());
+        QCOMPARE(l->key(2), QString());
+        QCOMPARE(l->smallIconKey(2), QStringLiteral("noico"));
+        QCOMPARE(selectedPositions(*l), (QList<int>{1, 2, 3}));
+        QVERIFY(f->mykvl->IlFautSauver());
+    }
+
+    // A drag starts only with a selection and marks its window; a drop there, or of text that is
+    // not transfer text, does nothing; on another window it adds the entries; a drop that adds
+    // nothing leaves the category unchanged.
+    void dragBetweenWindows()
+    {
+        Form1 *source = newWindow({"A"}, {"s1", "s2"});
+        Form1 *target = newWindow({"A"}, {});
+        QVERIFY(!source->ListView1_OLEStartDrag());
+        source->list()->setSelected(2, true);
+        std::unique_ptr<QMimeData> data(source->ListView1_OLEStartDrag());
+        QVERIFY(data);
+        QCOMPARE(source->ListView1->property("Tag").toString(), QStringLiteral("SourceDrag"));
+        drop(source->ListView1->viewport(), data->text());
+        drop(target->ListView1->viewport(), QStringLiteral("s1\ts2"));
+        QTest::qWait(30);
+        QVERIFY(!QApplication::activeModalWidget());
+
+        QStringList seen;
+        answerMapping(&seen, 0, true);
+        drop(target->ListView1->viewport(), data->text());
+        QTRY_COMPARE(target->list()->count(), 1);
+        QCOMPARE(target->list()->text(1), QStringLiteral("s2"));
+        QVERIFY(target->mykvl->IlFautSauver());
+        QCOMPARE(source->list()->count(), 2);
+        source->ListView1_OLECompleteDrag();
+        QVERIFY(source->ListView1->property("Tag").toString().isEmpty());
+
+        Form1 *other = newWindow({"A"}, {});
+        other->mykvl->setIlFautSauver(false);
+        seen.clear();
+        answerMapping(&seen, 0, true);
+        drop(other->ListView1->viewport(), QStringLiteral("[Korvalo]\r\nA\t/x/\r\n"));
+        QTRY_VERIFY(!seen.isEmpty());
+        QTest::qWait(20);
+        QCOMPARE(other->list()->count(), 0);
+        QVERIFY(!other->mykvl->IlFautSauver());
+    }
+
+    // Moving rows: the first row does not go up, the last not down, nothing moves without a
+    // selection; a move swaps source labels only and the selection follows.
+    void mappingDialogMoves()
+    {
+        frmDragAndDrop d;
+        d.AjouteLignes(LignesMappage({"A", "B", "C"}, {"X", "Y"}));
+        struct Step { int select; const char *key; QStringList departs; int selectedAfter; };
+        const QStringList start{"(1)A", "(2)B", "(3)C"};
+        const Step steps[] = {
+            {0, "up", start, 0},
+            {0, "down", start, 0},
+            {1, "up", start, 1},
+            {3, "down", start, 3},
+            {3, "up", {"(1)A", "(3)C", "(2)B"}, 2},
+            {2, "down", start, 3},
+        };
+        for (const Step &s : steps) {
+            d.ListView1->clearSelection();
+            if (s.select) d.ListView1->topLevelItem(s.select - 1)->setSelected(true);
+            d.Toolbar1_ButtonClick(QLatin1String(s.key));
+            QCOMPARE(d.Departs(), s.departs);
+            int sel = 0;
+            for (int i = 0; i < 3; ++i)
+                if (d.ListView1->topLevelItem(i)->isSelected()) sel = i + 1;
+            QCOMPARE(sel, s.selectedAfter);
+        }
+        QCOMPARE(d.ListView1->topLevelItem(2)->text(1), QStringLiteral("<perdu>"));
+    }
+
+    // ---- clipboard
+
+    // Copy with nothing selected says so and leaves the clipboard; a paste goes through the
+    // mapping dialog captioned "Coller"; a picture clash answered "keep", then "rename", takes
+    // the counter-prefixed name; a cancel or a foreign text pastes nothing.
+    void copyAndPaste()
+    {
+        ScriptedQuestions q;
+        const QString from = DossierTemp() + QStringLiteral("cat1/"), to = DossierTemp() + QStringLiteral("cat2/");
+        QDir().mkpath(from);
+        QDir().mkpath(to);
+        QVERIFY(TestFiles::writeAll(from + QStringLiteral("p.jpg"), "new"));
+        QVERIFY(TestFiles::writeAll(to + QStringLiteral("p.jpg"), "old"));
+        KvlListModel src, dst;
+        fill(&src, {"A", "B"}, {"a|b", "c|d"});
+        fill(&dst, {"A"}, {"z"});
+        src.setTag(2, QStringLiteral("p.jpg"));
+
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        CopierEntrees(&src, from);
+        QCOMPARE(q.texts(QStringLiteral("message")), QStringList{"Rien n'a ete copié !"});
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+        QVERIFY(!CollerEntrees(&dst, to, 1));   // not transfer text: no dialog
+
+        src.selectAll(true);
+        CopierEntrees(&src, from);
+        QVERIFY(QApplication::clipboard()->text().startsWith(QStringLiteral("[Korvalo]\r\nA\tB\t") + from));
+        QStringList seen;
+        answerMapping(&seen, 0, false);
+        QVERIFY(!CollerEntrees(&dst, to, 1));
+        QCOMPARE(dst.count(), 1);
+
+        QStringList replaceAsked;
+        setDemandeRemplacementImage([&](const QString &existing, const QString &) {
+            replaceAsked << QFileInfo(existing).fileName();
+            return false;
+        });
+        q.messageAnswers.enqueue(6);
+        seen.clear();
+        answerMapping(&seen, 0, true);
+        QVERIFY(CollerEntrees(&dst, to, 2));
+        setDemandeRemplacementImage(nullptr);
+        QCOMPARE(seen.last(), QStringLiteral("Coller"));
+        QCOMPARE(seen.first(), QStringLiteral("(1)A>(1)A"));
+        QCOMPARE(rows(dst), (QStringList{"z", "a", "a", "c", "c"}));
+        QCOMPARE(replaceAsked, QStringList{"p.jpg"});
+        QCOMPARE(q.texts(QStringLiteral("message")).last(), QStringLiteral("Voulez vous que l'image a ajouter soit renomée?"));
+        QCOMPARE(dst.tag(4), QStringLiteral("0p.jpg"));
+        QCOMPARE(dst.tag(5), QStringLiteral("0p.jpg"));
+        QCOMPARE(TestFiles::readAll(to + QStringLiteral("0p.jpg")), QByteArray("new"));
+        QCOMPARE(TestFiles::readAll(to + QStringLiteral("p.jpg")), QByteArray("old"));
+        QCOMPARE(selectedPositions(dst), (QList<int>{2, 4}));
+    }
+};
+
+QTEST_MAIN(TstListEvents)
+#include "tst_listevents.moc"

@@ -1,0 +1,355 @@
+// The transfer text of entries without any widget: the exact text a copy makes, how a paste or a
+// drop reads it back through a column mapping, the keys, selection and copies of a paste, and the
+// pictures it brings (clashes, unsafe sources, the category's own folder).
+#include "EntryFixtures.h"
+#include "EntryTransfer.h"
+#include "Helpers.h"
+#include "KvlListModel.h"
+#include "TestEnv.h"
+#include "TestFiles.h"
+
+#include <QDir>
+#include <QtTest>
+
+using namespace EntryFixtures;
+
+namespace {
+
+void touch(const QString &path, const QByteArray &bytes)
+{
+    QVERIFY2(TestFiles::writeAll(path, bytes), qPrintable(path));
+}
+
+QList<int> identity(int destinations)
+{
+    QList<int> m;
+    for (int c = 1; c <= destinations; ++c) m << c;
+    return m;
+}
+
+} // namespace
+
+class TstTransfer : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    QString root;   // the temp root: working folders live under it
+    int folders = 0;
+
+    QString workingFolder()
+    {
+        const QString f = root + QStringLiteral("cat%1/").arg(++folders);
+        QDir().mkpath(f);
+        return f;
+    }
+
+    // A paste of text into list whose working folder is folder; the questions are recorded.
+    struct Questions
+    {
+        QStringList asked;
+        bool replace = false;
+        bool rename = false;
+    };
+    int paste(KvlListModel &l, const QString &folder, const QString &text, Questions &q, int copies = 1)
+    {
+        const std::optional<TexteTransfert> t = LireTexteTransfert(text);
+        if (!t) return -1;
+        ImagesCollage images;
+        images.remplacer = [&q](const QString &existing, const QString &incoming) {
+            q.asked << QStringLiteral("replace %1 %2").arg(QFileInfo(existing).fileName(), QFileInfo(incoming).fileName());
+            return q.replace;
+        };
+        images.renommer = [&q] {
+            q.asked << QStringLiteral("rename");
+            return q.rename;
+        };
+        return CollerTexteTransfert(&l, folder, *t, identity(l.columnCount()), copies, images);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        env = std::make_unique<TestEnv>();
+        root = env->newFolder(QStringLiteral("temp"));
+        setDossierTemp(root);
+    }
+    void cleanupTestCase() { setDossierTemp(QString()); }
+
+    // Two selected entries of a two-column category, the second with a picture: the marker, the
+    // header with the working folder, one line per selected entry ending with its picture name.
+    // A TAB or line break inside a value becomes a space; a missing cell is empty.
+    void copyText()
+    {
+        auto c = make({"Titre", "Note"}, {"A|1", "skip|0", "B|2", "C\tD\r\nE"});
+        c->list.setTag(3, QStringLiteral("b.jpg"));
+        for (int p : {1, 3}) c->list.setSelected(p, true);
+        QCOMPARE(TexteTransfertEntrees(c->list, QStringLiteral("/t/cat1")),
+                 QStringLiteral("[Korvalo]\r\nTitre\tNote\t/t/cat1/\r\nA\t1\t\r\nB\t2\tb.jpg\r\n"));
+        c->list.selectAll(false);
+        c->list.setSelected(4, true);
+        QCOMPARE(TexteTransfertEntrees(c->list, QStringLiteral("/t/cat1/")),
+                 QStringLiteral("[Korvalo]\r\nTitre\tNote\t/t/cat1/\r\nC D  E\t\t\r\n"));
+        // Nothing selected: the header alone, which a paste or a drop reads as no entry.
+        c->list.selectAll(false);
+        const auto t = LireTexteTransfert(TexteTransfertEntrees(c->list, QStringLiteral("/t/cat1/")));
+        QVERIFY(t);
+        QCOMPARE(t->colonnes, (QStringList{"Titre", "Note"}));
+        QVERIFY(t->lignes.isEmpty());
+    }
+
+    void readText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QStringList>("columns");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QStringList>("lines");
+        const QStringList cols{"A", "B"};
+        QTest::newRow("crlf") << "[Korvalo]\r\nA\tB\t/f\r\na\tb\t\r\n" << true << cols << "/f/" << QStringList{"a\tb\t"};
+        QTest::newRow("lf only") << "[Korvalo]\nA\tB\t/f/\na\tb\t\nc\td\t\n" << true << cols << "/f/"
+                                 << QStringList{"a\tb\t", "c\td\t"};
+        QTest::newRow("last line unended") << "[Korvalo]\r\nA\tB\t/f/\r\na\tb\t\r\nc\td\tp.jpg" << true << cols
+                                           << "/f/" << QStringList{"a\tb\t", "c\td\tp.jpg"};
+        QTest::newRow("empty middle line") << "[Korvalo]\r\nA\tB\t/f/\r\na\r\n\r\nb\r\n" << true << cols << "/f/"
+                                           << QStringList{"a", "", "b"};
+        QTest::newRow("no column") << "[Korvalo]\r\n\t/f/\r\n" << true << QStringList{""} << "/f/" << QStringList();
+        QTest::newRow("marker only") << "[Korvalo]" << true << QStringList() << "" << QStringList();
+        QTest::newRow("other text") << "Korvalo\r\nA\t/f/\r\n" << false << QStringList() << "" << QStringList();
+        QTest::newRow("marker with blank") << "[Korvalo] \r\nA\t/f/\r\n" << false << QStringList() << "" << QStringList();
+        QTest::newRow("empty") << "" << false << QStringList() << "" << QStringList();
+    }
+    void readText()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        const auto t = LireTexteTransfert(text);
+        QCOMPARE(bool(t), valid);
+        if (!t) return;
+        QTEST(t->colonnes, "columns");
+        QTEST(t->dossier, "folder");
+        QTEST(t->lignes, "lines");
+    }
+
+    // Rows of the mapping dialog: the working folder is never a source; "<perdu>" against a source
+    // with no destination, "<vide>" against a destination with no source.
+    void mappingRows()
+    {
+        const auto fewer = LignesMappage({"A", "B", "C"}, {"A", "B"});
+        QCOMPARE(fewer.size(), 3);
+        QCOMPARE(fewer[0].depart, QStringLiteral("(1)A"));
+        QCOMPARE(fewer[1].arrivee, QStringLiteral("(2)B"));
+        QCOMPARE(fewer[2].depart, QStringLiteral("(3)C"));
+        QCOMPARE(fewer[2].arrivee, QStringLiteral("<perdu>"));
+        const auto more = LignesMappage({"A"}, {"X", "Y"});
+        QCOMPARE(more.size(), 2);
+        QCOMPARE(more[1].depart, QStringLiteral("<vide>"));
+        QCOMPARE(more[1].arrivee, QStringLiteral("(2)Y"));
+    }
+
+    void sourceNumber_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("number");
+        QTest::newRow("plain") << "(3)C" << 3;
+        QTest::newRow("two digits, ) in name") << "(12)a)b" << 12;
+        QTest::newRow("empty source") << "<vide>" << 0;
+        QTest::newRow("no number") << "(x)A" << 0;
+        QTest::newRow("nothing before )") << ")" << 0;
+    }
+    void sourceNumber()
+    {
+        QFETCH(QString, label);
+        QTEST(NumeroSource(label), "number");
+    }
+
+    // A paste through the mapping: fewer, more and reordered destination columns; a source number
+    // past the line's values, or naming its last field (the picture name: all that the short line
+    // "d" holds), gives an empty cell; "|" becomes "¦".
+    void pasteMapping_data()
+    {
+        QTest::addColumn<QStringList>("destinations");
+        QTest::addColumn<QStringList>("departs");
+        QTest::addColumn<QStringList>("rows");
+        const QStringList src{"(1)A", "(2)B", "(3)C"};
+        QTest::newRow("same") << QStringList{"A", "B", "C"} << src << QStringList{"a|b¦x|c", "||"};
+        QTest::newRow("fewer") << QStringList{"X", "Y"} << src << QStringList{"a|b¦x", "|"};
+        QTest::newRow("more") << QStringList{"W", "X", "Y", "Z"} << (src + QStringList{"<vide>"})
+                              << QStringList{"a|b¦x|c|", "|||"};
+        QTest::newRow("C moved up") << QStringList{"X", "Y"} << QStringList{"(1)A", "(3)C", "(2)B"}
+                                    << QStringList{"a|c", "|"};
+        QTest::newRow("picture field") << QStringList{"X"} << QStringList{"(4)P"} << QStringList{"", ""};
+    }
+    void pasteMapping()
+    {
+        QFETCH(QStringList, destinations);
+        QFETCH(QStringList, departs);
+        auto c = make(destinations, {});
+        const auto t = LireTexteTransfert(QStringLiteral("[Korvalo]\r\nA\tB\tC\t/none/\r\na\tb|x\tc\t\r\nd\r\n"));
+        QVERIFY(t);
+        QCOMPARE(CollerTexteTransfert(&c->list, workingFolder(), *t, MappageColonnes(departs, int(destinations.size())),
+                                      1, ImagesCollage()),
+                 2);
+        QTEST(rows(c->list), "rows");
+    }
+
+    // Two entries pasted three times each after two existing ones: keys follow the count (one
+    // already taken is left out), only the first of each three is selected, the earlier selection
+    // is cleared. A sorted list puts them in their places, the selection going with them.
+    void batchPaste()
+    {
+        auto c = make({"T"}, {"m", "n"});
+        c->list.setKey(2, QStringLiteral("k4"));
+        c->list.setSelected(1, true);
+        Questions q;
+        QCOMPARE(paste(c->list, QString(), QStringLiteral("[Korvalo]\r\nT\t/x/\r\np\t\r\nq\t\r\n"), q, 3), 6);
+        QCOMPARE(texts(c->list), (QStringList{"m", "n", "p", "p", "p", "q", "q", "q"}));
+        QStringList keys;
+        for (int p = 1; p <= c->list.count(); ++p) keys << c->list.key(p);
+        QCOMPARE(keys, (QStringList{"k1", "k4", "k3", "", "k5", "k6", "k7", "k8"}));
+        QCOMPARE(selectedPositions(c->list), (QList<int>{3, 6}));
+        for (int p = 3; p <= 8; ++p) QCOMPARE(c->list.smallIconKey(p), QStringLiteral("noico"));
+
+        auto s = make({"T"}, {"b", "d"});
+        s->list.setSorted(true);
+        QCOMPARE(paste(s->list, QString(), QStringLiteral("[Korvalo]\r\nT\t/x/\r\nc\t\r\na\t\r\n"), q), 2);
+        QCOMPARE(texts(s->list), (QStringList{"a", "b", "c", "d"}));
+        QCOMPARE(selectedPositions(s->list), (QList<int>{1, 3}));
+        QVERIFY(q.asked.isEmpty());
+    }
+
+    // A picture clash: replace; or keep and take the first free counter-prefixed name; or keep
+    // the destination's picture under the same name. Copies of a batch bring no further file.
+    void pictureClash_data()
+    {
+        QTest::addColumn<QStringList>("present");   // files already in the destination
+        QTest::addColumn<bool>("replace");
+        QTest::addColumn<bool>("rename");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QByteArray>("content");    // of the file the tag names
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<int>("files");           // in the destination afterwards
+        const QString replaceQ = QStringLiteral("replace p.jpg p.jpg");
+        QTest::newRow("free") << QStringList() << false << false << "p.jpg" << QByteArray("new") << QStringList() << 1;
+        QTest::newRow("replaced") << QStringList{"p.jpg"} << true << false << "p.jpg" << QByteArray("new")
+                                  << QStringList{replaceQ} << 1;
+        QTest::newRow("renamed 0") << QStringList{"p.jpg"} << false << true << "0p.jpg" << QByteArray("new")
+                                   << QStringList{replaceQ, "rename"} << 2;
+        QTest::newRow("renamed 1") << QStringList{"p.jpg", "0p.jpg"} << false << true << "1p.jpg" << QByteArray("new")
+                                   << QStringList{replaceQ, "rename"} << 3;
+        QTest::newRow("kept") << QStringList{"p.jpg"} << false << false << "p.jpg" << QByteArray("old")
+                              << QStringList{replaceQ, "rename"} << 1;
+    }
+    void pictureClash()
+    {
+        QFETCH(QStringList, present);
+        QFETCH(QString, tag);
+        const QString from = workingFolder(), to = workingFolder();
+        touch(from + QStringLiteral("p.jpg"), "new");
+        for (const QString &p : present) touch(to + p, "old");
+        auto c = make({"T"}, {});
+        Questions q;
+        QFETCH(bool, replace);
+        QFETCH(bool, rename);
+        q.replace = replace;
+        q.rename = rename;
+        QCOMPARE(paste(c->list, to, QStringLiteral("[Korvalo]\r\nT\t%1\r\ne\tp.jpg\r\n").arg(from), q, 2), 2);
+        QCOMPARE(c->list.tag(1), tag);
+        QCOMPARE(c->list.tag(2), tag);
+        QCOMPARE(c->list.smallIconKey(1), QStringLiteral("ico"));
+        QCOMPARE(c->list.smallIconKey(2), QStringLiteral("ico"));
+        QTEST(TestFiles::readAll(to + tag), "content");
+        QTEST(q.asked, "asked");
+        QTEST(int(QDir(to).entryList(QDir::Files).size()), "files");
+    }
+
+    // A picture comes only from a category's working folder, by a bare name: anything else is
+    // pasted without a picture, nothing read, nothing asked.
+    void unsafeSources_data()
+    {
+        QTest::addColumn<QString>("folder");   // relative to the test's root ("temp/" is the temp root)
+        QTest::addColumn<QString>("name");
+        QTest::newRow("outside the temp root") << "elsewhere/" << "p.jpg";
+        QTest::newRow("the temp root itself") << "temp/" << "p.jpg";
+        QTest::newRow("not a cat folder") << "temp/other/" << "p.jpg";
+        QTest::newRow("nested cat folder") << "temp/cat90/cat91/" << "p.jpg";
+        QTest::newRow("climbing name") << "temp/cat92/" << "../cat93/p.jpg";
+        QTest::newRow("absolute name") << "temp/cat92/" << "/etc/passwd";
+    }
+    void unsafeSources()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, name);
+        const QString source = env->root() + folder;
+        QDir().mkpath(source);
+        touch(source + QStringLiteral("p.jpg"), "secret");
+        QDir().mkpath(root + QStringLiteral("cat93"));
+        touch(root + QStringLiteral("cat93/p.jpg"), "secret");
+        const QString to = workingFolder();
+        auto c = make({"T"}, {});
+        Questions q;
+        QCOMPARE(paste(c->list, to, QStringLiteral("[Korvalo]\r\nT\t%1\r\ne\t%2\r\n").arg(source, name), q), 1);
+        QCOMPARE(c->list.tag(1), QString());
+        QCOMPARE(c->list.smallIconKey(1), QStringLiteral("noico"));
+        QVERIFY(QDir(to).entryList(QDir::Files).isEmpty());
+        QVERIFY(q.asked.isEmpty());
+    }
+
+    // The source category was closed (its folder is gone): the entry keeps its picture name and
+    // shows the missing picture; the next entry's picture still comes.
+    void missingSourcePicture()
+    {
+        const QString from = workingFolder(), to = workingFolder();
+        touch(from + QStringLiteral("b.jpg"), "b");
+        auto c = make({"T"}, {});
+        Questions q;
+        QCOMPARE(paste(c->list, to, QStringLiteral("[Korvalo]\r\nT\t%1\r\na\tgone.jpg\r\nb\tb.jpg\r\n").arg(from), q), 2);
+        QCOMPARE(c->list.tag(1), QStringLiteral("gone.jpg"));
+        QCOMPARE(c->list.smallIconKey(1), QStringLiteral("icoerror"));
+        QCOMPARE(c->list.smallIconKey(2), QStringLiteral("ico"));
+        QCOMPARE(TestFiles::readAll(to + QStringLiteral("b.jpg")), QByteArray("b"));
+        QVERIFY(q.asked.isEmpty());
+    }
+
+    // Copy and paste within one category: its own picture is the source; nothing is asked,
+    // copied or truncated, and the pasted entry shares the name.
+    void pasteIntoSameCategory()
+    {
+        const QString folder = workingFolder();
+        touch(folder + QStringLiteral("p.jpg"), "picture");
+        auto c = make({"T"}, {"e"});
+        c->list.setTag(1, QStringLiteral("p.jpg"));
+        c->list.setSelected(1, true);
+        Questions q;
+        q.replace = true;
+        QCOMPARE(paste(c->list, folder, TexteTransfertEntrees(c->list, folder), q), 1);
+        QCOMPARE(c->list.count(), 2);
+        QCOMPARE(c->list.tag(2), QStringLiteral("p.jpg"));
+        QCOMPARE(c->list.smallIconKey(2), QStringLiteral("ico"));
+        QCOMPARE(TestFiles::readAll(folder + QStringLiteral("p.jpg")), QByteArray("picture"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"p.jpg"});
+        QVERIFY(q.asked.isEmpty());
+    }
+
+    // A drop: no key, no picture, the new entries selected beside the earlier selection; every
+    // field of a line may be mapped.
+    void drop()
+    {
+        const QString from = workingFolder();
+        touch(from + QStringLiteral("p.jpg"), "p");
+        auto c = make({"X", "Y"}, {"old"});
+        c->list.setSelected(1, true);
+        const auto t = LireTexteTransfert(QStringLiteral("[Korvalo]\r\nA\t%1\r\na\tp.jpg\r\nb|c\r\n").arg(from));
+        QVERIFY(t);
+        QCOMPARE(DeposerTexteTransfert(&c->list, *t, {1, 2}), 2);
+        QCOMPARE(rows(c->list), (QStringList{"old|", "a|p.jpg", "b¦c|"}));
+        for (int p : {2, 3}) {
+            QCOMPARE(c->list.key(p), QString());
+            QCOMPARE(c->list.tag(p), QString());
+            QCOMPARE(c->list.smallIconKey(p), QStringLiteral("noico"));
+        }
+        QCOMPARE(selectedPositions(c->list), (QList<int>{1, 2, 3}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstTransfer)
+#include "tst_transfer.moc"

@@ -1,0 +1,293 @@
+// The category window's list events: header clicks are in Form1.cpp; here the keys, clicks and
+// double clicks, the context menus' hook, the picture pane's clicks, the cell tool tip and the
+// drag and drop of entries.
+#include "Form1.h"
+
+#include "CategoryListView.h"
+#include "EntryTransfer.h"
+#include "Helpers.h"
+#include "KvlClass.h"
+#include "KvlListModel.h"
+#include "KvlRoutines.h"
+#include "MDIForm1.h"
+#include "Options.h"
+#include "Twips.h"
+#include "mClipBoard.h"
+
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTextEdit>
+#include <QTimer>
+#include <cmath>
+
+namespace {
+
+// Turns the list's and the picture pane's events into the window's handlers; the list still
+// receives every event that a handler does not consume.
+class EvenementsListe : public QObject
+{
+public:
+    explicit EvenementsListe(Form1 *form) : QObject(form), f(form) {}
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == f->ListView1) {
+            if (e->type() == QEvent::KeyPress) {
+                const auto *k = static_cast<QKeyEvent *>(e);
+                return f->ListView1_KeyDown(Form1::CodeTouche(k->key(), k->modifiers()), Form1::EtatMaj(k->modifiers()));
+            }
+            if (e->type() == QEvent::KeyRelease) f->ListView1_KeyUp();
+            else if (e->type() == QEvent::FocusIn) f->ListView1_GotFocus();
+        } else if (o == f->ListView1->viewport()) {
+            if (e->type() == QEvent::MouseMove) {
+                f->ListView1_MouseMove(static_cast<QMouseEvent *>(e)->position().toPoint());
+            } else if (e->type() == QEvent::MouseButtonRelease) {
+                const auto *m = static_cast<QMouseEvent *>(e);
+                f->ListView1_MouseUp(m->button(), m->globalPosition().toPoint());
+            } else if (e->type() == QEvent::MouseButtonDblClick) {
+                f->ListView1_DblClick();
+            }
+        } else if (o == f->Img) {
+            if (e->type() == QEvent::MouseButtonDblClick) {
+                f->Img_DblClick();
+            } else if (e->type() == QEvent::MouseButtonRelease) {
+                const auto *m = static_cast<QMouseEvent *>(e);
+                f->Img_MouseUp(m->button(), m->globalPosition().toPoint());
+            }
+        }
+        return false;
+    }
+
+private:
+    Form1 *f;
+};
+
+const QString kSourceDrag = QStringLiteral("SourceDrag");
+
+// Whole twips per pixel, as the platform states them.
+int twipsParPixel(double dpi)
+{
+    return dpi > 0 ? qMax(1, int(std::lround(1440.0 / dpi))) : 15;
+}
+
+} // namespace
+
+void Form1::brancherListe()
+{
+    auto *filtre = new EvenementsListe(this);
+    ListView1->installEventFilter(filtre);
+    ListView1->viewport()->installEventFilter(filtre);
+    ListView1->viewport()->setMouseTracking(true);
+    Img->installEventFilter(filtre);
+    connect(ListView1, &QAbstractItemView::clicked, this, &Form1::ListView1_ItemClick);
+    ListView1->surDebutGlisser = [this] { return ListView1_OLEStartDrag(); };
+    ListView1->surFinGlisser = [this] { ListView1_OLECompleteDrag(); };
+    ListView1->surDepot = [this](const QMimeData *data) { ListView1_OLEDragDrop(data); };
+    connect(ToolTipTimer, &QTimer::timeout, this, &Form1::ToolTipTimer_Timer);
+    // Running from the start: the option takes effect at the list's first focus.
+    ToolTipTimer->start();
+}
+
+// ---------------------------------------------------------------- keys
+
+Form1::Touche Form1::ActionTouche(int code, int shift, int entries, int selected)
+{
+    Touche t;
+    switch (code) {
+    case 13:
+        if (entries == 0) return t;   // not even a refresh
+        t.consommee = true;
+        if (shift == 0) t.action = ActionListe::Editer;
+        else if (shift == 1 && selected > 0) t.action = ActionListe::Voir;
+        break;
+    case 46:
+        t.action = ActionListe::Supprimer;
+        break;
+    case 65:
+        if (shift == 2) t.action = ActionListe::ToutSelectionner;
+        break;
+    case 107:
+        t.consommee = true;
+        if (shift == 0) t.action = ActionListe::Ajouter;
+        break;
+    default:
+        return t;
+    }
+    t.rafraichir = true;
+    return t;
+}
+
+int Form1::CodeTouche(int qtKey, Qt::KeyboardModifiers modifiers)
+{
+    switch (qtKey) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Delete: return 46;
+    case Qt::Key_A: return 65;
+    case Qt::Key_Plus: return modifiers.testFlag(Qt::KeypadModifier) ? 107 : 0;
+    default: return 0;
+    }
+}
+
+int Form1::EtatMaj(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers.testFlag(Qt::ShiftModifier) ? 1 : 0) + (modifiers.testFlag(Qt::ControlModifier) ? 2 : 0) +
+           (modifiers.testFlag(Qt::AltModifier) ? 4 : 0);
+}
+
+bool Form1::ListView1_KeyDown(int code, int shift)
+{
+    if (!mykvl || !m_list) return false;
+    const Touche t = ActionTouche(code, shift, m_list->count(), m_list->selectedCount());
+    const KvlRoutines &r = Routines();
+    switch (t.action) {
+    case ActionListe::Editer:
+        if (r.EditerEntrees) r.EditerEntrees(mykvl, true, true);   // it marks the category itself
+        break;
+    case ActionListe::Voir:
+        if (r.AfficherEntree) r.AfficherEntree(m_list, IndexSelectionne(m_list), mykvl->TmpFolder());
+        break;
+    case ActionListe::Supprimer:
+        if (r.SupprimerEntrees) r.SupprimerEntrees(mykvl);
+        if (mykvl) RenumeroterCles(mykvl->MyLV());
+        break;
+    case ActionListe::ToutSelectionner:
+        m_list->selectAll(true);
+        break;
+    case ActionListe::Ajouter:
+        if (r.AjouterEntree) r.AjouterEntree(mykvl);
+        break;
+    case ActionListe::Rien:
+        break;
+    }
+    if (t.rafraichir && mykvl) RedrawAll(false);
+    return t.consommee;
+}
+
+void Form1::ListView1_KeyUp()
+{
+    if (mykvl) RedrawAll(false);
+}
+
+// ---------------------------------------------------------------- clicks
+
+void Form1::ListView1_DblClick()
+{
+    if (!m_list || m_list->count() == 0 || m_list->selectedCount() != 1) return;
+    if (Routines().AfficherEntree) Routines().AfficherEntree(m_list, IndexSelectionne(m_list), mykvl->TmpFolder());
+}
+
+void Form1::ListView1_ItemClick()
+{
+    majStatus();
+}
+
+void Form1::ListView1_MouseUp(Qt::MouseButton button, const QPoint &globalPos)
+{
+    if (!mykvl) return;
+    if (button == Qt::RightButton) {
+        const auto &menu = m_list->selectedCount() > 0 ? Routines().MenuClickDroit : Routines().MenuClickDroit3;
+        if (menu) menu(this, globalPos);
+    }
+    if (mykvl) RedrawAll(false);
+}
+
+void Form1::Img_DblClick()
+{
+    if (!m_list || m_list->count() == 0 || m_list->selectedCount() != 1) return;
+    if (Routines().EditerEntrees) Routines().EditerEntrees(mykvl, true, true);   // it marks the category itself
+}
+
+void Form1::Img_MouseUp(Qt::MouseButton button, const QPoint &globalPos)
+{
+    if (!mykvl) return;
+    RedrawAll(true);
+    if (button == Qt::RightButton && Routines().MenuClickDroit) Routines().MenuClickDroit(this, globalPos);
+}
+
+// ---------------------------------------------------------------- cell tool tip
+
+void Form1::ListView1_GotFocus()
+{
+    if (decimalNumber(LireOption(QStringLiteral("showInfobulles"), 0)) == 1) ToolTipTimer->start();
+    else ToolTipTimer->stop();
+}
+
+void Form1::ListView1_MouseMove(const QPoint &pos)
+{
+    myToolTipText->hide();
+    m_pointeur = QPoint(int(std::lround(Twips::fromPixelsX(pos.x(), this))),
+                        int(std::lround(Twips::fromPixelsY(pos.y(), this))));
+}
+
+void Form1::ToolTipTimer_Timer()
+{
+    if (myToolTipText->isVisible() || !m_list) return;
+    const int tx = twipsParPixel(Twips::dpiX(this));
+    const int ty = twipsParPixel(Twips::dpiY(this));
+    const QModelIndex cell = ListView1->indexAt(QPoint(m_pointeur.x() / tx, m_pointeur.y() / ty));
+    if (!cell.isValid() || cell.row() >= m_list->count() || cell.column() >= m_list->columnCount()) return;
+    const QString text = m_list->cell(cell.row() + 1, cell.column());
+    const double colonne = m_list->column(cell.column() + 1).Width;
+    const qint64 largeur = qint64(QFontMetrics(ListView1->font()).horizontalAdvance(text)) * tx;
+    if (text.isEmpty() || largeur <= colonne) return;
+
+    const QRect r = ListView1->visualRect(cell);
+    const QPoint at = ListView1->viewport()->mapTo(m_client, r.topLeft());
+    const int top = at.y() + Twips::toPixelsY(60, this);
+    int left = 0, width = 0;
+    if (cell.column() == 0) {
+        left = at.x() + Twips::toPixelsX(280, this);
+        width = Twips::toPixelsX(colonne - 230, this);
+    } else {
+        left = at.x() + Twips::toPixelsX(50, this);
+        width = Twips::toPixelsX(colonne, this);
+    }
+    myToolTipText->setPlainText(text);
+    myToolTipText->setGeometry(left, top, qMax(1, width), myToolTipText->height());
+    myToolTipText->raise();
+    myToolTipText->show();
+}
+
+// ---------------------------------------------------------------- drag and drop
+
+QMimeData *Form1::ListView1_OLEStartDrag()
+{
+    // Nothing selected, nothing to drag.
+    if (!mykvl || !m_list || m_list->selectedCount() == 0) return nullptr;
+    ListView1->setProperty("Tag", kSourceDrag);
+    auto *data = new QMimeData;
+    data->setText(TexteTransfertEntrees(*m_list, mykvl->TmpFolder()));
+    return data;
+}
+
+void Form1::ListView1_OLECompleteDrag()
+{
+    ListView1->setProperty("Tag", QString());
+}
+
+void Form1::ListView1_OLEDragDrop(const QMimeData *data)
+{
+    // Entries dropped back on the window they come from stay where they are.
+    if (ListView1->property("Tag").toString() == kSourceDrag) return;
+    if (!data || !data->hasText()) return;
+    const QString text = data->text();
+    if (!LireTexteTransfert(text)) return;
+    // The mapping dialog waits until the platform's drag has ended: during the drag the pointer
+    // and the keys still belong to it.
+    QTimer::singleShot(0, this, [this, text] { deposer(text); });
+}
+
+void Form1::deposer(const QString &text)
+{
+    if (m_unloaded || !mykvl) return;
+    if (DeposerEntrees(m_list, text) == 0) return;
+    if (m_frame) m_frame->MDIArea->setActiveSubWindow(this);
+    mykvl->setIlFautSauver(true);
+    RedrawAll(true);
+}
