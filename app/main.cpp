@@ -5,6 +5,7 @@
 #include "SaveWaitFrame.h"
 #include "ShapeCommands.h"
 #include "frmExport.h"
+#include "frmCompare1.h"
 #include "mPret.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
     InstallerChoixColonnes();
     InstallerPrets();
     InstallerRecherche();
+    InstallerComparaison();
     Demarrage demarrage;
     if (!demarrage.Main(Demarrage::LigneDeCommande(QApplication::arguments()))) return 0;
     return app.exec();
