@@ -2,7 +2,9 @@
 #include "EntryCommands.h"
 #include "QtQuestions.h"
 #include "SaveWaitFrame.h"
+#include "frmPlugins.h"
 #include "mPret.h"
+#include "modImprimerLV.h"
 
 #include <QApplication>
 
@@ -15,6 +17,8 @@ int main(int argc, char *argv[])
     SaveWaitFrame::install();
     InstallerOperationsEntrees();
     InstallerPrets();
+    InstallerImpression();
+    InstallerFenetrePlugins();
     Demarrage demarrage;
     if (!demarrage.Main(Demarrage::LigneDeCommande(QApplication::arguments()))) return 0;
     return app.exec();
