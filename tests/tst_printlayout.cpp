@@ -3,6 +3,7 @@
 #include "EntryFixtures.h"
 #include "IniFile.h"
 #include "MiseEnPage.h"
+#include "Paths.h"
 #include "ReglagesImpression.h"
 #include "TestEnv.h"
 #include "TestFiles.h"
@@ -251,6 +252,9 @@ void TstPrintLayout::reglagesParDefautEtAllerRetour()
     QCOMPARE(defaut.titre, QStringLiteral("Korvalo v2.2 by Belvarin"));
     QCOMPARE(defaut.texte, QStringLiteral("%titre% - %nb% %nomcat%"));
     QCOMPARE(defaut.affImg, 1.0);
+    // The comparison's settings never go to a filesystem root.
+    const QString comparaison = Impression::DossierImpressionComparaison();
+    QVERIFY(comparaison.startsWith(Paths::userDataFolder()) && QFileInfo(comparaison).isDir());
 
     QVERIFY(Impression::EcrireOptions(d, false, true, "%nomcat%", "Ma collection"));
     QVERIFY(Impression::EcrireSelOnly(d, 1));
