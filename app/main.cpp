@@ -6,7 +6,9 @@
 #include "ShapeCommands.h"
 #include "frmExport.h"
 #include "frmCompare1.h"
+#include "frmPlugins.h"
 #include "mPret.h"
+#include "modImprimerLV.h"
 
 #include <QApplication>
 
@@ -23,6 +25,8 @@ int main(int argc, char *argv[])
     InstallerPrets();
     InstallerRecherche();
     InstallerComparaison();
+    InstallerImpression();
+    InstallerFenetrePlugins();
     Demarrage demarrage;
     if (!demarrage.Main(Demarrage::LigneDeCommande(QApplication::arguments()))) return 0;
     return app.exec();

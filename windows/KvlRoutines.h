@@ -72,5 +72,15 @@ struct KvlRoutines
     std::function<void(QWidget *window, const QPoint &globalPos)> MenuClickDroit3;
     // The search command of a category window: the save-first questions, then the search window.
     std::function<void(KvlClass *category)> Rechercher;
+
+    // ---- printing, plug-ins window
+    // Prints a list under a title with the print settings of folder; true when the user changed
+    // those settings.
+    std::function<bool(KvlListModel *list, const QString &folder, const QString &title)> ImprimerListe;
+    // The plug-ins window over a category, for the window whose handle is given.
+    std::function<void(KvlClass *category, qint32 hwnd)> AfficherPlugins;
+    // The hidden Import item of the category window: files are imported through the plug-in
+    // filters of the Open dialog, so it does nothing.
+    std::function<void(KvlClass *category)> Importer;
 };
 KvlRoutines &Routines();
