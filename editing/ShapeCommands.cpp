@@ -1,6 +1,7 @@
 #include "ShapeCommands.h"
-
 #include "Commentaires.h"
+#include "EntryTransfer.h"
+#include "frmDragAndDrop.h"
 #include "KvlClass.h"
 #include "KvlRoutines.h"
 #include "Ouvrir.h"
@@ -9,6 +10,8 @@
 #include "frmEditerColonnes.h"
 #include "frmPreEnregistre.h"
 #include "modLang.h"
+
+#include <QApplication>
 
 void ModifierCommentaires(KvlClass *category)
 {
@@ -25,4 +28,16 @@ void InstallerFormeCategorie()
     r.EditerColonnes = EditerColonnesCategorie;
     r.EditerPreenregistres = EditerPreenregistres;
     setCommentairesOuverture([](const QString &path, KvlClass *) { return AfficherCommentaires(path); });
+    // Pasted pre-recorded texts go through the same column-mapping dialog as pasted entries.
+    frmPreEnregistre::setDialogueCorrespondance(
+        [](const QStringList &departs, const QStringList &arrivees, const QString &caption) -> std::optional<QStringList> {
+            frmDragAndDrop dialog(QApplication::activeModalWidget());
+            QList<LigneMappage> rows;
+            for (qsizetype i = 0; i < departs.size() && i < arrivees.size(); ++i) rows.append({departs[i], arrivees[i]});
+            dialog.AjouteLignes(rows);
+            if (!caption.isEmpty()) dialog.setWindowTitle(caption);
+            dialog.exec();
+            if (!dialog.OK) return std::nullopt;
+            return dialog.Departs();
+        });
 }

@@ -1,4 +1,5 @@
 #include "frmPreEnregistre.h"
+#include "EntryTransfer.h"
 
 #include "EditingDialogs.h"
 #include "IconRegistry.h"
@@ -245,8 +246,12 @@ void frmPreEnregistre::btPaste_Click()
     if (!TP::LignesCollees(data->text(), &lines)) return;
     QStringList sources;
     for (const QString &l : lines) sources << TP::NomDeLigne(l);
-    const TP::Correspondance rows = TP::LignesCorrespondance(sources, m_noms, Msg(74), Msg(75));
-    const std::optional<QStringList> mapped = correspondance()(rows.departs, rows.arrivees, Msg(78));
+    QStringList departs, arrivees;
+    for (const LigneMappage &row : LignesMappage(sources, m_noms)) {
+        departs << row.depart;
+        arrivees << row.arrivee;
+    }
+    const std::optional<QStringList> mapped = correspondance()(departs, arrivees, Msg(78));
     if (!mapped) return;
     QStringList newTags = tags();
     TP::Coller(newTags, lines, *mapped);

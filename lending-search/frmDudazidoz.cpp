@@ -21,12 +21,6 @@
 
 namespace {
 
-frmDudazidoz::ChoixColonnes &choixColonnes()
-{
-    static frmDudazidoz::ChoixColonnes chooser;
-    return chooser;
-}
-
 // The window's title bar and borders, in twips: its sizes are given for the outer window.
 constexpr int kNonClientH = 510;
 constexpr int kNonClientW = 120;
@@ -41,11 +35,6 @@ QPushButton *boutonImage(QWidget *parent, const char *name, const QString &pictu
 }
 
 } // namespace
-
-void frmDudazidoz::setChoixColonnes(ChoixColonnes chooser)
-{
-    choixColonnes() = std::move(chooser);
-}
 
 frmDudazidoz::frmDudazidoz(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint)
@@ -66,7 +55,7 @@ frmDudazidoz::frmDudazidoz(QWidget *parent)
     btDudazidoz->setIcon(IconRegistry::ImageList1(QStringLiteral("rechercher")));
     btDudazidoz->setDefault(true);
     btOptions = EditingDialogs::bouton(Frame1, "btOptions", QStringLiteral("Options"));
-    btOptions->setEnabled(bool(choixColonnes()));
+    btOptions->setEnabled(bool(Routines().ChoisirColonnes));
 
     // Printing and exporting the results come with the print and export windows.
     Command2 = boutonImage(this, "Command2", QStringLiteral("print"), QStringLiteral("Imprimer les résultats de la recherche"));
@@ -153,17 +142,19 @@ void frmDudazidoz::btDudazidoz_Click()
 void frmDudazidoz::btOptions_Click()
 {
     const KvlListModel *lv = Categorie ? Categorie->MyLV() : nullptr;
-    if (!lv || !choixColonnes()) return;
-    DemandeColonnes d;
+    if (!lv || !Routines().ChoisirColonnes) return;
+    ChoixColonnes d;
     d.titre = Msg(85);
     d.bouton = Msg(86);
-    d.consigne = Msg(87);
-    for (int c = 1; c <= lv->columnCount(); ++c) d.colonnes << lv->column(c).Text;
-    d.choix = m_critere.colonnes;
-    d.choix.resize(size_t(d.colonnes.size()), false);
-    if (!choixColonnes()(d)) return;
-    d.choix.resize(size_t(d.colonnes.size()), false);
-    m_critere.choisir(d.choix);
+    d.etiquette = Msg(87);
+    for (int c = 1; c <= lv->columnCount(); ++c) {
+        d.colonnes << lv->column(c).Text;
+        d.choisies << (size_t(c - 1) < m_critere.colonnes.size() && m_critere.colonnes[size_t(c - 1)]);
+    }
+    if (!Routines().ChoisirColonnes(d)) return;
+    std::vector<bool> choix(size_t(d.colonnes.size()), false);
+    for (qsizetype i = 0; i < d.choisies.size() && i < d.colonnes.size(); ++i) choix[size_t(i)] = d.choisies[i];
+    m_critere.choisir(choix);
 }
 
 void frmDudazidoz::Editer()

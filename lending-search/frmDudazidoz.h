@@ -29,21 +29,6 @@ public:
     explicit frmDudazidoz(QWidget *parent = nullptr);
     ~frmDudazidoz() override;
 
-    // The column chooser, adapted for the search: its caption, the caption of its confirm
-    // button and its instruction, the column names, and the choice (one flag per column) that
-    // it shows first and gives back. It returns true when the user confirmed a choice.
-    struct DemandeColonnes
-    {
-        QString titre;
-        QString bouton;
-        QString consigne;
-        QStringList colonnes;
-        std::vector<bool> choix;
-    };
-    using ChoixColonnes = std::function<bool(DemandeColonnes &)>;
-    // Installed by the part that provides the chooser; btOptions stays disabled without one.
-    static void setChoixColonnes(ChoixColonnes chooser);
-
     // The category searched, set before the window is shown: the opening steps run on it.
     void setCategorie(KvlClass *categorie);
     KvlClass *categorie() const { return Categorie; }

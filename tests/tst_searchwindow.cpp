@@ -87,7 +87,7 @@ class TestSearchWindow : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { env = std::make_unique<TestEnv>(); }
-    void cleanup() { frmDudazidoz::setChoixColonnes({}); }
+    void cleanup() { Routines().ChoisirColonnes = nullptr; }
 
     void openingAndMessages();
     void columnChoice();
@@ -152,15 +152,15 @@ void TestSearchWindow::openingAndMessages()
 void TestSearchWindow::columnChoice()
 {
     ScriptedQuestions sq;
-    QList<frmDudazidoz::DemandeColonnes> asked;
-    QList<std::vector<bool>> answers{{false, true}, {}, {true, true}};
-    frmDudazidoz::setChoixColonnes([&](frmDudazidoz::DemandeColonnes &d) {
+    QList<ChoixColonnes> asked;
+    QList<QList<bool>> answers{{false, true}, {}, {true, true}};
+    Routines().ChoisirColonnes = [&](ChoixColonnes &d) {
         asked << d;
-        const std::vector<bool> a = answers.takeFirst();
-        if (a.empty()) return false;   // cancelled
-        d.choix = a;
+        const QList<bool> a = answers.takeFirst();
+        if (a.isEmpty()) return false;   // cancelled
+        d.choisies = a;
         return true;
-    });
+    };
     auto c = films();
     frmDudazidoz w;
     w.setCategorie(&c->kvl);
@@ -169,14 +169,14 @@ void TestSearchWindow::columnChoice()
     w.btOptions->click();
     QCOMPARE(asked[0].titre, QStringLiteral("Options de recherche"));
     QCOMPARE(asked[0].bouton, QStringLiteral("Valider"));
-    QCOMPARE(asked[0].consigne, QStringLiteral("Selectionnez dans quelles colonnes sera effectuée la recherche"));
+    QCOMPARE(asked[0].etiquette, QStringLiteral("Selectionnez dans quelles colonnes sera effectuée la recherche"));
     QCOMPARE(asked[0].colonnes, (QStringList{"Titre", "Réalisateur"}));
-    QCOMPARE(asked[0].choix, (std::vector<bool>{true, true}));
+    QCOMPARE(asked[0].choisies, (QList<bool>{true, true}));
     search(w, QStringLiteral("i"));   // only the director's column now
     QCOMPARE(texts(w.resultats().liste()), (QStringList{"Brazil", "Casablanca"}));
 
     w.btOptions->click();   // cancelled: the choice stays
-    QCOMPARE(asked[1].choix, (std::vector<bool>{false, true}));
+    QCOMPARE(asked[1].choisies, (QList<bool>{false, true}));
     search(w, QStringLiteral("|"));
     QCOMPARE(w.resultats().liste().count(), 0);
 

@@ -6,6 +6,7 @@
 #include "KvlRoutines.h"
 #include "MDIForm1.h"
 #include "ModalDriver.h"
+#include "frmDragAndDrop.h"
 #include "Options.h"
 #include "ScriptedQuestions.h"
 #include "ShapeCommands.h"
@@ -34,6 +35,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 
 using EntryFixtures::headers;
@@ -96,6 +98,7 @@ private slots:
     void preRecordedEditing();
     void preRecordedCopy();
     void preRecordedPaste();
+    void preRecordedPasteThroughMappingDialog();
     void columnChooser();
     void selectionMenu_data();
     void selectionMenu();
@@ -474,6 +477,34 @@ void TestShapeDialogs::preRecordedPaste()
     QCOMPARE(offeredCaption, (QStringList{Msg(78), Msg(78)}));
     QCOMPARE(d.tags(), (QStringList{"Blues|", "", "Rock|Jazz"}));
     QCOMPARE(itemTexts(d.List1), (QStringList{"Blues", ""}));
+    frmPreEnregistre::setDialogueCorrespondance({});
+}
+
+void TestShapeDialogs::preRecordedPasteThroughMappingDialog()
+{
+    InstallerFormeCategorie();   // the real column-mapping dialog
+    frmPreEnregistre d;
+    d.ajouterOnglet("Style", "");
+    d.ajouterOnglet("Note", "");
+    d.show();
+    QVERIFY(d.btPaste->isEnabled());
+    QGuiApplication::clipboard()->setText(QStringLiteral("[Korvalo-TxtPRE]\r\nGenre\tRock|Jazz\r\nAvis\tBon\r\n"));
+    QString caption;
+    QStringList rows;
+    onNextModal([&](QWidget *w) {
+        auto *map = qobject_cast<frmDragAndDrop *>(w);
+        QVERIFY(map);
+        caption = map->windowTitle();
+        rows = map->Departs();
+        // The user sends the first copied column to the second tab.
+        map->ListView1->setCurrentItem(map->ListView1->topLevelItem(0));
+        map->Toolbar1_ButtonClick(QStringLiteral("down"));
+        map->btOK->click();
+    });
+    d.btPaste->click();
+    QCOMPARE(caption, Msg(78));
+    QCOMPARE(rows, (QStringList{"(1)Genre", "(2)Avis"}));
+    QCOMPARE(d.tags(), (QStringList{"Bon", "Rock|Jazz"}));
     frmPreEnregistre::setDialogueCorrespondance({});
 }
 

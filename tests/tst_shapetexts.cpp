@@ -23,7 +23,7 @@ private slots:
     void copyText();
     void pastedLines_data();
     void pastedLines();
-    void mappingRows();
+    void lineParts();
     void paste_data();
     void paste();
 
@@ -118,16 +118,8 @@ void TestShapeTexts::pastedLines()
     QCOMPARE(got, lines);
 }
 
-void TestShapeTexts::mappingRows()
+void TestShapeTexts::lineParts()
 {
-    const TP::Correspondance fewer = TP::LignesCorrespondance({"A", "B"}, {"X", "Y", "Z"}, "<vide>", "<perdu>");
-    QCOMPARE(fewer.departs, (QStringList{"(1)A", "(2)B", "<vide>"}));
-    QCOMPARE(fewer.arrivees, (QStringList{"(1)X", "(2)Y", "(3)Z"}));
-    const TP::Correspondance more = TP::LignesCorrespondance({"A", "B", "C"}, {"X"}, "<vide>", "<perdu>");
-    QCOMPARE(more.departs, (QStringList{"(1)A", "(2)B", "(3)C"}));
-    QCOMPARE(more.arrivees, (QStringList{"(1)X", "<perdu>", "<perdu>"}));
-    QCOMPARE(TP::NumeroSource(QStringLiteral("(12)Nom (bis)")), 12);
-    QCOMPARE(TP::NumeroSource(QStringLiteral("<vide>")), 0);
     QCOMPARE(TP::NomDeLigne(QStringLiteral("Genre\tRock|Jazz")), QStringLiteral("Genre"));
     QCOMPARE(TP::TagDeLigne(QStringLiteral("Genre\tRock|Jazz")), QStringLiteral("Rock|Jazz"));
     QCOMPARE(TP::TagDeLigne(QStringLiteral("Genre")), QString());

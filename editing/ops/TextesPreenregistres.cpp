@@ -1,4 +1,5 @@
 #include "TextesPreenregistres.h"
+#include "EntryTransfer.h"
 
 #include "TextCodec.h"
 
@@ -60,34 +61,12 @@ QString TagDeLigne(const QString &ligne)
     return tab < 0 ? QString() : ligne.mid(tab + 1);
 }
 
-Correspondance LignesCorrespondance(const QStringList &sources, const QStringList &destinations,
-                                    const QString &vide, const QString &perdu)
-{
-    Correspondance c;
-    const qsizetype rows = std::max(sources.size(), destinations.size());
-    for (qsizetype r = 0; r < rows; ++r) {
-        const QString n = u'(' + QString::number(r + 1) + u')';
-        c.departs << (r < sources.size() ? n + sources.at(r) : vide);
-        c.arrivees << (r < destinations.size() ? n + destinations.at(r) : perdu);
-    }
-    return c;
-}
-
-int NumeroSource(const QString &label)
-{
-    const qsizetype close = label.indexOf(u')');
-    if (close < 1) return 0;
-    bool ok = false;
-    const int n = label.mid(1, close - 1).toInt(&ok);
-    return ok && n > 0 ? n : 0;
-}
-
 bool Coller(QStringList &tags, const QStringList &lignes, const QStringList &departs)
 {
     bool change = false;
     const qsizetype rows = std::min(tags.size(), departs.size());
     for (qsizetype j = 0; j < rows; ++j) {
-        const int k = NumeroSource(departs.at(j));
+        const int k = ::NumeroSource(departs.at(j));
         if (k < 1 || k > lignes.size()) continue;
         const QString textes = TagDeLigne(lignes.at(k - 1));
         const QString avant = tags.at(j);

@@ -41,22 +41,8 @@ QString NomDeLigne(const QString &ligne);
 // The texts of a data line: what follows the first TAB ("" when it has none).
 QString TagDeLigne(const QString &ligne);
 
-// The rows of the column-mapping dialog for `sources` against `destinations`: max of both
-// counts, row r showing "(r)" + source r or the empty-source text, and "(r)" + destination r or
-// the lost-column text. The source labels are the ones the user reorders.
-struct Correspondance
-{
-    QStringList departs;
-    QStringList arrivees;
-};
-Correspondance LignesCorrespondance(const QStringList &sources, const QStringList &destinations,
-                                    const QString &vide, const QString &perdu);
-// The source number of a mapping label: the number between its "(" and its first ")"; 0 for a
-// label without ")" (the empty-source row) or without a number.
-int NumeroSource(const QString &label);
-
 // Pastes through a confirmed mapping: for every destination row j (a tag of `tags`) whose source
-// label names data line k, the texts of line k are appended to tag j (after a "|" when it
+// label names data line k (the mapping dialog's rows and labels are the entries' own: EntryTransfer.h), the texts of line k are appended to tag j (after a "|" when it
 // already holds texts). Every row of the mapping counts, wherever the user put it. Returns
 // whether a tag changed.
 bool Coller(QStringList &tags, const QStringList &lignes, const QStringList &departs);
