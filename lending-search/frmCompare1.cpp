@@ -119,7 +119,7 @@ void frmCompare1::creerControles()
     imprimer = boutonImage(this, "imprimer", QString(), QStringLiteral("print"));
     connect(imprimer, &QPushButton::clicked, this, &frmCompare1::imprimer_Click);
     // Printing a list belongs to the output part; the button waits for its routine.
-    imprimer->setEnabled(false);
+    imprimer->setEnabled(bool(Routines().ImprimerListe));
     Annuler = boutonImage(this, "Annuler", QString(), QStringLiteral("annuler"));
     connect(Annuler, &QPushButton::clicked, this, &frmCompare1::Annuler_Click);
 
@@ -244,8 +244,10 @@ void frmCompare1::imprimer_Click()
         message(QStringLiteral("Il n'y a rien à imprimer"));
         return;
     }
-    // The list is printed here, with its settings in DossierImpression(), once the output part
-    // provides the print routine.
+    // The comparison's print settings live in a folder of the program's own, never at a root.
+    if (Routines().ImprimerListe)
+        Routines().ImprimerListe(m_liste2, DossierImpression(),
+                                 QStringLiteral("entrées non présentes dans ") + CategoriesList[0]->currentText());
 }
 
 void frmCompare1::Annuler_Click()

@@ -59,7 +59,8 @@ frmDudazidoz::frmDudazidoz(QWidget *parent)
 
     // Printing and exporting the results come with the print and export windows.
     Command2 = boutonImage(this, "Command2", QStringLiteral("print"), QStringLiteral("Imprimer les résultats de la recherche"));
-    Command2->setEnabled(false);
+    Command2->setEnabled(bool(Routines().ImprimerListe));
+    connect(Command2, &QPushButton::clicked, this, &frmDudazidoz::Command2_Click);
     Command1 = boutonImage(this, "Command1", QStringLiteral("save"), QStringLiteral("Exporter"));
     Command1->setEnabled(false);
     btAnnuler = EditingDialogs::boutonAnnuler(this, QStringLiteral("Annuler"));
@@ -155,6 +156,14 @@ void frmDudazidoz::btOptions_Click()
     std::vector<bool> choix(size_t(d.colonnes.size()), false);
     for (qsizetype i = 0; i < d.choisies.size() && i < d.colonnes.size(); ++i) choix[size_t(i)] = d.choisies[i];
     m_critere.choisir(choix);
+}
+
+void frmDudazidoz::Command2_Click()
+{
+    if (!Categorie || !Routines().ImprimerListe) return;
+    // The results print with the category's own print settings, which a print may change.
+    const QString titre = Categorie->filename() + QStringLiteral(" (") + Text1->text() + u')';
+    if (Routines().ImprimerListe(&m_resultats.liste(), Categorie->TmpFolder(), titre)) Categorie->setIlFautSauver(true);
 }
 
 void frmDudazidoz::Editer()

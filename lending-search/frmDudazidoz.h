@@ -53,6 +53,7 @@ public:
 
     void btDudazidoz_Click();
     void btOptions_Click();
+    void Command2_Click();
     // F2 or Enter on the results: the category's selection becomes the selected rows' entries,
     // which are edited; the rows then show the entries' new texts.
     void Editer();

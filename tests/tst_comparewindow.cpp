@@ -171,6 +171,7 @@ void TestCompareWindow::loadsTheOpenCategoriesOnce()
     }
     QVERIFY(!w->imprimer->isEnabled());
     QVERIFY(frmCompare1::DossierImpression().startsWith(Paths::userDataFolder()));
+    QVERIFY(QFileInfo(frmCompare1::DossierImpression()).isDir());   // never a filesystem root
 
     // A category opened later is not listed; the command only brings the same window forward.
     const QString c = categorie("c.kvl", {"z"});

@@ -252,9 +252,6 @@ void TstPrintLayout::reglagesParDefautEtAllerRetour()
     QCOMPARE(defaut.titre, QStringLiteral("Korvalo v2.2 by Belvarin"));
     QCOMPARE(defaut.texte, QStringLiteral("%titre% - %nb% %nomcat%"));
     QCOMPARE(defaut.affImg, 1.0);
-    // The comparison's settings never go to a filesystem root.
-    const QString comparaison = Impression::DossierImpressionComparaison();
-    QVERIFY(comparaison.startsWith(Paths::userDataFolder()) && QFileInfo(comparaison).isDir());
 
     QVERIFY(Impression::EcrireOptions(d, false, true, "%nomcat%", "Ma collection"));
     QVERIFY(Impression::EcrireSelOnly(d, 1));

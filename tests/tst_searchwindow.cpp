@@ -97,6 +97,7 @@ private slots:
     void editFromResults();
     void hiddenWhileEditingAndViewing();
     void smallestSize();
+    void printResults();
     void searchCommand_data();
     void searchCommand();
 
@@ -326,6 +327,31 @@ void TestSearchWindow::hiddenWhileEditingAndViewing()
     QCOMPARE(viewerTitle, QStringLiteral("Eraserhead"));
     QVERIFY(closedFromSecondShowing);
     QVERIFY(!w.isVisible());
+}
+
+void TestSearchWindow::printResults()
+{
+    ScriptedQuestions sq;
+    QString folder, title;
+    QStringList printed;
+    Routines().ImprimerListe = [&](KvlListModel *list, const QString &f, const QString &t) {
+        printed = texts(*list);
+        folder = f;
+        title = t;
+        return true;   // the user changed the print settings
+    };
+    auto c = films();
+    c->kvl.setIlFautSauver(false);
+    frmDudazidoz w;
+    w.setCategorie(&c->kvl);
+    QVERIFY(w.Command2->isEnabled());
+    search(w, QStringLiteral("lynch"));
+    w.Command2->click();
+    Routines().ImprimerListe = nullptr;
+    QCOMPARE(printed, (QStringList{"Dune", "Eraserhead"}));
+    QCOMPARE(folder, c->kvl.TmpFolder());
+    QCOMPARE(title, c->kvl.filename() + QStringLiteral(" (lynch)"));
+    QVERIFY(c->kvl.IlFautSauver());
 }
 
 void TestSearchWindow::smallestSize()

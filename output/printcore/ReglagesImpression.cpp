@@ -112,11 +112,4 @@ Empreinte LireEmpreinte(const QString &dossier, const QList<double> &defautsLarg
     return e;
 }
 
-QString DossierImpressionComparaison()
-{
-    const QString dossier = Paths::userDataFolder() + QStringLiteral("comparaison/");
-    Paths::makePrivateFolder(dossier);
-    return dossier;
-}
-
 } // namespace Impression

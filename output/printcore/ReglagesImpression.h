@@ -59,8 +59,4 @@ struct Empreinte
 };
 Empreinte LireEmpreinte(const QString &dossier, const QList<double> &defautsLargeurs);
 
-// Where the comparison window keeps its print settings: a folder of the per-user data folder,
-// created when missing.
-QString DossierImpressionComparaison();
-
 } // namespace Impression
