@@ -2,6 +2,7 @@
 #include "EntryCommands.h"
 #include "QtQuestions.h"
 #include "SaveWaitFrame.h"
+#include "mExport.h"
 #include "mPret.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     SaveWaitFrame::install();
     InstallerOperationsEntrees();
     InstallerPrets();
+    InstallerExport();
     Demarrage demarrage;
     if (!demarrage.Main(Demarrage::LigneDeCommande(QApplication::arguments()))) return 0;
     return app.exec();

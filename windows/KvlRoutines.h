@@ -45,5 +45,7 @@ struct KvlRoutines
     std::function<void(KvlClass *category)> RendreEntrees;
     std::function<void(KvlClass *category)> AfficherStatistiques;
     std::function<void()> frmContacts;
+    // Export of a category (the category window's export item, the search window's button).
+    std::function<void(KvlClass *category)> ExporterCategorie;
 };
 KvlRoutines &Routines();
