@@ -43,6 +43,7 @@ int DemandeExport::nombreColonnes() const
 QList<int> DemandeExport::lignes() const
 {
     QList<int> out;
+    if (!liste) return out;
     const int m = total();
     out.reserve(selectionUniquement ? liste->selectedCount() : m);
     for (int i = 1; i <= m; ++i)
