@@ -7,6 +7,7 @@
 #include "frmExport.h"
 #include "frmCompare1.h"
 #include "frmPlugins.h"
+#include "mExport.h"
 #include "mPret.h"
 #include "modImprimerLV.h"
 
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
     InstallerComparaison();
     InstallerImpression();
     InstallerFenetrePlugins();
+    InstallerExport();
     Demarrage demarrage;
     if (!demarrage.Main(Demarrage::LigneDeCommande(QApplication::arguments()))) return 0;
     return app.exec();

@@ -62,7 +62,11 @@ frmDudazidoz::frmDudazidoz(QWidget *parent)
     Command2->setEnabled(bool(Routines().ImprimerListe));
     connect(Command2, &QPushButton::clicked, this, &frmDudazidoz::Command2_Click);
     Command1 = boutonImage(this, "Command1", QStringLiteral("save"), QStringLiteral("Exporter"));
-    Command1->setEnabled(false);
+    Command1->setEnabled(bool(Routines().ExporterCategorie));
+    // The export covers the searched category as the export dialog chooses, not the result rows.
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        if (Categorie && Routines().ExporterCategorie) Routines().ExporterCategorie(Categorie);
+    });
     btAnnuler = EditingDialogs::boutonAnnuler(this, QStringLiteral("Annuler"));
     btAnnuler->setIconSize(QSize(24, 24));
 

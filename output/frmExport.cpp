@@ -1,4 +1,6 @@
 #include "frmExport.h"
+#include "DemandeExport.h"
+#include "mExport.h"
 
 #include "IconRegistry.h"
 #include "KvlRoutines.h"
@@ -137,7 +139,25 @@ bool ChoisirColonnes(ChoixColonnes &choix)
     return true;
 }
 
+bool ChoisirColonnesExport(const QStringList &entetes, ChoixExport &choix)
+{
+    frmExport chooser(MDIForm1::instance());
+    for (qsizetype i = 0; i < entetes.size(); ++i)
+        chooser.ajouterLigne(entetes.at(i), i < choix.lignes.size() && choix.lignes.at(i));
+    chooser.Check1->setChecked(choix.check1);
+    chooser.Check2->setChecked(choix.check2);
+    chooser.Check3->setChecked(choix.check3);
+    chooser.exec();
+    if (!chooser.OK) return false;
+    choix.lignes = chooser.lignesChoisies();
+    choix.check1 = chooser.Check1->isChecked();
+    choix.check2 = chooser.Check2->isChecked();
+    choix.check3 = chooser.Check3->isChecked();
+    return true;
+}
+
 void InstallerChoixColonnes()
 {
     Routines().ChoisirColonnes = ChoisirColonnes;
+    setChoixColonnesExport(ChoisirColonnesExport);
 }

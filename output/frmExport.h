@@ -10,6 +10,7 @@
 class QCheckBox;
 class QListWidget;
 struct ChoixColonnes;
+struct ChoixExport;
 
 class frmExport : public TwoStepDialog
 {
@@ -46,5 +47,8 @@ private:
 // The chooser as a plain check list (option boxes hidden): see ChoixColonnes in KvlRoutines.h.
 bool ChoisirColonnes(ChoixColonnes &choix);
 
-// Hands the chooser to the other parts through the command registry.
+// The chooser as the export asks it: one row per header, the three option boxes.
+bool ChoisirColonnesExport(const QStringList &entetes, ChoixExport &choix);
+
+// Hands the chooser to the other parts through the command registry, and to the export.
 void InstallerChoixColonnes();

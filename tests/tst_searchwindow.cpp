@@ -97,7 +97,7 @@ private slots:
     void editFromResults();
     void hiddenWhileEditingAndViewing();
     void smallestSize();
-    void printResults();
+    void printAndExportResults();
     void searchCommand_data();
     void searchCommand();
 
@@ -329,7 +329,7 @@ void TestSearchWindow::hiddenWhileEditingAndViewing()
     QVERIFY(!w.isVisible());
 }
 
-void TestSearchWindow::printResults()
+void TestSearchWindow::printAndExportResults()
 {
     ScriptedQuestions sq;
     QString folder, title;
@@ -352,6 +352,16 @@ void TestSearchWindow::printResults()
     QCOMPARE(folder, c->kvl.TmpFolder());
     QCOMPARE(title, c->kvl.filename() + QStringLiteral(" (lynch)"));
     QVERIFY(c->kvl.IlFautSauver());
+
+    // Export takes the searched category itself.
+    KvlClass *exported = nullptr;
+    Routines().ExporterCategorie = [&](KvlClass *k) { exported = k; };
+    frmDudazidoz w2;
+    w2.setCategorie(&c->kvl);
+    QVERIFY(w2.Command1->isEnabled());
+    w2.Command1->click();
+    Routines().ExporterCategorie = nullptr;
+    QCOMPARE(exported, &c->kvl);
 }
 
 void TestSearchWindow::smallestSize()

@@ -82,5 +82,7 @@ struct KvlRoutines
     // The hidden Import item of the category window: files are imported through the plug-in
     // filters of the Open dialog, so it does nothing.
     std::function<void(KvlClass *category)> Importer;
+    // Export of a category (the category window's export item, the search window's button).
+    std::function<void(KvlClass *category)> ExporterCategorie;
 };
 KvlRoutines &Routines();

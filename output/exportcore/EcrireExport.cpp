@@ -1,0 +1,43 @@
+#include "EcrireExport.h"
+
+#include "AtomicFile.h"
+#include "DemandeExport.h"
+#include "ExportHtml.h"
+#include "ExportTexte.h"
+#include "SortieExport.h"
+
+#include <QIODevice>
+
+QString FiltreExport()
+{
+    return QStringLiteral("(*.*)|*.*|Internet files with images|*.htm")
+           + QStringLiteral("|Internet files without images(*.htm)|*.htm|text file (*.txt)")
+           + QStringLiteral("|*.txt|csv file (séparateur virgule)(*.csv)|*.csv|text file (tabulation)|*.txt");
+}
+
+bool EcrireExport(FormatExport format, const DemandeExport &demande, QString *erreur)
+{
+    using Codage = SortieExport::Codage;
+    void (*ecrire)(const DemandeExport &, SortieExport &) = nullptr;
+    switch (format) {
+    case FormatExport::HtmlAvecImages: ecrire = EcrireHtmlAvecImages; break;
+    case FormatExport::HtmlSansImages: ecrire = EcrireHtmlSansImages; break;
+    case FormatExport::TexteEncadre: ecrire = EcrireTexteEncadre; break;
+    case FormatExport::Csv: ecrire = EcrireCsv; break;
+    case FormatExport::TexteTab: ecrire = EcrireTexteTab; break;
+    }
+    if (!ecrire || !demande.liste) return false;
+
+    Codage codage = Codage::Html;
+    if (format != FormatExport::HtmlAvecImages && format != FormatExport::HtmlSansImages) {
+        // The text writers have no side effects: a dry pass tells the file's encoding.
+        SortieExport sonde(nullptr, Codage::Sonde);
+        ecrire(demande, sonde);
+        codage = sonde.tientEnWindows1252() ? Codage::Windows1252 : Codage::Utf8;
+    }
+    return AtomicFile::write(demande.chemin, [&](QIODevice &device) {
+        SortieExport out(&device, codage);
+        ecrire(demande, out);
+        return out.finir();
+    }, erreur);
+}

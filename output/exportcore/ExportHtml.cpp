@@ -1,0 +1,191 @@
+#include "ExportHtml.h"
+
+#include "DemandeExport.h"
+#include "Helpers.h"
+#include "SortieExport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace {
+
+// The letter index of both pages, on the line that opens the table.
+QString indexLettres(const QString &table)
+{
+    QString s = QStringLiteral("<br/>- ");
+    for (char16_t l = u'A'; l <= u'Z'; ++l) {
+        const QString letter(QChar{l});
+        s += QStringLiteral("<a href=\"#") + letter + QStringLiteral("\">") + letter + QStringLiteral("</a> - ");
+    }
+    return s + table;
+}
+
+// The entry's first character (a whole character, surrogate pairs included), for its anchor.
+QString premierCaractere(const QString &text)
+{
+    if (text.isEmpty()) return QString();
+    return text.left(text.at(0).isHighSurrogate() && text.size() > 1 ? 2 : 1);
+}
+
+bool memesOctets(const QString &a, const QString &b)
+{
+    QFile fa(a), fb(b);
+    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly)) return false;
+    constexpr qint64 kPart = 1 << 16;
+    for (;;) {
+        const QByteArray pa = fa.read(kPart), pb = fb.read(kPart);
+        if (pa != pb) return false;
+        if (pa.isEmpty()) return fa.atEnd() && fb.atEnd();
+    }
+}
+
+// A name taken in the folder: a file, a folder or a link (even one that leads nowhere).
+bool occupe(const QString &path)
+{
+    const QFileInfo fi(path);
+    return fi.exists() || fi.isSymLink();
+}
+
+} // namespace
+
+QString EntitesHtml(const QString &text)
+{
+    static const struct
+    {
+        char16_t c;
+        const char *by;
+    } rules[] = {{u'à', "&agrave;"}, {u'â', "&acirc;"}, {u'ç', "&ccedil;"}, {u'é', "&eacute;"},
+                 {u'è', "&egrave;"}, {u'ê', "&ecirc;"}, {u'ë', "&euml;"},   {u'î', "&icirc;"},
+                 {u'ï', "&iuml;"},   {u'ô', "&ocirc;"}, {u'ù', "&ugrave;"}, {u'œ', "oe"}};
+    QString s = text;
+    for (const auto &r : rules) s.replace(QChar{r.c}, QLatin1String(r.by));
+    return s;
+}
+
+QString EchapperHtml(const QString &text)
+{
+    QString s = text;
+    s.replace(u'&', QLatin1String("&amp;"));
+    s.replace(u'<', QLatin1String("&lt;"));
+    s.replace(u'>', QLatin1String("&gt;"));
+    s.replace(u'"', QLatin1String("&quot;"));
+    return s;
+}
+
+QString CopierImage(const QString &workingFolder, const QString &picturesFolder, const QString &name)
+{
+    if (workingFolder.isEmpty() || !isBareFileName(name)) return name;
+    const QString source = workingFolder + name;
+    if (!QFileInfo(source).isFile()) return name;
+    for (int n = -1;; ++n) {
+        const QString candidate = n < 0 ? name : QString::number(n) + name;
+        const QString target = picturesFolder + candidate;
+        if (!occupe(target)) {
+            // QFile::copy never replaces a file, even one that appeared meanwhile.
+            return QFile::copy(source, target) ? candidate : name;
+        }
+        if (QFileInfo(target).isFile() && memesOctets(source, target)) return candidate;
+    }
+}
+
+void EcrireHtmlAvecImages(const DemandeExport &d, SortieExport &out)
+{
+    const auto E = [](const QString &x) { return EntitesHtml(x); };
+    const QString nom = EchapperHtml(d.nom);
+    const QString m = QString::number(d.total());
+    const QString images = d.dossier + QStringLiteral("images/");
+    QDir().mkpath(images);
+
+    out.ligne(QStringLiteral("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\""));
+    out.ligne(QStringLiteral(" \"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">"));
+    out.ligne(QStringLiteral("<html>"));
+    out.ligne(QStringLiteral("<head>"));
+    out.ligne(QStringLiteral("<meta http-equiv=\"content-type\" content=\"text/html; charset=iso-8859-1\" />"));
+    out.ligne(QStringLiteral("<title>") + E(nom + QStringLiteral(" : ") + m) + QStringLiteral("</title>"));
+    for (const char *l : {"<style type=\"text/css\">", "<!--", "u{color:#ff1f1f;}", "table {border:2px solid #003399}",
+                          "td{border:0;border-bottom:1px solid #003399;padding:2px;}",
+                          "th{border:0;border-bottom:2px solid #003399;padding:2px;background:#C1D6FF}", "p{margin:0}",
+                          "-->", "</style>", "</head>"})
+        out.ligne(QLatin1String(l));
+    out.ligne(QStringLiteral(
+        "<body bgcolor=\"#FFFFFF\" text=\"#000000\" link=\"#000080\" vlink=\"#800080\" alink=\"#FF0000\">"));
+    out.ligne(QStringLiteral("<div align=\"center\"><u><b>") + E(nom + QStringLiteral("</b> : ") + m)
+              + QStringLiteral(" </u>"));
+    out.ligne(indexLettres(QStringLiteral(" <table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"0\">")));
+    out.ligne(QStringLiteral("  <tr>"));
+    out.ligne(QStringLiteral("   <th align=\"left\" valign=\"top\">Images</th>"));
+    out.ligne(QStringLiteral("   <th>&nbsp;</th>"));
+    out.ligne(QStringLiteral("  </tr>"));
+
+    const QList<int> colonnes = d.colonnesChoisies();
+    for (int i : d.lignes()) {
+        const QString texte = d.valeur(i, 1);
+        out.ligne(QStringLiteral("  <tr>"));
+        out.ligne(QStringLiteral("   <td width=\"17%\" align=\"left\" valign=\"top\"><a name=\"")
+                  + E(EchapperHtml(premierCaractere(texte))) + QStringLiteral("\"><a/>"));
+        const QString image = d.image(i);
+        if (!image.isEmpty()) {
+            const QString copie = CopierImage(d.dossierTravail, images, image);
+            // Percent-encoded, the name stays one path segment inside images/ whatever it holds.
+            out.ligne(QStringLiteral("<img src=\"images/") + E(QString::fromLatin1(QUrl::toPercentEncoding(copie)))
+                      + QStringLiteral("\" width=\"150\" height=\"200\" alt=\"\"/></td>"));
+        } else {
+            out.texte(QStringLiteral("&nbsp;</td>"));
+        }
+        out.ligne(QStringLiteral("   <td><div align=\"left\">"));
+        if (d.numeroter) out.ligne(QStringLiteral("<p><u>N°") + QString::number(i) + QStringLiteral("</u><br/></p>"));
+        for (int k : colonnes) {
+            const QString p = QStringLiteral("<p><u>")
+                              + E(EchapperHtml(d.entete(k)) + QStringLiteral(": </u> ") + EchapperHtml(d.valeur(i, k)))
+                              + QStringLiteral("</p>");
+            // The first column's paragraph runs on into the next line.
+            if (k == 1) out.texte(p);
+            else out.ligne(p);
+        }
+        out.ligne(QStringLiteral("  </div></td></tr>"));
+    }
+
+    out.ligne(QStringLiteral(" </table>"));
+    out.ligne(QStringLiteral("<br/>"));
+    out.ligne(QStringLiteral("<hr width=\"75%\"/>"));
+    out.ligne(QStringLiteral("<p align=\"center\"><a href=\"") + EchapperHtml(d.siteWeb)
+              + QStringLiteral("\">Korvalo</a></p>"));
+    out.ligne(QStringLiteral("</body>"));
+    out.ligne(QStringLiteral("</html>"));
+}
+
+void EcrireHtmlSansImages(const DemandeExport &d, SortieExport &out)
+{
+    const QString m = QString::number(d.total());
+    out.ligne(QStringLiteral("<HTML>"));
+    out.ligne(QStringLiteral(
+        "<BODY BGCOLOR=\"#FFFFFF\" TEXT=\"#000000\" LINK=\"#000080\" VLINK=\"#800080\" ALINK=\"#FF0000\">"));
+    out.ligne(QStringLiteral("<DIV ALIGN=Center><U><B>") + EchapperHtml(d.nom) + QStringLiteral("</B> : ") + m
+              + QStringLiteral(" </U>"));
+    out.ligne(indexLettres(QStringLiteral(" <TABLE BORDER=1 cellspacing=0 cellpadding=0>")));
+    out.ligne(QStringLiteral("  <TR>"));
+    if (d.numeroter) out.ligne(QStringLiteral("   <TD><B>N°</B></TD>"));
+    const QList<int> colonnes = d.colonnesChoisies();
+    for (int k : colonnes)
+        out.ligne(QStringLiteral("   <TD><B>") + EchapperHtml(d.entete(k)) + QStringLiteral("</B></TD>"));
+    out.ligne(QStringLiteral("  </TR>"));
+
+    for (int i : d.lignes()) {
+        const QString texte = d.valeur(i, 1);
+        out.ligne(QStringLiteral("  <TR><a name=\"") + EchapperHtml(premierCaractere(texte)) + QStringLiteral("\">"));
+        if (d.numeroter) out.ligne(QStringLiteral("   <TD>") + QString::number(i) + QStringLiteral("</TD>"));
+        for (int k : colonnes) {
+            // Every cell but the first ends with a hard space, so an empty cell keeps its border.
+            out.ligne(QStringLiteral("   <TD>") + EchapperHtml(d.valeur(i, k))
+                      + (k == 1 ? QStringLiteral("</TD>") : QStringLiteral("&nbsp;</TD>")));
+        }
+        out.ligne(QStringLiteral("  </TR>"));
+    }
+
+    out.ligne(QStringLiteral(" </TABLE>"));
+    out.ligne(QStringLiteral("<br/>"));
+    out.ligne(QStringLiteral("<HR width=75%>"));
+    out.ligne(QStringLiteral("</HTML>"));
+}

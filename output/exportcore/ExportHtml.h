@@ -1,0 +1,26 @@
+#pragma once
+// The two HTML pages of the export: the page with pictures (one row per entry, its picture on
+// the left, the chosen columns as labelled paragraphs, pictures copied into "images/" beside the
+// page) and the plain table without pictures.
+//
+// Category data (values, headers, name, anchors) is escaped before it goes into a page, so an
+// entry holding "<" or "&" shows as typed instead of breaking the page; the page's own markup is
+// written as is.
+#include <QString>
+
+struct DemandeExport;
+class SortieExport;
+
+// The accented small letters as HTML entities, "œ" as "oe"; nothing else changes.
+QString EntitesHtml(const QString &text);
+// "&", "<", ">" and the double quote as entities.
+QString EchapperHtml(const QString &text);
+
+// Copies the entry's picture into the pictures folder and returns the name it has there: the
+// same name, or the first free "0" + name, "1" + name… when a different file already holds the
+// name (an identical file is used again; no file is ever replaced). A picture that is missing or
+// cannot be copied keeps its own name; a name that is not a bare file name is never copied.
+QString CopierImage(const QString &workingFolder, const QString &picturesFolder, const QString &name);
+
+void EcrireHtmlAvecImages(const DemandeExport &demande, SortieExport &out);
+void EcrireHtmlSansImages(const DemandeExport &demande, SortieExport &out);

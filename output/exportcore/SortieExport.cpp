@@ -1,0 +1,73 @@
+#include "SortieExport.h"
+
+#include "TextCodec.h"
+
+#include <QIODevice>
+
+namespace {
+
+constexpr qsizetype kBloc = 1 << 20;
+
+} // namespace
+
+SortieExport::SortieExport(QIODevice *device, Codage codage) : m_device(device), m_codage(codage) {}
+
+void SortieExport::texte(const QString &text)
+{
+    ajouter(text);
+}
+
+void SortieExport::ligne(const QString &text)
+{
+    ajouter(text);
+    if (m_codage != Codage::Sonde) m_bloc.append("\r\n", 2);
+    if (m_bloc.size() >= kBloc) finir();
+}
+
+void SortieExport::ajouter(const QString &text)
+{
+    switch (m_codage) {
+    case Codage::Sonde:
+        if (m_tient) m_tient = TextCodec::fitsWindows1252(text);
+        return;
+    case Codage::Windows1252:
+        m_bloc.append(TextCodec::encodeWindows1252(text));
+        return;
+    case Codage::Utf8:
+        m_bloc.append(text.toUtf8());
+        return;
+    case Codage::Html:
+        m_bloc.append(TextCodec::encodeWindows1252(
+            TextCodec::fitsWindows1252(text) ? text : referencesNumeriques(text)));
+        return;
+    }
+}
+
+bool SortieExport::finir()
+{
+    if (!m_bloc.isEmpty() && m_device) {
+        if (m_ok) m_ok = m_device->write(m_bloc) == m_bloc.size();
+        m_bloc.clear();
+    }
+    return m_ok;
+}
+
+QString SortieExport::referencesNumeriques(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (TextCodec::fitsWindows1252(QStringView(&c, 1))) {
+            out.append(c);
+            continue;
+        }
+        char32_t code = 0xFFFD;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            code = QChar::surrogateToUcs4(c, text.at(++i));
+        else if (!c.isSurrogate())
+            code = c.unicode();
+        out += QStringLiteral("&#%1;").arg(uint(code));
+    }
+    return out;
+}

@@ -1,0 +1,96 @@
+#include "mExport.h"
+
+#include "AtomicFile.h"
+#include "BuildInfo.h"
+#include "EcrireExport.h"
+#include "KvlClass.h"
+#include "KvlRoutines.h"
+#include "MessageBoxes.h"
+#include "Options.h"
+#include "Paths.h"
+#include "PluginHost.h"
+#include "Questions.h"
+#include "modLang.h"
+
+#include <QUrl>
+
+namespace {
+
+ChoixColonnesExport &choixInstalle()
+{
+    static ChoixColonnesExport chooser;
+    return chooser;
+}
+
+bool choisirColonnes(const QStringList &entetes, ChoixExport &choix)
+{
+    if (choixInstalle()) return choixInstalle()(entetes, choix);
+    return !entetes.isEmpty();
+}
+
+const QString kExportInitDir = QStringLiteral("ExportInitDir");
+
+} // namespace
+
+void setChoixColonnesExport(ChoixColonnesExport chooser)
+{
+    choixInstalle() = std::move(chooser);
+}
+
+void ExporterCategorie(KvlClass *category, bool *selectionUniquement)
+{
+    if (!category || !category->MyLV()) return;
+    DemandeExport demande = DemandeExport::pourCategorie(*category);
+    demande.siteWeb = QStringLiteral(KVL_WEBSITE);
+
+    // Every column starts chosen; the boxes start as the chooser's defaults.
+    QStringList entetes;
+    for (int k = 1; k <= demande.nombreColonnes(); ++k) entetes.append(demande.entete(k));
+    ChoixExport choix;
+    choix.lignes = QList<bool>(entetes.size(), true);
+    if (!choisirColonnes(entetes, choix)) return;
+    demande.appliquer(choix);
+    if (selectionUniquement) *selectionUniquement = demande.selectionUniquement;
+
+    FileDialogRequest req;
+    req.mode = FileDialogRequest::Save;
+    req.title = QStringLiteral("Imprimer dans un fichier");
+    req.filterIndex = int(FormatExport::HtmlAvecImages);
+    req.initialDir = LireOption(kExportInitDir, Paths::documentsFolder());
+    // The chosen path is used as entered, so the dialog's own question guards an existing file.
+    req.overwritePrompt = true;
+    req.mustExist = false;
+    // Discovered afresh at every export: the plug-in at type t is ListePluginsExport[t - 7].
+    const FiltresPlugins plugins = FiltresExport();
+    const QStringList &ListePluginsExport = plugins.noms;
+    req.filter = FiltreExport() + plugins.filtre;
+
+    const FileDialogResult res = questions().fileDialog(req);
+    if (!res.accepted || res.files.isEmpty()) return;
+    demande.setChemin(res.files.first());
+    EcrireOption(kExportInitDir, demande.dossier);
+
+    const int type = res.filterIndex;
+    if (type <= 1) {
+        AfficheMessage(Msg(46), 0, QString());
+        return;
+    }
+    if (type >= PremierFormatPlugin) {
+        const int p = type - PremierFormatPlugin;
+        // The host reports a plug-in's failures under its name; nothing more to do here.
+        if (p < ListePluginsExport.size()) ExporterAvecPlugin(ListePluginsExport.at(p), category, demande.chemin);
+        return;
+    }
+
+    QString erreur;
+    if (!EcrireExport(FormatExport(type), demande, &erreur)) {
+        AfficheMessage(erreur.isEmpty() ? Msg(62) : Msg(62) + u'\n' + erreur, 0, QString());
+        return;
+    }
+    if (demande.voirResultat) questions().openUrl(QUrl::fromLocalFile(demande.chemin));
+}
+
+void InstallerExport()
+{
+    Routines().ExporterCategorie = [](KvlClass *category) { ExporterCategorie(category); };
+}

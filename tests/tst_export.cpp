@@ -1,0 +1,298 @@
+// The export command driven with scripted answers: the column chooser's answer, the save dialog
+// (its types, the plug-ins' types, the start folder), each built-in type, the type without a
+// format, an export plug-in, a file that cannot be written and the viewer; and once with the real
+// save dialog, which must ask before replacing a file.
+#include "EcrireExport.h"
+#include "EntryFixtures.h"
+#include "KvlRoutines.h"
+#include "ModalDriver.h"
+#include "Options.h"
+#include "Paths.h"
+#include "PluginHost.h"
+#include "QtQuestions.h"
+#include "ScriptedQuestions.h"
+#include "TestEnv.h"
+#include "TestFiles.h"
+#include "mExport.h"
+#include "modLang.h"
+
+#include <QAbstractButton>
+#include "frmExport.h"
+#include <QFileDialog>
+#include <QListWidget>
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QtTest>
+
+namespace {
+
+// A chooser that answers as scripted and keeps the rows it was shown.
+struct Chooser
+{
+    bool ok = true;
+    ChoixExport answer;
+    bool fill = true;   // false: keep the start states the export handed in
+    QStringList shownRows;
+    ChoixExport startStates;
+    int shown = 0;
+
+    void install()
+    {
+        setChoixColonnesExport([this](const QStringList &rows, ChoixExport &choix) {
+            ++shown;
+            shownRows = rows;
+            startStates = choix;
+            if (fill) choix = answer;
+            return ok;
+        });
+    }
+};
+
+std::unique_ptr<EntryFixtures::Category> categorie(const QString &workingFolder)
+{
+    auto c = EntryFixtures::make({"Titre", "Auteur"}, {"Élan|Zoé", "beta|Marc"});
+    c->kvl.setTmpFolder(workingFolder);
+    c->list.setSelected(2, true);
+    return c;
+}
+
+} // namespace
+
+class TestExport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup() { setChoixColonnesExport({}); }
+
+    void chooserCancelled();
+    void saveDialogAndStartFolder();
+    void builtInTypes_data();
+    void builtInTypes();
+    void pluginTypes_data();
+    void pluginTypes();
+    void unwritableFile();
+    void realSaveDialogAsksBeforeReplacing();
+    void realColumnChooser();
+
+private:
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<ScriptedQuestions> q;
+    Chooser chooser;
+    QString documents;
+    int settings = 0;
+};
+
+void TestExport::initTestCase()
+{
+    env = std::make_unique<TestEnv>();
+    installRealQuestions();
+    // The first export starts in the user's documents folder.
+    qputenv("HOME", QFile::encodeName(env->root() + QStringLiteral("home")));
+    documents = env->root() + QStringLiteral("home/Documents/");
+    QVERIFY(QDir().mkpath(documents));
+    QCOMPARE(Paths::documentsFolder(), documents);
+    // Two export plug-ins and one that only opens files.
+    const QString plugins = env->newFolder("plugins");
+    for (const char *name : {"t_export.so", "t_open.so", "t_openexport.so"})
+        QVERIFY(QFile::copy(QStringLiteral(KVL_TEST_PLUGIN_DIR "/") + name, plugins + name));
+    setDossierPluginsForTesting(plugins);
+}
+
+void TestExport::init()
+{
+    q.reset();   // before the next one installs itself: dropping one restores the real dialogs
+    q = std::make_unique<ScriptedQuestions>();
+    chooser = Chooser();
+    chooser.install();
+    // Fresh options for each test: the first export starts in the documents folder.
+    Options::setSettingsPathForTesting(env->root() + QStringLiteral("settings%1.conf").arg(++settings));
+    Options::reopen();
+}
+
+void TestExport::chooserCancelled()
+{
+    auto c = categorie(env->newFolder());
+    chooser.ok = false;
+    bool selection = false;
+    ExporterCategorie(&c->kvl, &selection);
+    QCOMPARE(chooser.shown, 1);
+    QCOMPARE(chooser.shownRows, QStringList({"Titre", "Auteur"}));
+    // Every row starts selected; "Voir le resultat" and "Numéroter" ticked.
+    QCOMPARE(chooser.startStates.lignes, QList<bool>({true, true}));
+    QVERIFY(!chooser.startStates.check1 && chooser.startStates.check2 && chooser.startStates.check3);
+    QVERIFY(q->asked.isEmpty());
+    QVERIFY(!selection);
+}
+
+void TestExport::saveDialogAndStartFolder()
+{
+    auto c = categorie(env->newFolder());
+    const QString folder = env->newFolder("sorties");
+    InstallerExport();
+    QVERIFY(Routines().ExporterCategorie);
+
+    // Cancelled: nothing written, the start folder stays the documents folder.
+    Routines().ExporterCategorie(&c->kvl);
+    QCOMPARE(q->fileRequests.size(), 1);
+    const FileDialogRequest r = q->fileRequests.at(0);
+    QCOMPARE(r.mode, FileDialogRequest::Save);
+    QCOMPARE(r.title, QStringLiteral("Imprimer dans un fichier"));
+    QCOMPARE(r.filter, FiltreExport() + QStringLiteral("|Export test|*.exp|Les deux|*.oe"));
+    QCOMPARE(nameFiltersFromPairs(r.filter).size(), 8);
+    QCOMPARE(r.filterIndex, 2);
+    QCOMPARE(r.initialDir, documents);
+    QVERIFY(r.overwritePrompt);
+
+    // The type without a format: msg46, nothing written, yet the folder is kept for next time.
+    q->fileAnswers << ScriptedQuestions::files({folder + "liste"}, 1);
+    ExporterCategorie(&c->kvl);
+    QCOMPARE(q->texts("message"), QStringList{Msg(46)});
+    QVERIFY(QDir(folder).isEmpty());
+    QVERIFY(q->openedUrls.isEmpty());
+
+    ExporterCategorie(&c->kvl);
+    QCOMPARE(q->fileRequests.size(), 3);
+    QCOMPARE(q->fileRequests.at(2).initialDir, folder);
+}
+
+void TestExport::builtInTypes_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("voir");
+    QTest::addColumn<QByteArray>("start");
+    QTest::newRow("page with pictures") << 2 << true << QByteArray("<!DOCTYPE html");
+    QTest::newRow("page without pictures") << 3 << true << QByteArray("<HTML>\r\n");
+    QTest::newRow("framed text") << 4 << true << QByteArray("        \\\\\\|///\r\n");
+    QTest::newRow("csv") << 5 << true << QByteArray("Auteur;\r\nMarc\r\n");
+    QTest::newRow("tab text") << 6 << true << QByteArray("Auteur\r\nMarc\r\n");
+    QTest::newRow("tab text, not shown") << 6 << false << QByteArray("Auteur\r\nMarc\r\n");
+}
+
+// The chooser's rows and boxes reach the writer; the file is opened when asked.
+void TestExport::builtInTypes()
+{
+    QFETCH(int, type);
+    QFETCH(bool, voir);
+    QFETCH(QByteArray, start);
+    auto c = categorie(env->newFolder());
+    chooser.answer.lignes = {false, true};
+    chooser.answer.check1 = true;    // only the selected entry, "beta|Marc"
+    chooser.answer.check2 = voir;
+    chooser.answer.check3 = false;
+    const QString path = env->newFolder() + "sans extension";
+    q->fileAnswers << ScriptedQuestions::files({path}, type);
+    bool selection = false;
+    ExporterCategorie(&c->kvl, &selection);
+
+    QVERIFY(selection);
+    QVERIFY(TestFiles::readAll(path).startsWith(start));
+    QCOMPARE(q->fileRequests.size(), 1);
+    QVERIFY(q->texts("message").isEmpty());
+    QCOMPARE(q->openedUrls, voir ? QList<QUrl>{QUrl::fromLocalFile(path)} : QList<QUrl>{});
+    QCOMPARE(LireOption("ExportInitDir"), path.left(path.lastIndexOf(u'/') + 1));
+    QVERIFY(!c->kvl.IlFautSauver());
+    QCOMPARE(c->list.selectedCount(), 1);
+}
+
+void TestExport::pluginTypes_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("first export plug-in") << 7;
+    QTest::newRow("second export plug-in") << 8;
+}
+
+// The plug-in gets the category (initme) and writes the file itself; nothing is opened.
+void TestExport::pluginTypes()
+{
+    QFETCH(int, type);
+    auto c = categorie(env->newFolder());
+    const QString path = env->newFolder() + "sortie.exp";
+    q->fileAnswers << ScriptedQuestions::files({path}, type);
+    ExporterCategorie(&c->kvl);
+    QCOMPARE(TestFiles::readAll(path), QByteArray("Élan|Zoé\nbeta|Marc\n"));
+    QVERIFY(q->openedUrls.isEmpty());
+    QVERIFY(q->texts("message").isEmpty());
+}
+
+// A file that cannot be written is reported, and there is nothing to show.
+void TestExport::unwritableFile()
+{
+    auto c = categorie(env->newFolder());
+    const QString path = env->root() + "pas de dossier/liste.csv";
+    q->fileAnswers << ScriptedQuestions::files({path}, 5);
+    ExporterCategorie(&c->kvl);
+    const QStringList shown = q->texts("message");
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(shown[0].startsWith(Msg(62) + u'\n'));
+    QVERIFY(shown[0].contains(QStringLiteral("liste.csv")));
+    QVERIFY(q->openedUrls.isEmpty());
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+// The real save dialog: choosing an existing file asks first; "No" keeps the file.
+void TestExport::realSaveDialogAsksBeforeReplacing()
+{
+    q.reset();
+    auto c = categorie(env->newFolder());
+    const QString folder = env->newFolder("existant");
+    const QString path = folder + "liste.csv";
+    QVERIFY(TestFiles::writeAll(path, "earlier"));
+    EcrireOption(QStringLiteral("ExportInitDir"), folder);
+
+    bool asked = false;
+    onNextModal([&](QWidget *w) {
+        auto *d = qobject_cast<QFileDialog *>(w);
+        QVERIFY(d);
+        QCOMPARE(d->selectedNameFilter(), nameFiltersFromPairs(FiltreExport()).at(1));
+        d->selectNameFilter(nameFiltersFromPairs(FiltreExport()).at(4));
+        d->selectFile(path);
+        onNextModal([&](QWidget *box) {
+            auto *m = qobject_cast<QMessageBox *>(box);
+            QVERIFY(m);
+            asked = true;
+            m->button(QMessageBox::No)->click();
+        });
+        QMetaObject::invokeMethod(d, "accept");
+        // Still open after "No": the user gives up.
+        QVERIFY(d->isVisible());
+        d->reject();
+    });
+    ExporterCategorie(&c->kvl);
+    QVERIFY(asked);
+    QCOMPARE(TestFiles::readAll(path), QByteArray("earlier"));
+}
+
+void TestExport::realColumnChooser()
+{
+    InstallerChoixColonnes();   // the real chooser, as the program installs it
+    auto c = categorie(env->newFolder());
+    const QString path = env->newFolder("choix") + QStringLiteral("liste.txt");
+    q->fileAnswers << ScriptedQuestions::files({path}, 6);   // tab text
+    QStringList rows;
+    bool startChecks[3] = {};
+    onNextModal([&](QWidget *w) {
+        auto *f = qobject_cast<frmExport *>(w);
+        QVERIFY(f);
+        for (int i = 0; i < f->List1->count(); ++i) rows << f->List1->item(i)->text();
+        startChecks[0] = f->Check1->isChecked();
+        startChecks[1] = f->Check2->isChecked();
+        startChecks[2] = f->Check3->isChecked();
+        f->List1->item(0)->setSelected(false);   // the second column alone
+        f->Check1->setChecked(true);             // selected entries only
+        f->Check2->setChecked(false);            // do not open the result
+        f->btExporter->click();
+    });
+    bool selection = false;
+    ExporterCategorie(&c->kvl, &selection);
+    QCOMPARE(rows, (QStringList{"Titre", "Auteur"}));
+    QVERIFY(!startChecks[0] && startChecks[1] && startChecks[2]);
+    QVERIFY(selection);
+    const QByteArray written = TestFiles::readAll(path);
+    QVERIFY2(written.contains("Marc") && !written.contains("Zo") && !written.contains("beta"), written.constData());
+    QVERIFY(q->openedUrls.isEmpty());
+}
+
+QTEST_MAIN(TestExport)
+#include "tst_export.moc"

@@ -1,0 +1,344 @@
+// The export's writers without widgets: the five formats byte for byte against golden files,
+// the accented-letter conversion, the pictures copied beside the page, the files' encoding, and
+// CSV and tab text read back into the same fields.
+#include "DemandeExport.h"
+#include "EcrireExport.h"
+#include "EntryFixtures.h"
+#include "ExportHtml.h"
+#include "ExportTexte.h"
+#include "TestEnv.h"
+#include "TestFiles.h"
+#include "TextCodec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+const QString kGoldens = QStringLiteral(KVL_FIXTURES "/export/");
+
+// Three entries: accents, "œ", "É", markup characters, a separator, a picture present in the
+// working folder and one missing. Entries 1 and 3 are selected.
+std::unique_ptr<EntryFixtures::Category> categorieExemple(const QString &workingFolder)
+{
+    auto c = EntryFixtures::make({"Titre", "Auteur", "Résumé", "Note"},
+                                 {"Élan|Zoé|<&> \"cité\"|5", "beta|Chloé;Marc|œuvre à lire|", "Ça|Noël||12"});
+    c->list.setTag(1, QStringLiteral("couv.jpg"));
+    c->list.setTag(2, QStringLiteral("absent.jpg"));
+    c->list.setSelected(1, true);
+    c->list.setSelected(3, true);
+    c->kvl.setTmpFolder(workingFolder);
+    return c;
+}
+
+DemandeExport demande(const EntryFixtures::Category &c, const QString &path, const QList<int> &colonnes,
+                      bool numeroter, bool selection, const QString &nom = QString())
+{
+    DemandeExport d = DemandeExport::pourCategorie(c.kvl);
+    ChoixExport choix;
+    for (int k = 1; k <= c.list.columnCount(); ++k) choix.lignes.append(colonnes.contains(k));
+    choix.check1 = selection;
+    choix.check3 = numeroter;
+    d.appliquer(choix);
+    d.nom = nom;
+    d.siteWeb = QStringLiteral("https://korvalo.example/a&b");
+    d.setChemin(path);
+    return d;
+}
+
+QList<int> toutes(int n)
+{
+    QList<int> out;
+    for (int k = 1; k <= n; ++k) out << k;
+    return out;
+}
+
+// A CSV reader as a spreadsheet reads the files: ";" between fields, quoted fields with doubled
+// quotes, CR LF between records.
+QList<QStringList> lireCsv(const QString &text)
+{
+    QList<QStringList> records;
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text.at(i + 1) == u'"') field += u'"', ++i;
+            else if (c == u'"') quoted = false;
+            else field += c;
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u';') {
+            fields << field, field.clear();
+        } else if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
+            fields << field, field.clear();
+            records << fields, fields.clear();
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    return records;
+}
+
+} // namespace
+
+class TestExportWriters : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { env = std::make_unique<TestEnv>(); }
+
+    void entitesHtml_data();
+    void entitesHtml();
+    void golden_data();
+    void golden();
+    void framedText_data();
+    void framedText();
+    void pictures();
+    void encoding_data();
+    void encoding();
+    void readBack();
+    void unwritable();
+
+private:
+    std::unique_ptr<TestEnv> env;
+};
+
+void TestExportWriters::entitesHtml_data()
+{
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("small accents") << "àâçéèêëîïôù" << "&agrave;&acirc;&ccedil;&eacute;&egrave;&ecirc;&euml;&icirc;&iuml;&ocirc;&ugrave;";
+    QTest::newRow("ligature") << "cœur, sœur" << "coeur, soeur";
+    QTest::newRow("left alone") << "ÉÀÇ üû & < > \" Œ" << "ÉÀÇ üû & < > \" Œ";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestExportWriters::entitesHtml()
+{
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    QCOMPARE(EntitesHtml(in), out);
+}
+
+void TestExportWriters::golden_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QList<int>>("colonnes");
+    QTest::addColumn<bool>("numeroter");
+    QTest::addColumn<bool>("selection");
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QString>("golden");
+
+    const struct
+    {
+        FormatExport format;
+        const char *ext;
+    } formats[] = {{FormatExport::HtmlAvecImages, "images.htm"},
+                   {FormatExport::HtmlSansImages, "table.htm"},
+                   {FormatExport::TexteEncadre, "cadre.txt"},
+                   {FormatExport::Csv, "csv"},
+                   {FormatExport::TexteTab, "tab.txt"}};
+    for (const auto &f : formats) {
+        // Never saved, every column, numbered.
+        QTest::addRow("%s tout", f.ext) << int(f.format) << QList<int>{1, 2, 3, 4} << true << false << QString()
+                                        << QStringLiteral("tout.%1").arg(QLatin1String(f.ext));
+        // Selected entries 1 and 3 keep their list numbers; column 1 left out.
+        QTest::addRow("%s selection", f.ext) << int(f.format) << QList<int>{2, 3} << true << true
+                                             << QStringLiteral("Mes livres.kvl")
+                                             << QStringLiteral("selection.%1").arg(QLatin1String(f.ext));
+        // No numbers; the last column of the framed text holds nothing.
+        QTest::addRow("%s sans numero", f.ext) << int(f.format) << QList<int>{1, 3} << false << false
+                                               << QStringLiteral("Mes livres.kvl")
+                                               << QStringLiteral("sansnumero.%1").arg(QLatin1String(f.ext));
+    }
+}
+
+void TestExportWriters::golden()
+{
+    QFETCH(int, format);
+    QFETCH(QList<int>, colonnes);
+    QFETCH(bool, numeroter);
+    QFETCH(bool, selection);
+    QFETCH(QString, nom);
+    QFETCH(QString, golden);
+
+    const QString work = env->newFolder();
+    QVERIFY(TestFiles::writeAll(work + "couv.jpg", "JPEG"));
+    auto c = categorieExemple(work);
+    const QString out = env->newFolder() + "export";
+    const DemandeExport d = demande(*c, out, colonnes, numeroter, selection, nom);
+    QVERIFY(EcrireExport(FormatExport(format), d));
+
+    const QByteArray written = TestFiles::readAll(out);
+    if (qEnvironmentVariableIsSet("KVL_UPDATE_GOLDEN")) {
+        QDir().mkpath(kGoldens);
+        QVERIFY(TestFiles::writeAll(kGoldens + golden, written));
+    }
+    QCOMPARE(written, TestFiles::readAll(kGoldens + golden));
+    // Only the picture page copies pictures.
+    QCOMPARE(QFileInfo::exists(d.dossier + "images/couv.jpg"), format == int(FormatExport::HtmlAvecImages));
+    // The export only reads the category.
+    QCOMPARE(c->list.selectedCount(), 2);
+    QVERIFY(!c->kvl.IlFautSauver());
+}
+
+void TestExportWriters::framedText_data()
+{
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QList<int>>("chosen");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<QStringList>("lines");   // the lines after the banner and its empty line
+
+    QStringList dix, dixLignes;
+    for (int i = 1; i <= 10; ++i) dix << QString::number(i);
+    QTest::newRow("ten entries align their numbers; a lone column is not padded")
+        << QStringList{"N"} << dix << QList<int>{1} << QList<int>{}
+        << QStringList{"- 1 :1", "- 2 :2", "- 3 :3", "- 4 :4", "- 5 :5", "- 6 :6", "- 7 :7", "- 8 :8", "- 9 :9",
+                       "-10 :10", ""};
+    QTest::newRow("empty last column adds nothing, the one before is not padded")
+        << QStringList{"A", "B", "C"} << QStringList{"x|long|", "yy|b|"} << QList<int>{1, 2, 3} << QList<int>{}
+        << QStringList{"-1 :x   long", "-2 :yy  b", ""};
+    QTest::newRow("widths come from every entry")
+        << QStringList{"A", "B"} << QStringList{"a|un", "longue valeur|deux"} << QList<int>{1, 2} << QList<int>{1}
+        << QStringList{"-1 :a" + QString(14, u' ') + "un", ""};
+
+    QStringList douze, ligne;
+    for (int k = 1; k <= 12; ++k) douze << QStringLiteral("C%1").arg(k), ligne << QStringLiteral("v%1").arg(k);
+    QTest::newRow("twelve columns: eleven written, the twelfth named")
+        << douze << QStringList{ligne.join(u'|')} << toutes(12) << QList<int>{}
+        << QStringList{"-1 :v1  v2  v3  v4  v5  v6  v7  v8  v9  v10  v11  ", "", "(1 colonne(s) non exportée(s) : C12)"};
+}
+
+void TestExportWriters::framedText()
+{
+    QFETCH(QStringList, columns);
+    QFETCH(QStringList, rows);
+    QFETCH(QList<int>, chosen);
+    QFETCH(QList<int>, selected);
+    QFETCH(QStringList, lines);
+
+    auto c = EntryFixtures::make(columns, rows);
+    for (int i : selected) c->list.setSelected(i, true);
+    const QString out = env->newFolder() + "cadre.txt";
+    QVERIFY(EcrireExport(FormatExport::TexteEncadre, demande(*c, out, chosen, true, !selected.isEmpty())));
+    // After the banner and its empty line; the file ends with a line end.
+    QStringList written = TextCodec::decode(TestFiles::readAll(out)).split(QStringLiteral("\r\n")).mid(5);
+    QCOMPARE(written.takeLast(), QString());
+    QCOMPARE(written, lines);
+}
+
+void TestExportWriters::pictures()
+{
+    const QString work = env->newFolder();
+    const QString images = env->newFolder("pictures") + "images/";
+    QDir().mkpath(images);
+    for (const char *name : {"same.jpg", "other.jpg", "twice.jpg", "new é.jpg"})
+        QVERIFY(TestFiles::writeAll(work + name, QByteArray("picture ") + name));
+    QVERIFY(TestFiles::writeAll(images + "same.jpg", "picture same.jpg"));
+    QVERIFY(TestFiles::writeAll(images + "other.jpg", "an earlier export's picture"));
+    QVERIFY(TestFiles::writeAll(images + "twice.jpg", "first"));
+    QVERIFY(TestFiles::writeAll(images + "0twice.jpg", "second"));
+    // A link that leads nowhere is a taken name too: the copy must not write through it.
+    const QString outside = env->root() + "outside.jpg";
+    QVERIFY(QFile::link(outside, images + "link.jpg"));
+    QVERIFY(TestFiles::writeAll(work + "link.jpg", "picture link.jpg"));
+
+    auto c = EntryFixtures::make({"Titre"}, {"a", "b", "c", "d", "e", "f", "g"});
+    const QStringList tags{"same.jpg", "other.jpg", "twice.jpg", "new é.jpg", "../escape.jpg", "gone.jpg", "link.jpg"};
+    for (int i = 0; i < tags.size(); ++i) c->list.setTag(i + 1, tags[i]);
+    c->kvl.setTmpFolder(work);
+    QVERIFY(TestFiles::writeAll(env->root() + "escape.jpg", "outside the working folder"));
+
+    const QString page = images.chopped(7) + "page.htm";
+    QVERIFY(EcrireExport(FormatExport::HtmlAvecImages, demande(*c, page, {1}, false, false)));
+
+    QStringList srcs;
+    for (const QByteArray &line : TestFiles::readAll(page).split('\n'))
+        if (line.startsWith("<img src=\"")) srcs << QString::fromLatin1(line.mid(10, line.indexOf('"', 10) - 10));
+    QCOMPARE(srcs, QStringList({"images/same.jpg", "images/0other.jpg", "images/1twice.jpg", "images/new%20%C3%A9.jpg",
+                                "images/..%2Fescape.jpg", "images/gone.jpg", "images/0link.jpg"}));
+    QCOMPARE(TestFiles::readAll(images + "other.jpg"), QByteArray("an earlier export's picture"));
+    QCOMPARE(TestFiles::readAll(images + "0other.jpg"), QByteArray("picture other.jpg"));
+    QCOMPARE(TestFiles::readAll(images + "twice.jpg"), QByteArray("first"));
+    QCOMPARE(TestFiles::readAll(images + "0twice.jpg"), QByteArray("second"));
+    QCOMPARE(TestFiles::readAll(images + "1twice.jpg"), QByteArray("picture twice.jpg"));
+    QCOMPARE(TestFiles::readAll(images + "new é.jpg"), QByteArray("picture new é.jpg"));
+    QVERIFY(!QFileInfo::exists(outside));
+    QVERIFY(!QFileInfo::exists(images.chopped(7) + "escape.jpg"));
+    QCOMPARE(QDir(images).entryList(QDir::Files | QDir::System).size(), 9);
+
+    // Exported again: every copy is found again, nothing new appears.
+    QVERIFY(EcrireExport(FormatExport::HtmlAvecImages, demande(*c, page, {1}, false, false)));
+    QCOMPARE(QDir(images).entryList(QDir::Files | QDir::System).size(), 9);
+}
+
+void TestExportWriters::encoding_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QByteArray>("expected");   // how the value "é ł" is written, as bytes
+    QTest::newRow("picture page") << int(FormatExport::HtmlAvecImages) << QByteArray("<p><u>T: </u> &eacute; &#322;</p>");
+    QTest::newRow("table page") << int(FormatExport::HtmlSansImages) << QByteArray("   <TD>\xe9 &#322;</TD>\r\n");
+    QTest::newRow("framed text") << int(FormatExport::TexteEncadre) << QByteArray("\r\n- \xc3\xa9 \xc5\x82\r\n");
+    QTest::newRow("csv") << int(FormatExport::Csv) << QByteArray("T;\r\n\xc3\xa9 \xc5\x82\r\n");
+    QTest::newRow("tab text") << int(FormatExport::TexteTab) << QByteArray("T\r\n\xc3\xa9 \xc5\x82\r\n");
+}
+
+void TestExportWriters::encoding()
+{
+    QFETCH(int, format);
+    QFETCH(QByteArray, expected);
+    auto c = EntryFixtures::make({"T"}, {"é ł"});
+    c->kvl.setTmpFolder(env->newFolder());
+    const QString out = env->newFolder() + "out";
+    QVERIFY(EcrireExport(FormatExport(format), demande(*c, out, {1}, false, false)));
+    const QByteArray bytes = TestFiles::readAll(out);
+    QVERIFY2(bytes.contains(expected), bytes.constData());
+    QVERIFY(!bytes.contains('?'));
+}
+
+void TestExportWriters::readBack()
+{
+    const QStringList values{"a;b", "dit \"oui\"", "ligne 1\r\nligne 2", "seule\nLF", "tab\there", "", "simple"};
+    auto c = EntryFixtures::make({"Nom;court", "Valeur"}, {});
+    for (const QString &v : values) c->list.setCells(c->list.addEntry(), {v, v + u'!'});
+    const QString folder = env->newFolder();
+
+    QVERIFY(EcrireExport(FormatExport::Csv, demande(*c, folder + "x.csv", {1, 2}, true, false)));
+    const QList<QStringList> csv = lireCsv(TextCodec::decode(TestFiles::readAll(folder + "x.csv")));
+    QCOMPARE(csv.size(), values.size() + 1);
+    QCOMPARE(csv.at(0), QStringList({"N°", "Nom;court", "Valeur", ""}));   // the header's final ";"
+    for (int i = 0; i < values.size(); ++i)
+        QCOMPARE(csv.at(i + 1), QStringList({QString::number(i + 1), values[i], values[i] + u'!'}));
+
+    QVERIFY(EcrireExport(FormatExport::TexteTab, demande(*c, folder + "x.txt", {1, 2}, false, false)));
+    const QStringList tab = TextCodec::decode(TestFiles::readAll(folder + "x.txt")).split(QStringLiteral("\r\n"));
+    QCOMPARE(tab.size(), values.size() + 2);
+    QCOMPARE(tab.at(0), QStringLiteral("Nom;court\tValeur"));
+    for (int i = 0; i < values.size(); ++i) {
+        QString v = values[i];
+        v.replace(QStringLiteral("\r\n"), QStringLiteral("  ")).replace(u'\n', u' ').replace(u'\t', u' ');
+        QCOMPARE(tab.at(i + 1).split(u'\t'), QStringList({v, v + u'!'}));
+    }
+}
+
+void TestExportWriters::unwritable()
+{
+    auto c = EntryFixtures::make({"T"}, {"a"});
+    const QString folder = env->newFolder();
+    QString error;
+    QVERIFY(!EcrireExport(FormatExport::Csv, demande(*c, folder + "absent/x.csv", {1}, false, false), &error));
+    QVERIFY(error.contains(QStringLiteral("x.csv")));
+    // A folder in the way of the file: nothing replaced, the reason given.
+    QVERIFY(QDir().mkpath(folder + "dossier.csv"));
+    QVERIFY(!EcrireExport(FormatExport::Csv, demande(*c, folder + "dossier.csv", {1}, false, false), &error));
+    QVERIFY(QFileInfo(folder + "dossier.csv").isDir());
+    QVERIFY(error.contains(QStringLiteral("dossier.csv")));
+}
+
+QTEST_GUILESS_MAIN(TestExportWriters)
+#include "tst_exportwriters.moc"
