@@ -28,9 +28,11 @@ struct Choix
 class Progression
 {
 public:
+    virtual ~Progression() = default;
     std::atomic<bool> interrompre{false};
     std::atomic<qint64> fichiers{0};
-    void setDossier(const QString &folder);
+    // Called as each folder's reading begins, on the walk's thread.
+    virtual void setDossier(const QString &folder);
     QString dossier() const;
 
 private:
