@@ -9,6 +9,8 @@
 #include <QMutexLocker>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
@@ -53,13 +55,18 @@ struct Plan
 {
     std::vector<Kind> kinds;
     bool tag = false, avi = false;
-    explicit Plan(const QStringList &contenus)
+    bool reads = false;   // some cell needs the file itself (its path)
+    QString dateFormat;
+    Plan(const QStringList &contenus, const QLocale &locale)
     {
         for (const QString &c : contenus) {
             const Kind k = kindOf(c);
             kinds.push_back(k);
             tag = tag || isTag(k);
             avi = avi || isAvi(k);
+            reads = reads || isTag(k) || isAvi(k)
+                    || k == Kind::Date || k == Kind::Taille || k == Kind::DureeMp3;
+            if (k == Kind::Date) dateFormat = FormatDate(locale);
         }
     }
 };
@@ -67,7 +74,7 @@ struct Plan
 QStringList cells(const Choix &choix, const Plan &plan, const QString &name, const QString &ext,
                   const QString &folder)
 {
-    const QString path = folder + name;
+    const QString path = plan.reads ? folder + name : QString();
     MediaInfo::TagWindow tag;
     if (plan.tag) tag = MediaInfo::LireFenetreTag(path);
     std::optional<MediaInfo::AviInfo> avi;
@@ -89,7 +96,7 @@ QStringList cells(const Choix &choix, const Plan &plan, const QString &name, con
             // A name without "." is its own extension: it keeps its whole name.
             t = name.size() > ext.size() ? name.left(name.size() - ext.size() - 1) : name;
             break;
-        case Kind::Date: t = TexteDate(fileInfo().lastModified(), choix.locale); break;
+        case Kind::Date: t = choix.locale.toString(fileInfo().lastModified(), plan.dateFormat); break;
         case Kind::Chemin: t = folder; break;
         case Kind::Taille: t = MediaInfo::TexteTaille(fileInfo().size(), choix.locale); break;
         case Kind::Extension: t = ext; break;
@@ -114,6 +121,36 @@ QStringList cells(const Choix &choix, const Plan &plan, const QString &name, con
     return out;
 }
 
+// Tells whether a file's extension is one of those asked for, from the name's bytes as the
+// folder lists them: most files are not asked for, and need not be decoded to know it.
+class ExtensionFilter
+{
+public:
+    explicit ExtensionFilter(const QStringList &extensions) : m_words(extensions.cbegin(), extensions.cend())
+    {
+        for (const QString &e : extensions) {
+            m_bytes.append(QFile::encodeName(e));
+            m_ascii = m_ascii && std::all_of(e.cbegin(), e.cend(), [](QChar c) { return c.unicode() < 0x80; });
+        }
+    }
+    bool matches(const char *name) const
+    {
+        // Letter case beyond ASCII needs the decoded name.
+        if (!m_ascii) return m_words.contains(Extension(QFile::decodeName(name)));
+        const char *dot = std::strrchr(name, '.');
+        const char *ext = dot ? dot + 1 : name;
+        const size_t n = std::strlen(ext);
+        for (const QByteArray &w : m_bytes)
+            if (size_t(w.size()) == n && qstrnicmp(ext, w.constData(), uint(n)) == 0) return true;
+        return false;
+    }
+
+private:
+    QSet<QString> m_words;
+    QList<QByteArray> m_bytes;
+    bool m_ascii = true;
+};
+
 QString withSlash(const QString &folder)
 {
     return AjouteBackslash(folder);
@@ -128,6 +165,9 @@ QString eXtension(const QString &name)
 
 QString CelluleSure(QString text)
 {
+    // Most cells hold neither: they stay shared, uncopied.
+    const auto unsafe = [](QChar c) { return c == u'|' || c == u'\r' || c == u'\n'; };
+    if (std::none_of(text.cbegin(), text.cend(), unsafe)) return text;
     for (QChar &c : text) {
         if (c == u'|') c = QChar(0x00A6);
         else if (c == u'\r' || c == u'\n') c = u' ';
@@ -137,16 +177,16 @@ QString CelluleSure(QString text)
 
 QStringList Cellules(const Choix &choix, const QString &name, const QString &ext, const QString &folder)
 {
-    return cells(choix, Plan(choix.contenus), name, ext, folder);
+    return cells(choix, Plan(choix.contenus, choix.locale), name, ext, folder);
 }
 
-QString TexteDate(const QDateTime &when, const QLocale &locale)
+QString FormatDate(const QLocale &locale)
 {
     // The locale's long time without its time zone: the date as a file list shows it.
     static const QRegularExpression zone(QStringLiteral("\\s*\\bt+\\b"));
     QString timeFormat = locale.timeFormat(QLocale::LongFormat);
     timeFormat.remove(zone);
-    return locale.toString(when.date(), QLocale::ShortFormat) + u' ' + locale.toString(when.time(), timeFormat);
+    return locale.dateFormat(QLocale::ShortFormat) + u' ' + timeFormat;
 }
 
 Resultat Parcourir(const Choix &choix, Progression *progression)
@@ -154,8 +194,8 @@ Resultat Parcourir(const Choix &choix, Progression *progression)
     QElapsedTimer clock;
     clock.start();
     Resultat r;
-    const Plan plan(choix.contenus);
-    const QSet<QString> wanted(choix.extensions.cbegin(), choix.extensions.cend());
+    const Plan plan(choix.contenus, choix.locale);
+    const ExtensionFilter wanted(choix.extensions);
 
     // Folders are queued as they are met; a folder reached twice (a bind mount looping back)
     // is read once.
@@ -196,9 +236,9 @@ Resultat Parcourir(const Choix &choix, Progression *progression)
             } else if (type == DT_REG) {
                 ++r.fichiers;
                 if (progression) progression->fichiers.store(r.fichiers, std::memory_order_relaxed);
+                if (!wanted.matches(e->d_name)) continue;
                 const QString name = QFile::decodeName(e->d_name);
-                const QString ext = eXtension(name);
-                if (wanted.contains(ext)) r.lignes.append(cells(choix, plan, name, ext, folder));
+                r.lignes.append(cells(choix, plan, name, eXtension(name), folder));
             }
             // Devices, pipes and sockets are no files to list (nor to open).
         }

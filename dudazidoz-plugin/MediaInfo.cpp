@@ -6,7 +6,11 @@
 #include <QFileInfo>
 #include <array>
 #include <cmath>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace MediaInfo {
 
@@ -23,18 +27,47 @@ QString twoDigits(qint64 n)
     return n < 10 ? u'0' + QString::number(n) : QString::number(n);
 }
 
-// At most `length` bytes from `offset`; what cannot be read is simply missing.
-QByteArray readAt(const QString &path, qint64 offset, qint64 length, qint64 *size = nullptr)
+// A regular file opened for its bytes. Opening does not wait on a pipe or a device named like
+// a media file; those are refused.
+class Lecture
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (size) *size = -1;
-        return {};
+public:
+    explicit Lecture(const QString &path)
+    {
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        struct stat st;
+        if (m_fd >= 0 && fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode)) m_size = st.st_size;
     }
-    if (size) *size = f.size();
-    if (offset > 0 && !f.seek(offset)) return {};
-    return f.read(length);
-}
+    ~Lecture()
+    {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    Lecture(const Lecture &) = delete;
+    Lecture &operator=(const Lecture &) = delete;
+
+    bool ok() const { return m_size >= 0; }
+    qint64 size() const { return m_size; }
+    // At most `length` bytes from `offset`; what cannot be read is simply missing.
+    QByteArray read(qint64 offset, qint64 length) const
+    {
+        QByteArray out;
+        if (!ok() || offset < 0 || length <= 0) return out;
+        out.resize(qsizetype(length));
+        qint64 got = 0;
+        while (got < length) {
+            const ssize_t n = ::pread(m_fd, out.data() + got, size_t(length - got), off_t(offset + got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += n;
+        }
+        out.truncate(qsizetype(got));
+        return out;
+    }
+
+private:
+    int m_fd = -1;
+    qint64 m_size = -1;
+};
 
 } // namespace
 
@@ -52,13 +85,9 @@ TagWindow FenetreTag(QByteArrayView tail257)
 
 TagWindow LireFenetreTag(const QString &path)
 {
-    qint64 size = 0;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    size = f.size();
-    if (size <= TagWindowSize) return {};
-    if (!f.seek(size - TagWindowSize - 1)) return {};
-    return FenetreTag(f.read(TagWindowSize + 1));
+    const Lecture f(path);
+    if (f.size() <= TagWindowSize) return {};
+    return FenetreTag(f.read(f.size() - TagWindowSize - 1, TagWindowSize + 1));
 }
 
 QString ChampTag(const TagWindow &window, TagField field)
@@ -105,9 +134,8 @@ QString EnteteMp3(QByteArrayView head, qint64 fileSize)
 
 QString LireEnteteMp3(const QString &path)
 {
-    qint64 size = 0;
-    const QByteArray head = readAt(path, 0, Mp3SearchLength + 3, &size);
-    return EnteteMp3(head, size);
+    const Lecture f(path);
+    return EnteteMp3(f.read(0, Mp3SearchLength + 3), f.size());
 }
 
 Mpeg CalculerBitrate(QStringView header)
@@ -145,9 +173,9 @@ QString TexteDureeMp3(qint64 size, const Mpeg &mpeg)
 
 QString DureeMp3(const QString &path)
 {
-    const QFileInfo fi(path);
-    if (!fi.isFile()) return QStringLiteral("*");
-    return TexteDureeMp3(fi.size(), CalculerBitrate(LireEnteteMp3(path)));
+    const Lecture f(path);
+    if (!f.ok()) return QStringLiteral("*");
+    return TexteDureeMp3(f.size(), CalculerBitrate(EnteteMp3(f.read(0, Mp3SearchLength + 3), f.size())));
 }
 
 // ---------------------------------------------------------------- AVI
@@ -220,12 +248,12 @@ std::optional<AviInfo> LireInfoAvi(const QString &path)
 {
     // The header list comes first; a large one (padding, many streams) is read to its end.
     constexpr qint64 first = 64 * 1024, most = 4 * 1024 * 1024;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray bytes = f.read(first);
+    const Lecture f(path);
+    if (!f.ok()) return std::nullopt;
+    QByteArray bytes = f.read(0, first);
     if (fourcc(bytes, 12, "LIST") && fourcc(bytes, 20, "hdrl")) {
         const qint64 end = 20 + qint64(le32(bytes, 16));
-        if (end > bytes.size() && bytes.size() == first) bytes += f.read(qMin(end, most) - first);
+        if (end > bytes.size() && bytes.size() == first) bytes += f.read(first, qMin(end, most) - first);
     }
     return LireEntetesAvi(bytes);
 }

@@ -2,6 +2,7 @@
 #include "Cadre.h"
 #include "Remise.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -129,7 +130,10 @@ void frmResultat::btSave_Click()
         return;
     }
     QString error;
-    if (!Remise::AjouterALaCategorie(m_kvl, m_model->lignes(), &error)) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = Remise::AjouterALaCategorie(m_kvl, m_model->lignes(), &error);
+    QApplication::restoreOverrideCursor();
+    if (!ok) {
         Cadre::Message(this, QStringLiteral("La catégorie a refusé une entrée : ") + error);
         accept();
         return;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QtTest>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace MediaInfo;
 
@@ -92,6 +93,7 @@ private slots:
     void aviLargeHeaderList();
     void sizeText_data();
     void sizeText();
+    void unreadableFiles();
 
 private:
     QString file(const QByteArray &bytes, qint64 size = -1);
@@ -319,6 +321,19 @@ void TstVizurerirMedia::sizeText()
     QFETCH(QString, dot);
     QCOMPARE(TexteTaille(size, QLocale(QLocale::French, QLocale::France)), french);
     QCOMPARE(TexteTaille(size, QLocale::c()), dot);
+}
+
+void TstVizurerirMedia::unreadableFiles()
+{
+    // A missing file, a folder and a named pipe: nothing read, nothing waited on.
+    const QString pipe = m_env->root() + QStringLiteral("pipe.mp3");
+    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString &path : {m_env->root() + QStringLiteral("absent.mp3"), m_env->root(), pipe}) {
+        QCOMPARE(DureeMp3(path), QStringLiteral("*"));
+        QCOMPARE(LireEnteteMp3(path), QString());
+        QCOMPARE(LireFenetreTag(path).position, 0);
+        QVERIFY(!LireInfoAvi(path));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstVizurerirMedia)
