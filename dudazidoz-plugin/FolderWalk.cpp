@@ -47,6 +47,16 @@ Kind kindOf(const QString &text)
     return i < 0 ? Kind::Vide : Kind(i);
 }
 
+// How the user's locale writes a file's date and time: short date, time with seconds.
+QString FormatDate(const QLocale &locale)
+{
+    // The locale's long time without its time zone: the date as a file list shows it.
+    static const QRegularExpression zone(QStringLiteral("\\s*\\bt+\\b"));
+    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+    timeFormat.remove(zone);
+    return locale.dateFormat(QLocale::ShortFormat) + u' ' + timeFormat;
+}
+
 bool isTag(Kind k) { return k >= Kind::Titre && k <= Kind::Commentaires; }
 bool isAvi(Kind k) { return k >= Kind::AviResolution && k <= Kind::AviDuree; }
 
@@ -178,15 +188,6 @@ QString CelluleSure(QString text)
 QStringList Cellules(const Choix &choix, const QString &name, const QString &ext, const QString &folder)
 {
     return cells(choix, Plan(choix.contenus, choix.locale), name, ext, folder);
-}
-
-QString FormatDate(const QLocale &locale)
-{
-    // The locale's long time without its time zone: the date as a file list shows it.
-    static const QRegularExpression zone(QStringLiteral("\\s*\\bt+\\b"));
-    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
-    timeFormat.remove(zone);
-    return locale.dateFormat(QLocale::ShortFormat) + u' ' + timeFormat;
 }
 
 Resultat Parcourir(const Choix &choix, Progression *progression)

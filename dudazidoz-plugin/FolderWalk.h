@@ -60,9 +60,6 @@ QStringList Cellules(const Choix &choix, const QString &name, const QString &ext
 // A "|" would split the host's table line and a line break end it: "¦" and a space instead.
 QString CelluleSure(QString text);
 
-// How the user's locale writes a file's date and time: short date, time with seconds.
-QString FormatDate(const QLocale &locale);
-
 // "Vizurerir terminée: ", the counts and the time taken (CR LF between the lines).
 QString MessageFinal(const Resultat &r, const QLocale &locale = QLocale());
 

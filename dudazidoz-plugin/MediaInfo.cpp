@@ -308,9 +308,4 @@ QString TexteTaille(qint64 size, const QLocale &locale)
     return t + QLatin1String(units[unit]);
 }
 
-QString TailleFichier(const QString &path, const QLocale &locale)
-{
-    return TexteTaille(QFileInfo(path).size(), locale);
-}
-
 } // namespace MediaInfo

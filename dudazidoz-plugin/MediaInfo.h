@@ -92,6 +92,5 @@ QString NomDuVolume(const QString &path);
 
 // "n octet(s)" below 1024, else Ko, Mo or Go with at most four characters of the number.
 QString TexteTaille(qint64 size, const QLocale &locale = QLocale());
-QString TailleFichier(const QString &path, const QLocale &locale = QLocale());
 
 } // namespace MediaInfo

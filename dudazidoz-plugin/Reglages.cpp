@@ -88,11 +88,6 @@ QString ContenuDeValeur(const QString &value)
     return bar < 0 ? QString() : value.mid(bar + 1);
 }
 
-QString Contenu(const QString &iniPath, int column)
-{
-    return ContenuDeValeur(LireIni(iniPath, kCategories, columnKey(column), QStringLiteral("|")));
-}
-
 QStringList Contenus(const QString &iniPath, int columns)
 {
     IniFile ini(iniPath);

@@ -33,9 +33,9 @@ void EcrireDossier(const QString &iniPath, const QString &folder);
 // The option button's index: 0 "Oui" (walk sub-folders), 1 "Non".
 void EcrireSousDossiers(const QString &iniPath, int option);
 
-// The content kind stored for column i (1-based): the text after the title's "|", "" when none.
-QString Contenu(const QString &iniPath, int column);
+// The content kind of a stored "title|kind": the text after the last "|", "" when none.
 QString ContenuDeValeur(const QString &value);
+// The kinds stored for columns 1 to n (Col<i>), "" where none is stored.
 QStringList Contenus(const QString &iniPath, int columns);
 
 QString Extensions(const QString &iniPath);

@@ -242,6 +242,7 @@ void TstVizurerirWalk::cells_data()
     QTest::newRow("volume name") << "a.mp3" << QByteArray("x") << "Nom du Cd" << "Mon CD";
     QTest::newRow("empty kind") << "a.mp3" << QByteArray("x") << "" << "";
     QTest::newRow("unknown kind") << "a.mp3" << QByteArray("x") << "mp3 tag titre" << "";
+    QTest::newRow("modification date") << "a.mp3" << QByteArray("x") << "Date de modif" << "15/03/2021 14:05:09";
     QTest::newRow("size") << "a.mp3" << QByteArray(1536, 'x') << "Taille de fichier" << "1,5 Ko";
     QTest::newRow("no tag") << "a.ogg" << QByteArray(400, 'x') << "mp3 tag Artiste" << "* a.ogg";
     // What the host's table cannot hold is made safe before it gets there.
@@ -261,6 +262,10 @@ void TstVizurerirWalk::cells()
     QFETCH(QString, cell);
     const QString folder = m_env->newFolder();
     touch(folder + name, bytes);
+    QFile f(folder + name);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.setFileTime(QDateTime(QDate(2021, 3, 15), QTime(14, 5, 9)), QFileDevice::FileModificationTime));
+    f.close();
     Choix c;
     c.contenus = {kind, QStringLiteral("Extension")};
     c.nomDuCd = QStringLiteral("Mon CD");
