@@ -55,6 +55,11 @@ QString decode(const QByteArray &bytes)
         if (s.startsWith(QChar(0xFEFF))) s.remove(0, 1);
         return s;
     }
+    return decodeWindows1252(bytes);
+}
+
+QString decodeWindows1252(QByteArrayView bytes)
+{
     // Decoded by table: the undefined codes keep their byte value, as Windows does.
     QString s(bytes.size(), Qt::Uninitialized);
     QChar *out = s.data();

@@ -16,6 +16,8 @@ namespace TextCodec {
 // The reading rule's choice: true when the bytes are valid UTF-8 holding a multi-byte sequence.
 bool isUtf8(QByteArrayView bytes);
 QString decode(const QByteArray &bytes);
+// The bytes as Windows-1252 whatever they hold (text a format defines as ANSI).
+QString decodeWindows1252(QByteArrayView bytes);
 // True when every character of the text has a Windows-1252 code.
 bool fitsWindows1252(QStringView text);
 QByteArray encode(const QString &text);

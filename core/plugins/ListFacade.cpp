@@ -184,8 +184,12 @@ void ListItemsFacade::Clear() { m_list->model().clearEntries(); }
 
 void ListItemsFacade::releaseProxies()
 {
-    qDeleteAll(m_items);
+    // In the order they were made: each is then its parent's first child, unlinked at once
+    // (a hand-over of a hundred thousand rows would otherwise search the children each time).
     m_items.clear();
+    const QObjectList made = children();
+    for (QObject *o : made)
+        if (qobject_cast<ListItemFacade *>(o)) delete o;
 }
 
 // ---------------------------------------------------------------- list, category

@@ -1,0 +1,113 @@
+#include "Cadre.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QDialog>
+#include <QFrame>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+namespace Cadre {
+
+namespace {
+QString title() { return QLatin1String(Titre); }
+} // namespace
+
+void Message(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Information, title(), text, QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("VizurerirMessage"));
+    box.exec();
+}
+
+Reponse OuiNonAnnuler(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, title(), text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                    parent);
+    box.setObjectName(QStringLiteral("VizurerirQuestion"));
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Oui"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Non"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Annuler"));
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes: return Oui;
+    case QMessageBox::No: return Non;
+    default: return Annuler;
+    }
+}
+
+QString Saisir(QWidget *parent, const QString &prompt, const QString &proposed, bool *ok)
+{
+    QInputDialog box(parent);
+    box.setObjectName(QStringLiteral("VizurerirSaisie"));
+    box.setWindowTitle(title());
+    box.setLabelText(prompt);
+    box.setTextValue(proposed);
+    box.setOkButtonText(QStringLiteral("OK"));
+    box.setCancelButtonText(QStringLiteral("Annuler"));
+    *ok = box.exec() == QDialog::Accepted;
+    return box.textValue();
+}
+
+QPushButton *BoutonImage(QWidget *parent, const char *name, QStyle::StandardPixmap picture, const QString &toolTip)
+{
+    auto *b = new QPushButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setIcon(parent->style()->standardIcon(picture));
+    b->setIconSize(QSize(24, 24));
+    b->setMinimumSize(44, 34);
+    if (!toolTip.isEmpty()) b->setToolTip(toolTip);
+    b->setAccessibleName(toolTip.isEmpty() ? QLatin1String(name) : toolTip);
+    return b;
+}
+
+int Twips(const QWidget *w, int twips)
+{
+    const int dpi = w ? w->logicalDpiX() : 96;
+    return twips * dpi / 1440;
+}
+
+QLabel *Credit(QWidget *parent)
+{
+    auto *l = new QLabel(QStringLiteral("Vizurerir par ") + QStringLiteral(VIZ_AUTHOR), parent);
+    l->setObjectName(QStringLiteral("lblCredit"));
+    l->setEnabled(false);
+    return l;
+}
+
+QWidget *Separateur(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setObjectName(QStringLiteral("Line1"));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+void Page(QDialog *page, QLayout *content, const QList<QPushButton *> &buttons)
+{
+    auto *picture = new QLabel(page);
+    picture->setObjectName(QStringLiteral("Image1"));
+    picture->setPixmap(page->style()->standardIcon(QStyle::SP_DirOpenIcon).pixmap(64, 64));
+    picture->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    picture->setMinimumWidth(90);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(picture);
+    top->addLayout(content, 1);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(Credit(page));
+    bottom->addStretch(1);
+    for (QPushButton *b : buttons) bottom->addWidget(b);
+
+    auto *all = new QVBoxLayout(page);
+    all->addLayout(top, 1);
+    all->addWidget(Separateur(page));
+    all->addLayout(bottom);
+}
+
+} // namespace Cadre

@@ -1,0 +1,151 @@
+#include "Reglages.h"
+#include "AtomicFile.h"
+#include "Helpers.h"
+#include "IniFile.h"
+#include "TextCodec.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace Reglages {
+
+namespace {
+const QString kCategories = QStringLiteral("Categories");
+const QString kExtensions = QStringLiteral("Extensions");
+
+QString columnKey(int i)
+{
+    return QStringLiteral("Col") + QString::number(i);
+}
+} // namespace
+
+const QStringList &TypesContenu()
+{
+    static const QStringList kinds{
+        QStringLiteral("(vide)"),          QStringLiteral("Nom du Fichier"),   QStringLiteral("Date de modif"),
+        QStringLiteral("Extension"),       QStringLiteral("Chemin"),           QStringLiteral("Nom du Cd"),
+        QStringLiteral("Taille de fichier"), QStringLiteral("mp3 tag Titre"),  QStringLiteral("mp3 tag Artiste"),
+        QStringLiteral("mp3 tag Album"),   QStringLiteral("mp3 tag Annee"),    QStringLiteral("mp3 tag Commentaires"),
+        QStringLiteral("mp3 durée"),       QStringLiteral("avi resolution"),   QStringLiteral("avi Fps"),
+        QStringLiteral("avi total frames"), QStringLiteral("avi durée"),
+    };
+    return kinds;
+}
+
+QString Chemin(const QString &tmpFolder)
+{
+    return AjouteBackslash(tmpFolder) + QLatin1String(FileName);
+}
+
+QByteArray ContenuParDefaut()
+{
+    // No drive letters here: the walk starts in the user's home by default.
+    return TextCodec::encode(TextCodec::joinLines({
+        QStringLiteral("[FileInfo]"),
+        QStringLiteral("Type=Vizurerir INI FILE"),
+        QStringLiteral("Version=2.0"),
+        QString(),
+        QStringLiteral("[Categories]"),
+        QStringLiteral("StartRep=") + AjouteBackslash(QDir::homePath()),
+        QStringLiteral("SubDir=0"),
+        QStringLiteral("Count=0"),
+    }));
+}
+
+void CreerSiAbsent(const QString &iniPath)
+{
+    // A link or anything else already there is not replaced either.
+    if (QFileInfo(iniPath).exists() || QFileInfo(iniPath).isSymLink()) return;
+    AtomicFile::write(iniPath, ContenuParDefaut());
+}
+
+Depart LireDepart(const QString &iniPath)
+{
+    IniFile ini(iniPath);
+    ini.load();
+    Depart d;
+    d.dossier = ini.value(kCategories, QStringLiteral("StartRep"));
+    // "0" walks the sub-folders; so does anything that does not read as another number.
+    d.sousDossiers = leadingNumber(ini.value(kCategories, QStringLiteral("SubDir"), QStringLiteral("0"))) == 0;
+    return d;
+}
+
+void EcrireDossier(const QString &iniPath, const QString &folder)
+{
+    EcrireIni(iniPath, kCategories, QStringLiteral("StartRep"), folder);
+}
+
+void EcrireSousDossiers(const QString &iniPath, int option)
+{
+    EcrireIni(iniPath, kCategories, QStringLiteral("SubDir"), QString::number(option));
+}
+
+QString ContenuDeValeur(const QString &value)
+{
+    // The kind follows the last "|": a title holding "|" does not shift it.
+    const qsizetype bar = value.lastIndexOf(u'|');
+    return bar < 0 ? QString() : value.mid(bar + 1);
+}
+
+QStringList Contenus(const QString &iniPath, int columns)
+{
+    IniFile ini(iniPath);
+    ini.load();
+    QStringList out;
+    for (int i = 1; i <= columns; ++i)
+        out.append(ContenuDeValeur(ini.value(kCategories, columnKey(i), QStringLiteral("|"))));
+    return out;
+}
+
+QString Extensions(const QString &iniPath)
+{
+    return LireIni(iniPath, kExtensions, kExtensions);
+}
+
+void EcrireExtensions(const QString &iniPath, const QString &text)
+{
+    EcrireIni(iniPath, kExtensions, kExtensions, text);
+}
+
+void EcrireColonnes(const QString &iniPath, const QString &extensions, const QStringList &titles,
+                    const QStringList &kinds)
+{
+    IniFile ini(iniPath);
+    if (!ini.load()) return;
+    ini.setValue(kExtensions, kExtensions, extensions);
+    for (int i = 0; i < titles.size(); ++i)
+        ini.setValue(kCategories, columnKey(i + 1), titles.at(i) + u'|' + kinds.value(i));
+    ini.save();
+}
+
+QStringList ListeExtensions(const QString &text)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    QStringList out;
+    for (const QString &w : text.split(blanks, Qt::SkipEmptyParts)) {
+        const QString e = w.toLower();
+        if (!out.contains(e)) out.append(e);
+    }
+    return out;
+}
+
+QString OuiNon(bool flag)
+{
+    return flag ? QStringLiteral("OUI") : QStringLiteral("NON");
+}
+
+QString Resume(const QString &folder, bool subFolders, const QString &extensions)
+{
+    return TextCodec::joinLines({
+               QStringLiteral("Répertoire de départ"),
+               QStringLiteral("    Chemin : ") + folder,
+               QString(),
+               QStringLiteral("    Sous Repertoires : ") + OuiNon(subFolders),
+               QString(),
+               QStringLiteral("    Extentions : ") + extensions,
+           })
+        .chopped(2);
+}
+
+} // namespace Reglages
