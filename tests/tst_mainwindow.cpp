@@ -116,7 +116,7 @@ private slots:
     {
         QFETCH(QString, where);
         QFETCH(QString, tag);
-        // No tab: the Tag keeps its value.
+        // No tab under the pointer: no tab recorded.
         frame->TabStrip1_MouseUp(Qt::LeftButton, 10);
         QCOMPARE(frame->TabStripTag(), QString());
         frame->TabsAdd(QStringLiteral("a1"), QStringLiteral("un.kvl"));
@@ -130,13 +130,14 @@ private slots:
         if (where == QLatin1String("first")) QCOMPARE(first.left(), 0);
         frame->TabStrip1_MouseUp(Qt::LeftButton, x);
         QCOMPARE(frame->TabStripTag(), tag);
-        // A later release outside every tab keeps the previous value; the right button shows the
-        // tab menu at the pointer.
+        // A later release outside every tab forgets the earlier one, so that the tab menu never
+        // acts on a tab the pointer is not on; the right button shows that menu at the pointer.
         frame->TabStrip1_MouseUp(Qt::LeftButton, first.left() + 2);
+        QCOMPARE(frame->TabStripTag(), QStringLiteral("1"));
         QPoint shownAt;
         Routines().MenuOnglet = [&](const QPoint &p) { shownAt = p; };
         frame->TabStrip1_MouseUp(Qt::RightButton, second.left() + second.width() + 40, QPoint(5, 6));
-        QCOMPARE(frame->TabStripTag(), QStringLiteral("1"));
+        QCOMPARE(frame->TabStripTag(), QString());
         QCOMPARE(shownAt, QPoint(5, 6));
     }
 
@@ -207,6 +208,9 @@ private slots:
         QStringList words;
         Routines().ExecuterCommande = [&](const QString &w) { words << w; };
         QAction *grille = frame->toolbarButton(frame->Toolbar2, QStringLiteral("grille"));
+        QVERIFY(!grille->isEnabled());   // needs a category window
+        newWindow(QStringLiteral("a.kvl"));
+        QVERIFY(grille->isEnabled());
         frame->setButtonValue(QStringLiteral("grille"), true);
         grille->trigger();
         frame->toolbarButton(frame->Toolbar1, QStringLiteral("ouvrir"))->trigger();

@@ -104,7 +104,7 @@ private:
     void creerControles();
     void creerMenus();
     void chargerMenuPlugins();
-    void mPlugins_Click(int index);
+    static Form1 *cibleMenus(QWidget *owner);
     bool Form_QueryUnload();
     void Form_Unload();
     void Form_Resize();

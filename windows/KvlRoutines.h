@@ -36,5 +36,36 @@ struct KvlRoutines
     std::function<void(KvlListModel *list, int position, const QString &folder)> AfficherEntree;
     std::function<void(QTreeView *list, QWidget *form)> AjustColListView;
     std::function<int()> NbCopiesParLot;
+
+    // ---- entries (the editor, copy and paste)
+    // Edits the current or the selected entries; returns the category's unsaved flag as left.
+    std::function<bool(KvlClass *category, bool several, bool navigation)> EditerEntrees;
+    // True when an entry was added.
+    std::function<bool(KvlClass *category)> AjouterEntree;
+    std::function<void(KvlListModel *list, const QString &folder)> CopierEntrees;
+    // Pastes the transfer text `copies` times; true when entries were added.
+    std::function<bool(KvlListModel *list, const QString &folder, int copies)> CollerEntrees;
+
+    // ---- the category's shape, texts and comments
+    // The column editor on a category.
+    std::function<void(KvlClass *category)> EditerColonnes;
+    std::function<void(KvlClass *category)> EditerPreenregistres;
+    // The comments window under `caption` on the comment file; true when the text was changed.
+    std::function<bool(KvlClass *category, const QString &caption, const QString &commentFile)> AfficherCommentaires;
+
+    // ---- lending, search, statistics
+    std::function<void(KvlClass *category)> PreterEntrees;
+    std::function<void(KvlClass *category)> RendreEntrees;
+    std::function<void(KvlClass *category)> AfficherStatistiques;
+    // The borrower contacts window.
+    std::function<void()> AfficherContacts;
+
+    // ---- export, printing, plug-ins window
+    std::function<void(KvlClass *category)> ExporterCategorie;
+    // Prints a list under a title with the print settings of folder; true when the user changed
+    // those settings.
+    std::function<bool(KvlListModel *list, const QString &folder, const QString &title)> ImprimerListe;
+    // The plug-ins window over a category, for the window whose handle is given.
+    std::function<void(KvlClass *category, qint32 hwnd)> AfficherPlugins;
 };
 KvlRoutines &Routines();

@@ -254,4 +254,9 @@ void InstallerOuvertureSauvegarde()
         return SauverCategorie(category, saveAs, noConfirmation);
     };
     r.EnregistrementEnCours = [] { return EnregistrementEnCours(); };
+    setFichierOuvertAilleurs([](const KvlClass *category, const QString &path) {
+        MDIForm1 *frame = MDIForm1::instance();
+        const Form1 *open = frame ? fenetreDejaOuverte(frame, path) : nullptr;
+        return open && open->mykvl != category;
+    });
 }

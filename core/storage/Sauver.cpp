@@ -23,6 +23,7 @@ namespace {
 bool g_enCours = false;
 SaveFeedback *g_feedback = nullptr;
 QList<std::function<void()>> g_apres;
+std::function<bool(const KvlClass *, const QString &)> g_ouvertAilleurs;
 
 // The wait frame (or nothing, without an interface side) around the writer of the category's
 // format. The interface side decides where the writer runs; it receives the archive's progress.
@@ -59,7 +60,7 @@ void afficherAttente(KvlClass *category, bool show)
 enum class Dialogue { Choisi, Annule };
 
 // The save-as dialog loop; on Choisi `chosen` and `filterIndex` hold the user's choice.
-Dialogue dialogueEnregistrerSous(QString *chosen, int *filterIndex)
+Dialogue dialogueEnregistrerSous(const KvlClass *category, QString *chosen, int *filterIndex)
 {
     FileDialogRequest req;
     req.mode = FileDialogRequest::Save;
@@ -81,6 +82,11 @@ Dialogue dialogueEnregistrerSous(QString *chosen, int *filterIndex)
 
         if (res.filterIndex != 2 && res.filterIndex != 3) {
             AfficheMessage(Msg(46), 0, QString());
+            continue;
+        }
+        // Two windows on one file would overwrite each other's saves.
+        if (g_ouvertAilleurs && g_ouvertAilleurs(category, path)) {
+            AfficheMessage(Msg(48) + QStringLiteral("\r\n") + path, 0, QString());
             continue;
         }
         if (QFileInfo::exists(path)) {
@@ -182,7 +188,7 @@ bool SauverCategorie(KvlClass *category, bool saveAs, bool noConfirmation)
         if (category->CheminReel().isEmpty() || saveAs) {
             QString chosen;
             int index = 0;
-            if (dialogueEnregistrerSous(&chosen, &index) == Dialogue::Annule) return;
+            if (dialogueEnregistrerSous(category, &chosen, &index) == Dialogue::Annule) return;
             category->setCheminReel(chosen);
             category->FileType = index == 3 ? QStringLiteral("1") : QStringLiteral("2");
             if (!ecrire(category, category->FileType, &why)) {
@@ -241,6 +247,11 @@ bool SauverCategorie(KvlClass *category, bool saveAs, bool noConfirmation)
         else ExecuterDifferes();
     }
     return result;
+}
+
+void setFichierOuvertAilleurs(std::function<bool(const KvlClass *category, const QString &path)> check)
+{
+    g_ouvertAilleurs = std::move(check);
 }
 
 void setSaveFeedback(SaveFeedback *feedback)

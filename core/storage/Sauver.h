@@ -38,6 +38,10 @@ void ExecuterDifferes();
 // close meanwhile.
 bool EnregistrementEnCours();
 
+// Whether path is the file of a category open in a window other than category's; the windows
+// install it. A save-as onto such a file is refused (msg48 and the path) and the dialog asks again.
+void setFichierOuvertAilleurs(std::function<bool(const KvlClass *category, const QString &path)> check);
+
 // saveAs asks for a new file name; noConfirmation skips the "save changes?" question and saves
 // even an unchanged category. True when saved, when there was nothing to save or when the user
 // chose not to save; false when cancelled or failed. A failed save tells the user why (msg62 and
