@@ -38,22 +38,21 @@ ValeursOptions ValeursOptions::Lire()
     return v;
 }
 
-QStringList ValeursOptions::OrdreEcriture()
+void ValeursOptions::Ecrire(const Ecrivain &ecrire) const
 {
-    return {QStringLiteral("VerrifAssociation"), QStringLiteral("ShowTipsAtStartup"), QStringLiteral("TempFolder"),
-            QStringLiteral("OpenLastFile"),      QStringLiteral("commentAtStartup"),  QStringLiteral("VotreEmail"),
-            QStringLiteral("VotreSmtp"),         QStringLiteral("MessageImprim"),     QStringLiteral("MessageEditMulti"),
-            QStringLiteral("SauvegardeLBK"),     QStringLiteral("SauvegardeLBK_1"),   QStringLiteral("showInfobulles")};
-}
-
-void ValeursOptions::Ecrire() const
-{
-    const QVariant valeurs[] = {verifierAssociation, 1 - astucesAuDemarrage, dossierTemp, ouvrirDernier,
-                                commentaires,        email,                  smtp,        avantImpression,
-                                editionMultiple,     sauvegardes,            texteBooleen(chaqueEnregistrement),
-                                infobulles};
-    const QStringList keys = OrdreEcriture();
-    for (int i = 0; i < keys.size(); ++i) EcrireOption(keys.at(i), valeurs[i]);
+    const Ecrivain e = ecrire ? ecrire : Ecrivain([](const QString &k, const QVariant &v) { EcrireOption(k, v); });
+    e(QStringLiteral("VerrifAssociation"), verifierAssociation);
+    e(QStringLiteral("ShowTipsAtStartup"), 1 - astucesAuDemarrage);
+    e(QStringLiteral("TempFolder"), dossierTemp);
+    e(QStringLiteral("OpenLastFile"), ouvrirDernier);
+    e(QStringLiteral("commentAtStartup"), commentaires);
+    e(QStringLiteral("VotreEmail"), email);
+    e(QStringLiteral("VotreSmtp"), smtp);
+    e(QStringLiteral("MessageImprim"), avantImpression);
+    e(QStringLiteral("MessageEditMulti"), editionMultiple);
+    e(QStringLiteral("SauvegardeLBK"), sauvegardes);
+    e(QStringLiteral("SauvegardeLBK_1"), texteBooleen(chaqueEnregistrement));
+    e(QStringLiteral("showInfobulles"), infobulles);
 }
 
 PoliceExemple PoliceExemple::Lire()

@@ -5,7 +5,8 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
-#include <QStringList>
+#include <QVariant>
+#include <functional>
 
 struct ValeursOptions
 {
@@ -24,10 +25,10 @@ struct ValeursOptions
     QString smtp;                  // VotreSmtp
 
     static ValeursOptions Lire();
-    // Writes the twelve keys of OK, in order.
-    void Ecrire() const;
-    // The keys Ecrire writes, in its order.
-    static QStringList OrdreEcriture();
+    // Writes the twelve keys of OK, in their fixed order, through `ecrire` (the options store
+    // when none is given).
+    using Ecrivain = std::function<void(const QString &key, const QVariant &value)>;
+    void Ecrire(const Ecrivain &ecrire = {}) const;
 };
 
 struct PoliceExemple

@@ -25,6 +25,12 @@
 
 namespace {
 
+ValeursOptions::Ecrivain &ecrivain()
+{
+    static ValeursOptions::Ecrivain e;
+    return e;
+}
+
 template <typename T>
 T *nomme(T *w, const char *name, int index = -1)
 {
@@ -216,6 +222,11 @@ int frmOptions::pageVisible() const
     return -1;
 }
 
+void frmOptions::setEcrivainPourTests(std::function<void(const QString &, const QVariant &)> ecrire)
+{
+    ecrivain() = std::move(ecrire);
+}
+
 void frmOptions::ckSauvegarde_Click()
 {
     // The choice between the two stays as it was; only whether it can be changed follows.
@@ -282,7 +293,7 @@ void frmOptions::btOK_Click()
     v.dossierTemp = txtTempFolder->text();
     v.email = txtVotreEmail->text();
     v.smtp = txtVotreSmtp->text();
-    v.Ecrire();
+    v.Ecrire(ecrivain());
     accept();
 }
 

@@ -3,6 +3,8 @@
 // and text boxes (ValeursOptions); Cancel or the close box stores nothing. The font buttons, the
 // association button and the tip-of-the-day button act at once, whatever closes the dialog.
 #include <QDialog>
+#include <QVariant>
+#include <functional>
 
 class QCheckBox;
 class QGroupBox;
@@ -48,6 +50,9 @@ public:
     void AfficherPage();
     // The page shown (0 to 3).
     int pageVisible() const;
+
+    // Where OK writes (the options store unless a test watches the writes).
+    static void setEcrivainPourTests(std::function<void(const QString &key, const QVariant &value)> ecrire);
 
 public slots:
     void btOK_Click();
