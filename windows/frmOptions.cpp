@@ -14,6 +14,7 @@
 #include <QColor>
 #include <QFont>
 #include <QGroupBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -145,10 +146,17 @@ void frmOptions::creerControles()
     ajoute(g, optDetail[0]);
     ajoute(g, optDetail[1]);
 
+    // The pages share one place and keep their room while hidden, so the window keeps its
+    // size from page to page.
+    auto *pages = new QGridLayout;
     for (QWidget *page : picOptions) {
         static_cast<QVBoxLayout *>(page->layout())->addStretch(1);
-        layout->addWidget(page, 1);
+        QSizePolicy sp = page->sizePolicy();
+        sp.setRetainSizeWhenHidden(true);
+        page->setSizePolicy(sp);
+        pages->addWidget(page, 0, 0);
     }
+    layout->addLayout(pages, 1);
 
     btOK = nomme(new QPushButton(QStringLiteral("OK"), this), "btOK");
     btCancel = nomme(new QPushButton(QStringLiteral("Annuler"), this), "btCancel");
