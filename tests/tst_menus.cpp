@@ -593,6 +593,30 @@ private slots:
         QCOMPARE(TestFiles::readAll(path), QByteArray("contenu"));
     }
 
+    void saveAllThenCloseAllThenQuit()
+    {
+        const QString folder = env->newFolder();
+        Form1 *a = newWindow(folder + QStringLiteral("a.kvl"));
+        Form1 *b = newWindow(folder + QStringLiteral("b.kvl"));
+        for (Form1 *f : {a, b}) {
+            f->mykvl->FileType = QStringLiteral("2");
+            f->mykvl->setIlFautSauver(true);
+        }
+        b->Form_Activate();
+        ScriptedQuestions q;
+        b->mEnregistrerTout->trigger();
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("a.kvl")) && QFileInfo::exists(folder + QStringLiteral("b.kvl")));
+        QVERIFY(!a->mykvl->IlFautSauver() && !b->mykvl->IlFautSauver());
+
+        b->action(QStringLiteral("mFermer"))->trigger();
+        QTRY_COMPARE(frame->categoryWindows(), QList<Form1 *>{a});
+        newWindow(QStringLiteral("/c/c.kvl"))->mykvl->setIlFautSauver(false);
+        a->mFermerTout->trigger();
+        QTRY_VERIFY(frame->categoryWindows().isEmpty());
+        MenuTable::Item(frame.get(), QStringLiteral("mQuitter"))->trigger();
+        QVERIFY(!frame->isVisible());
+    }
+
     // ---- tab menu
 
     void tabMenuActsOnTheTabUnderThePointerOnly()

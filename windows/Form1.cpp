@@ -160,8 +160,11 @@ void Form1::creerMenus()
     // The tree and every item's command come from the menu table; this window only keeps the
     // items it updates itself.
     m_menus = MenuTable::Construire(this, MenuTable::ArbreForm1(), &Form1::cibleMenus);
-    for (QMenu *m : std::as_const(m_menus))
+    for (QMenu *m : std::as_const(m_menus)) {
         if (m->objectName() == QLatin1String("mPlugin")) mPlugin = m;
+        // A routine installed since the last activation shows at once.
+        connect(m, &QMenu::aboutToShow, this, [this] { MenuTable::MajEtat(this, &Form1::cibleMenus); });
+    }
     for (int i = 0; i < 8; ++i) mPlugins[i] = action(QStringLiteral("mPlugins"), i);
     for (int i = 0; i < 5; ++i) mRecent[i] = action(QStringLiteral("mRecent"), i);
     mBarRecent = action(QStringLiteral("mBarRecent"));

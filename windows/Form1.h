@@ -35,7 +35,8 @@ public:
     void RedrawAll(bool relayout);
     void mAfficherImages_Click();
     void AfficheImageEnCours(int index);
-    // Names the command dispatcher reaches; their menu work arrives with the menu handlers.
+    // Menu handlers the command words also reach: the column editor, the comments window (a
+    // change marks the category modified) and the search.
     void mModifierCategorie_Click();
     void mModifierCommentaires_Click();
     void mDudazidozr_Click();
@@ -54,7 +55,8 @@ public:
     QTextEdit *myToolTipText = nullptr;
     QTimer *ToolTipTimer = nullptr;
 
-    // ---- menus (the window's own menu bar, shown by the frame while the window is active)
+    // ---- menus (the window's own menu bar from the menu table, shown by the frame while the
+    // window is active)
     QMenu *mPlugin = nullptr;
     QAction *mPlugins[8] = {};
     QAction *mRecent[5] = {};
