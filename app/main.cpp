@@ -1,15 +1,5 @@
-#include "CommandeRecherche.h"
 #include "Demarrage.h"
-#include "EntryCommands.h"
-#include "QtQuestions.h"
-#include "SaveWaitFrame.h"
-#include "ShapeCommands.h"
-#include "frmExport.h"
-#include "frmCompare1.h"
-#include "frmPlugins.h"
-#include "mExport.h"
-#include "mPret.h"
-#include "modImprimerLV.h"
+#include "Installation.h"
 
 #include <QApplication>
 
@@ -18,17 +8,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvalo2"));
     QApplication::setQuitOnLastWindowClosed(true);
-    installRealQuestions();
-    SaveWaitFrame::install();
-    InstallerOperationsEntrees();
-    InstallerFormeCategorie();
-    InstallerChoixColonnes();
-    InstallerPrets();
-    InstallerRecherche();
-    InstallerComparaison();
-    InstallerImpression();
-    InstallerFenetrePlugins();
-    InstallerExport();
+    InstallerProgramme();
     Demarrage demarrage;
     if (!demarrage.Main(Demarrage::LigneDeCommande(QApplication::arguments()))) return 0;
     return app.exec();

@@ -74,5 +74,5 @@ void InstallerPrets()
     r.PreterEntrees = PreterEntrees;
     r.RendreEntrees = RendreEntrees;
     r.AfficherStatistiques = AfficherStatistiques;
-    r.frmContacts = OrganiserContacts;
+    r.AfficherContacts = OrganiserContacts;
 }

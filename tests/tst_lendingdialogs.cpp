@@ -244,8 +244,8 @@ void TestLendingDialogs::borrowerListCancelWritesNothing()
         QCOMPARE(f->ListView1->topLevelItemCount(), 3);
         f->btAnnuler->click();
     });
-    QVERIFY(Routines().frmContacts);
-    Routines().frmContacts();
+    QVERIFY(Routines().AfficherContacts);
+    Routines().AfficherContacts();
     QCOMPARE(TestFiles::readAll(Paths::korvaloIni()), kIni);
 }
 

@@ -118,7 +118,7 @@ private slots:
     {
         QFETCH(QString, where);
         QFETCH(QString, tag);
-        // No tab: the Tag keeps its value.
+        // No tab under the pointer: no tab recorded.
         frame->TabStrip1_MouseUp(Qt::LeftButton, 10);
         QCOMPARE(frame->TabStripTag(), QString());
         frame->TabsAdd(QStringLiteral("a1"), QStringLiteral("un.kvl"));
@@ -132,13 +132,14 @@ private slots:
         if (where == QLatin1String("first")) QCOMPARE(first.left(), 0);
         frame->TabStrip1_MouseUp(Qt::LeftButton, x);
         QCOMPARE(frame->TabStripTag(), tag);
-        // A later release outside every tab keeps the previous value; the right button shows the
-        // tab menu at the pointer.
+        // A later release outside every tab forgets the earlier one, so that the tab menu never
+        // acts on a tab the pointer is not on; the right button shows that menu at the pointer.
         frame->TabStrip1_MouseUp(Qt::LeftButton, first.left() + 2);
+        QCOMPARE(frame->TabStripTag(), QStringLiteral("1"));
         QPoint shownAt;
         Routines().MenuOnglet = [&](const QPoint &p) { shownAt = p; };
         frame->TabStrip1_MouseUp(Qt::RightButton, second.left() + second.width() + 40, QPoint(5, 6));
-        QCOMPARE(frame->TabStripTag(), QStringLiteral("1"));
+        QCOMPARE(frame->TabStripTag(), QString());
         QCOMPARE(shownAt, QPoint(5, 6));
     }
 
@@ -235,8 +236,11 @@ private slots:
     {
         QStringList words;
         Routines().ExecuterCommande = [&](const QString &w) { words << w; };
-        frame->majToolbars();
+        frame->majMenus();
         QAction *grille = frame->toolbarButton(frame->Toolbar2, QStringLiteral("grille"));
+        QVERIFY(!grille->isEnabled());   // needs a category window
+        newWindow(QStringLiteral("a.kvl"));
+        QVERIFY(grille->isEnabled());
         frame->setButtonValue(QStringLiteral("grille"), true);
         grille->trigger();
         frame->toolbarButton(frame->Toolbar1, QStringLiteral("ouvrir"))->trigger();
@@ -245,18 +249,18 @@ private slots:
         QCOMPARE(frame->toolbarButton(frame->Toolbar2, QStringLiteral("aide"))->toolTip(), QStringLiteral("Afficher l'aide"));
     }
 
-    // Without the command dispatcher only the buttons whose command exists work; the others are
-    // disabled, as the menu items are.
-    void toolbarButtonsWithoutDispatcher()
+    // A button works only when its command can run: its routine exists and, for a command on a
+    // category, a category window is open; the others are disabled, as the menu items are.
+    void toolbarButtonsFollowTheirCommands()
     {
         ScriptedQuestions q;   // the tip window reports the missing tips file
         int opened = 0;
         Routines().OuvrirCategorieDialogue = [&] { ++opened; };
-        frame->majToolbars();
+        frame->majMenus();
         for (QToolBar *bar : {frame->Toolbar1, frame->Toolbar2}) {
-            for (const char *key : {"addentree", "delentree", "addcat", "save", "print", "preter", "grille", "commentaire"})
+            for (const char *key : {"addentree", "delentree", "addcat", "save", "print", "preter", "grille", "commentaire", "image"})
                 QVERIFY2(!frame->toolbarButton(bar, QLatin1String(key))->isEnabled(), key);
-            for (const char *key : {"ouvrir", "apropos", "aide", "image"})
+            for (const char *key : {"ouvrir", "apropos", "aide"})
                 QVERIFY2(frame->toolbarButton(bar, QLatin1String(key))->isEnabled(), key);
         }
         frame->toolbarButton(frame->Toolbar1, QStringLiteral("ouvrir"))->trigger();
@@ -284,7 +288,7 @@ private slots:
             return worked << (several && navigation ? c : nullptr), true;
         };
         Routines().SupprimerEntrees = [&](KvlClass *c) { worked << c; };
-        frame->majToolbars();
+        frame->majMenus();
         for (const char *key : {"addentree", "editentree", "delentree"})
             frame->toolbarButton(frame->Toolbar1, QLatin1String(key))->trigger();
         QCOMPARE(worked, (QList<KvlClass *>{a->mykvl, a->mykvl, a->mykvl}));

@@ -7,6 +7,7 @@
 #include "KvlClass.h"
 #include "KvlListModel.h"
 #include "MDIForm1.h"
+#include "MenuTable.h"
 #include "Options.h"
 #include "PluginHost.h"
 #include "RecentFiles.h"
@@ -14,6 +15,7 @@
 #include "modLang.h"
 #include "WindowTranslator.h"
 #include "Twips.h"
+#include "ValeursOptions.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -29,8 +31,6 @@
 #include <QToolBar>
 #include <QToolTip>
 #include <cmath>
-
-using namespace MenuBuild;
 
 namespace {
 
@@ -171,143 +171,33 @@ void Form1::creerControles()
 
 void Form1::creerMenus()
 {
-    auto unused = [](QAction *a) {
-        a->setEnabled(false);
-        return a;
-    };
-    auto hidden = [](QAction *a) {
-        a->setEnabled(false);
-        a->setVisible(false);
-        return a;
-    };
-    const KvlRoutines &r = Routines();
-
-    QMenu *mFichier = menu(this, "mFichier", QStringLiteral("&Fichier"));
-    QMenu *mNouveau = submenu(mFichier, "mNouveau", QStringLiteral("&Nouveau"));
-    unused(item(mNouveau, "mEntree", QStringLiteral("Entrée"), QKeySequence(Qt::CTRL | Qt::Key_E)));
-    item(mNouveau, "mCategorie", QStringLiteral("Catégorie"), QKeySequence(Qt::CTRL | Qt::Key_N));
-    hidden(item(mNouveau, "mScriptDEdition", QStringLiteral("Script d'Edition")));
-    item(mFichier, "mOuvrir", QStringLiteral("&Ouvrir"), QKeySequence(Qt::CTRL | Qt::Key_O));
-    separator(mFichier, "m16");
-    QAction *mFermer = item(mFichier, "mFermer", QStringLiteral("&Fermer"), QKeySequence(Qt::CTRL | Qt::Key_W));
-    mFermerTout = item(mFichier, "mFermerTout", QStringLiteral("Fermer &tout"));
-    separator(mFichier, "m00");
-    unused(item(mFichier, "mEnregistrer", QStringLiteral("&Enregistrer"), QKeySequence(Qt::CTRL | Qt::Key_S)));
-    unused(item(mFichier, "mEnregistrerSous", QStringLiteral("Enregistrer &Sous"), QKeySequence(Qt::Key_F12)));
-    mEnregistrerTout = unused(item(mFichier, "mEnregistrerTout", QStringLiteral("Enregistrer &Tout")));
-    separator(mFichier, "m08");
-    hidden(item(mFichier, "mImporter", QStringLiteral("&Importer")));
-    unused(item(mFichier, "mExporter", QStringLiteral("E&xporter")));
-    separator(mFichier, "m01");
-    unused(item(mFichier, "mImprimer", QStringLiteral("Im&primer"), QKeySequence(Qt::CTRL | Qt::Key_P)));
-    mBarRecent = MDIForm1::menuRecents(mFichier, this, mRecent);
-    separator(mFichier, "m03");
-    QAction *mQuitter = item(mFichier, "mQuitter", QStringLiteral("&Quitter"));
-
-    QMenu *mEdition = menu(this, "mEdition", QStringLiteral("&Edition"));
-    unused(item(mEdition, "mVoir", QStringLiteral("&Voir"), QKeySequence(Qt::SHIFT | Qt::Key_F2)));
-    unused(item(mEdition, "mModifierEnree", QStringLiteral("&Modifier Entrée"), QKeySequence(Qt::Key_F2)));
-    unused(item(mEdition, "mSupprimerEntree", QStringLiteral("&Supprimer Entrée(s)")));
-    separator(mEdition, "m04");
-    unused(item(mEdition, "mModifierCategorie", QStringLiteral("Mo&difier Catégorie"), QKeySequence(Qt::CTRL | Qt::Key_M)));
-    separator(mEdition, "m05");
-    unused(item(mEdition, "mCopier", QStringLiteral("Co&pier"), QKeySequence(Qt::CTRL | Qt::Key_C)));
-    unused(item(mEdition, "mColler", QStringLiteral("Co&ller"), QKeySequence(Qt::CTRL | Qt::Key_V)));
-    unused(item(mEdition, "mCopieParLot", QStringLiteral("Copie par lot"), QKeySequence(Qt::CTRL | Qt::Key_B)));
-    separator(mEdition, "m18");
-    unused(item(mEdition, "mDudazidozr", QStringLiteral("&Dudazidozr"), QKeySequence(Qt::CTRL | Qt::Key_F)));
-    hidden(item(mEdition, "mRemplacer", QStringLiteral("Remplacer"), QKeySequence(Qt::CTRL | Qt::Key_H)));
-    separator(mEdition, "m06");
-    unused(item(mEdition, "mTxtPreEnregistre", QStringLiteral("&Text Pré-enregistré")));
-
-    QMenu *mOutils = menu(this, "mOutils", QStringLiteral("Ou&tils"));
-    unused(item(mOutils, "mFusionner2Colonnes", QStringLiteral("&Fusionner 2 colonnes"), QKeySequence(Qt::Key_F6)));
-    unused(item(mOutils, "mSeparer1ColonneEn2", QStringLiteral("&Separer 1 colonne en 2"), QKeySequence(Qt::Key_F7)));
-    unused(item(mOutils, "mDupliquerUneColonne", QStringLiteral("&Dupliquer une colonne"), QKeySequence(Qt::Key_F8)));
-    separator(mOutils, "m07");
-    hidden(item(mOutils, "mFusionner2Categories", QStringLiteral("F&usionner 2 catégories"), QKeySequence(Qt::Key_F9)));
-    item(mOutils, "mComparer2Categories", QStringLiteral("&Comparer 2 catégories"), QKeySequence(Qt::Key_F11));
-
-    QMenu *mPret = menu(this, "mFonctionsDePret", QStringLiteral("&Prêt"));
-    unused(item(mPret, "mMarquerCommePrete", QStringLiteral("Marquer comme &Prêté"), QKeySequence(Qt::Key_F3)));
-    unused(item(mPret, "mMarquerCommerendu", QStringLiteral("Marquer comme &Rendu"), QKeySequence(Qt::Key_F4)));
-    separator(mPret, "m09");
-    hidden(item(mPret, "mEnvoyerMailAvertissement", QStringLiteral("Envoyer un &mail d'avertissement")));
-    unused(item(mPret, "mOrganiserSesContacts", QStringLiteral("&Organiser ses contacts")));
-    separator(mPret, "m10");
-    unused(item(mPret, "mStatistiques", QStringLiteral("&Statistiques")));
-
-    QMenu *mOptions = menu(this, "mOptions", QStringLiteral("&Options"));
-    mAfficherGrille = item(mOptions, "mAfficherGrille", QStringLiteral("Afficher la &Grille"), QKeySequence(Qt::CTRL | Qt::Key_G));
-    mAfficherImages = item(mOptions, "mAfficherImages", QStringLiteral("Afficher &Images"), QKeySequence(Qt::CTRL | Qt::Key_I));
-    unused(item(mOptions, "mModifierCommentaires", QStringLiteral("Modifier les &Commentaires"), QKeySequence(Qt::CTRL | Qt::Key_T)));
-    unused(item(mOptions, "mRedimentionAutomatique", QStringLiteral("&Redimension Automatique"), QKeySequence(Qt::CTRL | Qt::Key_R)));
-    unused(item(mOptions, "mRedimAuto2", QStringLiteral("Redimension"), QKeySequence(Qt::CTRL | Qt::Key_D)));
-    mGrandesIcones = item(mOptions, "mGrandesIcones", QStringLiteral("&Grandes Icones"));
-    separator(mOptions, "m607");
-    unused(item(mOptions, "mActualiser", QStringLiteral("Actualiser"), QKeySequence(Qt::Key_F5)));
-    separator(mOptions, "m11");
-    unused(item(mOptions, "mConfiguration", QStringLiteral("&Configuration")));
-    item(mOptions, "mLangue", QStringLiteral("Langue"));
-    for (QAction *a : {mAfficherGrille, mAfficherImages, mGrandesIcones}) {
-        a->setCheckable(true);
-        a->setChecked(true);
+    // The tree and every item's command come from the menu table; this window only keeps the
+    // items it updates itself.
+    m_menus = MenuTable::Construire(this, MenuTable::ArbreForm1(), &Form1::cibleMenus);
+    for (QMenu *m : std::as_const(m_menus)) {
+        if (m->objectName() == QLatin1String("mPlugin")) mPlugin = m;
+        // A routine installed since the last activation shows at once.
+        connect(m, &QMenu::aboutToShow, this, [this] { MenuTable::MajEtat(this, &Form1::cibleMenus); });
     }
+    for (int i = 0; i < 8; ++i) mPlugins[i] = action(QStringLiteral("mPlugins"), i);
+    for (int i = 0; i < 5; ++i) mRecent[i] = action(QStringLiteral("mRecent"), i);
+    mBarRecent = action(QStringLiteral("mBarRecent"));
+    mAfficherGrille = action(QStringLiteral("mAfficherGrille"));
+    mAfficherImages = action(QStringLiteral("mAfficherImages"));
+    mGrandesIcones = action(QStringLiteral("mGrandesIcones"));
+    mFermerTout = action(QStringLiteral("mFermerTout"));
+    mEnregistrerTout = action(QStringLiteral("mEnregistrerTout"));
+}
 
-    mPlugin = menu(this, "mPlugin", QStringLiteral("&Plugins"));
-    for (int i = 0; i < 8; ++i) {
-        mPlugins[i] = item(mPlugin, "mPlugins", QStringLiteral("(vide)"), QKeySequence(), i);
-        mPlugins[i]->setVisible(i == 0);
-        connect(mPlugins[i], &QAction::triggered, this, [this, i] { mPlugins_Click(i); });
-    }
-    separator(mPlugin, "m06v");
-    unused(item(mPlugin, "mPlusPlugins", QStringLiteral("Plus de plugins")));
-
-    QMenu *mFenetres = menu(this, "mFenetres", QStringLiteral("&Fenêtre"));
-    unused(item(mFenetres, "mEnCascade", QStringLiteral("En &cascade")));
-    unused(item(mFenetres, "mMosaiqueHorizontale", QStringLiteral("Mosaïque &horizontale")));
-    unused(item(mFenetres, "mMosaiqueVerticale", QStringLiteral("Mosaïque &verticale")));
-    unused(item(mFenetres, "mArrangeIcones", QStringLiteral("&Arrange Icones")));
-    separator(mFenetres, "m17");
-    unused(item(mFenetres, "mMinimiserTout", QStringLiteral("&Minimiser Tout")));
-    unused(item(mFenetres, "mRestaurerTout", QStringLiteral("&Restaurer Tout")));
-
-    QMenu *mAide = MDIForm1::menuAide(this, "m14", "m15");
-
-    m_menus = {mFichier, mEdition, mOutils, mPret, mOptions, mPlugin, mFenetres, mAide};
-
-    MDIForm1::brancherActionsCommunes(this);
-    connect(mFermer, &QAction::triggered, this, [this] {
-        if (m_frame)
-            if (Form1 *f = m_frame->activeCategoryWindow()) f->close();
-    });
-    connect(mFermerTout, &QAction::triggered, this, [] { FermerCategories(); });
-    connect(mQuitter, &QAction::triggered, this, [this] {
-        if (m_frame) m_frame->close();
-    });
-    mAfficherGrille->setEnabled(bool(r.ExecuterCommande));
-    connect(mAfficherGrille, &QAction::triggered, this, [this] {
-        mAfficherGrille->setChecked(!mAfficherGrille->isChecked());   // the command sets the tick
-        if (Routines().ExecuterCommande) Routines().ExecuterCommande(QStringLiteral("grille"));
-    });
-    connect(mAfficherImages, &QAction::triggered, this, [this] {
-        mAfficherImages->setChecked(!mAfficherImages->isChecked());
-        mAfficherImages_Click();
-    });
-    connect(mGrandesIcones, &QAction::triggered, this, [this] {
-        if (!m_frame) return;
-        m_frame->mGrandesIcones_Click();
-        mGrandesIcones->setChecked(m_frame->mGrandesIcones->isChecked());
-    });
+Form1 *Form1::cibleMenus(QWidget *owner)
+{
+    // The menu is shown only while its window is active: its items act on that window.
+    return qobject_cast<Form1 *>(owner);
 }
 
 QAction *Form1::action(const QString &name, int index) const
 {
-    for (QAction *a : findChildren<QAction *>(name)) {
-        const QVariant i = a->property(kIndexProperty);
-        if (!i.isValid() ? index == 0 : i.toInt() == index) return a;
-    }
-    return nullptr;
+    return MenuTable::Item(this, name, index);
 }
 
 // ---------------------------------------------------------------- load
@@ -383,19 +273,10 @@ void Form1::chargerMenuPlugins()
     mPlugin->menuAction()->setVisible(!m_pluginNames.isEmpty());
 }
 
-void Form1::mPlugins_Click(int index)
-{
-    const QString name = pluginName(index);
-    if (name.isEmpty() || !mykvl) return;
-    LancerPluginAutre(name, qint32(internalWinId()), mykvl);
-}
-
 // ---------------------------------------------------------------- activation and status
 
 void Form1::Form_Activate()
 {
-    MDIForm1::majActionsCommunes(this);
-    mAfficherGrille->setEnabled(bool(Routines().ExecuterCommande));
     MajMenuRecent(this);
     if (m_frame) {
         m_frame->TabClickEnabled = false;
@@ -412,6 +293,7 @@ void Form1::majFermerTout()
     const bool several = m_frame && m_frame->TabsCount() >= 2;
     mFermerTout->setVisible(several);
     mEnregistrerTout->setVisible(several);
+    MenuTable::MajEtat(this, &Form1::cibleMenus);
 }
 
 QString Form1::panelText(int panel) const
@@ -537,14 +419,9 @@ void Form1::RedrawAll(bool relayout)
 
 void Form1::appliquerPolices()
 {
-    QFont f(LireOption(QStringLiteral("FontName"), QStringLiteral("MS Sans Serif")));
-    f.setBold(TexteVersBool(LireOption(QStringLiteral("FontBold"), QStringLiteral("0"))));
-    f.setItalic(TexteVersBool(LireOption(QStringLiteral("FontItalic"), QStringLiteral("0"))));
-    const double size = leadingNumber(LireOption(QStringLiteral("FontSize"), QStringLiteral("8.25")));
-    f.setPointSizeF(size >= 1.0 ? size : 1.0);
-    // Colours are stored as the number 0x00BBGGRR.
-    const quint32 c = quint32(qint64(leadingNumber(LireOption(QStringLiteral("FontColor"), QStringLiteral("0")))));
-    const QColor colour(int(c & 0xff), int((c >> 8) & 0xff), int((c >> 16) & 0xff));
+    const PoliceExemple police = PoliceExemple::Lire();
+    const QFont f = police.police();
+    const QColor colour = police.couleurTexte();
     if (ListView1->font() != f) ListView1->setFont(f);
     QPalette pal = ListView1->palette();
     if (pal.color(QPalette::Text) != colour) {
@@ -611,9 +488,22 @@ void Form1::AfficheImageEnCours(int index)
     if (!pm.isNull()) Img->setPixmap(pm);   // an undecodable picture leaves the pane as it was
 }
 
-void Form1::mModifierCategorie_Click() {}
-void Form1::mModifierCommentaires_Click() {}
-void Form1::mDudazidozr_Click() {}
+void Form1::mModifierCategorie_Click()
+{
+    if (mykvl && Routines().EditerColonnes) Routines().EditerColonnes(mykvl);
+}
+
+void Form1::mModifierCommentaires_Click()
+{
+    // The comments window marks the category changed when the text changed, never clears it.
+    if (mykvl && Routines().ModifierCommentaires) Routines().ModifierCommentaires(mykvl);
+}
+
+// The search command saves pending changes first, then shows the search window.
+void Form1::mDudazidozr_Click()
+{
+    if (mykvl && Routines().Rechercher) Routines().Rechercher(mykvl);
+}
 
 // ---------------------------------------------------------------- closing
 

@@ -37,7 +37,8 @@ public:
     void RedrawAll(bool relayout);
     void mAfficherImages_Click();
     void AfficheImageEnCours(int index);
-    // Names the command dispatcher reaches; their menu work arrives with the menu handlers.
+    // Menu handlers the command words also reach: the column editor, the comments window (a
+    // change marks the category modified) and the search.
     void mModifierCategorie_Click();
     void mModifierCommentaires_Click();
     void mDudazidozr_Click();
@@ -56,7 +57,8 @@ public:
     QTextEdit *myToolTipText = nullptr;
     QTimer *ToolTipTimer = nullptr;
 
-    // ---- menus (the window's own menu bar, shown by the frame while the window is active)
+    // ---- menus (the window's own menu bar from the menu table, shown by the frame while the
+    // window is active)
     QMenu *mPlugin = nullptr;
     QAction *mPlugins[8] = {};
     QAction *mRecent[5] = {};
@@ -146,7 +148,7 @@ private:
     void creerControles();
     void creerMenus();
     void chargerMenuPlugins();
-    void mPlugins_Click(int index);
+    static Form1 *cibleMenus(QWidget *owner);
     bool Form_QueryUnload();
     void Form_Unload();
     void Form_Resize();

@@ -53,6 +53,10 @@ struct KvlRoutines
     std::function<void(KvlListModel *list, int position, const QString &folder)> AfficherEntree;
     std::function<void(QTreeView *list, QWidget *form)> AjustColListView;
     std::function<int()> NbCopiesParLot;
+    // Copy of the selected entries as transfer text; paste of the clipboard's transfer text
+    // `copies` times (true when entries were added).
+    std::function<void(KvlListModel *list, const QString &folder)> CopierEntrees;
+    std::function<bool(KvlListModel *list, const QString &folder, int copies)> CollerEntrees;
     // The shape of a category: its comments, its columns (the column editor), the pre-recorded
     // texts of its columns.
     std::function<void(KvlClass *category)> ModifierCommentaires;
@@ -65,7 +69,7 @@ struct KvlRoutines
     std::function<void(KvlClass *category)> PreterEntrees;
     std::function<void(KvlClass *category)> RendreEntrees;
     std::function<void(KvlClass *category)> AfficherStatistiques;
-    std::function<void()> frmContacts;
+    std::function<void()> AfficherContacts;
     // The context menus of a category window at a global position: the entry menu (shown when
     // entries are selected, and over the picture pane) and the category menu (none selected).
     std::function<void(QWidget *window, const QPoint &globalPos)> MenuClickDroit;

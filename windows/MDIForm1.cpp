@@ -6,7 +6,9 @@
 
 #include "About.h"
 #include "CategoryListView.h"
+#include "Commandes.h"
 #include "Form1.h"
+#include "MenuTable.h"
 #include "Helpers.h"
 #include "IconRegistry.h"
 #include "InstanceClass.h"
@@ -37,115 +39,9 @@
 #include <QVBoxLayout>
 
 
-// ---------------------------------------------------------------- menu building
-
-namespace MenuBuild {
-
-QMenu *menu(QWidget *owner, const char *name, const QString &caption)
-{
-    auto *m = new QMenu(caption, owner);
-    m->setObjectName(QLatin1String(name));
-    return m;
-}
-
-QMenu *submenu(QMenu *parent, const char *name, const QString &caption)
-{
-    QMenu *m = menu(parent, name, caption);
-    parent->addMenu(m);
-    return m;
-}
-
-QAction *item(QMenu *parent, const char *name, const QString &caption, const QKeySequence &shortcut, int index)
-{
-    QAction *a = parent->addAction(caption);
-    a->setObjectName(QLatin1String(name));
-    if (!shortcut.isEmpty()) a->setShortcut(shortcut);
-    if (index >= 0) a->setProperty(kIndexProperty, index);
-    return a;
-}
-
-QAction *separator(QMenu *parent, const char *name)
-{
-    QAction *a = parent->addSeparator();
-    a->setObjectName(QLatin1String(name));
-    return a;
-}
-
-} // namespace MenuBuild
-
-using namespace MenuBuild;
-
 namespace {
 
 MDIForm1 *g_instance = nullptr;
-
-// A recent-file item opens the file it holds, then the window's list is brought up to date.
-void ouvrirRecent(QAction *item, QWidget *window)
-{
-    const QString path = item->property("Tag").toString();
-    if (Routines().OuvrirFichier && !path.isEmpty()) Routines().OuvrirFichier(path, 2, true);
-    MajMenuRecent(window);
-}
-
-// The toolbar commands the frame runs itself while no command dispatcher is installed, for those
-// whose routine exists already; empty otherwise.
-std::function<void()> commandeDirecte(const QString &word)
-{
-    const KvlRoutines &r = Routines();
-    if (word == QLatin1String("addcat")) return r.NouvelleCategorie;
-    if (word == QLatin1String("ouvrir")) return r.OuvrirCategorieDialogue;
-    if (word == QLatin1String("apropos")) return [] { frmTip::Afficher(true, MDIForm1::instance()); };
-    if (word == QLatin1String("aide")) return [] { About::Afficher(MDIForm1::instance()); };
-    // Those that work on a category do nothing without an active category window.
-    const auto surCategorie = [](std::function<void(Form1 *)> routine) -> std::function<void()> {
-        return [routine] {
-            MDIForm1 *m = MDIForm1::instance();
-            if (Form1 *f = m ? m->activeCategoryWindow() : nullptr) routine(f);
-        };
-    };
-    if (word == QLatin1String("image")) return surCategorie([](Form1 *f) { f->mAfficherImages_Click(); });
-    if (word == QLatin1String("addentree") && r.AjouterEntree)
-        return surCategorie([f = r.AjouterEntree](Form1 *w) { f(w->mykvl); });
-    if (word == QLatin1String("editentree") && r.EditerEntrees)
-        return surCategorie([f = r.EditerEntrees](Form1 *w) { f(w->mykvl, true, true); });
-    if (word == QLatin1String("delentree") && r.SupprimerEntrees)
-        return surCategorie([f = r.SupprimerEntrees](Form1 *w) { f(w->mykvl); });
-    return {};
-}
-
-struct Button
-{
-    const char *key;        // command word; nullptr for a separator
-    const char *tip;
-    const char *small;      // picture in ImageList1
-    const char *large;      // picture in ImageList2
-};
-
-// The 22 buttons of both toolbars, in order.
-const Button kButtons[] = {
-    {"addentree", "Ajouter une entree (Ctrl+E)", "addentree", "addentree"},
-    {"editentree", "Editer une entrée (Entree)", "editentree", "editentree"},
-    {"delentree", "Supprimer Entrée (Suppr)", "delentree", "delentree"},
-    {nullptr, nullptr, nullptr, nullptr},
-    {"addcat", "Nouvelle Catégorie (Ctrl+N)", "addcat", "addcat"},
-    {"editcat", "Editer catégorie (Ctrl+M)", "editcat", "editcat"},
-    {nullptr, nullptr, nullptr, nullptr},
-    {"ouvrir", "ouvrir une catégorie", "open", "open"},
-    {"save", "Enregistrer la catégorie", "save", "save"},
-    {"print", "Imprimer", "print", "print"},
-    {nullptr, nullptr, nullptr, nullptr},
-    {"preter", "Marquer comme Prete", "prete", "prete"},
-    {"rendu", "Marquer comme Rendu", "rendu", "rendu"},
-    {nullptr, nullptr, nullptr, nullptr},
-    {"rechercher", "Dudazidozr", "rechercher", "rechercher"},
-    {nullptr, nullptr, nullptr, nullptr},
-    {"grille", "Afficher/Cacher la grille", "grille", "grille"},
-    {"image", "Afficher/Cacher les images", "image", "image"},
-    {"commentaire", "Afficher/Cacher les commentaires", "showtexte", "showtexte"},
-    {nullptr, nullptr, nullptr, nullptr},
-    {"apropos", "Boite de dialogue A porpos", "apropos", "apropos"},
-    {"aide", "Afficher l'aide", "aide", "help"},
-};
 
 } // namespace
 
@@ -160,6 +56,7 @@ MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
     installRealQuestions();            // scripted answers of a test still win
     SaveWaitFrame::install();
     InstallerOuvertureSauvegarde();   // the Open command, recent files and the save road
+    InstallerCommandes();             // the dispatcher, the options dialog and the tab menu
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(QStringLiteral("Korvalo v2"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -272,178 +169,36 @@ void MDIForm1::Form_Load()
 
 void MDIForm1::creerMenus()
 {
-    QMenu *mFichier = menu(this, "mFichier", QStringLiteral("&Fichier"));
-    QMenu *mNouveau = submenu(mFichier, "mNouveau", QStringLiteral("&Nouveau"));
-    item(mNouveau, "mCategorie", QStringLiteral("Catégorie"), QKeySequence(Qt::CTRL | Qt::Key_N));
-    item(mNouveau, "mScriptDEdition", QStringLiteral("Script d'Edition"))->setVisible(false);
-    item(mFichier, "mOuvrir", QStringLiteral("&Ouvrir"), QKeySequence(Qt::CTRL | Qt::Key_O));
-    item(mFichier, "mImporter", QStringLiteral("&Importer"))->setVisible(false);
-    mBarRecent = menuRecents(mFichier, this, mRecent);
-    separator(mFichier, "m01");
-    QAction *mQuitter = item(mFichier, "mQuitter", QStringLiteral("&Quitter"));
-
-    QMenu *mOutils = menu(this, "mOutils", QStringLiteral("Ou&tils"));
-    item(mOutils, "mComparer2Cat", QStringLiteral("Comparer 2 catégories"));
-
-    QMenu *mOptions = menu(this, "mOptions", QStringLiteral("&Options"));
-    mGrandesIcones = item(mOptions, "mGrandesIcones", QStringLiteral("&Grandes Icones"));
-    mGrandesIcones->setCheckable(true);
-    separator(mOptions, "m07");
-    mConfiguration = item(mOptions, "mConfiguration", QStringLiteral("&Configuration"));
-    item(mOptions, "mLangue", QStringLiteral("Langue"));
-
-    QMenu *mAide = menuAide(this, "m04", "m03");
-
-    mPlugin = menu(this, "mPlugin", QStringLiteral("Plugin"));
-    for (int i = 0; i < 8; ++i) item(mPlugin, "mPlugins", QStringLiteral("(vide)"), QKeySequence(), i)->setVisible(false);
-    separator(mPlugin, "m06v");
-    item(mPlugin, "mPlusPlugins", QStringLiteral("Plus de plugins"));
-
-    m_menus = {mFichier, mOutils, mOptions, mAide, mPlugin};
-    for (QMenu *m : std::as_const(m_menus)) connect(m, &QMenu::aboutToShow, this, &MDIForm1::majMenus);
+    // The tree and every item's command come from the menu table.
+    m_menus = MenuTable::Construire(this, MenuTable::ArbreMDIForm1(), &MDIForm1::cibleMenus);
+    for (QMenu *m : std::as_const(m_menus)) {
+        if (m->objectName() == QLatin1String("mPlugin")) mPlugin = m;
+        connect(m, &QMenu::aboutToShow, this, &MDIForm1::majMenus);
+    }
+    for (int i = 0; i < 5; ++i) mRecent[i] = MenuTable::Item(this, QStringLiteral("mRecent"), i);
+    mBarRecent = MenuTable::Item(this, QStringLiteral("mBarRecent"));
+    mGrandesIcones = MenuTable::Item(this, QStringLiteral("mGrandesIcones"));
     showMenus(m_menus);
-
-    brancherActionsCommunes(this);
-    connect(mQuitter, &QAction::triggered, this, &QWidget::close);
-    connect(mGrandesIcones, &QAction::triggered, this, [this] {
-        // The item's own toggle is undone: the handler decides the tick.
-        mGrandesIcones->setChecked(!mGrandesIcones->isChecked());
-        mGrandesIcones_Click();
-    });
-    connect(mConfiguration, &QAction::triggered, this, [] {
-        if (Routines().Configuration) Routines().Configuration();
-    });
 }
 
-void MDIForm1::brancherActionsCommunes(QWidget *window)
+Form1 *MDIForm1::cibleMenus(QWidget *owner)
 {
-    for (QAction *a : window->findChildren<QAction *>()) {
-        const QString n = a->objectName();
-        std::function<void()> action;
-        if (n == QLatin1String("mCategorie")) {
-            action = [] {
-                if (Routines().NouvelleCategorie) Routines().NouvelleCategorie();
-            };
-        } else if (n == QLatin1String("mOuvrir")) {
-            action = [window] {
-                if (Routines().OuvrirCategorieDialogue) Routines().OuvrirCategorieDialogue();
-                MajMenuRecent(window);
-            };
-        } else if (n == QLatin1String("mComparer2Cat") || n == QLatin1String("mComparer2Categories")) {
-            action = [] {
-                if (Routines().Comparer2Categories) Routines().Comparer2Categories();
-            };
-        } else if (n == QLatin1String("mLangue")) {
-            action = [] { frmLangShow(instance()); };
-        } else if (n == QLatin1String("mAideDeKorvalo")) {
-            action = [] {
-                if (instance()) instance()->mAideDeKorvalo_Click();
-            };
-        } else if (n == QLatin1String("mKorvaloSurLeWeb")) {
-            action = [] { questions().openUrl(QUrl(QStringLiteral(KVL_WEBSITE))); };
-        } else if (n == QLatin1String("mAPropos")) {
-            action = [] { About::Afficher(instance()); };
-        }
-        if (action) connect(a, &QAction::triggered, window, action);
-    }
-    majActionsCommunes(window);
-}
-
-void MDIForm1::majActionsCommunes(QWidget *window)
-{
-    const KvlRoutines &r = Routines();
-    for (QAction *a : window->findChildren<QAction *>()) {
-        const QString n = a->objectName();
-        if (n == QLatin1String("mCategorie")) a->setEnabled(bool(r.NouvelleCategorie));
-        else if (n == QLatin1String("mOuvrir")) a->setEnabled(bool(r.OuvrirCategorieDialogue));
-        else if (n == QLatin1String("mComparer2Cat") || n == QLatin1String("mComparer2Categories"))
-            a->setEnabled(bool(r.Comparer2Categories));
-        else if (n == QLatin1String("mRecent")) a->setEnabled(bool(r.OuvrirFichier));
-    }
-}
-
-QMenu *MDIForm1::menuAide(QWidget *owner, const char *separator1, const char *separator2)
-{
-    QMenu *mAide = menu(owner, "mAide", QStringLiteral("&Aide"));
-    item(mAide, "mAideDeKorvalo", QStringLiteral("&Aide de Korvalo"), QKeySequence(Qt::Key_F1));
-    separator(mAide, separator1);
-    item(mAide, "mKorvaloSurLeWeb", QStringLiteral("&Korvalo sur le Web"));
-    separator(mAide, separator2);
-    item(mAide, "mAPropos", QStringLiteral("A &Propos"));
-    return mAide;
-}
-
-QAction *MDIForm1::menuRecents(QMenu *fichier, QWidget *window, QAction *(&items)[5])
-{
-    QAction *bar = separator(fichier, "mBarRecent");
-    bar->setVisible(false);
-    for (int i = 0; i < 5; ++i) {
-        QAction *a = item(fichier, "mRecent", QString(), QKeySequence(), i);
-        a->setVisible(false);
-        QObject::connect(a, &QAction::triggered, window, [a, window] { ouvrirRecent(a, window); });
-        items[i] = a;
-    }
-    return bar;
+    auto *frame = qobject_cast<MDIForm1 *>(owner);
+    return frame ? frame->activeCategoryWindow() : nullptr;
 }
 
 void MDIForm1::majMenus()
 {
-    majActionsCommunes(this);
-    mConfiguration->setEnabled(bool(Routines().Configuration));
-    majToolbars();
-}
-
-void MDIForm1::majToolbars()
-{
-    const bool dispatcher = bool(Routines().ExecuterCommande);
-    for (QToolBar *bar : {Toolbar1, Toolbar2})
-        for (QAction *a : bar->actions()) {
-            const QString key = a->property("Key").toString();
-            if (!key.isEmpty()) a->setEnabled(dispatcher || bool(commandeDirecte(key)));
-        }
-}
-
-QToolBar *MDIForm1::creerToolbar(const char *name, bool large)
-{
-    auto *bar = new QToolBar(this);
-    bar->setObjectName(QLatin1String(name));
-    bar->setMovable(false);
-    bar->setFloatable(false);
-    bar->setContextMenuPolicy(Qt::PreventContextMenu);
-    const int side = large ? IconRegistry::LargeSize : IconRegistry::SmallSize;
-    bar->setIconSize(QSize(side, side));
-    for (const Button &b : kButtons) {
-        if (!b.key) {
-            bar->addSeparator();
-            continue;
-        }
-        const QString key = QLatin1String(b.key);
-        QString tip = QString::fromUtf8(b.tip);
-        if (large && key == QLatin1String("editcat")) tip = QStringLiteral("Editer catégorie");
-        QAction *a = bar->addAction(large ? IconRegistry::ImageList2(QLatin1String(b.large))
-                                          : IconRegistry::ImageList1(QLatin1String(b.small)),
-                                    QString());
-        a->setToolTip(tip);
-        a->setProperty("Key", key);
-        a->setData(key);
-        if (key == QLatin1String("grille") || key == QLatin1String("image")) a->setCheckable(true);
-    }
-    connect(bar, &QToolBar::actionTriggered, this, [](QAction *a) {
-        // A pressed button shows the state of the active window, which the command sets.
-        if (a->isCheckable()) a->setChecked(!a->isChecked());
-        const QString key = a->property("Key").toString();
-        if (key.isEmpty()) return;
-        if (Routines().ExecuterCommande) Routines().ExecuterCommande(key);
-        else if (const std::function<void()> commande = commandeDirecte(key)) commande();
-    });
-    addToolBar(Qt::TopToolBarArea, bar);
-    return bar;
+    // The frame's items and both toolbars: a command that needs a category is off without one.
+    MenuTable::MajEtat(this, &MDIForm1::cibleMenus);
 }
 
 void MDIForm1::creerToolbars()
 {
-    Toolbar1 = creerToolbar("Toolbar1", false);
-    Toolbar2 = creerToolbar("Toolbar2", true);
+    Toolbar1 = MenuTable::ConstruireBarre(this, "Toolbar1", false);
+    Toolbar2 = MenuTable::ConstruireBarre(this, "Toolbar2", true);
+    addToolBar(Qt::TopToolBarArea, Toolbar1);
+    addToolBar(Qt::TopToolBarArea, Toolbar2);
 }
 
 QAction *MDIForm1::toolbarButton(QToolBar *bar, const QString &key) const
@@ -601,6 +356,8 @@ void MDIForm1::TabStrip1_Click(int index)
 
 void MDIForm1::TabStrip1_MouseUp(Qt::MouseButton button, int x, const QPoint &globalPos)
 {
+    // Only the tab under the pointer now: the tab menu must never act on a tab found earlier.
+    m_tabStripTag.clear();
     for (int i = 0; i < TabStrip1->count(); ++i) {
         const QRect r = TabStrip1->tabRect(i);
         if (r.left() < x && r.left() + r.width() > x) {
@@ -637,7 +394,8 @@ QList<Form1 *> MDIForm1::categoryWindows() const
 
 Form1 *MDIForm1::activeCategoryWindow() const
 {
-    return qobject_cast<Form1 *>(MDIArea->activeSubWindow());
+    // The current sub-window stays known while another top-level window is active.
+    return qobject_cast<Form1 *>(MDIArea->currentSubWindow());
 }
 
 QStringList MDIForm1::keysInUse() const
@@ -660,7 +418,7 @@ void MDIForm1::subWindowActivated(QMdiSubWindow *window)
     } else {
         showMenus(m_menus);
     }
-    majToolbars();
+    majMenus();
 }
 
 void MDIForm1::showMenus(const QList<QMenu *> &menus)
@@ -683,7 +441,7 @@ void MDIForm1::mAideDeKorvalo_Click()
 
 void MDIForm1::mRecent_Click(int index)
 {
-    if (index >= 0 && index <= 4) ouvrirRecent(mRecent[index], this);
+    if (index >= 0 && index <= 4) mRecent[index]->trigger();
 }
 
 // ---------------------------------------------------------------- events

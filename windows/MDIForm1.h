@@ -20,16 +20,6 @@ class QMenu;
 class QTabBar;
 class QToolBar;
 
-// Building blocks of the windows' menu trees: every item is named after its control, so the
-// language files reach it; array elements carry their index in the "index" property.
-namespace MenuBuild {
-QMenu *menu(QWidget *owner, const char *name, const QString &caption);
-QMenu *submenu(QMenu *parent, const char *name, const QString &caption);
-QAction *item(QMenu *parent, const char *name, const QString &caption,
-              const QKeySequence &shortcut = QKeySequence(), int index = -1);
-QAction *separator(QMenu *parent, const char *name);
-} // namespace MenuBuild
-
 class MDIForm1 : public QMainWindow
 {
     Q_OBJECT
@@ -99,25 +89,11 @@ public:
     // ---- menu handlers
     void mAideDeKorvalo_Click();
     void mRecent_Click(int index);
-    // Enables the items whose routine exists.
+    // Enables the items and toolbar buttons by their commands' rule.
     void majMenus();
-    // Enables the toolbar buttons that can run: every one once the command dispatcher exists,
-    // until then those whose command the frame runs itself.
-    void majToolbars();
 
     // The temp root chosen at load from option TempFolder (see the load step).
     static QString ChoisirDossierTemp();
-
-    // The items both windows carry with the same action (new category, open, compare, language,
-    // help, web site, about), found by name in a window's menus and connected once.
-    static void brancherActionsCommunes(QWidget *window);
-    // Enables those of them whose routine exists.
-    static void majActionsCommunes(QWidget *window);
-    // The help menu of both windows (their separators are named apart).
-    static QMenu *menuAide(QWidget *owner, const char *separator1, const char *separator2);
-    // The recent-file items of both windows' file menu: separator "mBarRecent" (returned), then
-    // five "mRecent" items, hidden until filled; each opens its file and refreshes the list.
-    static QAction *menuRecents(QMenu *fichier, QWidget *window, QAction *(&items)[5]);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -129,14 +105,13 @@ private:
     void Form_Load();
     void creerMenus();
     void creerToolbars();
-    QToolBar *creerToolbar(const char *name, bool large);
+    static Form1 *cibleMenus(QWidget *owner);
     void subWindowActivated(QMdiSubWindow *window);
     void showMenus(const QList<QMenu *> &menus);
 
     QList<QMenu *> m_menus;
     QList<QPointer<Form1>> m_forms;
     QString m_tabStripTag;
-    QAction *mConfiguration = nullptr;
     int m_etatForm1 = 2;
     bool m_etatForm1Change = false;
 };

@@ -1,21 +1,32 @@
 #include "frmPopup.h"
 
-#include "MDIForm1.h"
 #include "WindowTranslator.h"
 
 #include <QMenu>
 
-using namespace MenuBuild;
+namespace {
+
+// Items are named after their controls, so a language file reaches them.
+QAction *item(QMenu *menu, const char *name, const QString &caption)
+{
+    QAction *a = menu->addAction(caption);
+    a->setObjectName(QLatin1String(name));
+    return a;
+}
+
+} // namespace
 
 frmPopup::frmPopup(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmPopup"));
     // Never shown: a child widget must not paint over its parent.
     setVisible(false);
-    MenuExporte = menu(this, "MenuExporte", QStringLiteral("MenuExporte"));
+    MenuExporte = new QMenu(QStringLiteral("MenuExporte"), this);
+    MenuExporte->setObjectName(QStringLiteral("MenuExporte"));
     mSeclectAll = item(MenuExporte, "mSeclectAll", QStringLiteral("Tout"));
     mSelectRien = item(MenuExporte, "mSelectRien", QStringLiteral("Rien"));
-    b012 = separator(MenuExporte, "b012");
+    b012 = MenuExporte->addSeparator();
+    b012->setObjectName(QStringLiteral("b012"));
     mSelectInvert = item(MenuExporte, "mSelectInvert", QStringLiteral("Inverser"));
     connect(mSeclectAll, &QAction::triggered, this, [this] { ChoixSelection = 1; });
     connect(mSelectRien, &QAction::triggered, this, [this] { ChoixSelection = 2; });

@@ -1,0 +1,27 @@
+#include "Installation.h"
+#include "CommandeRecherche.h"
+#include "EntryCommands.h"
+#include "QtQuestions.h"
+#include "SaveWaitFrame.h"
+#include "ShapeCommands.h"
+#include "frmCompare1.h"
+#include "frmExport.h"
+#include "frmPlugins.h"
+#include "mExport.h"
+#include "mPret.h"
+#include "modImprimerLV.h"
+
+void InstallerProgramme()
+{
+    installRealQuestions();
+    SaveWaitFrame::install();
+    InstallerOperationsEntrees();
+    InstallerFormeCategorie();
+    InstallerChoixColonnes();
+    InstallerPrets();
+    InstallerRecherche();
+    InstallerComparaison();
+    InstallerImpression();
+    InstallerFenetrePlugins();
+    InstallerExport();
+}
