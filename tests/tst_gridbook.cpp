@@ -6,14 +6,10 @@
 #include "KvlClass.h"
 #include "KvlListModel.h"
 #include "LectureClasseur.h"
-#include "MDIForm1.h"
-#include "Options.h"
-#include "Ouvrir.h"
 #include "PlainMessageBoxes.h"
 #include "PluginHost.h"
 #include "PluginInterface.h"
-#include "ScriptedQuestions.h"
-#include "TestEnv.h"
+#include "TablePluginTests.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -30,22 +26,6 @@ const QString sheets = QStringLiteral(KVL_FIXTURES "/sheets/");
 const QString a1Message = QStringLiteral("Le tableau doit commencer en cellule A1\n"
                                          "La première ligne sera les titres des colonnes\n"
                                          "La première colonne doit etre non vide pour toutes les entréees");
-
-// What a reader hands over: the titles, then each row, as "a|b|c".
-struct Collected : TableSink
-{
-    QStringList rows;
-    bool titres(const QStringList &t) override
-    {
-        rows << t.join(u'|');
-        return true;
-    }
-    bool ligne(const QStringList &v) override
-    {
-        rows << v.join(u'|');
-        return true;
-    }
-};
 
 struct Formula
 {
@@ -167,6 +147,7 @@ private slots:
     void exportRoundTrip();
     void exportFailure_data();
     void exportFailure();
+    void beyondSixteenBits();
 
 private:
     struct Category
@@ -189,26 +170,15 @@ private:
             window.show();
         }
     };
-    QString path(const QString &name) const { return m_files + name; }
-    QStringList table(const KvlListModel &lv) const;
-    QStringList messages() const { return m_questions->texts(QStringLiteral("message")); }
+    QString path(const QString &name) const { return m_roads->files + name; }
+    QStringList messages() const { return m_roads->messages(); }
 
-    std::unique_ptr<TestEnv> m_env;
-    std::unique_ptr<ScriptedQuestions> m_questions;
-    std::unique_ptr<MDIForm1> m_frame;
-    QString m_files;
+    std::unique_ptr<TablePluginRoads> m_roads;
 };
 
 void TstGridbook::initTestCase()
 {
-    m_env = std::make_unique<TestEnv>();
-    m_questions = std::make_unique<ScriptedQuestions>();
-    m_files = m_env->newFolder(QStringLiteral("files"));
-    EcrireOption(QStringLiteral("TempFolder"), m_env->newFolder(QStringLiteral("temp")));
-    EcrireOption(QStringLiteral("AffImg"), QStringLiteral("1"));
-    InstallerOuvertureSauvegarde();
-    m_frame = std::make_unique<MDIForm1>();
-    setDossierPluginsForTesting(QStringLiteral(KVL_BIN_DIR "/plugins"));
+    m_roads = std::make_unique<TablePluginRoads>();
 
     const QDateTime leap(QDate(2024, 2, 29), QTime(0, 0));
     const QDateTime eve(QDate(2023, 12, 31), QTime(23, 59, 58));
@@ -256,33 +226,15 @@ void TstGridbook::initTestCase()
 
 void TstGridbook::cleanup()
 {
-    for (Form1 *f : m_frame->categoryWindows()) {
+    for (Form1 *f : m_roads->frame->categoryWindows()) {
         if (f->mykvl) f->mykvl->setIlFautSauver(false);
         f->close();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_questions->asked.clear();
+    m_roads->questions->asked.clear();
 }
 
-void TstGridbook::cleanupTestCase()
-{
-    m_frame.reset();
-    setDossierPluginsForTesting(QString());
-}
-
-QStringList TstGridbook::table(const KvlListModel &lv) const
-{
-    QStringList out;
-    QStringList titles;
-    for (int k = 1; k <= lv.columnCount(); ++k) titles << lv.column(k).Text;
-    if (!titles.isEmpty()) out << titles.join(u'|');
-    for (int n = 1; n <= lv.count(); ++n) {
-        QStringList cells{lv.text(n)};
-        for (int j = 1; j < lv.columnCount(); ++j) cells << lv.subItem(n, j);
-        out << cells.join(u'|');
-    }
-    return out;
-}
+void TstGridbook::cleanupTestCase() { m_roads.reset(); }
 
 void TstGridbook::readWorkbook_data()
 {
@@ -324,7 +276,7 @@ void TstGridbook::readWorkbook()
     QFETCH(QStringList, rows);
     QFETCH(int, state);
     QFETCH(QString, error);
-    Collected sink;
+    CollectedTable sink;
     MiseEnTableau layout(sink);
     const QString cause = LireClasseur(file, layout);
     if (error.isEmpty()) QCOMPARE(cause, QString());
@@ -398,15 +350,13 @@ void TstGridbook::openRoad()
 {
     QFETCH(QString, file);
     QFETCH(QStringList, rows);
-    const FiltresPlugins plugins = FiltresOuverture();
-    QVERIFY(plugins.filtre.contains(QStringLiteral("|Excel Files (*.xls;*.xlsx)|*.xls;*.xlsx")));
+    QVERIFY(FiltresOuverture().filtre.contains(QStringLiteral("|Excel Files (*.xls;*.xlsx)|*.xls;*.xlsx")));
     PlainMessageBoxes boxes;
-    m_questions->fileAnswers << ScriptedQuestions::files({file}, int(plugins.noms.indexOf("gridbook")) + 4);
-    OuvrirCategorieDialogue();
+    m_roads->openThroughDialog(file, QStringLiteral("gridbook"));
 
-    QCOMPARE(m_frame->categoryWindows().size(), 1);
-    KvlClass *kvl = m_frame->categoryWindows().first()->mykvl;
-    QCOMPARE(table(*kvl->MyLV()), rows);
+    QCOMPARE(m_roads->frame->categoryWindows().size(), 1);
+    KvlClass *kvl = m_roads->frame->categoryWindows().first()->mykvl;
+    QCOMPARE(tableOf(*kvl->MyLV()), rows);
     QVERIFY(kvl->CheminReel().isEmpty());
     QVERIFY(!kvl->IlFautSauver());
     QCOMPARE(boxes.texts, QStringList());
@@ -435,7 +385,7 @@ void TstGridbook::partialImportTold()
     PlainMessageBoxes boxes;
     Category c;
     QVERIFY(OuvrirAvecPlugin(QStringLiteral("gridbook"), 0, &c.kvl, path("casse.xlsx")));
-    QCOMPARE(table(c.lv), (QStringList{"Nom|N", "e2|2", "e3|3"}));
+    QCOMPARE(tableOf(c.lv), (QStringList{"Nom|N", "e2|2", "e3|3"}));
     QCOMPARE(boxes.texts.size(), 1);
     QVERIFY2(boxes.texts[0].contains(QStringLiteral("casse.xlsx")), qPrintable(boxes.texts[0]));
     QVERIFY2(boxes.texts[0].contains(QStringLiteral("illisible")), qPrintable(boxes.texts[0]));
@@ -490,12 +440,12 @@ void TstGridbook::exportRoundTrip()
 
     Category in;
     QVERIFY(OuvrirAvecPlugin(QStringLiteral("gridbook"), 0, &in.kvl, file));
-    QCOMPARE(table(in.lv), rows);
+    QCOMPARE(tableOf(in.lv), rows);
     QVERIFY(in.kvl.IlFautSauver());
     QCOMPARE(boxes.texts, QStringList());
     QCOMPARE(messages(), QStringList());
     // Nothing is left beside the file.
-    QCOMPARE(QDir(m_files).entryList({QStringLiteral("*sortie*")}, QDir::Files | QDir::Hidden),
+    QCOMPARE(QDir(m_roads->files).entryList({QStringLiteral("*sortie*")}, QDir::Files | QDir::Hidden),
              QStringList{"sortie.xlsx"});
 }
 
@@ -528,9 +478,26 @@ void TstGridbook::exportFailure()
     QVERIFY2(boxes.texts[0].contains(cause), qPrintable(boxes.texts[0]));
     QVERIFY(!c.wait->isVisible());
     QCOMPARE(TestFiles::readAll(path("existant.xlsx")), QByteArray("ancien contenu"));
-    QCOMPARE(QDir(m_files).entryList({QStringLiteral("*existant*")}, QDir::Files | QDir::Hidden),
+    QCOMPARE(QDir(m_roads->files).entryList({QStringLiteral("*existant*")}, QDir::Files | QDir::Hidden),
              QStringList{"existant.xlsx"});
     QCOMPARE(messages(), QStringList());
+}
+
+// Row counters are not cut at 32767: a category of 32 800 entries goes out and comes back whole.
+void TstGridbook::beyondSixteenBits()
+{
+    Category out;
+    out.lv.addColumn(0, QString(), QStringLiteral("N"));
+    out.lv.addColumn(0, QString(), QStringLiteral("Double"));
+    for (int n = 1; n <= 32800; ++n) out.lv.setSubItem(out.lv.addEntry(0, QString(), QString::number(n)), 1, QString::number(2 * n));
+    PlainMessageBoxes boxes;
+    const QString file = path(QStringLiteral("grand.xlsx"));
+    QVERIFY(ExporterAvecPlugin(QStringLiteral("gridbook"), &out.kvl, file));
+    Category in;
+    QVERIFY(OuvrirAvecPlugin(QStringLiteral("gridbook"), 0, &in.kvl, file));
+    QCOMPARE(in.lv.count(), 32800);
+    QCOMPARE(in.lv.subItem(32800, 1), QStringLiteral("65600"));
+    QCOMPARE(boxes.texts, QStringList());
 }
 
 QTEST_MAIN(TstGridbook)

@@ -3,38 +3,14 @@
 // plug-in's filter to a new category window.
 #include "Form1.h"
 #include "KvlClass.h"
-#include "KvlListModel.h"
 #include "LectureTexte.h"
-#include "MDIForm1.h"
-#include "Options.h"
-#include "Ouvrir.h"
 #include "PlainMessageBoxes.h"
 #include "PluginHost.h"
 #include "PluginInterface.h"
-#include "ScriptedQuestions.h"
-#include "TestEnv.h"
+#include "TablePluginTests.h"
 #include "TestFiles.h"
 
 #include <QtTest>
-
-namespace {
-
-struct Collected : TableSink
-{
-    QStringList rows;
-    bool titres(const QStringList &t) override
-    {
-        rows << t.join(u'|');
-        return true;
-    }
-    bool ligne(const QStringList &v) override
-    {
-        rows << v.join(u'|');
-        return true;
-    }
-};
-
-} // namespace
 
 class TstPlainrows : public QObject
 {
@@ -50,31 +26,12 @@ private slots:
     void openRoad();
 
 private:
-    QStringList messages() const { return m_questions->texts(QStringLiteral("message")); }
-
-    std::unique_ptr<TestEnv> m_env;
-    std::unique_ptr<ScriptedQuestions> m_questions;
-    std::unique_ptr<MDIForm1> m_frame;
-    QString m_files;
+    std::unique_ptr<TablePluginRoads> m_roads;
 };
 
-void TstPlainrows::initTestCase()
-{
-    m_env = std::make_unique<TestEnv>();
-    m_questions = std::make_unique<ScriptedQuestions>();
-    m_files = m_env->newFolder(QStringLiteral("files"));
-    EcrireOption(QStringLiteral("TempFolder"), m_env->newFolder(QStringLiteral("temp")));
-    EcrireOption(QStringLiteral("AffImg"), QStringLiteral("1"));
-    InstallerOuvertureSauvegarde();
-    m_frame = std::make_unique<MDIForm1>();
-    setDossierPluginsForTesting(QStringLiteral(KVL_BIN_DIR "/plugins"));
-}
+void TstPlainrows::initTestCase() { m_roads = std::make_unique<TablePluginRoads>(); }
 
-void TstPlainrows::cleanupTestCase()
-{
-    m_frame.reset();
-    setDossierPluginsForTesting(QString());
-}
+void TstPlainrows::cleanupTestCase() { m_roads.reset(); }
 
 void TstPlainrows::readText_data()
 {
@@ -109,9 +66,9 @@ void TstPlainrows::readText()
     QFETCH(int, cut);
     QFETCH(int, firstCut);
     QFETCH(QString, error);
-    const QString file = m_files + QStringLiteral("lu.txt");
+    const QString file = m_roads->files + QStringLiteral("lu.txt");
     QVERIFY(TestFiles::writeAll(file, bytes));
-    Collected sink;
+    CollectedTable sink;
     const BilanTexte bilan = LireTexteTabule(file, sink);
     QCOMPARE(sink.rows, rows);
     QCOMPARE(bilan.lignesCoupees, cut);
@@ -160,35 +117,23 @@ void TstPlainrows::openRoad()
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, rows);
     QFETCH(QString, box);
-    const QString file = m_files + QStringLiteral("table.txt");
+    const QString file = m_roads->files + QStringLiteral("table.txt");
     QVERIFY(TestFiles::writeAll(file, bytes));
-    const FiltresPlugins plugins = FiltresOuverture();
-    QVERIFY(plugins.filtre.contains(QStringLiteral("|Text Files (tabulation)|*.txt")));
+    QVERIFY(FiltresOuverture().filtre.contains(QStringLiteral("|Text Files (tabulation)|*.txt")));
     PlainMessageBoxes boxes;
-    m_questions->asked.clear();
-    m_questions->fileAnswers << ScriptedQuestions::files({file}, int(plugins.noms.indexOf("plainrows")) + 4);
-    OuvrirCategorieDialogue();
+    m_roads->questions->asked.clear();
+    m_roads->openThroughDialog(file, QStringLiteral("plainrows"));
 
-    QCOMPARE(m_frame->categoryWindows().size(), 1);
-    Form1 *form = m_frame->categoryWindows().first();
-    const KvlListModel &lv = *form->mykvl->MyLV();
-    QStringList seen;
-    QStringList titles;
-    for (int k = 1; k <= lv.columnCount(); ++k) titles << lv.column(k).Text;
-    if (!titles.isEmpty()) seen << titles.join(u'|');
-    for (int n = 1; n <= lv.count(); ++n) {
-        QStringList cells{lv.text(n)};
-        for (int j = 1; j < lv.columnCount(); ++j) cells << lv.subItem(n, j);
-        seen << cells.join(u'|');
-    }
-    QCOMPARE(seen, rows);
+    QCOMPARE(m_roads->frame->categoryWindows().size(), 1);
+    Form1 *form = m_roads->frame->categoryWindows().first();
+    QCOMPARE(tableOf(*form->mykvl->MyLV()), rows);
     QVERIFY(!form->mykvl->IlFautSauver());
     if (box.isEmpty()) QCOMPARE(boxes.texts, QStringList());
     else {
         QCOMPARE(boxes.texts.size(), 1);
         QVERIFY2(boxes.texts[0].contains(box), qPrintable(boxes.texts[0]));
     }
-    QCOMPARE(messages(), QStringList());
+    QCOMPARE(m_roads->messages(), QStringList());
 
     form->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
