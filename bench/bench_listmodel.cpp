@@ -6,7 +6,6 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <random>
 
@@ -14,13 +13,7 @@ namespace {
 
 KvlListModel &shared(int n)
 {
-    static std::map<int, std::unique_ptr<KvlListModel>> models;
-    auto &m = models[n];
-    if (!m) {
-        m = std::make_unique<KvlListModel>();
-        BenchGen::fillRepeating(*m, n);
-    }
-    return *m;
+    return BenchGen::sharedList(n, true);
 }
 
 void sizes(benchmark::internal::Benchmark *b)

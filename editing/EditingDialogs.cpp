@@ -1,14 +1,18 @@
 #include "EditingDialogs.h"
 
 #include "ColumnOps.h"
+#include "EntryCommands.h"
+#include "EntryDeletion.h"
 #include "IconRegistry.h"
 #include "KvlListModel.h"
 #include "Options.h"
+#include "Twips.h"
 #include "WindowTranslator.h"
 
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -49,6 +53,23 @@ int toucheCtrl(const QEvent *event)
     return k->modifiers() == Qt::ControlModifier ? k->key() : 0;
 }
 
+bool touchesColonnes(const QEvent *event, QTreeView *list, QWidget *form, int rows)
+{
+    const int touche = toucheCtrl(event);
+    if (touche == Qt::Key_R) {
+        AjustColListView(list, form);
+        return true;
+    }
+    if (touche != Qt::Key_D) return false;
+    QHeaderView *h = list->header();
+    std::vector<double> largeurs;
+    for (int c = 0; c < h->count(); ++c) largeurs.push_back(Twips::fromPixelsX(h->sectionSize(c), list));
+    const std::vector<double> nouvelles =
+        EntryDeletion::LargeursProportionnelles(largeurs, Twips::fromPixelsX(list->width(), list), rows);
+    for (int c = 0; c < int(nouvelles.size()); ++c) h->resizeSection(c, Twips::toPixelsX(nouvelles[size_t(c)], list));
+    return true;
+}
+
 QLabel *etiquette(QWidget *parent, const char *name, const QString &text)
 {
     auto *l = new QLabel(text, parent);
@@ -70,6 +91,14 @@ QPushButton *bouton(QWidget *parent, const char *name, const QString &text)
     auto *b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
     b->setAutoDefault(false);
+    return b;
+}
+
+QPushButton *boutonImage(QWidget *parent, const char *name, const QString &picture, const QString &toolTip)
+{
+    QPushButton *b = bouton(parent, name, QString());
+    b->setIcon(IconRegistry::ImageList1(picture));
+    b->setToolTip(toolTip);
     return b;
 }
 
@@ -102,9 +131,7 @@ QProgressBar *barre(QWidget *dialog)
 
 QPushButton *boutonAnnuler(QWidget *dialog, const QString &toolTip)
 {
-    QPushButton *b = bouton(dialog, "btAnnuler", QString());
-    b->setIcon(IconRegistry::ImageList1(QStringLiteral("annuler")));
-    b->setToolTip(toolTip);
+    QPushButton *b = boutonImage(dialog, "btAnnuler", QStringLiteral("annuler"), toolTip);
     if (auto *d = qobject_cast<QDialog *>(dialog)) QObject::connect(b, &QPushButton::clicked, d, &QDialog::reject);
     return b;
 }

@@ -27,12 +27,18 @@ QComboBox *liste(QWidget *parent, const char *name);
 void traduireAvecSeparateur(QDialog *dialog, QLineEdit *separateur, const QString &option);
 // The key of a key press made with Ctrl alone, else 0.
 int toucheCtrl(const QEvent *event);
+// The column keys of a dialog's own list: Ctrl+D scales the columns so that together they take
+// the list's width less 340 twips (nothing without rows), Ctrl+R fits them to their contents
+// (AjustColListView with the form's font). True when the event was one of them.
+bool touchesColonnes(const QEvent *event, QTreeView *list, QWidget *form, int rows);
 // A named plain-text label that wraps, and a named one-line text box.
 QLabel *etiquette(QWidget *parent, const char *name, const QString &text);
 QLineEdit *champ(QWidget *parent, const char *name);
 
 // A named push button that Enter does not press unless it is made the default button.
 QPushButton *bouton(QWidget *parent, const char *name, const QString &text);
+// A named picture button (a picture of ImageList1) with its tool tip.
+QPushButton *boutonImage(QWidget *parent, const char *name, const QString &picture, const QString &toolTip);
 // Names a list of rows and makes it a report list: whole rows selected, several at a time
 // (Ctrl and Shift), never edited in place, no tree decoration.
 void preparerListe(QTreeView *list, const char *name);

@@ -235,27 +235,8 @@ void frmSuppr::btAjouter_Click()
     accept();
 }
 
-void frmSuppr::ajusterProportionnel()
-{
-    QHeaderView *h = ListView1->header();
-    std::vector<double> largeurs;
-    for (int c = 0; c < h->count(); ++c) largeurs.push_back(Twips::fromPixelsX(h->sectionSize(c), ListView1));
-    const std::vector<double> nouvelles = EntryDeletion::LargeursProportionnelles(
-        largeurs, Twips::fromPixelsX(ListView1->width(), ListView1), m_liste.rowCount());
-    for (int c = 0; c < int(nouvelles.size()); ++c)
-        h->resizeSection(c, Twips::toPixelsX(nouvelles[size_t(c)], ListView1));
-}
-
 bool frmSuppr::eventFilter(QObject *watched, QEvent *event)
 {
-    const int touche = watched == ListView1 ? EditingDialogs::toucheCtrl(event) : 0;
-    if (touche == Qt::Key_D) {
-        ajusterProportionnel();
-        return true;
-    }
-    if (touche == Qt::Key_R) {
-        AjustColListView(ListView1, this);
-        return true;
-    }
+    if (watched == ListView1 && EditingDialogs::touchesColonnes(event, ListView1, this, m_liste.rowCount())) return true;
     return QDialog::eventFilter(watched, event);
 }

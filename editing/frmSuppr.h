@@ -65,7 +65,6 @@ private:
     template <class F>
     void changerLignes(F &&f);
     std::vector<int> lignesSelectionnees() const;
-    void ajusterProportionnel();
 
     EntryDeletion::Liste m_liste;
     SupprRowsModel *m_model = nullptr;

@@ -2,13 +2,27 @@
 // The command registry: routines of other parts of the program that the windows call, installed
 // by the part that provides each (its install function), so that no part includes another's windows.
 #include <QPoint>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class KvlClass;
 class KvlListModel;
 class QTreeView;
 class QWidget;
+
+// A choice of columns in the column chooser used as a plain check list (its option boxes hidden):
+// the caller gives the texts (empty: the chooser's own) and the rows with their start selection;
+// a confirmed choice leaves in `choisies` the rows the user left selected, at least one.
+struct ChoixColonnes
+{
+    QString titre;
+    QString etiquette;
+    QString bouton;
+    QStringList colonnes;
+    QList<bool> choisies;
+};
 
 // Routines of other parts of the program that the windows call. Each stays empty until the
 // part providing it installs it; a menu item whose routine is missing is disabled.
@@ -39,6 +53,13 @@ struct KvlRoutines
     std::function<void(KvlListModel *list, int position, const QString &folder)> AfficherEntree;
     std::function<void(QTreeView *list, QWidget *form)> AjustColListView;
     std::function<int()> NbCopiesParLot;
+    // The shape of a category: its comments, its columns (the column editor), the pre-recorded
+    // texts of its columns.
+    std::function<void(KvlClass *category)> ModifierCommentaires;
+    std::function<void(KvlClass *category)> EditerColonnes;
+    std::function<void(KvlClass *category)> EditerPreenregistres;
+    // The column chooser; true when the user confirmed a choice.
+    std::function<bool(ChoixColonnes &choix)> ChoisirColonnes;
     // Lending: lend or return the selected entries, the lending statistics, the borrower list
     // window (modal, no category).
     std::function<void(KvlClass *category)> PreterEntrees;
@@ -49,5 +70,17 @@ struct KvlRoutines
     // entries are selected, and over the picture pane) and the category menu (none selected).
     std::function<void(QWidget *window, const QPoint &globalPos)> MenuClickDroit;
     std::function<void(QWidget *window, const QPoint &globalPos)> MenuClickDroit3;
+    // The search command of a category window: the save-first questions, then the search window.
+    std::function<void(KvlClass *category)> Rechercher;
+
+    // ---- printing, plug-ins window
+    // Prints a list under a title with the print settings of folder; true when the user changed
+    // those settings.
+    std::function<bool(KvlListModel *list, const QString &folder, const QString &title)> ImprimerListe;
+    // The plug-ins window over a category, for the window whose handle is given.
+    std::function<void(KvlClass *category, qint32 hwnd)> AfficherPlugins;
+    // The hidden Import item of the category window: files are imported through the plug-in
+    // filters of the Open dialog, so it does nothing.
+    std::function<void(KvlClass *category)> Importer;
 };
 KvlRoutines &Routines();

@@ -60,7 +60,7 @@ void abandonner(Form1 *form)
 bool afficherCommentaires(Form1 *form)
 {
     if (!commentaires()) return false;
-    if (decimalNumber(LireOption(QStringLiteral("commentAtStartup"), 1)) != 1) return false;
+    if (!CommentairesALOuverture()) return false;
     const QString path = form->mykvl->TmpFolder() + QStringLiteral("Korvalo.txt");
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return false;
@@ -122,6 +122,24 @@ QStringList &ListePluginsOuverture()
 void setCommentairesOuverture(CommentairesOuverture show)
 {
     commentaires() = std::move(show);
+}
+
+Form1 *NouvelleFenetreCategorie(const QString &caption)
+{
+    MDIForm1 *frame = MDIForm1::instance();
+    if (!frame) return nullptr;
+    auto *form = new Form1(frame);
+    const QString folder = CreerDossierTemp();
+    if (folder.isEmpty()) {
+        AfficheMessage(QStringLiteral("Impossible de créer un dossier de travail dans ") + DossierTemp(), 0,
+                       QString());
+        abandonner(form);
+        return nullptr;
+    }
+    form->mykvl->setTmpFolder(folder);
+    form->setWindowTitle(caption);
+    frame->TabsAdd(form->Tag(), form->windowTitle());
+    return form;
 }
 
 void OuvrirCategorieDialogue()
@@ -196,18 +214,9 @@ bool OuvrirFichier(const QString &file, int filterIndex, bool reportAlreadyOpen)
         }
     }
 
-    auto *form = new Form1(frame);
+    Form1 *form = NouvelleFenetreCategorie(NomFichier(file));
+    if (!form) return false;
     KvlClass *kvl = form->mykvl;
-    const QString folder = CreerDossierTemp();
-    if (folder.isEmpty()) {
-        AfficheMessage(QStringLiteral("Impossible de créer un dossier de travail dans ") + DossierTemp(), 0,
-                       QString());
-        abandonner(form);
-        return false;
-    }
-    kvl->setTmpFolder(folder);
-    form->setWindowTitle(NomFichier(file));
-    frame->TabsAdd(form->Tag(), form->windowTitle());
 
     if (categoryFile) {
         kvl->setCheminReel(file);

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 
+class Form1;
 class KvlClass;
 
 // The Open dialog's own filter: index 1 every file (refused), 2 and 3 the category formats;
@@ -25,7 +26,12 @@ void OuvrirCategorieDialogue();
 // why, also when the category does not fit in memory).
 bool OuvrirFichier(const QString &file, int filterIndex, bool reportAlreadyOpen);
 
-// The comments window shown at opening when option commentAtStartup is 1: shows the comment
+// A new, empty category window with its own working folder, its caption and its tab, as the
+// opener and the new-category dialog make it. nullptr (the user told why, the window closed)
+// when no working folder could be made or no main window exists.
+Form1 *NouvelleFenetreCategorie(const QString &caption);
+
+// The comments window shown at opening when option commentAtStartup is on: shows the comment
 // file modally and writes it back; returns true when the user changed the text. Nothing is
 // shown until the comments window installs itself here.
 using CommentairesOuverture = std::function<bool(const QString &commentFile, KvlClass *category)>;

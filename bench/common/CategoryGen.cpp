@@ -6,6 +6,8 @@
 #include <zip.h>
 
 #include <malloc.h>
+#include <map>
+#include <memory>
 #include <vector>
 #include <sys/resource.h>
 
@@ -83,6 +85,18 @@ void fillRepeating(KvlListModel &lv, int entries, int columns)
     for (int i = 1; i <= entries; ++i)
         lv.appendRaw(row(i, columns), u'k' + QString::number(i), QString(), KvlIcon::NoIco);
     lv.endBulk();
+}
+
+KvlListModel &sharedList(int entries, bool repeating)
+{
+    static std::map<std::pair<int, bool>, std::unique_ptr<KvlListModel>> lists;
+    auto &l = lists[{entries, repeating}];
+    if (!l) {
+        l = std::make_unique<KvlListModel>();
+        if (repeating) fillRepeating(*l, entries);
+        else fillCategory(*l, entries);
+    }
+    return *l;
 }
 
 double peakRssMiB()

@@ -18,6 +18,10 @@ QString cellText(int entry, int column);
 QStringList row(int entry, int columns = 10);
 void fillRepeating(KvlListModel &lv, int entries, int columns = 10);
 
+// A list filled once per size and kept for the whole run, by fillCategory (varied) or
+// fillRepeating (repeating) with 10 columns: for benchmarks that only read it.
+KvlListModel &sharedList(int entries, bool repeating);
+
 // The table entry "Korvalo.kvl" of a category archive merely inflated by libzip (the floor).
 QByteArray inflateTable(const QString &archive);
 // The same table written into an archive in memory by libzip alone, deflate level 5 (the

@@ -127,6 +127,11 @@ void EcrireOption(const QString &key, const QVariant &value)
     Options::writeValue(QStringLiteral("Options"), key, Options::toText(value));
 }
 
+bool CommentairesALOuverture()
+{
+    return decimalNumber(LireOption(QStringLiteral("commentAtStartup"), 1)) != 0.0;
+}
+
 double LireOptionNombre(const QString &key, double defaultValue)
 {
     return decimalNumber(LireOption(key, defaultValue)).value_or(defaultValue);

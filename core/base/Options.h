@@ -13,6 +13,11 @@ void EcrireOption(const QString &key, const QVariant &value);
 // the default when the option is absent or holds no number.
 double LireOptionNombre(const QString &key, double defaultValue);
 
+// Option commentAtStartup: show a category's comments right after opening it. Every reader (the
+// opener, the comments window, the options dialog) takes it through here, with the one default,
+// on; anything but a stored number 0 counts as on.
+bool CommentairesALOuverture();
+
 namespace Options {
 // The settings file behind the store (tests point it at a temporary file).
 QString settingsPath();

@@ -47,3 +47,10 @@ int IndexSelectionne(const KvlListModel *list)
 {
     return list ? list->firstSelected() : 0;
 }
+
+int ColonnePrete(const KvlListModel &list)
+{
+    for (int c = list.columnCount(); c >= 1; --c)
+        if (list.column(c).Text == NomColonnePrete()) return c;
+    return -1;
+}

@@ -85,3 +85,12 @@ void RenumeroterCles(KvlListModel *list);
 
 // The first selected entry's 1-based position, 0 when none is selected.
 int IndexSelectionne(const KvlListModel *list);
+
+// The header of the lent column, exactly as written (case and accents count).
+inline const QString &NomColonnePrete()
+{
+    static const QString name = QStringLiteral("Prêté");
+    return name;
+}
+// The lent column: the 1-based position of the last column headed exactly "Prêté", -1 when none.
+int ColonnePrete(const KvlListModel &list);

@@ -504,6 +504,7 @@ void KvlListModel::insertEntry(int pos, Entry &&e)
 {
     const bool atEnd = pos == count() + 1;
     if (!atEnd) invalidateIndex();
+    e.id = ++m_lastId;
     m_entries.insert(m_entries.begin() + (pos - 1), std::move(e));
     if (m_current >= pos) ++m_current;
     if (atEnd && m_indexValid) indexKey(m_entries.back(), pos);
@@ -678,6 +679,13 @@ void KvlListModel::applyPictureRule(int pos, const QString &folder)
     setSmallIcon(pos, pictureIcon(folder, entryAt(pos).tag));
 }
 
+int KvlListModel::positionOfEntryId(quint64 id) const
+{
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i].id == id) return int(i + 1);
+    return 0;
+}
+
 bool KvlListModel::isSelected(int pos) const
 {
     return entryAt(pos).selected;
@@ -840,6 +848,24 @@ void KvlListModel::appendRaw(const QStringList &cs, const QString &key, const QS
     storeKey(e, key);
     if (lookup(e) != 0) duplicateKey();
     storeCells(e, cs.isEmpty() ? QStringList{QString()} : cs);
+    e.tag = tag;
+    e.icon = icon;
+    insertEntry(count() + 1, std::move(e));
+}
+
+void KvlListModel::appendCopy(const KvlListModel &from, int pos, int cells, const QString &key, const QString &tag,
+                              KvlIcon icon)
+{
+    const Entry &src = from.entryAt(pos);
+    Entry e;
+    storeKey(e, key);
+    if (lookup(e) != 0) duplicateKey();
+    qsizetype s = 0, l = 0;
+    e.wide = src.wide;
+    if (cells > 0 && locate(src.cells, src.wide, cells - 1, &s, &l) && (s + l) * (src.wide ? 2 : 1) < src.cells.size())
+        e.cells = src.cells.left((s + l) * (src.wide ? 2 : 1));
+    else
+        e.cells = src.cells;
     e.tag = tag;
     e.icon = icon;
     insertEntry(count() + 1, std::move(e));

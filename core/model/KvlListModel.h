@@ -147,6 +147,13 @@ public:
     // Sets the entry's small icon from its tag by the picture rule (folder ends with "/").
     void applyPictureRule(int pos, const QString &folder);
 
+    // A number naming the entry for as long as the list lives: it follows the entry through
+    // sorts, inserts and removals and is never given to another entry, so a window holding it
+    // finds its entry again (or learns it is gone) whatever happened to the list meanwhile.
+    quint64 entryId(int pos) const { return entryAt(pos).id; }
+    // Position of the entry bearing that number, 0 when it is gone. One pass over the list.
+    int positionOfEntryId(quint64 id) const;
+
     bool isSelected(int pos) const;
     void setSelected(int pos, bool selected);
     void selectAll(bool selected = true);
@@ -169,6 +176,9 @@ public:
     // reset. Bulks nest; the reset comes when the outermost one ends.
     void beginBulk(int expected = 0);
     void appendRaw(const QStringList &cells, const QString &key, const QString &tag, KvlIcon icon);
+    // Appends a copy of entry pos of another list, its cells past the first `cells` left out,
+    // without converting them (a block is shared, not copied, when nothing is left out).
+    void appendCopy(const KvlListModel &from, int pos, int cells, const QString &key, const QString &tag, KvlIcon icon);
     void endBulk();
 
 signals:
@@ -195,6 +205,7 @@ private:
         QByteArray cells;                  // cells separated by NUL, Latin-1 or UTF-16 (wide)
         QString tag;
         std::unique_ptr<QString> otherKey; // a key not of the form k<n>/z<n>
+        quint64 id = 0;                    // see entryId()
         qint32 keyNum = 0;
         char keyKind = 0;                  // 0 none, 'k', 'z', 'o' other
         KvlIcon icon = KvlIcon::None;
@@ -236,6 +247,7 @@ private:
     int m_selectedCount = 0;
     int m_current = 0;
     int m_bulk = 0;   // depth of nested bulks
+    quint64 m_lastId = 0;
     // key -> position for the entries whose key is not "k" + their position; rebuilt lazily
     // after inserts or removals in the middle. Keys "k"/"z" + number are indexed by number,
     // the rare others by text.

@@ -57,13 +57,10 @@ const Cp1252 &cp1252()
 // pre-recorded texts of a column keep their "|" separators.
 enum class Field { Plain, Value, NoBreaks };
 
-constexpr char16_t kBrokenBar = 0x00A6;   // "¦"
-
 inline char16_t safeChar(char16_t c, Field f)
 {
-    if (f == Field::Plain) return c;
-    if (c == u'\r' || c == u'\n') return u' ';
-    if (c == u'|' && f == Field::Value) return kBrokenBar;
+    if (f == Field::Value) return TableValueChar(c);
+    if (f == Field::NoBreaks && (c == u'\r' || c == u'\n')) return u' ';
     return c;
 }
 

@@ -27,6 +27,14 @@ void ChargerCategorie(KvlClass *category);
 // The text after the first "=", the whole line when it holds none.
 QString ValeurApresEgal(const QString &line);
 
+// A value's character as the table file writes it: "|" becomes "¦" and a line break a blank, so
+// that no field shifts. Whoever reads a list in the table's line form applies the same rule.
+constexpr char16_t TableValueChar(char16_t c)
+{
+    if (c == u'\r' || c == u'\n') return u' ';
+    return c == u'|' ? char16_t(0x00A6) : c;
+}
+
 // The table file's bytes for a list ("2" or "1.4" as the version). A "|" inside a value, a
 // column name or a picture name is written as "¦" and a line break as a space, so that no
 // field shifts; widths are whole twips.

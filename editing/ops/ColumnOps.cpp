@@ -40,10 +40,11 @@ int suivre(int col, int count, int retiree, int inseree, int aucune)
     return col;
 }
 
-// Lent, dependent and sort columns follow one change of the column set. A sort column that is
-// gone turns sorting off at column 1, so the entries keep their order and a saved sort key
-// names an existing column.
-void suivreColonnes(KvlClass &cat, int countAvant, int retiree, int inseree)
+} // namespace
+
+// A sort column that is gone turns sorting off at column 1, so the entries keep their order and
+// a saved sort key names an existing column.
+void SuivreColonnes(KvlClass &cat, int countAvant, int retiree, int inseree)
 {
     KvlListModel &lv = *cat.MyLV();
     cat.IndexColPrete = suivre(cat.IndexColPrete, countAvant, retiree, inseree, -1);
@@ -57,7 +58,10 @@ void suivreColonnes(KvlClass &cat, int countAvant, int retiree, int inseree)
     }
 }
 
-} // namespace
+bool NomColonneRefuse(const QString &nom)
+{
+    return nom.contains(u'|') || nom.contains(u'\r') || nom.contains(u'\n');
+}
 
 int VerifierFusion(const KvlListModel &lv, const QString &premiere, const QString &seconde, const QString &sep)
 {
@@ -74,7 +78,7 @@ int VerifierSeparation(const KvlListModel &lv, const QString &colonne, const QSt
     if (colonne.isEmpty()) return 19;
     if (!existe(lv, colonne)) return 20;
     if (nom.isEmpty()) return 21;
-    if (nom.contains(u'|') || nom.contains(u'\r') || nom.contains(u'\n')) return 68;
+    if (NomColonneRefuse(nom)) return 68;
     if (!dupliquer && sep.isEmpty()) return 22;
     return 0;
 }
@@ -96,7 +100,7 @@ void FusionnerCol(KvlClass &cat, int D, int S, const QString &sep, const Progres
     }
     lv.endBulk();
     lv.removeColumn(S);   // takes cell S out of every entry with the header
-    suivreColonnes(cat, count, S, 0);
+    SuivreColonnes(cat, count, S, 0);
     cat.setIlFautSauver(true);
 }
 
@@ -122,7 +126,7 @@ void SeparerEn2(KvlClass &cat, int K, const QString &nom, const QString &sep, co
         avancer(progression, i, n);
     }
     lv.endBulk();
-    suivreColonnes(cat, count, 0, K + 1);
+    SuivreColonnes(cat, count, 0, K + 1);
     cat.setIlFautSauver(true);
 }
 
@@ -140,7 +144,7 @@ void DupliquerCol(KvlClass &cat, int K, const QString &nom, const Progression &p
         avancer(progression, i, n);
     }
     lv.endBulk();
-    suivreColonnes(cat, count, 0, K + 1);
+    SuivreColonnes(cat, count, 0, K + 1);
     cat.setIlFautSauver(true);
 }
 

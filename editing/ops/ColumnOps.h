@@ -24,6 +24,15 @@ inline const QString &separateurParDefaut()
     return s;
 }
 
+// A column name the table file could not keep: it holds a "|" or a line break (message 68).
+bool NomColonneRefuse(const QString &nom);
+
+// The lent, dependent and sort columns follow one change of the column set: column `retiree`
+// removed (0: none), then a column inserted at `inseree` (0: none); `countAvant` columns before.
+// The lent or dependent column removed leaves none; the sort column removed turns sorting off
+// (sort column 1) and the entries keep their order.
+void SuivreColonnes(KvlClass &category, int countAvant, int retiree, int inseree);
+
 // Checks of the merge, in their order. The texts are those shown by the two column lists (a null
 // text when nothing is chosen). Returns 0 when the merge may run, else the message number:
 // 15 a text names no column, 16 the same name twice, 17 a "|" in the separator, 18 an empty

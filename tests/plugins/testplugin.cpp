@@ -31,6 +31,11 @@ class TestPlugin : public QObject
     Q_PROPERTY(QString Name READ Name)
     Q_PROPERTY(QString Description READ Description)
     Q_PROPERTY(QString VersionMajor READ VersionMajor)
+    Q_PROPERTY(QString VersionMinor READ VersionMinor)
+    Q_PROPERTY(QString VersionRevision READ VersionRevision)
+    Q_PROPERTY(QString Author READ Author)
+    Q_PROPERTY(QString AuthorUrl READ AuthorUrl)
+    Q_PROPERTY(QString EMail READ EMail)
     // What the test reads back: the window handle received and the host's refusals.
     Q_PROPERTY(int Hwnd READ Hwnd)
     Q_PROPERTY(QString Refusals READ Refusals)
@@ -55,6 +60,12 @@ public:
     QString Name() const { return QStringLiteral("Plug-in de test"); }
     QString Description() const { return QStringLiteral(TP_KINDS); }
     QString VersionMajor() const { return QStringLiteral("2"); }
+    QString VersionMinor() const { return QStringLiteral("0"); }
+    QString VersionRevision() const { return QStringLiteral("17"); }
+    // Markup and a link, which the host must show as plain text.
+    QString Author() const { return QStringLiteral("<b>Testeur</b>"); }
+    QString AuthorUrl() const { return QStringLiteral("<a href=\"http://x.example\">site</a>"); }
+    QString EMail() const { return QStringLiteral("test@example.org"); }
     int Hwnd() const { return m_hwnd; }
     QString Refusals() const { return m_refusals.join(u'\n'); }
 

@@ -1,0 +1,32 @@
+#include "CategorieNeuve.h"
+
+#include "ColumnOps.h"
+#include "KvlClass.h"
+
+namespace CategorieNeuve {
+
+int Verifier(const QStringList &noms, bool dependant, int choisie)
+{
+    for (const QString &n : noms)
+        if (n.isEmpty()) return 53;
+    for (const QString &n : noms)
+        if (ColumnOps::NomColonneRefuse(n)) return 68;
+    if (noms.isEmpty()) return 54;
+    if (dependant && (choisie < 1 || choisie > noms.size() || noms.at(choisie - 1).isEmpty())) return 55;
+    return 0;
+}
+
+void Remplir(KvlClass &cat, const QStringList &noms, int dependante)
+{
+    KvlListModel &lv = *cat.MyLV();
+    cat.ClearLV();
+    cat.dependantcol = dependante;
+    for (const QString &n : noms) lv.addColumn(0, QString(), n, LargeurColonne);
+    lv.addColumn(0, QString(), NomColonnePrete(), LargeurColonne);
+    cat.IndexColPrete = ColonnePrete(lv);
+    cat.setCheminReel(QString());
+    lv.setGridLines(true);
+    cat.setIlFautSauver(true);
+}
+
+} // namespace CategorieNeuve

@@ -1,0 +1,73 @@
+#include "frmCompare2.h"
+
+#include "EditingDialogs.h"
+#include "IconRegistry.h"
+#include "KvlListModel.h"
+#include "Questions.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+frmCompare2::frmCompare2(QWidget *parent) : TwoStepDialog(parent, "frmCompare2")
+{
+    setWindowTitle(QStringLiteral("Comparaison de deux listes(suite)"));
+    Label1 = EditingDialogs::etiquette(this, "Label1",
+                                       QStringLiteral("Veuillez séléctionner les colonnes que l'on va comparer"));
+    auto *grille = new QGridLayout;
+    for (int k = 0; k < 2; ++k) {
+        Label2[k] = EditingDialogs::etiquette(this, "Label2", QStringLiteral("Liste n°%1").arg(k + 1));
+        Label2[k]->setProperty("index", k);
+        Colonne[k] = EditingDialogs::liste(this, "Colonne");
+        Colonne[k]->setProperty("index", k);
+        Colonne[k]->setMinimumContentsLength(18);
+        grille->addWidget(Label2[k], 0, k);
+        grille->addWidget(Colonne[k], 1, k);
+    }
+    btComparer = EditingDialogs::bouton(this, "btComparer", QStringLiteral("Lancer la comparaison"));
+    btComparer->setIcon(IconRegistry::ImageList1(QStringLiteral("ok")));
+    btComparer->setDefault(true);
+    Annuler = EditingDialogs::bouton(this, "Annuler", QStringLiteral("Annuler"));
+    Annuler->setIcon(IconRegistry::ImageList1(QStringLiteral("annuler")));
+
+    auto *boutons = new QHBoxLayout;
+    boutons->addStretch();
+    boutons->addWidget(btComparer);
+    boutons->addWidget(Annuler);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addLayout(grille);
+    layout->addLayout(boutons);
+
+    connect(btComparer, &QPushButton::clicked, this, &frmCompare2::btComparer_Click);
+    connect(Annuler, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void frmCompare2::setColonnes(const KvlListModel &liste1, const KvlListModel &liste2)
+{
+    EditingDialogs::remplirColonnes(Colonne[0], liste1);
+    EditingDialogs::remplirColonnes(Colonne[1], liste2);
+}
+
+void frmCompare2::showEvent(QShowEvent *event)
+{
+    if (!m_active) {
+        m_active = true;
+        for (QComboBox *c : Colonne)
+            if (c->count() > 0) c->setCurrentIndex(0);
+    }
+    TwoStepDialog::showEvent(event);
+}
+
+void frmCompare2::btComparer_Click()
+{
+    if (EditingDialogs::texteChoisi(Colonne[0]).isEmpty() || EditingDialogs::texteChoisi(Colonne[1]).isEmpty()) {
+        questions().platformMessage(QStringLiteral("Il faut selectionner deux Colonnes"), MsgBox::OkOnly,
+                                    QCoreApplication::applicationName());
+        return;
+    }
+    OK = true;
+    close();
+}

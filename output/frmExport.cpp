@@ -1,0 +1,143 @@
+#include "frmExport.h"
+
+#include "IconRegistry.h"
+#include "KvlRoutines.h"
+#include "MDIForm1.h"
+#include "MessageBoxes.h"
+#include "WindowTranslator.h"
+#include "frmPopup.h"
+#include "modLang.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+frmExport::frmExport(QWidget *parent) : TwoStepDialog(parent, "frmExport")
+{
+    setWindowTitle(QStringLiteral("Exporter la selection"));
+    Label1 = addLabel("Label1");
+    Label1->setText(QStringLiteral("Selectionnez les colones que vous souhaitez exporter"));
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setSelectionMode(QAbstractItemView::MultiSelection);
+    List1->viewport()->installEventFilter(this);
+
+    auto option = [this](const char *name, const QString &text, const QString &tip, bool on) {
+        auto *c = new QCheckBox(text, this);
+        c->setObjectName(QLatin1String(name));
+        c->setToolTip(tip);
+        c->setChecked(on);
+        return c;
+    };
+    Check1 = option("Check1", QStringLiteral("Selection uniquement"),
+                    QStringLiteral("Exporte uniquement les entrées selectionnées"), false);
+    Check2 = option("Check2", QStringLiteral("Voir le resultat"), QStringLiteral("Ouvre le fichier a la fin de la création"),
+                    true);
+    Check3 = option("Check3", QStringLiteral("Numéroter"), QStringLiteral("Rajoute une colonne numero"), true);
+
+    btExporter = addButton("btExporter", QStringLiteral("Exporter"));
+    btExporter->setDefault(true);
+    Annuler = addButton("Annuler", QString());
+    Annuler->setToolTip(QStringLiteral("Annuler"));
+    Annuler->setAutoDefault(false);
+
+    auto *options = new QVBoxLayout;
+    options->addWidget(Check1);
+    options->addWidget(Check2);
+    options->addWidget(Check3);
+    options->addStretch();
+    auto *milieu = new QHBoxLayout;
+    milieu->addWidget(List1, 1);
+    milieu->addLayout(options);
+    auto *boutons = new QHBoxLayout;
+    boutons->addStretch();
+    boutons->addWidget(btExporter);
+    boutons->addWidget(Annuler);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addLayout(milieu, 1);
+    layout->addLayout(boutons);
+
+    connect(btExporter, &QPushButton::clicked, this, &frmExport::btExporter_Click);
+    connect(Annuler, &QPushButton::clicked, this, &QWidget::close);
+    Form_Load();
+    resize(460, 320);
+}
+
+void frmExport::Form_Load()
+{
+    OK = false;
+    Annuler->setIcon(IconRegistry::ImageList1(QStringLiteral("annuler")));
+    AppliqueLangue(this);
+}
+
+void frmExport::ajouterLigne(const QString &colonne, bool choisie)
+{
+    auto *item = new QListWidgetItem(colonne, List1);
+    item->setSelected(choisie);
+}
+
+QList<bool> frmExport::lignesChoisies() const
+{
+    QList<bool> out;
+    for (int i = 0; i < List1->count(); ++i) out << List1->item(i)->isSelected();
+    return out;
+}
+
+void frmExport::appliquerChoixSelection(int choix)
+{
+    if (choix < 1 || choix > 3) return;
+    for (int i = 0; i < List1->count(); ++i) {
+        QListWidgetItem *item = List1->item(i);
+        item->setSelected(choix == 1 ? true : choix == 2 ? false : !item->isSelected());
+    }
+}
+
+bool frmExport::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == List1->viewport()
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
+            || event->type() == QEvent::MouseButtonDblClick)) {
+        const auto *me = static_cast<QMouseEvent *>(event);
+        if (me->button() != Qt::RightButton) return false;
+        // The right button never toggles a row: its release pops the selection menu up.
+        if (event->type() == QEvent::MouseButtonRelease) {
+            frmPopup holder;
+            appliquerChoixSelection(holder.MontrerMenuExporte(me->globalPosition().toPoint()));
+        }
+        return true;
+    }
+    return TwoStepDialog::eventFilter(watched, event);
+}
+
+void frmExport::btExporter_Click()
+{
+    if (!lignesChoisies().contains(true)) {
+        AfficheMessage(Msg(34), 0, QString());
+        return;
+    }
+    OK = true;
+    close();
+}
+
+bool ChoisirColonnes(ChoixColonnes &choix)
+{
+    frmExport chooser(MDIForm1::instance());
+    if (!choix.titre.isEmpty()) chooser.setWindowTitle(choix.titre);
+    if (!choix.etiquette.isEmpty()) chooser.Label1->setText(choix.etiquette);
+    if (!choix.bouton.isEmpty()) chooser.btExporter->setText(choix.bouton);
+    for (QCheckBox *c : {chooser.Check1, chooser.Check2, chooser.Check3}) c->hide();
+    for (qsizetype i = 0; i < choix.colonnes.size(); ++i)
+        chooser.ajouterLigne(choix.colonnes.at(i), i < choix.choisies.size() && choix.choisies.at(i));
+    chooser.exec();
+    if (!chooser.OK) return false;
+    choix.choisies = chooser.lignesChoisies();
+    return true;
+}
+
+void InstallerChoixColonnes()
+{
+    Routines().ChoisirColonnes = ChoisirColonnes;
+}

@@ -1,0 +1,3 @@
+#include "mImporte.h"
+
+void Importer(KvlClass *) {}

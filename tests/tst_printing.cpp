@@ -1,0 +1,275 @@
+// The print preview and print options windows over a print folder, and printing a list into a
+// PDF file through the real preview: pages and texts checked with pdfinfo and pdftotext.
+#include "EntryFixtures.h"
+#include "IniFile.h"
+#include "KvlRoutines.h"
+#include "ModalDriver.h"
+#include "Options.h"
+#include "ScriptedQuestions.h"
+#include "TestEnv.h"
+#include "TestFiles.h"
+#include "frmPrint.h"
+#include "frmPrintOptions.h"
+#include "modImprimerLV.h"
+#include "modLang.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QtTest>
+
+using EntryFixtures::make;
+
+namespace {
+
+QString lireIni(const QString &dossier, const QString &cle)
+{
+    return LireIni(dossier + "print.ini", "Impression", cle, "<absent>");
+}
+
+// Output of a poppler tool, "" when it cannot run.
+QString poppler(const QString &outil, const QStringList &args)
+{
+    QProcess p;
+    p.start(outil, args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int pagesPdf(const QString &fichier)
+{
+    const QString info = poppler("pdfinfo", {fichier});
+    const QRegularExpressionMatch m = QRegularExpression("Pages:\\s+(\\d+)").match(info);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// On the preview: choose a printer (by name) and press a button.
+void surApercu(const QString &imprimante, const QString &bouton, int option = -1)
+{
+    onNextModal([=](QWidget *w) {
+        auto *dlg = qobject_cast<frmPrint *>(w);
+        QVERIFY(dlg);
+        if (option >= 0) dlg->Option1[option]->click();
+        if (!imprimante.isEmpty()) dlg->Combo1->setCurrentText(imprimante);
+        dlg->findChild<QPushButton *>(bouton)->click();
+    });
+}
+
+QImage image(int w, int h)
+{
+    QImage i(w, h, QImage::Format_RGB32);
+    i.fill(Qt::red);
+    return i;
+}
+
+} // namespace
+
+class TstPrinting : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void chargementApercu();
+    void optionsImage();
+    void optionsFermeture();
+    void imprimerPdf();
+    void plusieursPages();
+    void refusNeLaisseRien_data();
+    void refusNeLaisseRien();
+    void annulerApresSelection();
+
+private:
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<ScriptedQuestions> m_q;
+};
+
+void TstPrinting::initTestCase()
+{
+    m_env = std::make_unique<TestEnv>();
+    m_q = std::make_unique<ScriptedQuestions>();
+    m_q->printerNames = {"Bureau", "Salon"};
+    InstallerImpression();
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty() || QStandardPaths::findExecutable("pdfinfo").isEmpty())
+        QFAIL("poppler-utils (pdftotext, pdfinfo) are needed: scripts/install-deps");
+}
+
+void TstPrinting::init()
+{
+    m_q->asked.clear();
+    m_q->messageAnswers.clear();
+    m_q->fileAnswers.clear();
+    EcrireOption("MessageImprim", 0);
+}
+
+void TstPrinting::chargementApercu()
+{
+    const QString d = m_env->newFolder();
+    QVERIFY(EcrireIni(d + "print.ini", "Impression", "SelOnly", "1"));
+    EcrireOption("MessageImprim", 1);
+    frmPrint dlg(d);
+    QCOMPARE(m_q->texts("message"), QStringList({Msg(29)}));
+    QStringList imprimantes;
+    for (int i = 0; i < dlg.Combo1->count(); ++i) imprimantes << dlg.Combo1->itemText(i);
+    QCOMPARE(imprimantes, QStringList({"Bureau", "Salon", "Fichier PDF"}));
+    QVERIFY(dlg.Option1[1]->isChecked());
+    QVERIFY(!dlg.Modifie);
+
+    // The preview shows "##" for the count; "%nb%" in the title gets it too.
+    dlg.Texte = "%nomcat% - %nb% (%titre%)";
+    dlg.Titre = "%nb%";
+    dlg.NomCategorie = "Livres";
+    dlg.NbEntrees = "##";
+    dlg.ActualiseNomCat();
+    QCOMPARE(dlg.NomCat->text(), QStringLiteral("Livres - ## (##)"));
+
+    // Without a printer chosen, "Imprimer" only asks for one.
+    dlg.Combo1->setCurrentIndex(-1);
+    dlg.Command1->click();
+    QCOMPARE(m_q->texts("message").last(), QStringLiteral("Veuillez selectionner une imprimante"));
+    QVERIFY(dlg.Tag.isEmpty());
+
+    dlg.Option1[0]->click();
+    QCOMPARE(lireIni(d, "SelOnly"), QStringLiteral("0"));
+    QVERIFY(dlg.Modifie);
+}
+
+void TstPrinting::optionsImage()
+{
+    const QString d = m_env->newFolder();
+    frmPrintOptions o(d);
+    QVERIFY(o.Check1->isChecked() && !o.Check2->isChecked());
+    QCOMPARE(o.image1(), ImageEnteteIntegree());
+
+    // A chosen picture is shown and copied as print.image.
+    const QString png = m_env->root() + "photo.png";
+    QVERIFY(image(30, 10).save(png));
+    m_q->fileAnswers.enqueue(ScriptedQuestions::files({png}));
+    o.btParcourir1->click();
+    QCOMPARE(o.image1().size(), QSize(30, 10));
+    QCOMPARE(TestFiles::readAll(d + "print.image"), TestFiles::readAll(png));
+
+    // The built-in picture disables the others; going back shows print.image again.
+    o.Check2->click();
+    QVERIFY(!o.Check1->isEnabled() && !o.btParcourir1->isEnabled() && !o.Image1->isEnabled());
+    QCOMPARE(o.image1(), ImageEnteteIntegree());
+    o.Check2->click();
+    QVERIFY(o.Check1->isEnabled() && o.btParcourir1->isEnabled());
+    QCOMPARE(o.image1().size(), QSize(30, 10));
+
+    // A file that is no picture changes nothing.
+    QVERIFY(TestFiles::writeAll(m_env->root() + "faux.jpg", "pas une image"));
+    m_q->fileAnswers.enqueue(ScriptedQuestions::files({m_env->root() + "faux.jpg"}));
+    o.btParcourir1->click();
+    QCOMPARE(TestFiles::readAll(d + "print.image"), TestFiles::readAll(png));
+
+    // A new window reads the picture back.
+    frmPrintOptions o2(d);
+    QCOMPARE(o2.image1().size(), QSize(30, 10));
+}
+
+void TstPrinting::optionsFermeture()
+{
+    const QString d = m_env->newFolder();
+    frmPrintOptions o(d);
+    o.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&o));
+    o.Text1->setText("%nomcat%");
+    o.Text2->setText("Ma liste");
+    o.Check1->click();
+    // The close box saves just as "Terminer" does, and only hides the window.
+    o.close();
+    QVERIFY(!o.isVisible());
+    QCOMPARE(TestFiles::readAll(d + "print.ini"),
+             QByteArray("[Impression]\r\nAffImg=0\r\nImgDefaut=0\r\nTexte=%nomcat%\r\nTitre=Ma liste\r\n"));
+}
+
+void TstPrinting::imprimerPdf()
+{
+    const QString d = m_env->newFolder();
+    const QString pdf = m_env->root() + "liste.pdf";
+    auto cat = make({"Titre", "Auteur", "Note"}, {"Dune|Herbert|5", "Solaris|Lem|4", "Ubik|Dick|3"});
+    QVERIFY(EcrireIni(d + "print.ini", "Impression", "ColWidth2", "0"));
+    QVERIFY(EcrireIni(d + "print.ini", "Impression", "Texte", "%nomcat% - %nb%"));
+    m_q->fileAnswers.enqueue(ScriptedQuestions::files({pdf}));
+    m_q->messageAnswers.enqueue(6);
+    surApercu("Fichier PDF", "Command1");
+    // Widths stored for the first time and settings left as they were: nothing changed.
+    QVERIFY(!Routines().ImprimerListe(&cat->list, d, "Livres"));
+
+    QCOMPARE(m_q->texts("message"), QStringList({"Il y a 1 page(s) à imprimer\r\nPoursuivre l'impression?"}));
+    QCOMPARE(m_q->asked.last().flags, 3);
+    QCOMPARE(pagesPdf(pdf), 1);
+    const QString texte = poppler("pdftotext", {"-layout", pdf, "-"});
+    QVERIFY2(texte.contains("Livres - 3"), qPrintable(texte));
+    QVERIFY(texte.contains("Titre") && texte.contains("Note") && texte.contains("Solaris") && texte.contains("Ubik"));
+    QVERIFY(!texte.contains("Auteur") && !texte.contains("Herbert"));   // the zero-width column
+    QCOMPARE(lireIni(d, "ColWidth2"), QStringLiteral("0"));
+    QVERIFY(lireIni(d, "ColWidth3") != QLatin1String("<absent>"));
+    QCOMPARE(ImprimanteCourante(), QStringLiteral("Fichier PDF"));
+}
+
+void TstPrinting::plusieursPages()
+{
+    const QString d = m_env->newFolder();
+    const QString pdf = m_env->root() + "long.pdf";
+    QStringList lignes;
+    for (int i = 1; i <= 150; ++i) lignes << QStringLiteral("Entree %1|Texte %1").arg(i);
+    auto cat = make({"Nom", "Texte"}, lignes);
+    cat->list.setSelected(150, true);
+    m_q->fileAnswers.enqueue(ScriptedQuestions::files({pdf}));
+    m_q->messageAnswers.enqueue(6);
+    surApercu("Fichier PDF", "Command1");
+    Routines().ImprimerListe(&cat->list, d, "Grande");
+
+    const QString question = m_q->texts("message").value(0);
+    const int annoncees = QRegularExpression("Il y a (\\d+) page").match(question).captured(1).toInt();
+    QVERIFY2(annoncees > 1, qPrintable(question));
+    QCOMPARE(pagesPdf(pdf), annoncees);
+    // Caption and page number on every page; the count is the whole list's.
+    const QString derniere = poppler("pdftotext", {"-f", QString::number(annoncees), "-l", QString::number(annoncees), pdf, "-"});
+    QVERIFY2(derniere.contains("Korvalo v2.2 by Belvarin - 150 Grande"), qPrintable(derniere));
+    QVERIFY(derniere.contains(QString::number(annoncees)) && derniere.contains("Entree 150"));
+    QVERIFY(!derniere.contains("Nom"));   // the header row is on the first page only
+}
+
+void TstPrinting::refusNeLaisseRien_data()
+{
+    QTest::addColumn<int>("reponse");
+    QTest::newRow("Non") << 7;
+    QTest::newRow("Annuler") << 2;
+}
+
+void TstPrinting::refusNeLaisseRien()
+{
+    QFETCH(int, reponse);
+    const QString d = m_env->newFolder();
+    const QString pdf = m_env->root() + QStringLiteral("refus%1.pdf").arg(reponse);
+    QStringList lignes;
+    for (int i = 1; i <= 150; ++i) lignes << QStringLiteral("Entree %1").arg(i);
+    auto cat = make({"Nom"}, lignes);
+    m_q->fileAnswers.enqueue(ScriptedQuestions::files({pdf}));
+    m_q->messageAnswers.enqueue(reponse);
+    surApercu("Fichier PDF", "Command1");
+    Routines().ImprimerListe(&cat->list, d, "Refus");
+    QVERIFY(m_q->texts("message").value(0).startsWith("Il y a 2 page(s)"));
+    QVERIFY(!QFileInfo::exists(pdf));
+}
+
+void TstPrinting::annulerApresSelection()
+{
+    const QString d = m_env->newFolder();
+    auto cat = make({"Titre", "Note"}, {"Dune|5"});
+    surApercu(QString(), "Command2", 1);
+    QVERIFY(Routines().ImprimerListe(&cat->list, d, "Livres"));
+    QCOMPARE(lireIni(d, "SelOnly"), QStringLiteral("1"));
+    QVERIFY(lireIni(d, "ColWidth1") != QLatin1String("<absent>"));
+    QVERIFY(m_q->texts("message").isEmpty());   // nothing composed, nothing asked
+}
+
+QTEST_MAIN(TstPrinting)
+#include "tst_printing.moc"
