@@ -1,0 +1,504 @@
+// The spreadsheet plug-in gridbook: the sheet layout read from .xls and .xlsx workbooks (made
+// by tests/fixtures/sheets/make-xls.py, by libxlsxwriter and by hand), cell texts, and the
+// roads through the plug-in library: the Open dialog to a new category window, the export to
+// a file and back, and the failures it tells the user about.
+#include "Form1.h"
+#include "KvlClass.h"
+#include "KvlListModel.h"
+#include "LectureClasseur.h"
+#include "PlainMessageBoxes.h"
+#include "PluginHost.h"
+#include "PluginInterface.h"
+#include "TablePluginTests.h"
+#include "TestFiles.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QWidget>
+#include <QtTest>
+#include <variant>
+#include <xlsxwriter.h>
+#include <zip.h>
+
+namespace {
+
+const QString sheets = QStringLiteral(KVL_FIXTURES "/sheets/");
+const QString a1Message = QStringLiteral("Le tableau doit commencer en cellule A1\n"
+                                         "La première ligne sera les titres des colonnes\n"
+                                         "La première colonne doit etre non vide pour toutes les entréees");
+
+struct Formula
+{
+    const char *text;
+    double cached;
+};
+using Cell = std::variant<std::monostate, QString, double, QDateTime, Formula>;
+
+// The same tables as make-xls.py, written as .xlsx by libxlsxwriter.
+void writeXlsx(const QString &path, const QList<QList<Cell>> &rows)
+{
+    lxw_workbook *wb = workbook_new(QFile::encodeName(path).constData());
+    lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
+    lxw_format *date = workbook_add_format(wb);
+    format_set_num_format(date, "dd/mm/yyyy");
+    lxw_format *dateTime = workbook_add_format(wb);
+    format_set_num_format(dateTime, "dd/mm/yyyy hh:mm:ss");
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c) {
+            const Cell &cell = rows[r][c];
+            if (const auto *s = std::get_if<QString>(&cell))
+                worksheet_write_string(ws, r, lxw_col_t(c), s->toUtf8().constData(), nullptr);
+            else if (const auto *d = std::get_if<double>(&cell))
+                worksheet_write_number(ws, r, lxw_col_t(c), *d, nullptr);
+            else if (const auto *f = std::get_if<Formula>(&cell))
+                worksheet_write_formula_num(ws, r, lxw_col_t(c), f->text, nullptr, f->cached);
+            else if (const auto *t = std::get_if<QDateTime>(&cell)) {
+                lxw_datetime dt{t->date().year(), t->date().month(), t->date().day(),
+                                t->time().hour(), t->time().minute(), double(t->time().second())};
+                worksheet_write_datetime(ws, r, lxw_col_t(c), &dt, t->time().msecsSinceStartOfDay() ? dateTime : date);
+            }
+        }
+    workbook_add_worksheet(wb, "Autre");
+    QCOMPARE(workbook_close(wb), LXW_NO_ERROR);
+}
+
+void writeZip(const QString &path, const QList<QPair<QString, QByteArray>> &parts)
+{
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    QVERIFY(z);
+    for (const auto &[name, bytes] : parts) {
+        zip_source_t *src = zip_source_buffer_create(nullptr, 0, 0, nullptr);
+        zip_source_begin_write(src);
+        zip_source_write(src, bytes.constData(), zip_uint64_t(bytes.size()));
+        zip_source_commit_write(src);
+        QVERIFY(zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) >= 0);
+    }
+    QCOMPARE(zip_close(z), 0);
+}
+
+const QByteArray ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+const QByteArray relNs = "http://schemas.openxmlformats.org/package/2006/relationships";
+const QByteArray relType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+
+// A workbook written by hand: the package, workbook and relationships around `sheetData`, with
+// the first sheet stored under an unusual name and listed after another one.
+void writeHandXlsx(const QString &path, const QByteArray &sheetData, const QByteArray &workbookPr = "",
+                   const QByteArray &sharedStrings = "", const QByteArray &styles = "")
+{
+    QList<QPair<QString, QByteArray>> parts;
+    parts << qMakePair(QStringLiteral("_rels/.rels"),
+                       "<Relationships xmlns=\"" + relNs + "\"><Relationship Id=\"rId1\" Type=\"" + relType
+                           + "officeDocument\" Target=\"xl/classeur.xml\"/></Relationships>");
+    QByteArray rels = "<Relationships xmlns=\"" + relNs + "\">"
+                      "<Relationship Id=\"rId9\" Type=\"" + relType + "worksheet\" Target=\"feuilles/autre.xml\"/>"
+                      "<Relationship Id=\"rId7\" Type=\"" + relType + "worksheet\" Target=\"/xl/feuilles/premiere.xml\"/>";
+    if (!sharedStrings.isEmpty())
+        rels += "<Relationship Id=\"rId3\" Type=\"" + relType + "sharedStrings\" Target=\"chaines.xml\"/>";
+    if (!styles.isEmpty()) rels += "<Relationship Id=\"rId4\" Type=\"" + relType + "styles\" Target=\"styles.xml\"/>";
+    rels += "</Relationships>";
+    parts << qMakePair(QStringLiteral("xl/_rels/classeur.xml.rels"), rels);
+    parts << qMakePair(QStringLiteral("xl/classeur.xml"),
+                       "<workbook " + ns + ">" + workbookPr + "<sheets><sheet name=\"Un\" sheetId=\"2\" r:id=\"rId7\"/>"
+                           "<sheet name=\"Deux\" sheetId=\"1\" r:id=\"rId9\"/></sheets></workbook>");
+    parts << qMakePair(QStringLiteral("xl/feuilles/premiere.xml"), "<worksheet " + ns + "><sheetData>" + sheetData
+                                                                        + "</sheetData></worksheet>");
+    parts << qMakePair(QStringLiteral("xl/feuilles/autre.xml"),
+                       "<worksheet " + ns + "><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>autre</t></is>"
+                                            "</c></row></sheetData></worksheet>");
+    if (!sharedStrings.isEmpty()) parts << qMakePair(QStringLiteral("xl/chaines.xml"), "<sst " + ns + ">" + sharedStrings + "</sst>");
+    if (!styles.isEmpty()) parts << qMakePair(QStringLiteral("xl/styles.xml"), "<styleSheet " + ns + ">" + styles + "</styleSheet>");
+    writeZip(path, parts);
+}
+
+// A sheet of titles A1:B1 and `entries` rows, as hand-written rows.
+QByteArray handRows(int entries)
+{
+    QByteArray out = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Nom</t></is></c>"
+                     "<c r=\"B1\" t=\"inlineStr\"><is><t>N</t></is></c></row>";
+    for (int r = 2; r <= entries + 1; ++r)
+        out += "<row r=\"" + QByteArray::number(r) + "\"><c t=\"inlineStr\"><is><t>e" + QByteArray::number(r)
+               + "</t></is></c><c><v>" + QByteArray::number(r) + "</v></c></row>";
+    return out;
+}
+
+} // namespace
+
+class TstGridbook : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void cleanupTestCase();
+    void readWorkbook_data();
+    void readWorkbook();
+    void numbersFollowTheLocale();
+    void dateFormats_data();
+    void dateFormats();
+    void members();
+    void openRoad_data();
+    void openRoad();
+    void emptyA1();
+    void partialImportTold();
+    void exportRoundTrip_data();
+    void exportRoundTrip();
+    void exportFailure_data();
+    void exportFailure();
+    void beyondSixteenBits();
+
+private:
+    struct Category
+    {
+        KvlClass kvl;
+        KvlListModel lv;
+        QWidget window;
+        QWidget *list = new QWidget(&window);
+        QWidget *wait = new QWidget(&window);
+        int waitShown = 0;
+        Category()
+        {
+            kvl.setMyLV(&lv);
+            kvl.setWait(wait);
+            kvl.setListView(list);
+            window.resize(800, 600);
+            list->setGeometry(0, 0, 800, 600);
+            wait->setGeometry(0, 0, 200, 100);
+            wait->hide();
+            window.show();
+        }
+    };
+    QString path(const QString &name) const { return m_roads->files + name; }
+    QStringList messages() const { return m_roads->messages(); }
+
+    std::unique_ptr<TablePluginRoads> m_roads;
+};
+
+void TstGridbook::initTestCase()
+{
+    m_roads = std::make_unique<TablePluginRoads>();
+
+    const QDateTime leap(QDate(2024, 2, 29), QTime(0, 0));
+    const QDateTime eve(QDate(2023, 12, 31), QTime(23, 59, 58));
+    writeXlsx(path("table.xlsx"), {{QString("Titre"), QString("Auteur"), QString("Année")},
+                                   {QString("Dune"), QString("Herbert"), 1965.0},
+                                   {QString("Fondation"), {}, 1951.0},
+                                   {QString("Hypérion"), QString("Simmons")},
+                                   {{}, QString("orphelin"), 1.0},
+                                   {QString("Ignorée"), QString("x"), 2.0}});
+    writeXlsx(path("a1vide.xlsx"), {{{}, QString("B")}, {QString("x"), QString("y")}});
+    writeXlsx(path("b1vide.xlsx"), {{QString("Nom"), {}, QString("C")},
+                                    {QString("a"), QString("b"), QString("c")},
+                                    {QString("d"), QString("e"), QString("f")}});
+    writeXlsx(path("valeurs.xlsx"), {{QString("Valeur")}, {42.0}, {-3.25}, {leap}, {eve}, {QString("a|b\nc")}});
+    writeXlsx(path("formules.xlsx"), {{QString("Prix"), QString("Double")},
+                                      {QString("Un"), Formula{"=2*2", 4}},
+                                      {QString("Deux"), Formula{"=1/3", 1.0 / 3}}});
+
+    // Odd but valid: shared strings with rich-text runs and a phonetic run, cells without
+    // references, a formula's text result, a boolean, an error, a 1904 date, a custom date
+    // format and an escaped carriage return.
+    writeHandXlsx(
+        path("main.xlsx"),
+        "<row r=\"1\" spans=\"1:4\"><c t=\"s\"><v>0</v></c><c t=\"s\"><v>1</v></c><c r=\"C1\" t=\"inlineStr\">"
+        "<is><r><t>Da</t></r><r><rPr><b/></rPr><t>te</t></r></is></c></row>"
+        "<row r=\"2\"><c r=\"A2\" t=\"str\"><f>CONCAT(\"a\",\"b\")</f><v>ab</v></c><c r=\"B2\" t=\"b\"><v>1</v></c>"
+        "<c r=\"C2\" s=\"1\"><v>0</v></c></row>"
+        "<row r=\"3\"><c r=\"A3\" t=\"e\"><v>#DIV/0!</v></c><c r=\"C3\" s=\"2\"><v>1.5</v></c></row>"
+        "<row r=\"4\"><c r=\"A4\" t=\"s\"><v>2</v></c><c r=\"B4\"><v>0.1</v></c></row>",
+        "<workbookPr date1904=\"1\"/>",
+        "<si><t>Nom</t></si><si><r><t>Év</t></r><r><t>al</t></r><rPh sb=\"0\" eb=\"1\"><t>x</t></rPh></si>"
+        "<si><t>a_x000D_b</t></si>",
+        "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"d&quot; h &quot;mmm yyyy\"/></numFmts>"
+        "<cellXfs count=\"3\"><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"20\"/></cellXfs>");
+    writeHandXlsx(path("ligne2absente.xlsx"),
+                  "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>T</t></is></c></row>"
+                  "<row r=\"3\"><c r=\"A3\" t=\"inlineStr\"><is><t>loin</t></is></c></row>");
+    QByteArray broken = handRows(5);
+    broken.insert(broken.indexOf("<row r=\"4\""), "<row r=\"4\"><c><v>");
+    writeHandXlsx(path("casse.xlsx"), broken);
+    QVERIFY(TestFiles::writeAll(path("texte.xlsx"), "Titre\tAuteur\r\n"));
+    QByteArray xls = TestFiles::readAll(sheets + "table.xls");
+    QVERIFY(TestFiles::writeAll(path("tronque.xls"), xls.left(1024)));
+}
+
+void TstGridbook::cleanup()
+{
+    for (Form1 *f : m_roads->frame->categoryWindows()) {
+        if (f->mykvl) f->mykvl->setIlFautSauver(false);
+        f->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_roads->questions->asked.clear();
+}
+
+void TstGridbook::cleanupTestCase() { m_roads.reset(); }
+
+void TstGridbook::readWorkbook_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("error");
+    const int fini = int(MiseEnTableau::Etat::Fini);
+    const int a1 = int(MiseEnTableau::Etat::A1Vide);
+    const QStringList table{"Titre|Auteur|Année", "Dune|Herbert|1965", "Fondation||1951", "Hypérion|Simmons|"};
+    const QStringList valeurs{"Valeur", "42", "-3.25", "29/02/2024", "31/12/2023 23:59:58", "a|b\nc"};
+    for (const QString ext : {".xls", ".xlsx"}) {
+        const QString dir = ext == ".xls" ? sheets : path(QString());
+        QTest::addRow("three columns, row 5 ends%s", qPrintable(ext)) << dir + "table" + ext << table << fini << "";
+        QTest::addRow("A1 empty%s", qPrintable(ext)) << dir + "a1vide" + ext << QStringList() << a1 << "";
+        QTest::addRow("B1 empty%s", qPrintable(ext)) << dir + "b1vide" + ext << QStringList{"Nom", "a", "d"} << fini << "";
+        QTest::addRow("numbers and dates%s", qPrintable(ext)) << dir + "valeurs" + ext << valeurs << fini << "";
+    }
+    QTest::newRow("formulas: their results") << path("formules.xlsx")
+                                             << QStringList{"Prix|Double", "Un|4", "Deux|0.333333333333333"} << fini << "";
+    QTest::newRow("written by hand") << path("main.xlsx")
+                                     << QStringList{"Nom|Éval|Date", "ab|VRAI|01/01/1904", "#DIV/0!||12:00",
+                                                    "a\rb|0.1|"}
+                                     << fini << "";
+    QTest::newRow("row 2 missing") << path("ligne2absente.xlsx") << QStringList{"T"} << fini << "";
+    QTest::newRow("broken after row 3") << path("casse.xlsx") << QStringList{"Nom|N", "e2|2", "e3|3"}
+                                        << int(MiseEnTableau::Etat::EnCours) << "illisible";
+    QTest::newRow("text file named .xlsx") << path("texte.xlsx") << QStringList() << int(MiseEnTableau::Etat::Attente)
+                                           << "n'est pas un classeur";
+    QTest::newRow("truncated .xls") << path("tronque.xls") << QStringList() << int(MiseEnTableau::Etat::Attente)
+                                    << "endommagé";
+    QTest::newRow("missing file") << path("absent.xls") << QStringList() << int(MiseEnTableau::Etat::Attente)
+                                  << "ne peut pas être lu";
+}
+
+void TstGridbook::readWorkbook()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, rows);
+    QFETCH(int, state);
+    QFETCH(QString, error);
+    CollectedTable sink;
+    MiseEnTableau layout(sink);
+    const QString cause = LireClasseur(file, layout);
+    if (error.isEmpty()) QCOMPARE(cause, QString());
+    else QVERIFY2(cause.contains(error), qPrintable(cause));
+    QCOMPARE(sink.rows, rows);
+    QCOMPARE(int(layout.etat()), state);
+}
+
+void TstGridbook::numbersFollowTheLocale()
+{
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    const QStringList seen{TexteCellule::Nombre(-3.25), TexteCellule::Nombre(1234567), TexteCellule::Nombre(0.1 + 0.2),
+                           TexteCellule::Nombre(1e20), TexteCellule::Nombre(65536.0 * 65536.0)};
+    QLocale::setDefault(QLocale::c());
+    QCOMPARE(seen, (QStringList{"-3,25", "1234567", "0,3", "1E+20", "4294967296"}));
+}
+
+void TstGridbook::dateFormats_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("shown");   // 45351.75 under that format
+    QTest::newRow("day month year") << "dd/mm/yyyy" << "29/02/2024";
+    QTest::newRow("month and year") << "mmm-yy" << "29/02/2024";
+    QTest::newRow("hours and minutes") << "h:mm" << "18:00";
+    QTest::newRow("minutes and seconds") << "mm:ss" << "18:00:00";
+    QTest::newRow("elapsed hours") << "[h]:mm" << "18:00";
+    QTest::newRow("12-hour clock") << "h:mm AM/PM" << "18:00";
+    QTest::newRow("date and time") << "yyyy-mm-dd hh:mm:ss" << "29/02/2024 18:00:00";
+    QTest::newRow("quoted letters") << "0.00\" days\"" << "45351.75";
+    QTest::newRow("escaped letter") << "0\\d" << "45351.75";
+    QTest::newRow("colour and locale") << "[Red][$-40C]0.00" << "45351.75";
+    QTest::newRow("general") << "General" << "45351.75";
+}
+
+void TstGridbook::dateFormats()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, shown);
+    const TexteCellule::Parties p = TexteCellule::PartiesFormat(code);
+    const QString text = p.estDate() ? TexteCellule::Serie(45351.75, p.date, p.heure, p.secondes, false)
+                                     : TexteCellule::Nombre(45351.75);
+    QCOMPARE(text, shown);
+}
+
+void TstGridbook::members()
+{
+    // Discovery registers the libraries of the plug-in folder.
+    QVERIFY(FiltresExport().noms.contains(QStringLiteral("gridbook")));
+    std::unique_ptr<QObject> plugin(CreerPlugin(QStringLiteral("gridbook")));
+    QVERIFY(plugin);
+    QCOMPARE(TypesPlugin(QStringLiteral("gridbook")), QStringLiteral("open|export"));
+    using KvlByName::get;
+    QCOMPARE(get(plugin.get(), "OpenFilter").value.toString(), QStringLiteral("Excel Files (*.xls;*.xlsx)|*.xls;*.xlsx"));
+    QCOMPARE(get(plugin.get(), "exportfilter").value.toString(), QStringLiteral("Excel Files (*.xlsx)|*.xlsx"));
+    for (const char *m : {"Name", "Description", "VersionMajor", "VersionMinor", "VersionRevision", "AuthorUrl",
+                          "Author", "EMail"})
+        QVERIFY2(!get(plugin.get(), m).value.toString().isEmpty(), m);
+}
+
+void TstGridbook::openRoad_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("rows");
+    const QStringList valeurs{"Valeur", "42", "-3.25", "29/02/2024", "31/12/2023 23:59:58", "a¦b c"};
+    QTest::newRow(".xls") << sheets + "valeurs.xls" << valeurs;
+    QTest::newRow(".xlsx") << path("valeurs.xlsx") << valeurs;
+}
+
+// From the Open dialog through the plug-in's filter to a new category window.
+void TstGridbook::openRoad()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, rows);
+    QVERIFY(FiltresOuverture().filtre.contains(QStringLiteral("|Excel Files (*.xls;*.xlsx)|*.xls;*.xlsx")));
+    PlainMessageBoxes boxes;
+    m_roads->openThroughDialog(file, QStringLiteral("gridbook"));
+
+    QCOMPARE(m_roads->frame->categoryWindows().size(), 1);
+    KvlClass *kvl = m_roads->frame->categoryWindows().first()->mykvl;
+    QCOMPARE(tableOf(*kvl->MyLV()), rows);
+    QVERIFY(kvl->CheminReel().isEmpty());
+    QVERIFY(!kvl->IlFautSauver());
+    QCOMPARE(boxes.texts, QStringList());
+    QCOMPARE(messages(), QStringList());
+}
+
+void TstGridbook::emptyA1()
+{
+    for (const QString &file : {sheets + "a1vide.xls", path("a1vide.xlsx")}) {
+        PlainMessageBoxes boxes;
+        Category c;
+        QVERIFY(OuvrirAvecPlugin(QStringLiteral("gridbook"), 0, &c.kvl, file));
+        QCOMPARE(boxes.texts, QStringList{a1Message});
+        QCOMPARE(boxes.titles.first(), QGuiApplication::applicationDisplayName());
+        QCOMPARE(c.lv.columnCount(), 0);
+        QCOMPARE(c.lv.count(), 0);
+        QVERIFY(!c.kvl.IlFautSauver());
+    }
+    QCOMPARE(messages(), QStringList());
+}
+
+// A workbook that breaks part-way: the rows before stay, and the user is told the cause and
+// how many entries came in, once.
+void TstGridbook::partialImportTold()
+{
+    PlainMessageBoxes boxes;
+    Category c;
+    QVERIFY(OuvrirAvecPlugin(QStringLiteral("gridbook"), 0, &c.kvl, path("casse.xlsx")));
+    QCOMPARE(tableOf(c.lv), (QStringList{"Nom|N", "e2|2", "e3|3"}));
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts[0].contains(QStringLiteral("casse.xlsx")), qPrintable(boxes.texts[0]));
+    QVERIFY2(boxes.texts[0].contains(QStringLiteral("illisible")), qPrintable(boxes.texts[0]));
+    QVERIFY2(boxes.texts[0].contains(QStringLiteral("2 entrée(s) importée(s)")), qPrintable(boxes.texts[0]));
+    QCOMPARE(messages(), QStringList());
+}
+
+void TstGridbook::exportRoundTrip_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("two columns, three entries")
+        << QStringList{"Titre|Prêté", "007|", "1,5|Ann - 01/02/2024", "Été ¦ 日本|x"};
+    QTest::newRow("no entry") << QStringList{"Titre|Auteur|Année"};
+    QTest::newRow("one column") << QStringList{"Seule", "a", "b"};
+}
+
+// Every column and entry goes out as text and comes back the same, through the libraries
+// as the program finds them; the wait frame is centred on the list and hidden at the end.
+void TstGridbook::exportRoundTrip()
+{
+    QFETCH(QStringList, rows);
+    Category out;
+    for (const QString &t : rows.first().split(u'|')) out.lv.addColumn(0, QString(), t);
+    for (qsizetype n = 1; n < rows.size(); ++n) {
+        const QStringList cells = rows[n].split(u'|');
+        const int pos = out.lv.addEntry(0, QString(), cells[0]);
+        for (qsizetype j = 1; j < cells.size(); ++j) out.lv.setSubItem(pos, int(j), cells[j]);
+    }
+    if (out.lv.count() > 0) out.lv.setSelected(1, true);   // selected or not, all go out
+    struct ShowCounter : QObject
+    {
+        int shown = 0;
+        QRect where;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::Show) {
+                ++shown;
+                where = static_cast<QWidget *>(o)->geometry();
+            }
+            return false;
+        }
+    } counter;
+    out.wait->installEventFilter(&counter);
+
+    PlainMessageBoxes boxes;
+    const QString file = path(QStringLiteral("sortie.xlsx"));
+    QFile::remove(file);
+    QVERIFY(ExporterAvecPlugin(QStringLiteral("gridbook"), &out.kvl, file));
+    QCOMPARE(counter.shown, 1);
+    QCOMPARE(counter.where, QRect(300, 250, 200, 100));
+    QVERIFY(!out.wait->isVisible());
+
+    Category in;
+    QVERIFY(OuvrirAvecPlugin(QStringLiteral("gridbook"), 0, &in.kvl, file));
+    QCOMPARE(tableOf(in.lv), rows);
+    QVERIFY(in.kvl.IlFautSauver());
+    QCOMPARE(boxes.texts, QStringList());
+    QCOMPARE(messages(), QStringList());
+    // Nothing is left beside the file.
+    QCOMPARE(QDir(m_roads->files).entryList({QStringLiteral("*sortie*")}, QDir::Files | QDir::Hidden),
+             QStringList{"sortie.xlsx"});
+}
+
+void TstGridbook::exportFailure_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("folder is a file") << "pas-un-dossier/sortie.xlsx" << "court" << "Not a directory";
+    QTest::newRow("cell too long, old file kept") << "existant.xlsx" << QString(40000, u'x') << "B2 dépasse";
+}
+
+void TstGridbook::exportFailure()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, cell);
+    QFETCH(QString, cause);
+    QVERIFY(TestFiles::writeAll(path("pas-un-dossier"), "fichier"));
+    QVERIFY(TestFiles::writeAll(path("existant.xlsx"), "ancien contenu"));
+    Category c;
+    c.lv.addColumn(0, QString(), QStringLiteral("A"));
+    c.lv.addColumn(0, QString(), QStringLiteral("B"));
+    c.lv.setSubItem(c.lv.addEntry(0, QString(), QStringLiteral("un")), 1, cell);
+
+    PlainMessageBoxes boxes;
+    ExporterAvecPlugin(QStringLiteral("gridbook"), &c.kvl, path(file));
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts[0].contains(QStringLiteral("L'exportation vers %1 a échoué").arg(QFileInfo(file).fileName())),
+             qPrintable(boxes.texts[0]));
+    QVERIFY2(boxes.texts[0].contains(cause), qPrintable(boxes.texts[0]));
+    QVERIFY(!c.wait->isVisible());
+    QCOMPARE(TestFiles::readAll(path("existant.xlsx")), QByteArray("ancien contenu"));
+    QCOMPARE(QDir(m_roads->files).entryList({QStringLiteral("*existant*")}, QDir::Files | QDir::Hidden),
+             QStringList{"existant.xlsx"});
+    QCOMPARE(messages(), QStringList());
+}
+
+// Row counters are not cut at 32767: a category of 32 800 entries goes out and comes back whole.
+void TstGridbook::beyondSixteenBits()
+{
+    Category out;
+    out.lv.addColumn(0, QString(), QStringLiteral("N"));
+    out.lv.addColumn(0, QString(), QStringLiteral("Double"));
+    for (int n = 1; n <= 32800; ++n) out.lv.setSubItem(out.lv.addEntry(0, QString(), QString::number(n)), 1, QString::number(2 * n));
+    PlainMessageBoxes boxes;
+    const QString file = path(QStringLiteral("grand.xlsx"));
+    QVERIFY(ExporterAvecPlugin(QStringLiteral("gridbook"), &out.kvl, file));
+    Category in;
+    QVERIFY(OuvrirAvecPlugin(QStringLiteral("gridbook"), 0, &in.kvl, file));
+    QCOMPARE(in.lv.count(), 32800);
+    QCOMPARE(in.lv.subItem(32800, 1), QStringLiteral("65600"));
+    QCOMPARE(boxes.texts, QStringList());
+}
+
+QTEST_MAIN(TstGridbook)
+#include "tst_gridbook.moc"

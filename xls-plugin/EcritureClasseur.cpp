@@ -1,0 +1,104 @@
+#include "EcritureClasseur.h"
+#include "AtomicFile.h"
+#include "PluginInterface.h"
+
+#include <QFile>
+#include <xlsxwriter.h>
+
+using namespace KvlByName;
+
+namespace {
+
+// The largest sheet a workbook holds.
+constexpr qint64 MaxLignes = LXW_ROW_MAX;
+constexpr qint64 MaxColonnes = LXW_COL_MAX;
+constexpr int MaxCaracteres = 32767;   // of one cell
+
+QString causeXlsx(lxw_error e) { return QString::fromUtf8(lxw_strerror(e)); }
+
+QString celluleRefusee(lxw_error e, qint64 row, qint64 col)
+{
+    char ref[16] = {};
+    lxw_rowcol_to_cell(ref, lxw_row_t(row), lxw_col_t(col));
+    if (e == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
+        return QStringLiteral("la cellule %1 dépasse les %2 caractères qu'une cellule peut contenir")
+            .arg(QString::fromLatin1(ref))
+            .arg(MaxCaracteres);
+    return QStringLiteral("la cellule %1 ne peut pas être écrite (%2)").arg(QString::fromLatin1(ref), causeXlsx(e));
+}
+
+// The workbook under construction; dropped without being written unless closed.
+class Classeur
+{
+public:
+    explicit Classeur(const QString &path)
+    {
+        lxw_workbook_options options = {};
+        options.constant_memory = LXW_TRUE;   // rows go to disk as they are written
+        m_book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+        if (m_book) m_sheet = workbook_add_worksheet(m_book, "Feuil1");
+    }
+    ~Classeur()
+    {
+        if (m_book) lxw_workbook_free(m_book);
+    }
+    lxw_worksheet *sheet() const { return m_sheet; }
+    lxw_error close()
+    {
+        lxw_workbook *book = std::exchange(m_book, nullptr);
+        return workbook_close(book);
+    }
+
+private:
+    lxw_workbook *m_book = nullptr;
+    lxw_worksheet *m_sheet = nullptr;
+};
+
+QString texte(const Result &r) { return r.value.toString(); }
+
+} // namespace
+
+QString EcrireClasseur(QObject *kvl, const QString &path)
+{
+    QObject *lv = object(get(kvl, QStringLiteral("MyLV")));
+    const Result colCount = get(kvl, QStringLiteral("ColCount"));
+    const Result itemsCount = get(kvl, QStringLiteral("ItemsCount"));
+    if (!lv || !colCount || !itemsCount) return QStringLiteral("la catégorie à exporter est introuvable");
+    const qint64 cols = colCount.value.toLongLong();
+    const qint64 items = itemsCount.value.toLongLong();
+    if (items + 1 > MaxLignes)
+        return QStringLiteral("la catégorie a %1 entrées, une feuille Excel n'en contient que %2").arg(items).arg(MaxLignes - 1);
+    if (cols > MaxColonnes)
+        return QStringLiteral("la catégorie a %1 colonnes, une feuille Excel n'en contient que %2").arg(cols).arg(MaxColonnes);
+
+    AtomicFile::TempFile temp(AtomicFile::finalPath(path));
+    if (!temp.isOpen() || !temp.closeHandle()) return temp.errorString();
+    Classeur book(temp.path());
+    if (!book.sheet()) return QStringLiteral("le classeur ne peut pas être créé");
+    const auto write = [&](qint64 row, qint64 col, const QString &value) -> QString {
+        if (value.isEmpty()) return QString();
+        const lxw_error e =
+            worksheet_write_string(book.sheet(), lxw_row_t(row), lxw_col_t(col), value.toUtf8().constData(), nullptr);
+        return e == LXW_NO_ERROR ? QString() : celluleRefusee(e, row, col);
+    };
+
+    for (qint64 k = 1; k <= cols; ++k) {
+        const Result title = get(object(call(lv, QStringLiteral("ColumnHeaders"), {k})), QStringLiteral("Text"));
+        if (!title) return QStringLiteral("le titre de la colonne %1 est illisible (%2)").arg(k).arg(title.error);
+        if (QString e = write(0, k - 1, texte(title)); !e.isEmpty()) return e;
+    }
+    for (qint64 n = 1; n <= items; ++n) {
+        QObject *item = object(call(lv, QStringLiteral("ListItems"), {n}));
+        const Result text = get(item, QStringLiteral("Text"));
+        if (!text) return QStringLiteral("l'entrée %1 est illisible (%2)").arg(n).arg(text.error);
+        if (QString e = write(n, 0, texte(text)); !e.isEmpty()) return e;
+        for (qint64 c = 1; c < cols; ++c) {
+            const Result sub = call(item, QStringLiteral("SubItems"), {c});
+            if (!sub) return QStringLiteral("l'entrée %1 est illisible (%2)").arg(n).arg(sub.error);
+            if (QString e = write(n, c, texte(sub)); !e.isEmpty()) return e;
+        }
+    }
+    if (const lxw_error e = book.close(); e != LXW_NO_ERROR) return causeXlsx(e);
+    if (!temp.commit()) return temp.errorString();
+    return QString();
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Reading the first sheet of a workbook into the sheet layout (MiseEnTableau): `.xls` files
+// through FreeXL, `.xlsx` files through libzip and QXmlStreamReader. The kind is told by the
+// file's first bytes, not by its name.
+#include "MiseEnTableau.h"
+
+#include <QString>
+
+// Feeds the first sheet of the workbook at `path`, row by row, to `table` and ends it with
+// fin(). Returns "" when the file was read as far as the table goes, else the cause of the
+// failure in words for the user (the rows fed so far stay fed).
+QString LireClasseur(const QString &path, MiseEnTableau &table);
+
+// The two readers behind it.
+QString LireXls(const QString &path, MiseEnTableau &table);
+QString LireXlsx(const QString &path, MiseEnTableau &table);

@@ -1,0 +1,147 @@
+#include "MiseEnTableau.h"
+
+#include <QLocale>
+#include <cmath>
+
+bool MiseEnTableau::terminer(Etat e)
+{
+    m_etat = e;
+    return false;
+}
+
+bool MiseEnTableau::ligne(qint64 numero, QStringList cellules)
+{
+    if (m_etat != Etat::Attente && m_etat != Etat::EnCours) return false;
+    // A row that is missing in the file is an empty row: the table ends before it.
+    if (numero != m_attendue || cellules.value(0).isEmpty()) {
+        fin();
+        return false;
+    }
+    ++m_attendue;
+    if (m_colonnes < 0) {
+        qsizetype n = 0;
+        while (n < cellules.size() && !cellules.at(n).isEmpty()) ++n;
+        cellules.resize(n);
+        m_colonnes = int(n);
+        m_etat = Etat::EnCours;
+        return m_sink.titres(cellules) || terminer(Etat::Refus);
+    }
+    cellules.resize(m_colonnes);
+    return m_sink.ligne(cellules) || terminer(Etat::Refus);
+}
+
+void MiseEnTableau::fin()
+{
+    if (m_etat == Etat::Attente) m_etat = Etat::A1Vide;
+    else if (m_etat == Etat::EnCours) m_etat = Etat::Fini;
+}
+
+namespace TexteCellule {
+
+QString Nombre(double v)
+{
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15) return locale.toString(qint64(v));
+    return locale.toString(v, 'g', 15);
+}
+
+QString DateHeure(const QDate &date, const QTime &time, bool secondes)
+{
+    QStringList parts;
+    if (date.isValid()) parts << date.toString(QStringLiteral("dd/MM/yyyy"));
+    if (time.isValid()) parts << time.toString(secondes ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
+    return parts.join(u' ');
+}
+
+QString Serie(double v, bool avecDate, bool avecHeure, bool secondes, bool epoque1904)
+{
+    // Beyond 31/12/9999 or before the epoch no date is shown: the number is.
+    if (!std::isfinite(v) || v < 0 || v >= 2958466) return Nombre(v);
+    qint64 jours = qint64(std::floor(v));
+    qint64 secs = std::llround((v - double(jours)) * 86400.0);
+    if (secs >= 86400) {
+        ++jours;
+        secs -= 86400;
+    }
+    QDate date;
+    if (avecDate) {
+        if (epoque1904) date = QDate(1904, 1, 1).addDays(jours);
+        else {
+            // The 1900 system counts a 29 February 1900 that never was: serials before it
+            // are one day later than plain counting from 30/12/1899 gives.
+            if (jours < 60) ++jours;
+            date = QDate(1899, 12, 30).addDays(jours);
+        }
+    }
+    const QTime time = avecHeure ? QTime(0, 0).addSecs(int(secs)) : QTime();
+    return DateHeure(date, time, secondes);
+}
+
+Parties PartiesFormat(const QString &code)
+{
+    Parties p;
+    // Only the first section (positive numbers) decides.
+    bool quote = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code.at(i);
+        if (quote) {
+            quote = c != u'"';
+            continue;
+        }
+        if (c == u'"') quote = true;
+        else if (c == u';') break;
+        else if (c == u'\\' || c == u'_' || c == u'*') ++i;   // the next character is literal
+        else if (c == u'[') {
+            const qsizetype end = code.indexOf(u']', i);
+            if (end < 0) break;
+            const QString inner = code.mid(i + 1, end - i - 1).toLower();
+            if (!inner.isEmpty() && (inner.count(u'h') == inner.size() || inner.count(u'm') == inner.size()
+                                     || inner.count(u's') == inner.size())) {
+                p.heure = true;
+                p.secondes = p.secondes || inner.startsWith(u's');
+            }
+            i = end;
+        } else {
+            switch (c.toLower().unicode()) {
+            case u'd':
+            case u'y':
+                p.date = true;
+                break;
+            case u'h':
+                p.heure = true;
+                break;
+            case u's':
+                p.heure = true;
+                p.secondes = true;
+                break;
+            case u'm':
+                p.date = true;   // a month, unless beside hours or seconds (below)
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    // "m" beside "h" or "s" is minutes: drop the date that a lone "m" suggested.
+    if (p.heure) {
+        QString bare = code.toLower();
+        bare.remove(QStringLiteral("am/pm"));
+        const bool dayOrYear = bare.contains(u'd') || bare.contains(u'y');
+        if (!dayOrYear) p.date = false;
+    }
+    return p;
+}
+
+Parties PartiesFormatPredefini(int id)
+{
+    Parties p;
+    if ((id >= 14 && id <= 17) || (id >= 27 && id <= 31) || (id >= 34 && id <= 36) || (id >= 50 && id <= 58))
+        p.date = true;
+    if ((id >= 18 && id <= 21) || (id >= 32 && id <= 33) || (id >= 45 && id <= 47)) p.heure = true;
+    if (id == 22) p.date = p.heure = true;
+    p.secondes = id == 19 || id == 21 || id == 45 || id == 46 || id == 47;
+    return p;
+}
+
+} // namespace TexteCellule

@@ -1,0 +1,65 @@
+#pragma once
+// The layout of a sheet as the spreadsheet plug-in reads it: row 1 holds the titles from A1
+// rightwards up to the first empty cell; each following row is one entry, column A its text,
+// up to the first row whose column A is empty. Cells right of the last title and rows below
+// that first empty cell are not read. The sheet readers feed rows in order; this keeps the
+// rule and hands the table to a TableSink.
+#include "RemiseCategorie.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <limits>
+
+class MiseEnTableau
+{
+public:
+    enum class Etat { Attente, EnCours, A1Vide, Fini, Refus };
+
+    explicit MiseEnTableau(TableSink &sink) : m_sink(sink) {}
+
+    // How many cells of a row are wanted, column A first (all of them until the titles are known).
+    int colonnesUtiles() const { return m_colonnes < 0 ? std::numeric_limits<int>::max() : m_colonnes; }
+    // Row `numero` (1-based; rows come in increasing order, missing ones are empty) with its
+    // cells from column A. False once the table has ended: the reader stops there.
+    bool ligne(qint64 numero, QStringList cellules);
+    // After the last row of the sheet.
+    void fin();
+    Etat etat() const { return m_etat; }
+
+private:
+    bool terminer(Etat e);
+
+    TableSink &m_sink;
+    Etat m_etat = Etat::Attente;
+    qint64 m_attendue = 1;
+    int m_colonnes = -1;
+};
+
+// The text a user reading the sheet sees for a cell.
+namespace TexteCellule {
+
+// Whole numbers without decimals, others with the locale's decimal separator (no grouping,
+// at most 15 significant digits so that binary noise does not show).
+QString Nombre(double v);
+// The French short forms: "dd/MM/yyyy", "HH:mm" or "HH:mm:ss", or both separated by a space.
+QString DateHeure(const QDate &date, const QTime &time, bool secondes);
+// A date serial number (days since the sheet's epoch, fraction = time of day) shown under a
+// number format that holds date and/or time parts. Falls back to Nombre when out of range.
+QString Serie(double v, bool avecDate, bool avecHeure, bool secondes, bool epoque1904);
+
+// The date and time parts a number format code shows (quoted texts, escapes and bracketed
+// colours or locales aside; [h], [mm], [ss] count as time).
+struct Parties
+{
+    bool date = false;
+    bool heure = false;
+    bool secondes = false;
+    bool estDate() const { return date || heure; }
+};
+Parties PartiesFormat(const QString &code);
+// Built-in number formats 14–22, 27–36, 45–47 and 50–58 are dates or times.
+Parties PartiesFormatPredefini(int id);
+
+} // namespace TexteCellule

@@ -1,0 +1,47 @@
+#pragma once
+// Hands a table over to the host's category, by member name only: the titles become columns,
+// each row an entry (its first value the entry's text, the others its sub-items). Both table
+// plug-ins read their files row by row straight into it, so that a large file is never held
+// twice in memory.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+// Where a reader puts the table it finds. Each call answers false when the table must stop
+// there (the receiver refused it and knows why).
+class TableSink
+{
+public:
+    virtual ~TableSink() = default;
+    virtual bool titres(const QStringList &titres) = 0;
+    // At most as many values as there are titles.
+    virtual bool ligne(const QStringList &valeurs) = 0;
+};
+
+// A value as the category can hold it: "|" separates the fields of the table file and a line
+// break its lines, so "|" becomes "¦" and a line break (CR LF, LF or CR) one space.
+QString ValeurSure(const QString &value);
+
+class RemiseCategorie : public TableSink
+{
+public:
+    // kvl: the category object handed to initme (may be null: every call is then refused).
+    explicit RemiseCategorie(QObject *kvl);
+    bool titres(const QStringList &titres) override;
+    bool ligne(const QStringList &valeurs) override;
+    // Marks the category as changed (IlFautSauver), once the whole table is in.
+    bool terminer();
+
+    qint64 entrees() const { return m_entrees; }
+    // The host's reason for the first refusal, "" while none.
+    QString erreur() const { return m_erreur; }
+
+private:
+    bool refus(const QString &quoi, const QString &pourquoi);
+
+    QObject *m_kvl;
+    QObject *m_colonnes = nullptr;
+    QObject *m_items = nullptr;
+    qint64 m_entrees = 0;
+    QString m_erreur;
+};

@@ -1,0 +1,60 @@
+#pragma once
+// What the two table plug-ins (gridbook, plainrows) have in common: the members every plug-in
+// serves, the store of the last initme call, and the plug-in's own message boxes.
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class TablePlugin : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Name READ Name)
+    Q_PROPERTY(QString Description READ Description)
+    Q_PROPERTY(QString VersionMajor READ VersionMajor)
+    Q_PROPERTY(QString VersionMinor READ VersionMinor)
+    Q_PROPERTY(QString VersionRevision READ VersionRevision)
+    Q_PROPERTY(QString AuthorUrl READ AuthorUrl)
+    Q_PROPERTY(QString Author READ Author)
+    Q_PROPERTY(QString EMail READ EMail)
+
+public:
+    struct Identite
+    {
+        const char *nom;
+        const char *description;   // UTF-8
+        const char *version[3];
+    };
+    explicit TablePlugin(const Identite &identite) : m_identite(identite) {}
+
+    // Keeps the category for the members that follow; the handle is not used.
+    Q_INVOKABLE void initme(int &DebugWindowHwnd, QObject *&aKvl);
+
+    QString Name() const { return QString::fromUtf8(m_identite.nom); }
+    QString Description() const { return QString::fromUtf8(m_identite.description); }
+    QString VersionMajor() const { return QString::fromLatin1(m_identite.version[0]); }
+    QString VersionMinor() const { return QString::fromLatin1(m_identite.version[1]); }
+    QString VersionRevision() const { return QString::fromLatin1(m_identite.version[2]); }
+    QString AuthorUrl() const;
+    QString Author() const;
+    QString EMail() const;
+
+protected:
+    // The category of the last initme call of this library (null once that category is gone).
+    static QObject *categorie();
+
+private:
+    Identite m_identite;
+};
+
+namespace TableMessages {
+
+// The plug-in's own plain message box (one OK button) under the program's title; texts are
+// fixed French texts. `avertissement` adds the warning icon.
+void Afficher(const QString &texte, bool avertissement = false);
+
+// "the import stopped": the cause and how many entries made it into the category, so that a
+// partial import never looks complete.
+QString ImportInterrompu(const QString &fichier, const QString &cause, qint64 entrees);
+QString ExportImpossible(const QString &fichier, const QString &cause);
+
+} // namespace TableMessages
