@@ -10,6 +10,7 @@
 #include "PluginHost.h"
 #include "PluginInterface.h"
 #include "TablePluginTests.h"
+#include "mExport.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -145,6 +146,7 @@ private slots:
     void partialImportTold();
     void exportRoundTrip_data();
     void exportRoundTrip();
+    void exportThroughTheExportDialog();
     void exportFailure_data();
     void exportFailure();
     void beyondSixteenBits();
@@ -447,6 +449,30 @@ void TstGridbook::exportRoundTrip()
     // Nothing is left beside the file.
     QCOMPARE(QDir(m_roads->files).entryList({QStringLiteral("*sortie*")}, QDir::Files | QDir::Hidden),
              QStringList{"sortie.xlsx"});
+}
+
+// The road a user takes: the Export dialog lists the plug-in's filter after the built-in types,
+// and choosing it hands the category to the plug-in, which writes the workbook.
+void TstGridbook::exportThroughTheExportDialog()
+{
+    Category out;
+    out.lv.addColumn(0, QString(), QStringLiteral("Titre"));
+    out.lv.addColumn(0, QString(), QStringLiteral("Année"));
+    out.lv.setSubItem(out.lv.addEntry(0, QString(), QStringLiteral("Dune")), 1, QStringLiteral("1965"));
+    PlainMessageBoxes boxes;
+    const QString file = path(QStringLiteral("par-dialogue.xlsx"));
+    QFile::remove(file);
+    const FiltresPlugins plugins = FiltresExport();
+    QVERIFY(plugins.noms.contains(QStringLiteral("gridbook")));
+    QVERIFY(plugins.filtre.contains(QStringLiteral("Excel Files (*.xlsx)|*.xlsx")));
+    m_roads->questions->fileAnswers << ScriptedQuestions::files({file}, int(plugins.noms.indexOf(QStringLiteral("gridbook"))) + 7);
+    ExporterCategorie(&out.kvl);
+    QVERIFY(m_roads->questions->fileRequests.last().filter.endsWith(plugins.filtre));
+
+    Category in;
+    QVERIFY(OuvrirAvecPlugin(QStringLiteral("gridbook"), 0, &in.kvl, file));
+    QCOMPARE(tableOf(in.lv), (QStringList{"Titre|Année", "Dune|1965"}));
+    QCOMPARE(boxes.texts, QStringList());
 }
 
 void TstGridbook::exportFailure_data()
