@@ -9,6 +9,10 @@
 TestEnv::TestEnv()
 {
     QStandardPaths::setTestModeEnabled(true);
+    // The per-user folders (settings, Korvalo.ini, the temp root) hang off the home folder: each
+    // run gets its own, so two runs of one test program never share them.
+    qputenv("HOME", QFile::encodeName(root() + QStringLiteral("home")));
+    QDir().mkpath(root() + QStringLiteral("home"));
     // The desktop registration writes under $XDG_DATA_HOME: keep it inside the test folder.
     qputenv("XDG_DATA_HOME", QFile::encodeName(root() + QStringLiteral("xdg-data")));
     QDir().mkpath(programFolder());
