@@ -1,5 +1,6 @@
 // Window translation by a language file and the language dialog.
 #include "IniFile.h"
+#include "LangFixture.h"
 #include "MessageTable.h"
 #include "Options.h"
 #include "Paths.h"
@@ -25,7 +26,7 @@
 #include <QToolBar>
 #include <QtTest>
 
-class TstLang : public QObject
+class TstLang : public QObject, public LangFixture
 {
     Q_OBJECT
 
@@ -44,40 +45,16 @@ private slots:
     void qtTranslations_data();
     void qtTranslations();
 
-private:
-    QString userLang() const { return Paths::userDataFolder() + QStringLiteral("lang/"); }
-    QString progLang() const { return m_env->programFolder() + QStringLiteral("lang/"); }
-    static void writeFile(const QString &path, const QStringList &lines)
-    {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QVERIFY(TextCodec::writeLines(path, lines));
-    }
-    static QString recorded(const QString &key, bool *found = nullptr)
-    {
-        IniFile ini(FichierLangueDefaut());
-        ini.load();
-        return ini.value(QStringLiteral("other"), key, QString(), found);
-    }
-
-    std::unique_ptr<TestEnv> m_env;
 };
 
 void TstLang::initTestCase()
 {
-    m_env = std::make_unique<TestEnv>();
-    // The per-user data folder (and so lang/default.ini) lives inside the test's folder too.
-    qputenv("HOME", QFile::encodeName(m_env->root() + QStringLiteral("home")));
-    QVERIFY(Paths::userDataFolder().startsWith(m_env->root()));
+    setUp();
 }
 
 void TstLang::init()
 {
-    QDir(userLang()).removeRecursively();
-    QDir(progLang()).removeRecursively();
-    QFile::remove(m_env->programFolder() + QStringLiteral("Korvalo2.ini"));
-    QFile::remove(m_env->settingsFile());
-    setFichierLangue(QString());
-    setLangChangeHandler(nullptr);
+    reset();
 }
 
 // ---- Window translation -------------------------------------------------------------------------

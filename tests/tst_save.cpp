@@ -5,6 +5,7 @@
 #include "Paths.h"
 #include "RecentFiles.h"
 #include "Sauver.h"
+#include "SaveFixtures.h"
 #include "ScriptedQuestions.h"
 #include "TestEnv.h"
 #include "TestFiles.h"
@@ -35,25 +36,8 @@ bool isFormat14(const QString &path)
     return b.startsWith("[FileInfo]") && b.contains("\r\nVersion=1.4\r\n");
 }
 
-// A category window's object without the window: its list, working folder and file.
-struct Category
-{
-    KvlListModel list;
-    KvlClass kvl;
-    Category(const QString &folder, const QString &file, const QString &type = QStringLiteral("2"))
-    {
-        kvl.setMyLV(&list);
-        kvl.setTmpFolder(folder);
-        kvl.setCheminReel(file);
-        kvl.FileType = type;
-        list.addColumn(0, QString(), QStringLiteral("Titre"));
-        list.addColumn(0, QString(), QStringLiteral("Prêté"));
-        list.addEntry(0, QStringLiteral("k1"), QStringLiteral("Abbey Road"));
-        list.addEntry(0, QStringLiteral("k2"), QStringLiteral("Été indien"));
-        kvl.IndexColPrete = 2;
-        kvl.setIlFautSauver(true);
-    }
-};
+using SaveFixtures::Category;
+using SaveFixtures::setRecent;
 
 QByteArray noise(int size)
 {
@@ -132,11 +116,9 @@ private slots:
     void failureInsideSaveReported();
 
 private:
-    static void setRecent(const QStringList &values);
-    QString newFolder();
+    QString newFolder() { return folders.next(); }
     std::unique_ptr<TestEnv> env;
-    QString root;
-    int folderCount = 0;
+    SaveFixtures::Folders folders;
 };
 
 void TestSave::initTestCase()
@@ -145,8 +127,8 @@ void TestSave::initTestCase()
     // The save-as dialog starts in the user's documents folder.
     qputenv("HOME", QFile::encodeName(env->root() + QStringLiteral("home")));
     QVERIFY(QDir().mkpath(env->root() + QStringLiteral("home/Documents")));
-    root = env->newFolder("temp");
-    setDossierTemp(root);
+    folders.root = env->newFolder("temp");
+    setDossierTemp(folders.root);
 }
 
 void TestSave::init()
@@ -159,18 +141,6 @@ void TestSave::init()
 void TestSave::cleanup()
 {
     QVERIFY(!EnregistrementEnCours());
-}
-
-QString TestSave::newFolder()
-{
-    const QString f = root + QStringLiteral("cat%1/").arg(++folderCount);
-    QDir().mkpath(f);
-    return f;
-}
-
-void TestSave::setRecent(const QStringList &values)
-{
-    for (int i = 0; i < 5; ++i) EcrireOption(QStringLiteral("FRecent%1").arg(i + 1), values.value(i));
 }
 
 // ---------------------------------------------------------------- recent files

@@ -11,6 +11,7 @@
 #include "RecentFilesMenu.h"
 #include "Sauver.h"
 #include "SaveWaitFrame.h"
+#include "SaveFixtures.h"
 #include "ScriptedQuestions.h"
 #include "TestEnv.h"
 #include "TestFiles.h"
@@ -26,25 +27,8 @@
 
 namespace {
 
-// A category window's object without the window: its list, working folder and file.
-struct Category
-{
-    KvlListModel list;
-    KvlClass kvl;
-    Category(const QString &folder, const QString &file, const QString &type = QStringLiteral("2"))
-    {
-        kvl.setMyLV(&list);
-        kvl.setTmpFolder(folder);
-        kvl.setCheminReel(file);
-        kvl.FileType = type;
-        list.addColumn(0, QString(), QStringLiteral("Titre"));
-        list.addColumn(0, QString(), QStringLiteral("Prêté"));
-        list.addEntry(0, QStringLiteral("k1"), QStringLiteral("Abbey Road"));
-        list.addEntry(0, QStringLiteral("k2"), QStringLiteral("Été indien"));
-        kvl.IndexColPrete = 2;
-        kvl.setIlFautSauver(true);
-    }
-};
+using SaveFixtures::Category;
+using SaveFixtures::setRecent;
 
 } // namespace
 
@@ -62,37 +46,23 @@ private slots:
     void handOverWaitsForSave();
 
 private:
-    static void setRecent(const QStringList &values);
-    QString newFolder();
+    QString newFolder() { return folders.next(); }
     std::unique_ptr<TestEnv> env;
-    QString root;
-    int folderCount = 0;
+    SaveFixtures::Folders folders;
 };
 
 void TestSaveWindow::initTestCase()
 {
     env = std::make_unique<TestEnv>();
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(env->newFolder("run")));
-    root = env->newFolder("temp");
-    setDossierTemp(root);
+    folders.root = env->newFolder("temp");
+    setDossierTemp(folders.root);
     SaveWaitFrame::install();
 }
 
 void TestSaveWindow::cleanup()
 {
     QVERIFY(!EnregistrementEnCours());
-}
-
-QString TestSaveWindow::newFolder()
-{
-    const QString f = root + QStringLiteral("cat%1/").arg(++folderCount);
-    QDir().mkpath(f);
-    return f;
-}
-
-void TestSaveWindow::setRecent(const QStringList &values)
-{
-    for (int i = 0; i < 5; ++i) EcrireOption(QStringLiteral("FRecent%1").arg(i + 1), values.value(i));
 }
 
 void TestSaveWindow::recentMenu()
@@ -239,7 +209,7 @@ void TestSaveWindow::inputDroppedDuringWrite()
 void TestSaveWindow::handOverWaitsForSave()
 {
     MDIForm1 main;
-    setDossierTemp(root);
+    setDossierTemp(folders.root);
     QVERIFY(!main.My_Instance->PrevInstace());
     QVERIFY(main.My_Instance->isReceiving());
     const QString other = env->root() + QStringLiteral("autre.kvl");
