@@ -57,8 +57,8 @@ namespace {
 QString englishFile() { return QStringLiteral(KVL_BIN_DIR "/lang/English.ini"); }
 
 // Texts that are data, not the program's words: a language file must not replace them, also when
-// the language changes while the window is open (and a few never shown). "window/key", a final "*" standing for any
-// index suffix.
+// the language changes while the window is open; and a few texts never shown. "window/key", a
+// final "*" standing for any index suffix.
 const QStringList kData = {
     // the user's own: a separator, a folder, an address
     QStringLiteral("frmFusionner/Separateur_T"), QStringLiteral("frmSeparerEn2/Separateur_T"),
