@@ -2,6 +2,7 @@
 // program looks up (each window's captions, texts and tool tips, and every message), nothing
 // else, and keeps the language files' own encoding rules.
 #include "About.h"
+#include "EntryFixtures.h"
 #include "Form1.h"
 #include "IniFile.h"
 #include "MDIForm1.h"
@@ -13,13 +14,38 @@
 #include "TestEnv.h"
 #include "TestFiles.h"
 #include "TextCodec.h"
+#include "PopupMenus.h"
 #include "WindowTranslator.h"
+#include "frmAddCategorie2.h"
+#include "frmChangeImage.h"
+#include "frmContacts.h"
+#include "frmContacts2.h"
+#include "frmDragAndDrop.h"
+#include "frmDudazidoz.h"
+#include "frmEditEntree.h"
+#include "frmEditerColonnes.h"
+#include "frmExport.h"
+#include "frmFusionner.h"
 #include "frmLang.h"
 #include "frmMsg.h"
+#include "frmOptions.h"
+#include "frmPopup.h"
+#include "frmPreEnregistre.h"
+#include "frmPreter.h"
+#include "frmPrint.h"
+#include "frmPrintOptions.h"
+#include "frmSeparerEn2.h"
+#include "frmStat.h"
+#include "frmSuppDependant.h"
+#include "frmSupprImg.h"
 #include "frmTip.h"
+#include "frmView.h"
 #include "modLang.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QGroupBox>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QSet>
 #include <QtTest>
@@ -31,8 +57,8 @@ namespace {
 QString englishFile() { return QStringLiteral(KVL_BIN_DIR "/lang/English.ini"); }
 
 // Texts that are data, not the program's words: a language file must not replace them, also when
-// the language changes while the window is open. "window/key", a final "*" standing for any
-// index suffix.
+// the language changes while the window is open; and a few texts never shown. "window/key", a
+// final "*" standing for any index suffix.
 const QStringList kData = {
     // the user's own: a separator, a folder, an address
     QStringLiteral("frmFusionner/Separateur_T"), QStringLiteral("frmSeparerEn2/Separateur_T"),
@@ -44,6 +70,14 @@ const QStringList kData = {
     QStringLiteral("Form1/mPlugins_C*"), QStringLiteral("MDIForm1/mPlugins_C*"),
     // the caller's title, the tip read from the tips file, the program's credit line
     QStringLiteral("frmMsg/Caption"), QStringLiteral("frmTip/lblTipText_C"), QStringLiteral("About/Label3_C"),
+    // recent file names
+    QStringLiteral("Form1/mRecent_C*"), QStringLiteral("MDIForm1/mRecent_C*"),
+    // the searched file's path after its message; the dependent column's name; the entry shown
+    QStringLiteral("frmDudazidoz/Frame1_C"), QStringLiteral("frmEditerColonnes/lstColonne4_T"),
+    QStringLiteral("frmView/Caption"),
+    // never shown: the menu holder's caption and its context menus' own titles
+    QStringLiteral("frmPopup/Caption"), QStringLiteral("frmPopup/MenuExporte_C"), QStringLiteral("frmPopup/MenuClickDroit_C"),
+    QStringLiteral("frmPopup/MenuClickDroit3_C"), QStringLiteral("frmPopup/mMenuMdiTab_C"),
 };
 
 bool isData(const QString &section, const QString &key)
@@ -66,6 +100,7 @@ QString keyList(const QSet<QString> &keys)
 
 } // namespace
 
+
 class TstEnglish : public QObject
 {
     Q_OBJECT
@@ -74,21 +109,68 @@ private:
     std::unique_ptr<TestEnv> env;
     std::unique_ptr<ScriptedQuestions> questions;
     std::unique_ptr<MDIForm1> frame;
+    std::unique_ptr<EntryFixtures::Category> category;
+    Emprunteurs::Carnet carnet;
+    QString folder;
     IniFile english{englishFile()};
 
-    // Every window that translates itself when it loads, made as it loads. A new window adds
-    // itself here, and its texts to the English file.
+    // Every window that translates itself, made as it is when it does (on a small category where
+    // it works on one). Two objects may share a section: the context menus of the menu holder and
+    // the export chooser's menu both live in frmPopup. A new window adds itself here, and its texts
+    // to the English file; sourcesCovered() fails until it does.
     using Factory = std::function<std::unique_ptr<QWidget>()>;
     QList<QPair<QString, Factory>> windows()
     {
+        KvlClass *kvl = &category->kvl;
+        const auto made = [](QWidget *w) { return std::unique_ptr<QWidget>(w); };
         return {
             {QStringLiteral("MDIForm1"), [] { return std::make_unique<MDIForm1>(); }},
-            {QStringLiteral("Form1"), [this] { return std::unique_ptr<QWidget>(new Form1(frame.get())); }},
+            {QStringLiteral("Form1"), [this, made] { return made(new Form1(frame.get())); }},
             {QStringLiteral("frmLang"), [] { return std::make_unique<frmLang>(); }},
             {QStringLiteral("frmMsg"), [] { return std::make_unique<frmMsg>(); }},
             {QStringLiteral("About"), [] { return std::make_unique<About>(); }},
             {QStringLiteral("frmTip"), [] { return std::make_unique<frmTip>(); }},
+            {QStringLiteral("frmPopup"), [] { return std::make_unique<frmPopup>(); }},
+            {QStringLiteral("frmPopup"), [] { return std::make_unique<PopupMenus>(); }},
+            {QStringLiteral("frmOptions"), [] { return std::make_unique<frmOptions>(); }},
+            {QStringLiteral("frmDragAndDrop"), [] { return std::make_unique<frmDragAndDrop>(); }},
+            {QStringLiteral("frmAddCategorie2"), [] { return std::make_unique<frmAddCategorie2>(); }},
+            {QStringLiteral("frmEditEntree"), [] { return std::make_unique<frmEditEntree>(); }},
+            {QStringLiteral("frmView"), [] { return std::make_unique<frmView>(); }},
+            {QStringLiteral("frmChangeImage"), [] { return std::make_unique<frmChangeImage>(); }},
+            {QStringLiteral("frmSupprImg"), [] { return std::make_unique<frmSupprImg>(); }},
+            {QStringLiteral("frmPreEnregistre"), [] { return std::make_unique<frmPreEnregistre>(); }},
+            {QStringLiteral("frmEditerColonnes"), [kvl] { return std::make_unique<frmEditerColonnes>(kvl); }},
+            {QStringLiteral("frmFusionner"), [kvl] { return std::make_unique<frmFusionner>(kvl); }},
+            {QStringLiteral("frmSeparerEn2"), [kvl] { return std::make_unique<frmSeparerEn2>(kvl); }},
+            {QStringLiteral("frmDudazidoz"),
+             [kvl] {
+                 auto w = std::make_unique<frmDudazidoz>();
+                 w->setCategorie(kvl);
+                 return w;
+             }},
+            {QStringLiteral("frmStat"),
+             [kvl] {
+                 // Translated as it is shown, before the report fills it.
+                 auto w = std::make_unique<frmStat>();
+                 w->Categorie = kvl;
+                 return w;
+             }},
+            {QStringLiteral("frmPreter"), [] { return std::make_unique<frmPreter>(Paths::korvaloIni()); }},
+            {QStringLiteral("frmSuppDependant"), [] { return std::make_unique<frmSuppDependant>(); }},
+            {QStringLiteral("frmContacts"), [] { return std::make_unique<frmContacts>(Paths::korvaloIni()); }},
+            {QStringLiteral("frmContacts2"), [this] { return std::make_unique<frmContacts2>(carnet); }},
+            {QStringLiteral("frmExport"), [] { return std::make_unique<frmExport>(); }},
+            {QStringLiteral("frmPrint"), [this] { return std::make_unique<frmPrint>(folder); }},
+            {QStringLiteral("frmPrintOptions"), [this] { return std::make_unique<frmPrintOptions>(folder); }},
         };
+    }
+    QStringList sections()
+    {
+        QStringList l;
+        for (const auto &w : windows())
+            if (!l.contains(w.first)) l.append(w.first);
+        return l;
     }
 
 private slots:
@@ -97,12 +179,15 @@ private slots:
         env = std::make_unique<TestEnv>();
         questions = std::make_unique<ScriptedQuestions>();
         setDossierPluginsForTesting(env->newFolder(QStringLiteral("noplugins")));
+        folder = env->newFolder(QStringLiteral("print"));
         // The tip of the day reads its tips as it loads.
         QVERIFY(QFile::copy(QStringLiteral(KVL_BIN_DIR "/astuces.txt"), env->programFolder() + QStringLiteral("astuces.txt")));
         QVERIFY2(QFileInfo(englishFile()).isFile(), "the build copies lang/English.ini beside the program");
         QVERIFY(english.load());
         setFichierLangue(QString());   // the windows are made with their built-in texts
         frame = std::make_unique<MDIForm1>();
+        category = EntryFixtures::make({QStringLiteral("Titre"), QStringLiteral("Prêté")},
+                                       {QStringLiteral("Dune|Paul - 12/03/2005"), QStringLiteral("Alien|")});
     }
     void cleanupTestCase()
     {
@@ -112,6 +197,7 @@ private slots:
 
     void windowKeys_data();
     void windowKeys();
+    void sourcesCovered();
     void everyMessage();
     void noOtherSection();
     void fileEncoding();
@@ -120,24 +206,23 @@ private slots:
 
 void TstEnglish::windowKeys_data()
 {
-    QTest::addColumn<int>("row");
-    const auto list = windows();
-    for (int i = 0; i < list.size(); ++i) QTest::newRow(qPrintable(list[i].first)) << i;
+    QTest::addColumn<QString>("section");
+    for (const QString &s : sections()) QTest::newRow(qPrintable(s)) << s;
 }
 
 // The file's keys for a window are exactly the keys the window looks up, each with a text,
 // less the texts that are data.
 void TstEnglish::windowKeys()
 {
-    QFETCH(int, row);
-    const auto entry = windows().at(row);
-    std::unique_ptr<QWidget> w = entry.second();
-    const QString section = w->objectName();
-    QCOMPARE(section, entry.first);
-
+    QFETCH(QString, section);
     QSet<QString> wanted;
-    for (const QString &k : ClesLangue(w.get()))
-        if (!isData(section, k)) wanted.insert(k);
+    for (const auto &entry : windows()) {
+        if (entry.first != section) continue;
+        std::unique_ptr<QWidget> w = entry.second();
+        QCOMPARE(w->objectName(), section);
+        for (const QString &k : ClesLangue(w.get()))
+            if (!isData(section, k)) wanted.insert(k);
+    }
     QSet<QString> present;
     for (const QString &k : english.keys(section)) present.insert(k);
 
@@ -145,6 +230,33 @@ void TstEnglish::windowKeys()
     QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("missing in [%1]: %2").arg(section, keyList(missing))));
     QVERIFY2(extra.isEmpty(), qPrintable(QStringLiteral("not looked up in [%1]: %2").arg(section, keyList(extra))));
     for (const QString &k : present) QVERIFY2(!english.value(section, k).isEmpty(), qPrintable(section + u'/' + k));
+}
+
+// No window is forgotten: every source file that translates a window is one of the windows above
+// (by its file name, or as listed here when the file is named otherwise).
+void TstEnglish::sourcesCovered()
+{
+    const QHash<QString, QStringList> otherNames = {
+        {QStringLiteral("PopupMenus"), {QStringLiteral("frmPopup")}},
+        {QStringLiteral("EditingDialogs"), {QStringLiteral("frmFusionner"), QStringLiteral("frmSeparerEn2")}},
+        {QStringLiteral("WindowTranslator"), {}},   // the translator itself
+    };
+    const QStringList known = sections();
+    const QRegularExpression call(QStringLiteral("\\bAppliqueLangue\\("));
+    const QDir root(QDir::cleanPath(QStringLiteral(KVL_FIXTURES "/../..")));
+    int files = 0;
+    for (const char *dir : {"app", "core", "windows", "editing", "lending-search", "output"}) {
+        QDirIterator it(root.filePath(dir), {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!QString::fromUtf8(TestFiles::readAll(path)).contains(call)) continue;
+            ++files;
+            const QString stem = QFileInfo(path).completeBaseName();
+            const QStringList names = otherNames.value(stem, {stem});
+            for (const QString &n : names) QVERIFY2(known.contains(n), qPrintable(path + QStringLiteral(" translates ") + n));
+        }
+    }
+    QVERIFY2(files > 20, "the sources were found");
 }
 
 void TstEnglish::everyMessage()
@@ -161,8 +273,7 @@ void TstEnglish::everyMessage()
 
 void TstEnglish::noOtherSection()
 {
-    QStringList known = kOtherSections;
-    for (const auto &w : windows()) known.append(w.first);
+    const QStringList known = kOtherSections + sections();
     for (const QString &s : english.sections()) QVERIFY2(known.contains(s), qPrintable(s));
     QVERIFY(!english.value(QStringLiteral("Traducteur"), QStringLiteral("Nom")).isEmpty());
 }
@@ -183,7 +294,7 @@ void TstEnglish::fileEncoding()
         }
 }
 
-// Chosen as the program's language, the file turns the main window and the messages into English.
+// Chosen as the program's language, the file turns the windows and the messages into English.
 void TstEnglish::appliedAtLoad()
 {
     QDir().mkpath(env->programFolder() + QStringLiteral("lang"));
@@ -196,6 +307,11 @@ void TstEnglish::appliedAtLoad()
     QCOMPARE(Msg(71), QStringLiteral("Open a Category"));
     frmMsg box;
     QCOMPARE(box.btYes->text(), QStringLiteral("Yes"));
+    // A caption made of a message and data keeps its data.
+    frmDudazidoz search;
+    search.setCategorie(&category->kvl);
+    QCOMPARE(search.windowTitle(), QStringLiteral("Search"));
+    QCOMPARE(search.Frame1->title(), QStringLiteral("Search in ") + category->kvl.CheminReel());
     setFichierLangue(QString());
 }
 
