@@ -109,7 +109,11 @@ void writeValue(const QString &section, const QString &key, const QString &value
     QSettings &s = store();
     const QString g = actualGroup(s, section);
     QString k = actualKey(s, g, key);
-    if (k.isEmpty()) k = key;
+    if (k.isEmpty()) {
+        k = key;
+    } else if (s.value(g + u'/' + k).toString() == value) {
+        return;   // nothing changed: the file is not rewritten
+    }
     s.setValue(g + u'/' + k, value);
     s.sync();
 }

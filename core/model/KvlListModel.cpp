@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+#include <sys/mman.h>
+
 #include <unicode/ucol.h>
 
 namespace {
@@ -62,12 +64,16 @@ int countCells(const QByteArray &b, bool wide)
     return int(b.count('\0')) + 1;
 }
 
-bool isLatin1(const QString &s)
+bool isNarrow(const QString &s)
 {
     for (QChar c : s)
-        if (c.unicode() > 0xFF) return false;
+        if (KvlListModel::narrowByte(c.unicode()) < 0) return false;
     return true;
 }
+
+constexpr size_t kHugePage = size_t(2) << 20;
+// Larger blocks would leave more faulted in and unused at the end of a read.
+constexpr size_t kMaxBlock = size_t(16) << 20;
 
 // One entry's place in a sort: the first 16 bytes of its collation key (as two big-endian
 // numbers, so that comparing them compares the bytes), where the whole key lies in the key
@@ -157,6 +163,64 @@ void runParts(size_t parts, F &&f)
 
 } // namespace
 
+// Narrow bytes 0x80 to 0x9F: the Windows-1252 characters, and the five bytes it leaves
+// undefined standing for themselves.
+const char16_t KvlListModel::kNarrowHigh[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+int KvlListModel::narrowExtra(char16_t c)
+{
+    for (int i = 0; i < 32; ++i)
+        if (kNarrowHigh[i] == c) return 0x80 + i;
+    return -1;
+}
+
+// A run of memory mapped for the cells of entries read together: pages come on huge pages
+// where the system allows and are faulted in at once rather than one trap per page.
+struct KvlListModel::Block
+{
+    char *data = nullptr;
+    size_t size = 0;
+    size_t used = 0;
+    explicit Block(size_t want)
+    {
+        size = (want + kHugePage - 1) & ~(kHugePage - 1);
+        // Mapped a huge page larger, then cut to a huge-page boundary.
+        const size_t span = size + kHugePage;
+        void *p = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        char *raw = static_cast<char *>(p);
+        char *aligned = reinterpret_cast<char *>((reinterpret_cast<quintptr>(raw) + kHugePage - 1) & ~quintptr(kHugePage - 1));
+        if (aligned > raw) ::munmap(raw, size_t(aligned - raw));
+        const size_t tail = size_t(raw + span - (aligned + size));
+        if (tail) ::munmap(aligned + size, tail);
+        data = aligned;
+#ifdef MADV_HUGEPAGE
+        ::madvise(data, size, MADV_HUGEPAGE);
+#endif
+#ifdef MADV_POPULATE_WRITE
+        ::madvise(data, size, MADV_POPULATE_WRITE);
+#endif
+    }
+    ~Block()
+    {
+        if (data) ::munmap(data, size);
+    }
+    Block(const Block &) = delete;
+    Block &operator=(const Block &) = delete;
+    // Gives back the pages past the used part.
+    void trim()
+    {
+        const size_t keep = (used + 4095) & ~size_t(4095);
+        if (keep < size) {
+            ::munmap(data + keep, size - keep);
+            size = keep;
+        }
+    }
+};
+
 KvlListModel::KvlListModel(QObject *parent) : QObject(parent) {}
 KvlListModel::~KvlListModel() = default;
 
@@ -169,14 +233,14 @@ void KvlListModel::storeCells(Entry &e, const QStringList &cs)
     qsizetype total = cs.isEmpty() ? 0 : cs.size() - 1;
     for (const QString &v : cs) {
         total += v.size();
-        if (narrow && !isLatin1(v)) narrow = false;
+        if (narrow && !isNarrow(v)) narrow = false;
     }
     QByteArray b(narrow ? total : total * 2, Qt::Uninitialized);
     if (narrow) {
         char *out = b.data();
         for (qsizetype i = 0; i < cs.size(); ++i) {
             if (i) *out++ = '\0';
-            for (QChar c : cs[i]) *out++ = c.isNull() ? ' ' : char(c.unicode());
+            for (QChar c : cs[i]) *out++ = c.isNull() ? ' ' : char(narrowByte(c.unicode()));
         }
     } else {
         auto *out = reinterpret_cast<char16_t *>(b.data());
@@ -187,6 +251,7 @@ void KvlListModel::storeCells(Entry &e, const QStringList &cs)
     }
     e.cells = std::move(b);
     e.wide = !narrow;
+    e.borrowed = false;
 }
 
 QStringList KvlListModel::cellsOf(const Entry &e)
@@ -203,7 +268,10 @@ QString KvlListModel::cellOf(const Entry &e, int col)
     qsizetype s, l;
     if (col < 0 || !locate(e.cells, e.wide, col, &s, &l)) return QString(QLatin1String(""));
     if (e.wide) return QString(reinterpret_cast<const QChar *>(e.cells.constData()) + s, l);
-    return QString::fromLatin1(e.cells.constData() + s, l);
+    QString out = QString::fromLatin1(e.cells.constData() + s, l);
+    for (QChar &c : out)
+        if ((c.unicode() & 0xFFE0) == 0x80) c = QChar(narrowChar(quint8(c.unicode())));
+    return out;
 }
 
 // ---------------------------------------------------------------- columns
@@ -566,6 +634,7 @@ void KvlListModel::clearEntries()
     if (!m_bulk) emit aboutToReset();
     m_entries.clear();
     m_entries.shrink_to_fit();
+    m_blocks.clear();
     m_selectedCount = 0;
     m_current = 0;
     m_numIndex.clear();
@@ -751,7 +820,7 @@ void KvlListModel::sortBy(int col0, int order)
             } else if (l > 0) {
                 latin.resize(size_t(l));
                 const char *src = e.cells.constData() + s;
-                for (qsizetype k = 0; k < l; ++k) latin[size_t(k)] = char16_t(uchar(src[k]));
+                for (qsizetype k = 0; k < l; ++k) latin[size_t(k)] = narrowChar(quint8(src[k]));
                 text = latin.data();
             }
             recs[i] = textOrder.append(text, l, keys, quint32(i));
@@ -863,9 +932,37 @@ void KvlListModel::appendCopy(const KvlListModel &from, int pos, int cells, cons
     qsizetype s = 0, l = 0;
     e.wide = src.wide;
     if (cells > 0 && locate(src.cells, src.wide, cells - 1, &s, &l) && (s + l) * (src.wide ? 2 : 1) < src.cells.size())
-        e.cells = src.cells.left((s + l) * (src.wide ? 2 : 1));
+        e.cells = QByteArray(src.cells.constData(), (s + l) * (src.wide ? 2 : 1));
+    else if (src.borrowed)
+        e.cells = QByteArray(src.cells.constData(), src.cells.size());   // the other list's block may go first
     else
         e.cells = src.cells;
+    e.tag = tag;
+    e.icon = icon;
+    insertEntry(count() + 1, std::move(e));
+}
+
+void KvlListModel::appendPacked(QByteArrayView packed, bool wide, const QString &key, const QString &tag,
+                                KvlIcon icon)
+{
+    Entry e;
+    storeKey(e, key);
+    if (lookup(e) != 0) duplicateKey();
+    const size_t need = size_t(packed.size()) + 1;   // a wide block stays aligned on 2 bytes
+    if (m_blocks.empty() || m_blocks.back()->size - m_blocks.back()->used < need) {
+        if (!m_blocks.empty()) m_blocks.back()->trim();
+        // Blocks grow with the list: few of them for a large read, little unused for a small one.
+        const size_t previous = m_blocks.empty() ? 0 : m_blocks.back()->size;
+        m_blocks.push_back(std::make_unique<Block>(std::max({need, std::min(previous * 2, kMaxBlock), kHugePage})));
+    }
+    Block &b = *m_blocks.back();
+    b.used = (b.used + 1) & ~size_t(1);
+    char *d = b.data + b.used;
+    if (!packed.isEmpty()) memcpy(d, packed.data(), size_t(packed.size()));
+    b.used += size_t(packed.size());
+    e.cells = QByteArray::fromRawData(d, packed.size());
+    e.wide = wide;
+    e.borrowed = true;
     e.tag = tag;
     e.icon = icon;
     insertEntry(count() + 1, std::move(e));
@@ -874,5 +971,8 @@ void KvlListModel::appendCopy(const KvlListModel &from, int pos, int cells, cons
 void KvlListModel::endBulk()
 {
     if (m_bulk == 0) return;
-    if (--m_bulk == 0) emit resetDone();
+    if (--m_bulk == 0) {
+        if (!m_blocks.empty()) m_blocks.back()->trim();
+        emit resetDone();
+    }
 }
