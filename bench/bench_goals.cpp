@@ -305,8 +305,10 @@ int main(int argc, char **argv)
         g_root = QFileInfo(QString::fromLocal8Bit(argv[3])).absolutePath();
         return child(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     }
+    // KVL_BENCH_ROOT keeps the generated categories in that folder, for profiling a child.
     QTemporaryDir root;
-    g_root = root.path();
+    g_root = qEnvironmentVariableIsSet("KVL_BENCH_ROOT") ? qEnvironmentVariable("KVL_BENCH_ROOT") : root.path();
+    QDir().mkpath(g_root);
     childProfile(g_root + QStringLiteral("/setup"));
     {
         // The empty category: the same columns, no entry.

@@ -107,6 +107,9 @@ QString readValue(const QString &section, const QString &key, const QString &def
 void writeValue(const QString &section, const QString &key, const QString &value)
 {
     QSettings &s = store();
+    // Takes in changes made to the file meanwhile (a look at its size and date when there are
+    // none), so that the comparison below is with what the file holds.
+    s.sync();
     const QString g = actualGroup(s, section);
     QString k = actualKey(s, g, key);
     if (k.isEmpty()) {
