@@ -123,6 +123,13 @@ public:
     TextOrder &operator=(const TextOrder &) = delete;
     bool valid() const { return m_coll != nullptr; }
 
+    // <0, 0 or >0 as a sorts before, with or after b.
+    int compare(const std::u16string &a, const std::u16string &b) const
+    {
+        return int(ucol_strcoll(m_coll, reinterpret_cast<const UChar *>(a.data()), int32_t(a.size()),
+                                reinterpret_cast<const UChar *>(b.data()), int32_t(b.size())));
+    }
+
     // Appends the key of a text to the arena and returns its record.
     SortRecord append(const char16_t *text, qsizetype len, std::vector<quint8> &arena, quint32 index)
     {
@@ -696,12 +703,21 @@ QStringList KvlListModel::cells(int pos) const
 
 QString KvlListModel::tag(int pos) const
 {
-    return entryAt(pos).tag;
+    const Entry &e = entryAt(pos);
+    return e.tag ? *e.tag : QString();
+}
+
+// Few entries have a picture: the others keep no string for it.
+void KvlListModel::storeTag(Entry &e, const QString &tag)
+{
+    if (tag.isEmpty()) e.tag.reset();
+    else if (e.tag) *e.tag = tag;
+    else e.tag = std::make_unique<QString>(tag);
 }
 
 void KvlListModel::setTag(int pos, const QString &tag)
 {
-    entryAt(pos).tag = tag;
+    storeTag(entryAt(pos), tag);
     if (!m_bulk) emit entryChanged(pos);
 }
 
@@ -745,7 +761,7 @@ KvlIcon KvlListModel::pictureIcon(const QString &folder, const QString &tag)
 
 void KvlListModel::applyPictureRule(int pos, const QString &folder)
 {
-    setSmallIcon(pos, pictureIcon(folder, entryAt(pos).tag));
+    setSmallIcon(pos, pictureIcon(folder, tag(pos)));
 }
 
 int KvlListModel::positionOfEntryId(quint64 id) const
@@ -789,6 +805,20 @@ void KvlListModel::setCurrent(int pos)
     m_current = (pos >= 1 && pos <= count()) ? pos : 0;
 }
 
+// The text of a cell in UTF-16, empty when the entry has no such cell.
+void KvlListModel::cellText(const Entry &e, int col0, std::u16string &out)
+{
+    qsizetype s = 0, l = 0;
+    if (!locate(e.cells, e.wide, col0, &s, &l)) l = 0;
+    out.resize(size_t(l));
+    if (e.wide) {
+        std::copy_n(reinterpret_cast<const char16_t *>(e.cells.constData()) + s, l, out.data());
+    } else {
+        const char *src = e.cells.constData() + s;
+        for (qsizetype k = 0; k < l; ++k) out[size_t(k)] = narrowChar(quint8(src[k]));
+    }
+}
+
 void KvlListModel::sortBy(int col0, int order)
 {
     const size_t n = m_entries.size();
@@ -797,6 +827,26 @@ void KvlListModel::sortBy(int col0, int order)
     // read the entries and write their own slices; the list changes afterwards, here.
     const size_t parts = n < 20000 ? 1 : size_t(qBound(1u, std::thread::hardware_concurrency(), 4u));
     const size_t chunk = (n + parts - 1) / parts;
+    // A list already in order (a file as it was saved) stays as it is: a stable sort would not
+    // move anything, and comparing neighbours costs far less than making every key.
+    std::atomic<bool> ordered{true};
+    runParts(parts, [&](size_t part) {
+        TextOrder textOrder;
+        const size_t first = part * chunk, last = std::min(n, first + chunk + 1);   // and the next part's first
+        std::u16string a, b;
+        if (!textOrder.valid() || first >= last) {
+            if (!textOrder.valid()) ordered = false;
+            return;
+        }
+        cellText(m_entries[first], col0, a);
+        for (size_t i = first + 1; i < last && ordered; ++i) {
+            cellText(m_entries[i], col0, b);
+            const int c = textOrder.compare(a, b);
+            if (order == 1 ? c < 0 : c > 0) ordered = false;
+            a.swap(b);
+        }
+    });
+    if (ordered) return;
     std::vector<SortRecord> recs(n);
     std::vector<std::vector<quint8>> arenas(parts);
     std::atomic<bool> valid{true};
@@ -809,21 +859,10 @@ void KvlListModel::sortBy(int col0, int order)
         std::vector<quint8> &keys = arenas[part];
         const size_t first = part * chunk, last = std::min(n, first + chunk);
         keys.reserve((last - first) * 32);
-        std::u16string latin;
+        std::u16string text;
         for (size_t i = first; i < last; ++i) {
-            const Entry &e = m_entries[i];
-            qsizetype s = 0, l = 0;
-            if (!locate(e.cells, e.wide, col0, &s, &l)) l = 0;
-            const char16_t *text = u"";
-            if (e.wide) {
-                text = reinterpret_cast<const char16_t *>(e.cells.constData()) + s;
-            } else if (l > 0) {
-                latin.resize(size_t(l));
-                const char *src = e.cells.constData() + s;
-                for (qsizetype k = 0; k < l; ++k) latin[size_t(k)] = narrowChar(quint8(src[k]));
-                text = latin.data();
-            }
-            recs[i] = textOrder.append(text, l, keys, quint32(i));
+            cellText(m_entries[i], col0, text);
+            recs[i] = textOrder.append(text.data(), qsizetype(text.size()), keys, quint32(i));
         }
     });
     if (!valid) return;
@@ -917,7 +956,7 @@ void KvlListModel::appendRaw(const QStringList &cs, const QString &key, const QS
     storeKey(e, key);
     if (lookup(e) != 0) duplicateKey();
     storeCells(e, cs.isEmpty() ? QStringList{QString()} : cs);
-    e.tag = tag;
+    storeTag(e, tag);
     e.icon = icon;
     insertEntry(count() + 1, std::move(e));
 }
@@ -937,7 +976,7 @@ void KvlListModel::appendCopy(const KvlListModel &from, int pos, int cells, cons
         e.cells = QByteArray(src.cells.constData(), src.cells.size());   // the other list's block may go first
     else
         e.cells = src.cells;
-    e.tag = tag;
+    storeTag(e, tag);
     e.icon = icon;
     insertEntry(count() + 1, std::move(e));
 }
@@ -963,7 +1002,7 @@ void KvlListModel::appendPacked(QByteArrayView packed, bool wide, const QString 
     e.cells = QByteArray::fromRawData(d, packed.size());
     e.wide = wide;
     e.borrowed = true;
-    e.tag = tag;
+    storeTag(e, tag);
     e.icon = icon;
     insertEntry(count() + 1, std::move(e));
 }

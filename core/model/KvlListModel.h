@@ -219,15 +219,16 @@ private:
     struct Entry
     {
         QByteArray cells;                  // cells separated by NUL, Latin-1 or UTF-16 (wide)
-        QString tag;
+        std::unique_ptr<QString> tag;      // none when empty
         std::unique_ptr<QString> otherKey; // a key not of the form k<n>/z<n>
         quint64 id = 0;                    // see entryId()
         qint32 keyNum = 0;
         char keyKind = 0;                  // 0 none, 'k', 'z', 'o' other
         KvlIcon icon = KvlIcon::None;
-        bool selected = false;
-        bool wide = false;
-        bool borrowed = false;             // cells point into the list's shared blocks
+        // Bits, so that an entry takes 56 bytes: a million of them are a list's main cost.
+        bool selected : 1 = false;
+        bool wide : 1 = false;
+        bool borrowed : 1 = false;         // cells point into the list's shared blocks
     };
     static const char16_t kNarrowHigh[32];
     static int narrowExtra(char16_t c);
@@ -263,8 +264,10 @@ private:
     static QString keyOf(const Entry &e);
     static void storeKey(Entry &e, const QString &key);
     static void storeCells(Entry &e, const QStringList &cells);
+    static void storeTag(Entry &e, const QString &tag);
     static QStringList cellsOf(const Entry &e);
     static QString cellOf(const Entry &e, int col);
+    static void cellText(const Entry &e, int col0, std::u16string &out);
     static bool canonical(const Entry &e, int pos) { return e.keyKind == 'k' && e.keyNum == pos; }
     void indexKey(const Entry &e, int pos) const;
     void unindexKey(const Entry &e, int pos);
