@@ -52,6 +52,9 @@ QString categoryFile(int entries)
     KvlClass cat;
     cat.setMyLV(&lv);
     BenchGen::fillCategory(lv, entries, 10, true);
+    // In its sort order, as the program saves a category (it reads every table sorted).
+    lv.Sorted = true;
+    lv.applySort();
     const QString work = g_root + QStringLiteral("/gen%1/").arg(entries);
     QDir().mkpath(work);
     cat.setTmpFolder(work);
@@ -262,34 +265,34 @@ double median(const std::string &key, int entries)
     return v[v.size() / 2];
 }
 
-void goal(const char *name, int entries, double value, double bound, const char *unit)
+// One goal: the value, what it is measured against (a floor, or the bound itself when the goal
+// is a plain figure), their ratio and the ratio allowed.
+void goal(const char *name, int entries, double value, double reference, double allowed, const char *unit)
 {
-    if (value < 0 || bound <= 0) {
-        std::printf("%-34s %9d %12s\n", name, entries, "not measured");
+    if (value < 0 || reference <= 0) {
+        std::printf("%-36s %9d %14s\n", name, entries, "not measured");
         return;
     }
-    std::printf("%-34s %9d %10.3f %-3s %10.3f %-3s %7.2f %s\n", name, entries, value, unit, bound, unit, value / bound,
-                value <= bound ? "met" : "MISSED");
+    const double ratio = value / reference;
+    std::printf("%-36s %9d %10.3f %-3s %10.3f %-3s %7.2f %7.2f  %s\n", name, entries, value, unit, reference, unit,
+                ratio, allowed, ratio <= allowed ? "met" : "MISSED");
 }
 
 void printGoals()
 {
-    std::printf("\nGoals (medians of fresh processes; ratio = value / bound)\n");
-    std::printf("%-34s %9s %14s %14s %7s\n", "goal", "entries", "value", "bound", "ratio");
-    goal("launch -> shown, empty category", 0, median("launch", 0), 0.15, "s");
+    std::printf("\nGoals: medians of fresh processes; ratio = value / reference, met when <= allowed\n");
+    std::printf("%-36s %9s %14s %14s %7s %7s\n", "goal", "entries", "value", "reference", "ratio", "allowed");
+    goal("launch -> shown, empty category", 0, median("launch", 0), 0.15, 1, "s");
     for (int n : {100000, 1000000}) {
-        const double floorOpen = median("floor_open", n), floorSave = median("floor_save", n);
-        goal("open (bound: 2 x bare inflate)", n, median("open", n), 2 * floorOpen, "s");
-        goal("launch -> shown", n, median("launch", n), n == 100000 ? 0.3 : 2.0, "s");
-        goal("save (bound: 1.2 x bare deflate)", n, median("save", n), 1.2 * floorSave, "s");
-        if (n == 100000) goal("peak memory, open + save", n, median("peak", n), 100, "MiB");
-        else std::printf("%-34s %9d %10.3f MiB (no bound)\n", "peak memory, open + save", n, median("peak", n));
-        const double table = median("table", n);
-        if (n == 1000000) goal("model resident (1.5 x table)", n, median("model", n), 1.5 * table, "MiB");
-        else std::printf("%-34s %9d %10.3f MiB (table %.3f MiB)\n", "model resident", n, median("model", n), table);
-        goal("sort by a text column", n, median("sort", n), 0.5, "s");
-        goal("select all", n, median("select", n), 0.010, "s");
-        goal("close the window", n, median("close", n), 0.2, "s");
+        goal("open / bare inflate", n, median("open", n), median("floor_open", n), 2.0, "s");
+        goal("launch -> shown", n, median("launch", n), n == 100000 ? 0.3 : 2.0, 1, "s");
+        goal("save / bare deflate (level 5)", n, median("save", n), median("floor_save", n), 1.2, "s");
+        if (n == 100000) goal("peak memory, open + save", n, median("peak", n), 100, 1, "MiB");
+        else goal("peak memory, open + save (no bound)", n, median("peak", n), median("peak", n), 1, "MiB");
+        goal("model resident / table size", n, median("model", n), median("table", n), 1.5, "MiB");
+        goal("sort by a text column", n, median("sort", n), 0.5, 1, "s");
+        goal("select all", n, median("select", n), 0.010, 1, "s");
+        goal("close the window", n, median("close", n), 0.2, 1, "s");
     }
 }
 

@@ -106,9 +106,13 @@ KvlListModel &sharedList(int entries, bool repeating)
 
 double peakRssMiB()
 {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_maxrss) / 1024.0;
+    // The high-water mark of this process image (getrusage would give the parent's when it was
+    // larger, since it survives exec).
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return double(line.mid(6).trimmed().split(' ').value(0).toLongLong()) / 1024.0;
+    return 0;
 }
 
 double rssMiB()

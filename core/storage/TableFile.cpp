@@ -502,9 +502,10 @@ void readEntries(KvlListModel *lv, const TableBytes &t, LineCursor &cur, int n, 
         }
         // "k" + n without a temporary string per entry
         char digits[24];
-        const int len = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(pos));
+        char *d = digits + sizeof digits;
+        for (qint64 v = pos; v; v /= 10) *--d = char('0' + v % 10);
         key.resize(1);
-        key.append(QLatin1StringView(digits, len));
+        key.append(QLatin1StringView(d, digits + sizeof digits - d));
         // Cells go straight into the list's narrow form; an entry holding a character beyond it
         // goes through the decoded cells.
         packed.clear();
