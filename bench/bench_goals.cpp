@@ -162,28 +162,27 @@ void record(benchmark::State &state, const std::map<std::string, double> &fields
     state.SetIterationTime(fields.at(timeKey));
 }
 
-void BM_InflateFloor(benchmark::State &state)
+// A floor measured by a child: its time kept under `key`, its memory not (that is the program's).
+void floorRun(benchmark::State &state, const QString &op, const char *key)
 {
     const QString file = categoryFile(int(state.range(0)));
     for (auto _ : state) {
-        auto f = runChild(QStringLiteral("inflate"), file);
-        if (!f.empty()) f["floor_open"] = f["t"];
+        auto f = runChild(op, file);
+        if (!f.empty()) f[key] = f["t"];
         f.erase("t");
         f.erase("peak");
-        record(state, f, "floor_open");
+        record(state, f, key);
     }
+}
+
+void BM_InflateFloor(benchmark::State &state)
+{
+    floorRun(state, QStringLiteral("inflate"), "floor_open");
 }
 
 void BM_DeflateFloor(benchmark::State &state)
 {
-    const QString file = categoryFile(int(state.range(0)));
-    for (auto _ : state) {
-        auto f = runChild(QStringLiteral("deflate"), file);
-        if (!f.empty()) f["floor_save"] = f["t"];
-        f.erase("t");
-        f.erase("peak");
-        record(state, f, "floor_save");
-    }
+    floorRun(state, QStringLiteral("deflate"), "floor_save");
 }
 
 void BM_OpenSave(benchmark::State &state)
