@@ -11,6 +11,10 @@
 using Op = std::function<void(KvlListModel &)>;
 Q_DECLARE_METATYPE(Op)
 
+namespace {
+QStringList texts(const KvlListModel &lv, int col = 0);
+}
+
 class TestListModel : public QObject
 {
     Q_OBJECT
@@ -25,6 +29,9 @@ private slots:
     void cells_data();
     void cells();
     void columnsShiftCells();
+    void packedCellsOutliveTheirBlock();
+    void orderedCheckSeesEveryNeighbour_data();
+    void orderedCheckSeesEveryNeighbour();
     void selectionCount();
     void signalsForViews();
     void sortKeepsKeysAndSelection();
@@ -184,6 +191,9 @@ void TestListModel::cells_data()
     QTest::newRow("plain") << "Abbey Road" << "Abbey Road";
     QTest::newRow("accented") << "Prêté à Zoé" << "Prêté à Zoé";
     QTest::newRow("outside Latin-1") << "œuvre – 5 €" << "œuvre – 5 €";
+    QTest::newRow("Windows-1252 punctuation") << "“Œdipe” ‰ Ÿ…" << "“Œdipe” ‰ Ÿ…";
+    QTest::newRow("C1 controls") << QString::fromUtf16(u"a\u0081\u0080\u009F") << QString::fromUtf16(u"a\u0081\u0080\u009F");
+    QTest::newRow("mixed with another script") << "œ日" << "œ日";
     QTest::newRow("other script") << "日本語" << "日本語";
     QTest::newRow("empty") << "" << "";
     QTest::newRow("NUL") << QString("a") + QChar(0) + "b" << "a b";
@@ -208,6 +218,80 @@ void TestListModel::cells()
     lv.setCells(1, {"a", value, "c"});
     QCOMPARE(lv.cells(1), (QStringList{"a", expected, "c"}));
     QCOMPARE(lv.cellCount(1), 3);
+    // The views handed to writers and searches read the same texts.
+    QStringList seen;
+    lv.forEachCell(1, [&](int, auto cell) { seen << cell.toString(); });
+    QCOMPARE(seen, (QStringList{"a", expected, "c"}));
+}
+
+// Entries packed by a reader point into the list's blocks: a copy into another list, and every
+// change, must hold its own bytes.
+void TestListModel::packedCellsOutliveTheirBlock()
+{
+    KvlListModel copy;
+    fixture(copy, 0, 3);
+    {
+        KvlListModel read;
+        fixture(read, 0, 3);
+        read.beginBulk(3);
+        read.appendPacked(QByteArrayView("Abbey\0\x9Cuvre\0x", 13), false, "k1", "a.jpg", KvlIcon::IcoError);
+        const QString wide = QStringLiteral("日\0本");
+        read.appendPacked(QByteArrayView(reinterpret_cast<const char *>(wide.utf16()), wide.size() * 2), true, "k2",
+                          QString(), KvlIcon::NoIco);
+        read.endBulk();
+        QCOMPARE(read.cells(1), (QStringList{"Abbey", "œuvre", "x"}));
+        QCOMPARE(read.cells(2), (QStringList{"日", "本"}));
+        QCOMPARE(read.tag(1), QStringLiteral("a.jpg"));
+        copy.beginBulk();
+        copy.appendCopy(read, 1, 3, "k1", read.tag(1), KvlIcon::IcoError);
+        copy.appendCopy(read, 1, 1, "k2", QString(), KvlIcon::NoIco);
+        copy.appendCopy(read, 2, 2, "k3", QString(), KvlIcon::NoIco);
+        copy.endBulk();
+        read.setCell(1, 1, "Ode");
+        read.addColumn(1, QString(), "first");
+        QCOMPARE(read.cells(1), (QStringList{"", "Abbey", "Ode", "x"}));
+        QCOMPARE(read.cells(2), (QStringList{"", "日", "本"}));
+        read.clearEntries();
+    }
+    // The source list and its blocks are gone.
+    QCOMPARE(copy.cells(1), (QStringList{"Abbey", "œuvre", "x"}));
+    QCOMPARE(copy.cells(2), (QStringList{"Abbey"}));
+    QCOMPARE(copy.cells(3), (QStringList{"日", "本"}));
+    QCOMPARE(copy.tag(1), QStringLiteral("a.jpg"));
+}
+
+// A list in order is left as it is, found by comparing neighbours on a few threads: one pair out
+// of order where those threads' ranges meet must still be sorted.
+void TestListModel::orderedCheckSeesEveryNeighbour_data()
+{
+    QTest::addColumn<int>("swapAt");   // 0-based first entry of the swapped pair
+    QTest::addColumn<int>("order");
+    QTest::newRow("none") << -1 << 0;
+    QTest::newRow("two ranges meet") << 19999 << 0;
+    QTest::newRow("three ranges meet") << 13333 << 0;
+    QTest::newRow("four ranges meet") << 9999 << 0;
+    QTest::newRow("last pair") << 39998 << 0;
+    QTest::newRow("descending, two ranges meet") << 19999 << 1;
+}
+
+void TestListModel::orderedCheckSeesEveryNeighbour()
+{
+    QFETCH(int, swapAt);
+    QFETCH(int, order);
+    const int n = 40000;
+    QStringList values;
+    for (int i = 0; i < n; ++i) values << QStringLiteral("v%1").arg(order == 0 ? i : n - 1 - i, 6, 10, QChar(u'0'));
+    const QStringList expected = values;
+    if (swapAt >= 0) values.swapItemsAt(swapAt, swapAt + 1);
+    KvlListModel lv;
+    fixture(lv, 0, 1);
+    lv.beginBulk(n);
+    for (const QString &v : values) lv.appendRaw({v}, QString(), QString(), KvlIcon::NoIco);
+    lv.endBulk();
+    QSignalSpy resets(&lv, &KvlListModel::resetDone);
+    lv.sortBy(0, order);
+    QCOMPARE(texts(lv), expected);
+    QCOMPARE(resets.size(), swapAt >= 0 ? 1 : 0);
 }
 
 void TestListModel::columnsShiftCells()
@@ -323,7 +407,7 @@ void TestListModel::sortKeepsKeysAndSelection()
 
 namespace {
 
-QStringList texts(const KvlListModel &lv, int col = 0)
+QStringList texts(const KvlListModel &lv, int col)
 {
     QStringList out;
     for (int i = 1; i <= lv.count(); ++i) out << lv.cell(i, col);
@@ -343,6 +427,9 @@ void TestListModel::sortOrder_data()
     QTest::newRow("ascending") << v << 0 << QStringList{"", "a", "A", "b", "B", "ete", "Été", "été", "z"};
     QTest::newRow("descending") << v << 1 << QStringList{"z", "Été", "été", "ete", "b", "B", "a", "A", ""};
     QTest::newRow("numbers as text") << QStringList{"10", "9", "100", "1"} << 0 << QStringList{"1", "10", "100", "9"};
+    // Kept in one byte or in two, "œ" sorts as "oe".
+    QTest::newRow("Windows-1252 letters") << QStringList{"pomme", "œuvre", "Œil", "ode", "œuvre 日"} << 0
+                                          << QStringList{"ode", "Œil", "œuvre", "œuvre 日", "pomme"};
     QStringList many, sorted;
     for (int i = 0; i < 30000; ++i) many << QStringLiteral("v%1").arg((i * 7919) % 30000, 5, 10, QLatin1Char('0'));
     sorted = many;

@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 class TestOptions : public QObject
 {
     Q_OBJECT
@@ -20,6 +22,7 @@ private slots:
     void numbersUnderFrenchLocale_data();
     void numbersUnderFrenchLocale();
     void otherSection();
+    void unchangedValueNotRewritten();
 
 private:
     std::unique_ptr<TestEnv> env;
@@ -106,6 +109,29 @@ void TestOptions::otherSection()
     Options::reopen();
     QCOMPARE(Options::readValue("hwndinstance", "HWND"), QStringLiteral("42"));
     QCOMPARE(LireOption("Hwnd"), QStringLiteral("7"));
+}
+
+// Writing the value a setting already has leaves the file alone (the file is replaced on every
+// real write, so its inode tells); a file removed meanwhile is written again, never trusted
+// from memory.
+void TestOptions::unchangedValueNotRewritten()
+{
+    const auto inode = [&] {
+        struct stat st{};
+        return ::stat(QFile::encodeName(env->settingsFile()).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    EcrireOption("AffImg", "1");
+    const ino_t first = inode();
+    QVERIFY(first != 0);
+    EcrireOption("affimg", "1");
+    QCOMPARE(inode(), first);
+    EcrireOption("AffImg", "0");
+    QVERIFY(inode() != first);
+
+    QVERIFY(QFile::remove(env->settingsFile()));
+    EcrireOption("AffImg", "0");
+    Options::reopen();
+    QCOMPARE(LireOption("AffImg", "absent"), QStringLiteral("0"));
 }
 
 QTEST_MAIN(TestOptions)

@@ -64,6 +64,8 @@ private slots:
     void encodingAndLineEnds_data();
     void encodingAndLineEnds();
     void mixedLineEnds();
+    void largeTableInPieces_data();
+    void largeTableInPieces();
     void hugeWidthsClamped_data();
     void hugeWidthsClamped();
     void entriesReservedForLinesPresent();
@@ -309,6 +311,8 @@ void TestTableFile::encodingAndLineEnds_data()
     QTest::newRow("Windows-1252, CR LF") << QByteArray("\r\n") << QByteArray("Pr\xEAt\xE9") << "Prêté";
     QTest::newRow("UTF-8, LF") << QByteArray("\n") << QByteArray("Pr\xC3\xAAt\xC3\xA9") << "Prêté";
     QTest::newRow("UTF-8 with a BOM, CR") << QByteArray("\r") << QByteArray("\xE2\x82\xAC") << "€";
+    QTest::newRow("Windows-1252 beyond Latin-1") << QByteArray("\r\n") << QByteArray("\x8C\x9Cuvre \x80\x92") << "Œœuvre €’";
+    QTest::newRow("UTF-8 beyond Windows-1252") << QByteArray("\r\n") << QByteArray("\xC5\x93 \xE6\x97\xA5") << "œ 日";
     // Not valid UTF-8 as a whole (an overlong sequence): every byte is Windows-1252.
     QTest::newRow("invalid UTF-8") << QByteArray("\r\n") << QByteArray("\xC3\xA9\xC0\xAF") << "Ã©À¯";
 }
@@ -329,6 +333,67 @@ void TestTableFile::encodingAndLineEnds()
     QVERIFY(m_q->asked.isEmpty());
     QCOMPARE(m_lv->column(1).Text, expected);
     QCOMPARE(m_lv->cells(1), (QStringList{expected, "x"}));
+}
+
+// A large list is written in pieces side by side and read straight into its blocks: the bytes
+// are those of one line after the other, in Windows-1252, or all in UTF-8 when a single
+// character anywhere (here in the last entry) does not fit.
+void TestTableFile::largeTableInPieces_data()
+{
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<QByteArray>("lastBytes");
+    QTest::addColumn<bool>("utf8");
+    QTest::newRow("Windows-1252") << QStringLiteral("zz Œuvre") << QByteArray("zz \x8Cuvre") << false;
+    QTest::newRow("one character beyond") << QStringLiteral("日") << QByteArray("\xE6\x97\xA5") << true;
+}
+
+void TestTableFile::largeTableInPieces()
+{
+    QFETCH(QString, last);
+    QFETCH(QByteArray, lastBytes);
+    QFETCH(bool, utf8);
+    const int n = 50000;
+    KvlListModel &lv = *m_lv;
+    lv.addColumn(0, QString(), QStringLiteral("Titre"), 1440);
+    lv.addColumn(0, QString(), QStringLiteral("Prêté"), 600);
+    QByteArray expected("[FileInfo]\r\nType=KVL FILE\r\nVersion=2\r\n\r\n[ListView]\r\nGridLines=0\r\nSorted=1\r\n"
+                        "SortKey=0\r\nSortOrder=0\r\nView=3\r\n\r\n[ColumHeaders]\r\nCount=2\r\n"
+                        "Colum1=Titre|1440|\r\nColum2=Pr\xEAt\xE9|600|\r\nDependant=0\r\n\r\n[ListItems]\r\nCount=50000\r\n");
+    if (utf8) expected.replace("Pr\xEAt\xE9", "Pr\xC3\xAAt\xC3\xA9");
+    lv.beginBulk(n);
+    for (int i = 1; i <= n; ++i) {
+        const QString title = i == n ? last : QStringLiteral("t%1 œ").arg(i, 5, 10, QChar(u'0'));
+        lv.appendRaw({title, QString()}, QStringLiteral("k%1").arg(i), i % 1000 ? QString() : QStringLiteral("p.jpg"),
+                     KvlIcon::NoIco);
+        expected += "It" + QByteArray::number(i) + '='
+                    + (i == n ? lastBytes : QStringLiteral("t%1 ").arg(i, 5, 10, QChar(u'0')).toLatin1() + (utf8 ? "\xC5\x93" : "\x9C"))
+                    + "||" + (i % 1000 ? "" : "p.jpg") + "\r\n";
+    }
+    lv.endBulk();
+    m_cat->setCheminReel(m_dir + QStringLiteral("big.kvl"));
+    QVERIFY(SauverFormat2(m_cat.get()));
+    QCOMPARE(readAll(m_work + "Korvalo.kvl"), expected);
+    QCOMPARE(TableFileBytes(lv, 0, QStringLiteral("2")), expected);
+    // Saved again, the working copy is replaced while the archive is written. Every entry sorts
+    // where it was: the list reads back in the same order.
+    QVERIFY(SauverFormat2(m_cat.get()));
+
+    KvlListModel back;
+    KvlClass cat2;
+    cat2.setMyLV(&back);
+    cat2.setTmpFolder(m_env->newFolder(QStringLiteral("big-open%1").arg(utf8)));
+    ccZip zip;
+    zip.Init(m_dir + QStringLiteral("big.kvl"));
+    int r = -1;
+    zip.Decompress(cat2.TmpFolder(), QString(), &r);
+    QCOMPARE(r, 0);
+    QCOMPARE(readAll(cat2.TmpFolder() + "Korvalo.kvl"), expected);
+    ChargerCategorie(&cat2);
+    QCOMPARE(back.count(), n);
+    QCOMPARE(back.cells(1), (QStringList{"t00001 œ", ""}));
+    QCOMPARE(back.text(n), last);
+    QCOMPARE(back.tag(1000), QStringLiteral("p.jpg"));
+    QCOMPARE(TableFileBytes(back, 0, QStringLiteral("2")), expected);
 }
 
 void TestTableFile::mixedLineEnds()

@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <cmath>
+#include <cstdio>
+#include <unistd.h>
 #include <vector>
 
 // ---------------------------------------------------------------- adapter
@@ -310,6 +312,17 @@ void CategoryListView::selectAll()
     }
     selectionModel()->select(QItemSelection(m_adapter->index(0, 0), m_adapter->index(rows - 1, cols - 1)),
                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void CategoryListView::paintEvent(QPaintEvent *event)
+{
+    QTreeView::paintEvent(event);
+    static const int awaited = qEnvironmentVariableIsSet("KVL_BENCH_SHOWN")
+                                   ? qEnvironmentVariableIntValue("KVL_BENCH_SHOWN") : -1;
+    if (awaited < 0 || !list() || list()->count() < awaited) return;
+    std::fputs("shown\n", stdout);
+    std::fflush(stdout);
+    ::_exit(0);
 }
 
 void CategoryListView::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const

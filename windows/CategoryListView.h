@@ -82,6 +82,9 @@ protected:
     // Paints the row's visible cells through the delegate, which takes the selection from the
     // list's flags: the tree view's own row painting asks its selection ranges about every cell.
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // Under KVL_BENCH_SHOWN=<entries> (set by the launch benchmark only), the first paint of a
+    // list holding at least that many entries prints "shown" and ends the process.
+    void paintEvent(QPaintEvent *event) override;
     // Entries leave as transfer text, copied only; any text may be dropped, the window decides.
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent *event) override;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,7 +40,7 @@ QString cell(quint32 &state)
 
 namespace BenchGen {
 
-void fillCategory(KvlListModel &list, int entries, int columns)
+void fillCategory(KvlListModel &list, int entries, int columns, bool realMix)
 {
     for (int c = 1; c < columns; ++c) list.addColumn(0, QString(), QStringLiteral("Colonne %1").arg(c), 1440);
     list.addColumn(0, QString(), QStringLiteral("Prêté"), 600);
@@ -49,6 +50,10 @@ void fillCategory(KvlListModel &list, int entries, int columns)
     for (int n = 1; n <= entries; ++n) {
         cells.clear();
         for (int c = 0; c < columns; ++c) cells << cell(state);
+        if (realMix && n % 4 != 0) {
+            const QStringView oe = n % 2 ? QStringView(u"Cœur ") : QStringView(u"Œuvre");
+            cells[(n / 4) % (columns - 1)].replace(0, oe.size(), oe.toString());
+        }
         const QString tag = (n % 100 == 0) ? QStringLiteral("img%1.jpg").arg(n) : QString();
         list.appendRaw(cells, QStringLiteral("k%1").arg(n), tag, tag.isEmpty() ? KvlIcon::NoIco : KvlIcon::IcoError);
     }
@@ -101,9 +106,21 @@ KvlListModel &sharedList(int entries, bool repeating)
 
 double peakRssMiB()
 {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_maxrss) / 1024.0;
+    // The high-water mark of this process image (getrusage would give the parent's when it was
+    // larger, since it survives exec).
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return double(line.mid(6).trimmed().split(' ').value(0).toLongLong()) / 1024.0;
+    return 0;
+}
+
+double rssMiB()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? double(fields[1].toLongLong()) * double(getpagesize()) / (1024.0 * 1024.0) : 0;
 }
 
 std::size_t heapInUse()

@@ -11,7 +11,8 @@ namespace BenchGen {
 
 // Cells of short French-looking words (about 14 bytes, some accented), all different, the
 // last column "Prêté", one entry in a hundred with a picture tag: what a real file holds.
-void fillCategory(KvlListModel &lv, int entries, int columns = 10);
+// With realMix, three entries in four hold "œ" or "Œ" (outside Latin-1), as French catalogues do.
+void fillCategory(KvlListModel &lv, int entries, int columns = 10, bool realMix = false);
 
 // Rows that repeat every 1000 entries and are made once: measures the list alone.
 QString cellText(int entry, int column);
@@ -30,6 +31,8 @@ void deflateTable(const QByteArray &table);
 
 // Peak resident memory of the process so far, in MiB.
 double peakRssMiB();
+// Resident memory of the process now, in MiB (every mapping, not only the allocator's heap).
+double rssMiB();
 // Heap bytes in use now (to measure what one structure costs).
 std::size_t heapInUse();
 

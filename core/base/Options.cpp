@@ -107,9 +107,16 @@ QString readValue(const QString &section, const QString &key, const QString &def
 void writeValue(const QString &section, const QString &key, const QString &value)
 {
     QSettings &s = store();
+    // Takes in changes made to the file meanwhile (a look at its size and date when there are
+    // none), so that the comparison below is with what the file holds.
+    s.sync();
     const QString g = actualGroup(s, section);
     QString k = actualKey(s, g, key);
-    if (k.isEmpty()) k = key;
+    if (k.isEmpty()) {
+        k = key;
+    } else if (s.value(g + u'/' + k).toString() == value) {
+        return;   // nothing changed: the file is not rewritten
+    }
     s.setValue(g + u'/' + k, value);
     s.sync();
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+#include <sys/mman.h>
+
 #include <unicode/ucol.h>
 
 namespace {
@@ -62,12 +64,16 @@ int countCells(const QByteArray &b, bool wide)
     return int(b.count('\0')) + 1;
 }
 
-bool isLatin1(const QString &s)
+bool isNarrow(const QString &s)
 {
     for (QChar c : s)
-        if (c.unicode() > 0xFF) return false;
+        if (KvlListModel::narrowByte(c.unicode()) < 0) return false;
     return true;
 }
+
+constexpr size_t kHugePage = size_t(2) << 20;
+// Larger blocks would leave more faulted in and unused at the end of a read.
+constexpr size_t kMaxBlock = size_t(16) << 20;
 
 // One entry's place in a sort: the first 16 bytes of its collation key (as two big-endian
 // numbers, so that comparing them compares the bytes), where the whole key lies in the key
@@ -117,6 +123,13 @@ public:
     TextOrder &operator=(const TextOrder &) = delete;
     bool valid() const { return m_coll != nullptr; }
 
+    // <0, 0 or >0 as a sorts before, with or after b.
+    int compare(const std::u16string &a, const std::u16string &b) const
+    {
+        return int(ucol_strcoll(m_coll, reinterpret_cast<const UChar *>(a.data()), int32_t(a.size()),
+                                reinterpret_cast<const UChar *>(b.data()), int32_t(b.size())));
+    }
+
     // Appends the key of a text to the arena and returns its record.
     SortRecord append(const char16_t *text, qsizetype len, std::vector<quint8> &arena, quint32 index)
     {
@@ -157,6 +170,64 @@ void runParts(size_t parts, F &&f)
 
 } // namespace
 
+// Narrow bytes 0x80 to 0x9F: the Windows-1252 characters, and the five bytes it leaves
+// undefined standing for themselves.
+const char16_t KvlListModel::kNarrowHigh[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+int KvlListModel::narrowExtra(char16_t c)
+{
+    for (int i = 0; i < 32; ++i)
+        if (kNarrowHigh[i] == c) return 0x80 + i;
+    return -1;
+}
+
+// A run of memory mapped for the cells of entries read together: pages come on huge pages
+// where the system allows and are faulted in at once rather than one trap per page.
+struct KvlListModel::Block
+{
+    char *data = nullptr;
+    size_t size = 0;
+    size_t used = 0;
+    explicit Block(size_t want)
+    {
+        size = (want + kHugePage - 1) & ~(kHugePage - 1);
+        // Mapped a huge page larger, then cut to a huge-page boundary.
+        const size_t span = size + kHugePage;
+        void *p = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        char *raw = static_cast<char *>(p);
+        char *aligned = reinterpret_cast<char *>((reinterpret_cast<quintptr>(raw) + kHugePage - 1) & ~quintptr(kHugePage - 1));
+        if (aligned > raw) ::munmap(raw, size_t(aligned - raw));
+        const size_t tail = size_t(raw + span - (aligned + size));
+        if (tail) ::munmap(aligned + size, tail);
+        data = aligned;
+#ifdef MADV_HUGEPAGE
+        ::madvise(data, size, MADV_HUGEPAGE);
+#endif
+#ifdef MADV_POPULATE_WRITE
+        ::madvise(data, size, MADV_POPULATE_WRITE);
+#endif
+    }
+    ~Block()
+    {
+        if (data) ::munmap(data, size);
+    }
+    Block(const Block &) = delete;
+    Block &operator=(const Block &) = delete;
+    // Gives back the pages past the used part.
+    void trim()
+    {
+        const size_t keep = (used + 4095) & ~size_t(4095);
+        if (keep < size) {
+            ::munmap(data + keep, size - keep);
+            size = keep;
+        }
+    }
+};
+
 KvlListModel::KvlListModel(QObject *parent) : QObject(parent) {}
 KvlListModel::~KvlListModel() = default;
 
@@ -169,14 +240,14 @@ void KvlListModel::storeCells(Entry &e, const QStringList &cs)
     qsizetype total = cs.isEmpty() ? 0 : cs.size() - 1;
     for (const QString &v : cs) {
         total += v.size();
-        if (narrow && !isLatin1(v)) narrow = false;
+        if (narrow && !isNarrow(v)) narrow = false;
     }
     QByteArray b(narrow ? total : total * 2, Qt::Uninitialized);
     if (narrow) {
         char *out = b.data();
         for (qsizetype i = 0; i < cs.size(); ++i) {
             if (i) *out++ = '\0';
-            for (QChar c : cs[i]) *out++ = c.isNull() ? ' ' : char(c.unicode());
+            for (QChar c : cs[i]) *out++ = c.isNull() ? ' ' : char(narrowByte(c.unicode()));
         }
     } else {
         auto *out = reinterpret_cast<char16_t *>(b.data());
@@ -187,6 +258,7 @@ void KvlListModel::storeCells(Entry &e, const QStringList &cs)
     }
     e.cells = std::move(b);
     e.wide = !narrow;
+    e.borrowed = false;
 }
 
 QStringList KvlListModel::cellsOf(const Entry &e)
@@ -203,7 +275,10 @@ QString KvlListModel::cellOf(const Entry &e, int col)
     qsizetype s, l;
     if (col < 0 || !locate(e.cells, e.wide, col, &s, &l)) return QString(QLatin1String(""));
     if (e.wide) return QString(reinterpret_cast<const QChar *>(e.cells.constData()) + s, l);
-    return QString::fromLatin1(e.cells.constData() + s, l);
+    QString out = QString::fromLatin1(e.cells.constData() + s, l);
+    for (QChar &c : out)
+        if ((c.unicode() & 0xFFE0) == 0x80) c = QChar(narrowChar(quint8(c.unicode())));
+    return out;
 }
 
 // ---------------------------------------------------------------- columns
@@ -566,6 +641,7 @@ void KvlListModel::clearEntries()
     if (!m_bulk) emit aboutToReset();
     m_entries.clear();
     m_entries.shrink_to_fit();
+    m_blocks.clear();
     m_selectedCount = 0;
     m_current = 0;
     m_numIndex.clear();
@@ -627,12 +703,21 @@ QStringList KvlListModel::cells(int pos) const
 
 QString KvlListModel::tag(int pos) const
 {
-    return entryAt(pos).tag;
+    const Entry &e = entryAt(pos);
+    return e.tag ? *e.tag : QString();
+}
+
+// Few entries have a picture: the others keep no string for it.
+void KvlListModel::storeTag(Entry &e, const QString &tag)
+{
+    if (tag.isEmpty()) e.tag.reset();
+    else if (e.tag) *e.tag = tag;
+    else e.tag = std::make_unique<QString>(tag);
 }
 
 void KvlListModel::setTag(int pos, const QString &tag)
 {
-    entryAt(pos).tag = tag;
+    storeTag(entryAt(pos), tag);
     if (!m_bulk) emit entryChanged(pos);
 }
 
@@ -676,7 +761,7 @@ KvlIcon KvlListModel::pictureIcon(const QString &folder, const QString &tag)
 
 void KvlListModel::applyPictureRule(int pos, const QString &folder)
 {
-    setSmallIcon(pos, pictureIcon(folder, entryAt(pos).tag));
+    setSmallIcon(pos, pictureIcon(folder, tag(pos)));
 }
 
 int KvlListModel::positionOfEntryId(quint64 id) const
@@ -720,6 +805,20 @@ void KvlListModel::setCurrent(int pos)
     m_current = (pos >= 1 && pos <= count()) ? pos : 0;
 }
 
+// The text of a cell in UTF-16, empty when the entry has no such cell.
+void KvlListModel::cellText(const Entry &e, int col0, std::u16string &out)
+{
+    qsizetype s = 0, l = 0;
+    if (!locate(e.cells, e.wide, col0, &s, &l)) l = 0;
+    out.resize(size_t(l));
+    if (e.wide) {
+        std::copy_n(reinterpret_cast<const char16_t *>(e.cells.constData()) + s, l, out.data());
+    } else {
+        const char *src = e.cells.constData() + s;
+        for (qsizetype k = 0; k < l; ++k) out[size_t(k)] = narrowChar(quint8(src[k]));
+    }
+}
+
 void KvlListModel::sortBy(int col0, int order)
 {
     const size_t n = m_entries.size();
@@ -728,6 +827,26 @@ void KvlListModel::sortBy(int col0, int order)
     // read the entries and write their own slices; the list changes afterwards, here.
     const size_t parts = n < 20000 ? 1 : size_t(qBound(1u, std::thread::hardware_concurrency(), 4u));
     const size_t chunk = (n + parts - 1) / parts;
+    // A list already in order (a file as it was saved) stays as it is: a stable sort would not
+    // move anything, and comparing neighbours costs far less than making every key.
+    std::atomic<bool> ordered{true};
+    runParts(parts, [&](size_t part) {
+        TextOrder textOrder;
+        const size_t first = part * chunk, last = std::min(n, first + chunk + 1);   // and the next part's first
+        std::u16string a, b;
+        if (!textOrder.valid() || first >= last) {
+            if (!textOrder.valid()) ordered = false;
+            return;
+        }
+        cellText(m_entries[first], col0, a);
+        for (size_t i = first + 1; i < last && ordered; ++i) {
+            cellText(m_entries[i], col0, b);
+            const int c = textOrder.compare(a, b);
+            if (order == 1 ? c < 0 : c > 0) ordered = false;
+            a.swap(b);
+        }
+    });
+    if (ordered) return;
     std::vector<SortRecord> recs(n);
     std::vector<std::vector<quint8>> arenas(parts);
     std::atomic<bool> valid{true};
@@ -740,21 +859,10 @@ void KvlListModel::sortBy(int col0, int order)
         std::vector<quint8> &keys = arenas[part];
         const size_t first = part * chunk, last = std::min(n, first + chunk);
         keys.reserve((last - first) * 32);
-        std::u16string latin;
+        std::u16string text;
         for (size_t i = first; i < last; ++i) {
-            const Entry &e = m_entries[i];
-            qsizetype s = 0, l = 0;
-            if (!locate(e.cells, e.wide, col0, &s, &l)) l = 0;
-            const char16_t *text = u"";
-            if (e.wide) {
-                text = reinterpret_cast<const char16_t *>(e.cells.constData()) + s;
-            } else if (l > 0) {
-                latin.resize(size_t(l));
-                const char *src = e.cells.constData() + s;
-                for (qsizetype k = 0; k < l; ++k) latin[size_t(k)] = char16_t(uchar(src[k]));
-                text = latin.data();
-            }
-            recs[i] = textOrder.append(text, l, keys, quint32(i));
+            cellText(m_entries[i], col0, text);
+            recs[i] = textOrder.append(text.data(), qsizetype(text.size()), keys, quint32(i));
         }
     });
     if (!valid) return;
@@ -848,7 +956,7 @@ void KvlListModel::appendRaw(const QStringList &cs, const QString &key, const QS
     storeKey(e, key);
     if (lookup(e) != 0) duplicateKey();
     storeCells(e, cs.isEmpty() ? QStringList{QString()} : cs);
-    e.tag = tag;
+    storeTag(e, tag);
     e.icon = icon;
     insertEntry(count() + 1, std::move(e));
 }
@@ -863,10 +971,38 @@ void KvlListModel::appendCopy(const KvlListModel &from, int pos, int cells, cons
     qsizetype s = 0, l = 0;
     e.wide = src.wide;
     if (cells > 0 && locate(src.cells, src.wide, cells - 1, &s, &l) && (s + l) * (src.wide ? 2 : 1) < src.cells.size())
-        e.cells = src.cells.left((s + l) * (src.wide ? 2 : 1));
+        e.cells = QByteArray(src.cells.constData(), (s + l) * (src.wide ? 2 : 1));
+    else if (src.borrowed)
+        e.cells = QByteArray(src.cells.constData(), src.cells.size());   // the other list's block may go first
     else
         e.cells = src.cells;
-    e.tag = tag;
+    storeTag(e, tag);
+    e.icon = icon;
+    insertEntry(count() + 1, std::move(e));
+}
+
+void KvlListModel::appendPacked(QByteArrayView packed, bool wide, const QString &key, const QString &tag,
+                                KvlIcon icon)
+{
+    Entry e;
+    storeKey(e, key);
+    if (lookup(e) != 0) duplicateKey();
+    const size_t need = size_t(packed.size()) + 1;   // a wide block stays aligned on 2 bytes
+    if (m_blocks.empty() || m_blocks.back()->size - m_blocks.back()->used < need) {
+        if (!m_blocks.empty()) m_blocks.back()->trim();
+        // Blocks grow with the list: few of them for a large read, little unused for a small one.
+        const size_t previous = m_blocks.empty() ? 0 : m_blocks.back()->size;
+        m_blocks.push_back(std::make_unique<Block>(std::max({need, std::min(previous * 2, kMaxBlock), kHugePage})));
+    }
+    Block &b = *m_blocks.back();
+    b.used = (b.used + 1) & ~size_t(1);
+    char *d = b.data + b.used;
+    if (!packed.isEmpty()) memcpy(d, packed.data(), size_t(packed.size()));
+    b.used += size_t(packed.size());
+    e.cells = QByteArray::fromRawData(d, packed.size());
+    e.wide = wide;
+    e.borrowed = true;
+    storeTag(e, tag);
     e.icon = icon;
     insertEntry(count() + 1, std::move(e));
 }
@@ -874,5 +1010,8 @@ void KvlListModel::appendCopy(const KvlListModel &from, int pos, int cells, cons
 void KvlListModel::endBulk()
 {
     if (m_bulk == 0) return;
-    if (--m_bulk == 0) emit resetDone();
+    if (--m_bulk == 0) {
+        if (!m_blocks.empty()) m_blocks.back()->trim();
+        emit resetDone();
+    }
 }

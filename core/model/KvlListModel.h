@@ -4,8 +4,10 @@
 // everywhere in the program; cell 0 of an entry is its Text, cell j its SubItems(j).
 //
 // Storage is one vector of entries. An entry keeps its cells in one byte block, separated by
-// NUL: one byte per character when every character is Latin-1 (nearly all French text),
-// else UTF-16. A million entries cost one allocation each. Keys of the usual form
+// NUL: one byte per character when every character has a narrow byte (Latin-1, with 0x80-0x9F
+// standing for the Windows-1252 characters: "œ", "€", "’"…, so nearly all French text), else
+// UTF-16. Entries read in bulk (appendPacked) point into large shared blocks and cost no
+// allocation of their own until they change. Keys of the usual form
 // "k"/"z" + number are kept as numbers; only other keys cost a string. The key index holds
 // only the entries whose key is not "k" + their position, so a freshly read or renumbered
 // list needs no index at all.
@@ -19,6 +21,7 @@
 #include <QStringView>
 #include <QStringList>
 #include <memory>
+#include <string>
 #include <stdexcept>
 #include <vector>
 
@@ -113,8 +116,8 @@ public:
     void setCells(int pos, const QStringList &cells);
     // The cells the entry holds, cellCount() of them.
     QStringList cells(int pos) const;
-    // Calls f(column, cell) for each cell the entry holds, in order, without copying: a cell kept
-    // in Latin-1 comes as a QLatin1StringView, any other as a QStringView.
+    // Calls f(column, cell) for each cell the entry holds, in order: a narrow cell of Latin-1
+    // alone comes as a QLatin1StringView, any other as a QStringView. A view lasts for the call.
     template <class F>
     void forEachCell(int pos, F &&f) const
     {
@@ -122,6 +125,15 @@ public:
         if (e.wide) visitCells(reinterpret_cast<const char16_t *>(e.cells.constData()), e.cells.size() / 2, f);
         else visitCells(e.cells.constData(), e.cells.size(), f);
     }
+
+    // The narrow form of a character: its byte, or -1 when the character has none.
+    static int narrowByte(char16_t c)
+    {
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return int(c);
+        return narrowExtra(c);
+    }
+    // The character a narrow byte stands for.
+    static char16_t narrowChar(quint8 b) { return (b & 0xE0) == 0x80 ? kNarrowHigh[b - 0x80] : char16_t(b); }
 
     QString tag(int pos) const;
     void setTag(int pos, const QString &tag);
@@ -179,6 +191,10 @@ public:
     // Appends a copy of entry pos of another list, its cells past the first `cells` left out,
     // without converting them (a block is shared, not copied, when nothing is left out).
     void appendCopy(const KvlListModel &from, int pos, int cells, const QString &key, const QString &tag, KvlIcon icon);
+    // Appends an entry whose cells the caller has packed already: NUL between cells and none
+    // inside them, narrow bytes or (wide) UTF-16. The bytes are copied into the list's shared
+    // blocks, so a reader spends no allocation per entry.
+    void appendPacked(QByteArrayView packed, bool wide, const QString &key, const QString &tag, KvlIcon icon);
     void endBulk();
 
 signals:
@@ -203,24 +219,43 @@ private:
     struct Entry
     {
         QByteArray cells;                  // cells separated by NUL, Latin-1 or UTF-16 (wide)
-        QString tag;
+        std::unique_ptr<QString> tag;      // none when empty
         std::unique_ptr<QString> otherKey; // a key not of the form k<n>/z<n>
         quint64 id = 0;                    // see entryId()
         qint32 keyNum = 0;
         char keyKind = 0;                  // 0 none, 'k', 'z', 'o' other
         KvlIcon icon = KvlIcon::None;
-        bool selected = false;
-        bool wide = false;
+        // Bits, so that an entry takes 56 bytes: a million of them are a list's main cost.
+        bool selected : 1 = false;
+        bool wide : 1 = false;
+        bool borrowed : 1 = false;         // cells point into the list's shared blocks
     };
+    static const char16_t kNarrowHigh[32];
+    static int narrowExtra(char16_t c);
     template <class T, class F>
     static void visitCells(const T *d, qsizetype n, F &f)
     {
         qsizetype start = 0;
         int col = 0;
+        bool high = false;   // a narrow byte from 0x80 to 0x9F in this cell
+        std::u16string wide;
         for (qsizetype i = 0; i <= n; ++i) {
-            if (i < n && d[i] != T(0)) continue;
-            if constexpr (sizeof(T) == 1) f(col++, QLatin1StringView(d + start, i - start));
-            else f(col++, QStringView(d + start, i - start));
+            if (i < n && d[i] != T(0)) {
+                if constexpr (sizeof(T) == 1) high = high || (quint8(d[i]) & 0xE0) == 0x80;
+                continue;
+            }
+            if constexpr (sizeof(T) == 1) {
+                if (!high) {
+                    f(col++, QLatin1StringView(d + start, i - start));
+                } else {
+                    wide.resize(size_t(i - start));
+                    for (qsizetype k = start; k < i; ++k) wide[size_t(k - start)] = narrowChar(quint8(d[k]));
+                    f(col++, QStringView(wide.data(), qsizetype(wide.size())));
+                }
+                high = false;
+            } else {
+                f(col++, QStringView(d + start, i - start));
+            }
             start = i + 1;
         }
     }
@@ -229,8 +264,10 @@ private:
     static QString keyOf(const Entry &e);
     static void storeKey(Entry &e, const QString &key);
     static void storeCells(Entry &e, const QStringList &cells);
+    static void storeTag(Entry &e, const QString &tag);
     static QStringList cellsOf(const Entry &e);
     static QString cellOf(const Entry &e, int col);
+    static void cellText(const Entry &e, int col0, std::u16string &out);
     static bool canonical(const Entry &e, int pos) { return e.keyKind == 'k' && e.keyNum == pos; }
     void indexKey(const Entry &e, int pos) const;
     void unindexKey(const Entry &e, int pos);
@@ -244,6 +281,9 @@ private:
 
     std::vector<KvlColumn> m_columns;
     std::vector<Entry> m_entries;
+    // Blocks holding the cells of entries read in bulk; freed with the entries (clearEntries).
+    struct Block;
+    std::vector<std::unique_ptr<Block>> m_blocks;
     int m_selectedCount = 0;
     int m_current = 0;
     int m_bulk = 0;   // depth of nested bulks

@@ -20,6 +20,10 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <algorithm>
+#include <thread>
+#include <string>
+#include <vector>
 
 #include <sys/mman.h>
 
@@ -168,7 +172,7 @@ qint64 widthTwips(float w)
 }
 
 template <class Sink>
-bool emitTable(Sink &k, const KvlListModel &lv, int dependantcol, const QString &version)
+bool emitHeader(Sink &k, const KvlListModel &lv, int dependantcol, const QString &version)
 {
     const int n = lv.columnCount();
     k.ascii("[FileInfo]\r\nType=KVL FILE\r\nVersion=");
@@ -197,11 +201,17 @@ bool emitTable(Sink &k, const KvlListModel &lv, int dependantcol, const QString 
     k.ascii("Dependant=");
     k.number(dependantcol);
     k.ascii("\r\n\r\n[ListItems]\r\nCount=");
-    const int m = lv.count();
-    k.number(m);
+    k.number(lv.count());
     k.ascii("\r\n");
-    if (!k.ok()) return false;
-    for (int pos = 1; pos <= m; ++pos) {
+    return k.ok();
+}
+
+// The lines of entries first to last.
+template <class Sink>
+bool emitEntries(Sink &k, const KvlListModel &lv, int first, int last)
+{
+    const int n = lv.columnCount();
+    for (int pos = first; pos <= last; ++pos) {
         k.ascii("It");
         k.number(pos);
         k.ascii("=");
@@ -220,6 +230,42 @@ bool emitTable(Sink &k, const KvlListModel &lv, int dependantcol, const QString 
         if (!k.ok()) return false;
     }
     return k.ok();
+}
+
+template <class Sink>
+bool emitTable(Sink &k, const KvlListModel &lv, int dependantcol, const QString &version)
+{
+    return emitHeader(k, lv, dependantcol, version) && emitEntries(k, lv, 1, lv.count());
+}
+
+// The table's bytes in pieces that follow each other: the header, then the entries in a few
+// ranges written side by side on threads of their own (they only read the list). Windows-1252
+// when every character fits, else the whole table in UTF-8 in one piece.
+std::vector<QByteArray> tableChunks(const KvlListModel &list, int dependantcol, const QString &version)
+{
+    const int m = list.count();
+    const qsizetype perEntry = list.columnCount() * 16 + 16;
+    ByteSink head(1024 + list.columnCount() * 64);
+    if (emitHeader(head, list, dependantcol, version)) {
+        const int parts = m < 20000 ? 1 : qBound(1, int(std::thread::hardware_concurrency()), 4);
+        std::vector<QByteArray> chunks(size_t(parts) + 1);
+        std::vector<char> fitted(size_t(parts), 0);
+        chunks[0] = head.take();
+        const auto part = [&](int p) {
+            const int first = int(qint64(m) * p / parts) + 1, last = int(qint64(m) * (p + 1) / parts);
+            ByteSink sink(qsizetype(last - first + 1) * perEntry);
+            fitted[size_t(p)] = emitEntries(sink, list, first, last);
+            if (fitted[size_t(p)]) chunks[size_t(p) + 1] = sink.take();
+        };
+        std::vector<std::thread> threads;
+        for (int p = 1; p < parts; ++p) threads.emplace_back(part, p);
+        part(0);
+        for (std::thread &t : threads) t.join();
+        if (std::all_of(fitted.begin(), fitted.end(), [](char f) { return f != 0; })) return chunks;
+    }
+    StringSink all;
+    emitTable(all, list, dependantcol, version);
+    return {TextCodec::encode(all.out())};
 }
 
 // Replaces a file once its new bytes are complete; the test hook fails just before the rename.
@@ -267,6 +313,7 @@ public:
         }
         m_utf8 = TextCodec::isUtf8(m_data);
         if (m_utf8 && m_data.startsWith("\xEF\xBB\xBF")) m_data = m_data.sliced(3);
+        prepareNarrow();
     }
     ~TableBytes()
     {
@@ -297,6 +344,37 @@ public:
         decodeInto(s, b);
         return s;
     }
+    // Appends a field's text in the list's narrow form (a NUL as a space, since NUL separates
+    // cells); false when a character has no narrow byte.
+    bool appendNarrow(std::string &out, QByteArrayView b) const
+    {
+        const size_t base = out.size();
+        out.resize(base + size_t(b.size()));
+        char *d = out.data() + base;
+        const auto *src = reinterpret_cast<const quint8 *>(b.data());
+        if (!m_utf8) {
+            for (qsizetype i = 0; i < b.size(); ++i) {
+                const qint16 v = m_narrow[src[i]];
+                if (v < 0) return false;
+                d[i] = char(v);
+            }
+            return true;
+        }
+        qsizetype i = 0;
+        for (; i < b.size() && src[i] < 0x80; ++i) d[i] = src[i] ? char(src[i]) : ' ';
+        if (i == b.size()) return true;
+        // Beyond ASCII: the field is decoded, then each character put in its narrow byte.
+        decodeInto(m_scratch, b);
+        out.resize(base + size_t(m_scratch.size()));
+        d = out.data() + base;
+        for (qsizetype k = 0; k < m_scratch.size(); ++k) {
+            const char16_t c = m_scratch[k].unicode();
+            const int v = c ? KvlListModel::narrowByte(c) : ' ';
+            if (v < 0) return false;
+            d[k] = char(v);
+        }
+        return true;
+    }
 
 private:
     QFile m_file;
@@ -306,6 +384,14 @@ private:
     QByteArrayView m_data;
     bool m_utf8 = false;
     const char16_t *m_table = cp1252().dec;
+    mutable QString m_scratch;
+    // Each byte of a Windows-1252 table in the list's narrow form, -1 when it has none.
+    qint16 m_narrow[256] = {};
+
+    void prepareNarrow()
+    {
+        for (int b = 0; b < 256; ++b) m_narrow[b] = b == 0 ? qint16(' ') : qint16(KvlListModel::narrowByte(m_table[b]));
+    }
 };
 
 // Lines of the table; CR LF, LF and CR end a line. Reading stops at the end of the file:
@@ -393,33 +479,48 @@ void readEntries(KvlListModel *lv, const TableBytes &t, LineCursor &cur, int n, 
     entriesFit(present);
     BulkGuard guard(lv, int(present));
     PictureRule pictures(folder);
-    QStringList cells;   // reused from entry to entry: the model copies the cells
+    // Reused from entry to entry: the model copies what it keeps.
+    std::vector<QByteArrayView> fields;
+    std::string packed;
+    QStringList cells;
     QString key(QStringLiteral("k"));
     QByteArrayView line;
     for (qint64 pos = 1; pos <= present && cur.next(&line); ++pos) {
         entriesFit(pos);
         const qsizetype eq = line.indexOf('=');
         const QByteArrayView v = eq < 0 ? line : line.sliced(eq + 1);
-        int k = 0;
+        fields.clear();
         QString tag;
         qsizetype start = 0;
         for (int field = 0;; ++field) {
             const qsizetype bar = v.indexOf('|', start);
             const QByteArrayView f = v.sliced(start, (bar < 0 ? v.size() : bar) - start);
-            if (field < n || field == 0) {
-                if (k == cells.size()) cells.append(QString());
-                t.decodeInto(cells[k++], f);
-            }
+            if (field < n || field == 0) fields.push_back(f);
             if (field == n) tag = t.decode(f);
             if (bar < 0 || field >= n) break;
             start = bar + 1;
         }
-        if (cells.size() > k) cells.resize(k);
         // "k" + n without a temporary string per entry
         char digits[24];
-        const int len = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(pos));
+        char *d = digits + sizeof digits;
+        for (qint64 v = pos; v; v /= 10) *--d = char('0' + v % 10);
         key.resize(1);
-        key.append(QLatin1StringView(digits, len));
+        key.append(QLatin1StringView(d, digits + sizeof digits - d));
+        // Cells go straight into the list's narrow form; an entry holding a character beyond it
+        // goes through the decoded cells.
+        packed.clear();
+        bool narrow = true;
+        for (size_t i = 0; i < fields.size() && narrow; ++i) {
+            if (i) packed.push_back('\0');
+            narrow = t.appendNarrow(packed, fields[i]);
+        }
+        if (narrow) {
+            lv->appendPacked(QByteArrayView(packed.data(), qsizetype(packed.size())), false, key, tag,
+                             pictures.icon(tag));
+            continue;
+        }
+        cells.resize(qsizetype(fields.size()));
+        for (size_t i = 0; i < fields.size(); ++i) t.decodeInto(cells[qsizetype(i)], fields[i]);
         lv->appendRaw(cells, key, tag, pictures.icon(tag));
     }
 }
@@ -443,32 +544,73 @@ QString ValeurTableSure(QString value)
 
 QByteArray TableFileBytes(const KvlListModel &list, int dependantcol, const QString &version)
 {
-    {
-        ByteSink fast(qsizetype(list.count()) * (list.columnCount() * 16 + 16) + 1024);
-        if (emitTable(fast, list, dependantcol, version)) return fast.take();
-    }
-    StringSink all;
-    emitTable(all, list, dependantcol, version);
-    return TextCodec::encode(all.out());
+    const std::vector<QByteArray> chunks = tableChunks(list, dependantcol, version);
+    if (chunks.size() == 1) return chunks.front();
+    qsizetype total = 0;
+    for (const QByteArray &c : chunks) total += c.size();
+    QByteArray all;
+    all.reserve(total);
+    for (const QByteArray &c : chunks) all += c;
+    return all;
 }
 
 bool SauverFormat2(KvlClass *category, QString *error)
 {
     KvlListModel *lv = category ? category->MyLV() : nullptr;
     if (!lv || lv->columnCount() == 0) return false;
-    const QByteArray table = TableFileBytes(*lv, category->dependantcol, QStringLiteral("2"));
     if (category->TmpFolder().isEmpty()) return false;
+    const std::vector<QByteArray> table = tableChunks(*lv, category->dependantcol, QStringLiteral("2"));
     const QString folder = AjouteBackslash(category->TmpFolder());
     // The working folder's copy can be rebuilt from the list: it need not reach the disk.
-    if (!AtomicFile::write(folder + kTableName, table, error, AtomicFile::Durability::CacheOnly)) return false;
+    QString copyError;
+    const auto writeCopy = [&] {
+        return AtomicFile::write(
+            folder + kTableName,
+            [&](QIODevice &d) {
+                for (const QByteArray &c : table)
+                    if (d.write(c) != c.size()) return false;
+                return true;
+            },
+            &copyError, AtomicFile::Durability::CacheOnly);
+    };
+    // Hidden files (a leading ".") and links stay out of the archive; folders hold nothing of ours.
+    // Every other file goes in, or the save fails: a picture is never dropped silently.
+    const auto listing = [&] { return QDir(folder).entryList(QDir::Files | QDir::NoSymLinks, QDir::Name); };
+    QStringList names = listing();
+    // A table already in the folder is replaced while the archive is compressed (the listing
+    // stays the same meanwhile); the archive replaces the category file only once that copy is
+    // in place, so a failed copy still leaves the old file as it was. A first table is written
+    // before the listing that must include it.
+    bool copied = false;
+    std::thread workingCopy;
+    if (names.contains(kTableName)) {
+        workingCopy = std::thread([&] { copied = writeCopy(); });
+    } else {
+        if (!writeCopy()) {
+            if (error) *error = copyError;
+            return false;
+        }
+        copied = true;
+        names = listing();
+    }
+    struct Join
+    {
+        std::thread &t;
+        ~Join()
+        {
+            if (t.joinable()) t.join();
+        }
+    } join{workingCopy};
 
     ccZip zip;
     zip.CreateNew(category->CheminReel());
     zip.Level = 5;
     zip.setComm(QStringLiteral("Korvalo v2.2 by Belvarin"));
-    // Hidden files (a leading ".") and links stay out of the archive; folders hold nothing of ours.
-    // Every other file goes in, or the save fails: a picture is never dropped silently.
-    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::NoSymLinks, QDir::Name);
+    zip.setBeforeReplace([&](QString *why) {
+        if (workingCopy.joinable()) workingCopy.join();
+        if (!copied) *why = copyError;
+        return copied;
+    });
     for (const QString &name : names) {
         int result = 0;
         if (name == kTableName) zip.AddData(name, table, &result);

@@ -328,6 +328,30 @@ void ccZip::AddData(const QString &entryName, const QByteArray &bytes, int *resu
     r = 0;
 }
 
+void ccZip::AddData(const QString &entryName, const std::vector<QByteArray> &pieces, int *result)
+{
+    if (pieces.size() == 1) return AddData(entryName, pieces.front(), result);
+    int dummy = 0;
+    int &r = result ? *result : dummy;
+    if (!isBareFileName(entryName)) { r = 12; return; }
+    if (!openWriter()) { r = 15; return; }
+    std::vector<zip_buffer_fragment_t> fragments;
+    for (const QByteArray &piece : pieces) {
+        if (piece.isEmpty()) continue;
+        m_buffers.push_back(piece);   // shared, not copied
+        fragments.push_back({reinterpret_cast<zip_uint8_t *>(const_cast<char *>(m_buffers.back().constData())),
+                             zip_uint64_t(piece.size())});
+    }
+    // The source keeps its own list of the fragments; their bytes stay in m_buffers.
+    zip_source_t *src = zip_source_buffer_fragment(m_za, fragments.data(), fragments.size(), 0);
+    if (!addEntry(entryName, src)) {
+        fail(AtomicFile::writeError(m_name, QString::fromUtf8(zip_strerror(m_za))));
+        r = 15;
+        return;
+    }
+    r = 0;
+}
+
 bool ccZip::Commit()
 {
     if (m_writeFailed) {
@@ -348,6 +372,11 @@ bool ccZip::Commit()
     }
     m_za = nullptr;
     m_buffers.clear();
+    if (!m_writeFailed && m_beforeReplace) {
+        QString why;
+        if (!m_beforeReplace(&why)) fail(why);
+    }
+    m_beforeReplace = nullptr;
     if (!m_writeFailed && g_failBeforeReplace)
         fail(AtomicFile::writeError(m_name, QStringLiteral("échec provoqué avant le remplacement")));
     // Synced to disk, then renamed over the old file; dropping an uncommitted file removes it.

@@ -43,6 +43,11 @@ public:
     void AddFile(const QString &file, bool recurse, bool junkPaths, int *result);
     // Adds bytes under a bare entry name (a table already in memory is not read back from disk).
     void AddData(const QString &entryName, const QByteArray &bytes, int *result);
+    // The same for bytes in pieces that follow each other: they are read in turn, never joined.
+    void AddData(const QString &entryName, const std::vector<QByteArray> &pieces, int *result);
+    // Runs once the archive is written, just before it replaces the old file; false (with the
+    // cause in *why) keeps the old file and fails the Commit.
+    void setBeforeReplace(std::function<bool(QString *why)> check) { m_beforeReplace = std::move(check); }
     // Writes the archive and renames it over Name (over the file Name links to, keeping the
     // link). False on any failure (the old file stays byte-identical); true with nothing written
     // when nothing was added.
@@ -94,6 +99,7 @@ private:
     zip *m_za = nullptr;
     std::unique_ptr<AtomicFile::TempFile> m_tmp;
     std::vector<QByteArray> m_buffers;   // kept alive until the archive is written
+    std::function<bool(QString *)> m_beforeReplace;
 };
 
 // Progress of writing an archive, from 0 to 1, reported while it is compressed (nothing by default).
