@@ -174,6 +174,17 @@ void selectOnly(KvlListModel &lv, const QList<int> &positions)
     for (int p : positions) lv.setSelected(p, true);
 }
 
+// A category with a dependent column asks, as entries are lent or come back, whether the
+// entries sharing their value go too: 0 the selected ones alone, 1 with their dependants.
+void answerDependants(int option)
+{
+    onNextModal([option](QWidget *dep) {
+        QCOMPARE(dep->objectName(), QStringLiteral("frmSuppDependant"));
+        dep->findChildren<QRadioButton *>(QStringLiteral("Option1")).at(option)->click();
+        dep->findChild<QPushButton *>(QStringLiteral("btAjouter"))->click();
+    });
+}
+
 // The user clicks a button of the next modal dialog once it shows, after looking at it.
 void answerNext(const QString &button, QString *seenText = nullptr)
 {
@@ -509,12 +520,7 @@ private slots:
                 auto *d = qobject_cast<frmPreter *>(w);
                 QVERIFY(d);
                 d->noms->setEditText(borrower);
-                if (withDependants)
-                    onNextModal([](QWidget *dep) {
-                        QCOMPARE(dep->objectName(), QStringLiteral("frmSuppDependant"));
-                        dep->findChildren<QRadioButton *>(QStringLiteral("Option1")).at(1)->click();
-                        dep->findChild<QPushButton *>(QStringLiteral("btAjouter"))->click();
-                    });
+                answerDependants(withDependants ? 1 : 0);
                 d->btMettreAJour->click();
             });
             ExecuterCommande(QStringLiteral("preter"));
@@ -528,6 +534,7 @@ private slots:
         QCOMPARE(lv.subItem(4, 4), QString());
 
         selectOnly(lv, {1});
+        answerDependants(0);
         ExecuterCommande(QStringLiteral("rendu"));
         QCOMPARE(lv.subItem(1, 4), QString());
 
@@ -542,8 +549,12 @@ private slots:
         QVERIFY2(stats.contains(QStringLiteral("Marc")) && !stats.contains(QStringLiteral("Sophie")), qPrintable(stats));
 
         // "davis" searched in the artist's column only, the first result edited from the list.
+        // A category never saved is saved first: the search reads the file.
+        const QString saved = files + "Disques.kvl";
+        q->fileAnswers << ScriptedQuestions::files({saved}, 2);   // the .kvl type
+        QString asked;
         QStringList found;
-        onNextModal([&](QWidget *w) {
+        const auto onSearch = [&](QWidget *w) {
             auto *search = qobject_cast<frmDudazidoz *>(w);
             QVERIFY(search);
             onNextModal([](QWidget *chooser) {
@@ -571,8 +582,16 @@ private slots:
                 });
             });
             QTest::keyClick(search->ListView1, Qt::Key_F2);
+        };
+        onNextModal([&](QWidget *box) {
+            asked = box->findChild<QLabel *>(QStringLiteral("Label1"))->text();
+            box->findChild<QPushButton *>(QStringLiteral("btYes"))->click();
+            onNextModal(onSearch);
         });
         ExecuterCommande(QStringLiteral("rechercher"));
+        QCOMPARE(asked, QStringLiteral("Pour que la recherche fonctionne correctement, veuillez enregistrer votre fichier."));
+        QVERIFY(QFileInfo::exists(saved));
+        QCOMPARE(disques->windowTitle(), QStringLiteral("Disques.kvl"));
         QCOMPARE(found, (QStringList{"Kind of Blue", "So What"}));
         QCOMPARE(lv.subItem(2, 2), QStringLiteral("Cool jazz"));
     }
@@ -615,17 +634,25 @@ private slots:
         // Printed to a PDF file from the preview: one page, the entries' texts.
         const QString pdf = out + "disques.pdf";
         q->fileAnswers << ScriptedQuestions::files({pdf});
-        onNextModal([](QWidget *w) {
-            auto *preview = qobject_cast<frmPrint *>(w);
-            QVERIFY(preview);
-            preview->Combo1->setCurrentText(QStringLiteral("Fichier PDF"));
-            answerNext(QStringLiteral("btYes"));   // "Il y a 1 page(s) à imprimer"
-            preview->Command1->click();
+        QString hint, pages;
+        onNextModal([&](QWidget *box) {
+            // The preview's advice on column widths comes first.
+            hint = box->findChild<QLabel *>(QStringLiteral("Label1"))->text();
+            box->findChild<QPushButton *>(QStringLiteral("btYes"))->click();
+            onNextModal([&](QWidget *w) {
+                auto *preview = qobject_cast<frmPrint *>(w);
+                QVERIFY(preview);
+                preview->Combo1->setCurrentText(QStringLiteral("Fichier PDF"));
+                answerNext(QStringLiteral("btYes"), &pages);
+                preview->Command1->click();
+            });
         });
         ExecuterCommande(QStringLiteral("print"));
+        QVERIFY(hint.startsWith(QStringLiteral("Redimensionnez les colonnes")));
+        QCOMPARE(pages, QStringLiteral("Il y a 1 page(s) à imprimer\r\nPoursuivre l'impression?"));
         QVERIFY(poppler(QStringLiteral("pdfinfo"), {pdf}).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
         const QString text = poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        for (const char *word : {"Titre", "Blue Train", "Kind of Blue", "Ubik", "Cool jazz"})
+        for (const char *word : {"Titre", "Blue Train", "Kind of Blue", "Ubik", "Marc -"})
             QVERIFY2(text.contains(QString::fromUtf8(word)), qPrintable(text));
     }
 
@@ -642,7 +669,7 @@ private slots:
         QVERIFY(isTrueOrNonZero(LireOption(QStringLiteral("OpenLastFile"), 0)));
 
         const QString saved = files + "Disques.kvl";
-        q->fileAnswers << ScriptedQuestions::files({saved});   // the other categories' save-as: cancelled
+        QVERIFY(disques->mykvl->IlFautSauver());   // edited from the search
         activate(disques);
         QVERIFY(menu(QStringLiteral("mEnregistrerTout")));
         QVERIFY(QFileInfo::exists(saved));
