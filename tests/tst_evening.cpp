@@ -11,7 +11,9 @@
 #include "KvlClass.h"
 #include "KvlListModel.h"
 #include "MDIForm1.h"
+#include "MediaFixtures.h"
 #include "ModalDriver.h"
+#include "ModalScenario.h"
 #include "Options.h"
 #include "Paths.h"
 #include "PluginHost.h"
@@ -26,6 +28,8 @@
 #include "frmDragAndDrop.h"
 #include "frmOptions.h"
 #include "frmTip.h"
+#include "frmCompare1.h"
+#include "frmCompare2.h"
 #include "frmPrint.h"
 #include "LectureClasseur.h"
 #include "MiseEnTableau.h"
@@ -55,6 +59,7 @@
 #include <QRadioButton>
 #include <QHeaderView>
 #include <QMdiArea>
+#include <QMessageBox>
 #include <QMenu>
 #include <QProcess>
 #include <QtTest>
@@ -142,11 +147,22 @@ struct ReadBack : TableSink
     }
 };
 
+// Typed as from the keyboard, one character at a time (accents included).
+void typeText(QWidget *w, const QString &text)
+{
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
 void typeInRow(frmEditEntree *ed, int row, const QString &text)
 {
     ed->LV->setCurrentItem(ed->LV->topLevelItem(row));
     ed->Combo1->lineEdit()->selectAll();
-    QTest::keyClicks(ed->Combo1, text);
+    typeText(ed->Combo1->lineEdit(), text);
 }
 
 // Every entry as "cell|cell|…".
@@ -211,6 +227,7 @@ class TestEvening : public QObject
     Tonight tonight;
     MDIForm1 *frame = nullptr;
     QPointer<Form1> disques;   // the category made by hand
+    QPointer<Form1> vinyles;   // the one read from a text table
     QString files;             // the user's own files
 
     Form1 *windowCaptioned(const QString &caption) const
@@ -237,6 +254,26 @@ class TestEvening : public QObject
         }
         a->trigger();
         return true;
+    }
+
+    // A category made through the new-category dialog; `dependent` is the 0-based dependent
+    // column, -1 for none.
+    Form1 *newCategory(const QStringList &names, int dependent)
+    {
+        const int before = int(frame->categoryWindows().size());
+        onNextModal([=](QWidget *w) {
+            auto *d = qobject_cast<frmAddCategorie2 *>(w);
+            QVERIFY(d);
+            for (int i = 0; i < names.size(); ++i) {
+                if (i) d->btAddCol->click();
+                typeText(d->Text1, names[i]);
+            }
+            d->cbDependant->setChecked(dependent >= 0);
+            if (dependent >= 0) d->dependantcol->setCurrentIndex(dependent);
+            d->btAjouter->click();
+        });
+        ExecuterCommande(QStringLiteral("addcat"));
+        return frame->categoryWindows().size() == before + 1 ? frame->categoryWindows().last() : nullptr;
     }
 
     void activate(Form1 *f)
@@ -299,21 +336,8 @@ private slots:
         QVERIFY(TestFiles::readAll(Paths::korvaloIni()).startsWith("[FileInfo]\r\nType=KVL INI FILE\r\n"));
 
         // Four columns, the artist's one dependent.
-        onNextModal([](QWidget *w) {
-            auto *d = qobject_cast<frmAddCategorie2 *>(w);
-            QVERIFY(d);
-            const QStringList names{"Titre", "Artiste", "Genre", "Sortie"};
-            for (int i = 0; i < names.size(); ++i) {
-                if (i) d->btAddCol->click();
-                QTest::keyClicks(d->Text1, names[i]);
-            }
-            d->cbDependant->setChecked(true);
-            d->dependantcol->setCurrentIndex(1);
-            d->btAjouter->click();
-        });
-        ExecuterCommande(QStringLiteral("addcat"));
+        disques = newCategory({"Titre", "Artiste", "Genre", "Sortie"}, 1);
         QCOMPARE(frame->categoryWindows().size(), 1);
-        disques = frame->categoryWindows().first();
         QCOMPARE(titlesOf(*disques->list()), (QStringList{"Titre", "Artiste", "Genre", "Sortie", "Prêté"}));
         QCOMPARE(frame->TabsCount(), 1);
     }
@@ -328,7 +352,7 @@ private slots:
             d->TabStrip1->setCurrentIndex(2);
             for (const char *genre : {"Rock", "Jazz"}) {
                 onNextModal([genre](QWidget *box) {
-                    QTest::keyClicks(box->findChild<QLineEdit *>(QStringLiteral("Text1")), QString::fromUtf8(genre));
+                    typeText(box->findChild<QLineEdit *>(QStringLiteral("Text1")), QString::fromUtf8(genre));
                     box->findChild<QPushButton *>(QStringLiteral("btOk"))->click();
                 });
                 d->btAdd->trigger();
@@ -406,7 +430,7 @@ private slots:
         QCOMPARE(rowsOf(*table->list()), (QStringList{"Dune|Herbert|1965", "Fondation||1951", "Hypérion|Simmons|"}));
 
         QVERIFY(TestFiles::writeAll(files + "Vinyles.txt", "Titre\tArtiste\r\nBlue Monk\tMonk\r\nSo What\tDavis\r\n"));
-        Form1 *vinyles = openThroughPlugin(files + "Vinyles.txt", QStringLiteral("plainrows"));
+        vinyles = openThroughPlugin(files + "Vinyles.txt", QStringLiteral("plainrows"));
         QVERIFY(vinyles);
         QCOMPARE(rowsOf(*vinyles->list()), (QStringList{"Blue Monk|Monk", "So What|Davis"}));
         QCOMPARE(frame->TabsCount(), 4);
@@ -440,6 +464,57 @@ private slots:
         QTRY_COMPARE(disques->list()->count(), 6);
         QVERIFY(rowsOf(*disques->list()).contains(QStringLiteral("So What|Davis|||")));
         QVERIFY(!vinyles->mykvl->IlFautSauver());
+    }
+
+    // 4. A folder of music and films scanned into a third category by the folder-scan plug-in.
+    void scanAFolder()
+    {
+        using namespace MediaFixtures;
+        const QString tree = env->newFolder(QStringLiteral("media"));
+        QDir().mkpath(tree + "Films");
+        QVERIFY(TestFiles::writeAll(tree + "01 Intro.mp3", mp3("Intro", 61 * 16000)));
+        QVERIFY(TestFiles::writeAll(tree + "02 Fin.mp3", mp3("La fin", 125 * 16000)));
+        QVERIFY(TestFiles::writeAll(tree + "Films/Vacances.avi", avi(640, 480, 90000, {{"vids", 1, 25, 90000}})));
+        QVERIFY(TestFiles::writeAll(tree + "notes.txt", "pas un media"));
+
+        Form1 *media = newCategory({"Fichier", "Titre", "Durée", "Film"}, -1);
+        QVERIFY(media);
+        QAction *scan = nullptr;
+        for (int i = 0; i < 8; ++i)
+            if (media->pluginName(i) == QLatin1String("Vizurerir")) scan = media->mPlugins[i];
+        QVERIFY(scan && scan->isVisible());
+
+        QStringList found;
+        QString added;
+        Scenario s;
+        s.then("frm1", [&](QWidget *w) {
+             w->findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(tree);
+             w->findChild<QPushButton *>(QStringLiteral("btSuivant"))->click();
+         })
+            .then("frm3", [&](QWidget *w) {
+                w->findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(QStringLiteral("mp3 avi"));
+                auto *kinds = w->findChild<QTreeWidget *>(QStringLiteral("Colonne"));
+                const char *wanted[] = {"Nom du Fichier", "mp3 tag Titre", "mp3 durée", "avi durée"};
+                for (int r = 0; r < 4; ++r) kinds->topLevelItem(r)->setText(1, QString::fromUtf8(wanted[r]));
+                w->findChild<QPushButton *>(QStringLiteral("btGO"))->click();
+            })
+            .then("frm4", [&](QWidget *w) { w->findChild<QPushButton *>(QStringLiteral("btGO"))->click(); })
+            .then("VizurerirMessage", [&](QWidget *w) { qobject_cast<QMessageBox *>(w)->button(QMessageBox::Ok)->click(); })
+            .then("frmResultat", [&](QWidget *w) { w->findChild<QPushButton *>(QStringLiteral("btSave"))->click(); })
+            .then("VizurerirMessage", [&](QWidget *w) {
+                added = qobject_cast<QMessageBox *>(w)->text();
+                qobject_cast<QMessageBox *>(w)->button(QMessageBox::Ok)->click();
+            })
+            .then("frm1", [&](QWidget *w) { w->findChild<QPushButton *>(QStringLiteral("btAnnuler"))->click(); })
+            .then("VizurerirQuestion", [&](QWidget *w) { qobject_cast<QMessageBox *>(w)->button(QMessageBox::Yes)->click(); });
+        scan->trigger();
+        QVERIFY(s.done());
+        QCOMPARE(added, QStringLiteral("OK ajouté à la liste"));
+        QStringList rows = rowsOf(*media->list());
+        rows.sort();
+        QCOMPARE(rows, (QStringList{"01 Intro|Intro|1:01||", "02 Fin|La fin|2:05||", "Vacances|* Vacances.avi||1h0|"}));
+        QVERIFY(media->mykvl->IlFautSauver());
+        activate(disques);
     }
 
     // 5. Sorting by a column, merging two columns and splitting one again, deleting an entry
@@ -596,6 +671,43 @@ private slots:
         QCOMPARE(lv.subItem(2, 2), QStringLiteral("Cool jazz"));
     }
 
+    // 7. The vinyls, saved, compared with the collection on their titles.
+    void compareOnAColumn()
+    {
+        const QString vinylesFile = files + "Vinyles.kvl";
+        activate(vinyles);
+        q->fileAnswers << ScriptedQuestions::files({vinylesFile}, 2);
+        QVERIFY(menu(QStringLiteral("mEnregistrerSous")));
+        QCOMPARE(vinyles->windowTitle(), QStringLiteral("Vinyles.kvl"));
+
+        QVERIFY(menu(QStringLiteral("mComparer2Categories")));
+        frmCompare1 *w = frmCompare1::instance();
+        QVERIFY(w && w->isVisible());
+        w->CategoriesList[0]->setEditText(files + "Disques.kvl");
+        w->CategoriesList[1]->setEditText(vinylesFile);
+        onNextModal([](QWidget *d) {
+            auto *columns = qobject_cast<frmCompare2 *>(d);
+            QVERIFY(columns);
+            for (QComboBox *c : columns->Colonne) c->setCurrentIndex(c->findText(QStringLiteral("Titre")));
+            columns->btComparer->click();
+        });
+        w->btComparer->click();
+        const auto texts = [](const KvlListModel *lv) {
+            QStringList out;
+            for (int n = 1; n <= lv->count(); ++n) out << lv->text(n);
+            out.sort();
+            return out;
+        };
+        QCOMPARE(texts(w->liste2()), QStringList{"Blue Monk"});                                // vinyls only
+        QCOMPARE(texts(w->liste1()), (QStringList{"Blue Train", "Kind of Blue", "Ubik"}));   // collection only
+        w->close();
+
+        // Done with the vinyls.
+        activate(vinyles);
+        QVERIFY(menu(QStringLiteral("mFermer")));
+        QTRY_VERIFY(!vinyles);
+    }
+
     // 8. Exports: HTML with the pictures, CSV, tab text and a workbook through its plug-in; the
     // list printed to a PDF file.
     void exportAndPrint()
@@ -678,8 +790,17 @@ private slots:
         const QStringList before = rowsOf(*disques->list());
         const QStringList titles = titlesOf(*disques->list());
 
+        // The scanned folder was never saved: quitting asks, and the user lets it go.
+        QString question;
+        onNextModal([&](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            QVERIFY(box);
+            question = box->text();
+            box->button(QMessageBox::No)->click();
+        });
         QPointer<MDIForm1> first = frame;
         QVERIFY(frame->close());
+        QCOMPARE(question, QStringLiteral("Voulez-vous enregistrer les changement dans cette catégorie?"));
         delete first.data();
         frame = nullptr;
         for (QWidget *w : QApplication::topLevelWidgets())
