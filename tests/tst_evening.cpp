@@ -727,12 +727,17 @@ private slots:
             return TestFiles::readAll(out + file);
         };
         const QByteArray html = exportAs(QStringLiteral("disques.htm"), 2);
-        QVERIFY2(html.contains("Blue Train") && html.contains("train.jpg"), html.constData());
-        const QByteArray csv = exportAs(QStringLiteral("disques.csv"), 5);
-        QVERIFY2(csv.contains("Kind of Blue") && csv.contains("Cool jazz") && csv.contains("\r\n"), csv.constData());
-        const QByteArray tab = exportAs(QStringLiteral("disques.txt"), 6);
-        QVERIFY2(tab.startsWith("Titre\tArtiste\tGenre\tSortie\tPr\xEAt\xE9\r\n"), tab.constData());
-        QVERIFY(tab.contains("Ubik\tDick\t\t1969\t\r\n"));
+        QVERIFY2(html.contains("Blue Train") && html.contains("<img src=\"images/train.jpg"), html.constData());
+        QCOMPARE(QImage(out + "images/train.jpg").size(), QSize(16, 12));   // the picture goes along
+        // The plain-text formats are ours: their bytes, in Windows-1252 with CR LF.
+        const QByteArray date = disques->list()->subItem(1, 3).toLatin1();
+        const QByteArray lent = "Marc - 14/12/2026";
+        QCOMPARE(exportAs(QStringLiteral("disques.csv"), 5),
+                 "Titre;Artiste;Genre;Sortie;Pr\xEAt\xE9;\r\nBlue Train;Coltrane;Jazz;" + date + ";\r\nKind of Blue;Davis;Cool jazz;1959;"
+                     + lent + "\r\nSo What;Davis;;;" + lent + "\r\nUbik;Dick;;1969;\r\n");
+        QCOMPARE(exportAs(QStringLiteral("disques.txt"), 6),
+                 "Titre\tArtiste\tGenre\tSortie\tPr\xEAt\xE9\r\nBlue Train\tColtrane\tJazz\t" + date + "\t\r\nKind of Blue\tDavis\tCool jazz\t1959\t"
+                     + lent + "\r\nSo What\tDavis\t\t\t" + lent + "\r\nUbik\tDick\t\t1969\t\r\n");
 
         const FiltresPlugins exports = FiltresExport();
         QVERIFY(exports.noms.contains(QStringLiteral("gridbook")));
@@ -832,6 +837,37 @@ private slots:
         QCOMPARE(second.exitCode(), 0);
         QTRY_VERIFY(windowCaptioned(QStringLiteral("Copie.kvl")));
         QCOMPARE(rowsOf(*windowCaptioned(QStringLiteral("Copie.kvl"))->list()), before);
+    }
+
+    // Help: F1 opens the French user guide through the desktop; without it, "Fichier non trouvé".
+    void helpOpensTheGuide()
+    {
+        frame->activateWindow();
+        QTRY_VERIFY(frame->isActiveWindow());
+        QString shown;
+        answerNext(QStringLiteral("btYes"), &shown);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame, Qt::Key_F1);
+        QTRY_COMPARE(shown, QStringLiteral("Fichier non trouvé"));
+        QVERIFY(q->openedUrls.isEmpty());
+
+        // The guide as the build puts it beside the program; its pages hold together.
+        const QDir built(QStringLiteral(KVL_BIN_DIR "/AideKvl"));
+        const QString guide = env->programFolder() + "AideKvl/";
+        QVERIFY(QDir().mkpath(guide + "images"));
+        const QStringList pages = built.entryList({QStringLiteral("*.html")});
+        QVERIFY(pages.contains(QStringLiteral("index.html")) && pages.size() > 5);
+        const QRegularExpression link(QStringLiteral("(?:href|src)=\"([^\"#:]+)\""));
+        for (const QString &page : pages) {
+            const QString html = QString::fromUtf8(TestFiles::readAll(built.filePath(page)));
+            QVERIFY2(html.contains(QStringLiteral("<html lang=\"fr\">")), qPrintable(page));
+            for (const QRegularExpressionMatch &m : link.globalMatch(html))
+                QVERIFY2(QFileInfo::exists(built.filePath(m.captured(1))), qPrintable(page + ": " + m.captured(1)));
+        }
+        for (const QString &f : built.entryList(QDir::Files)) QVERIFY(QFile::copy(built.filePath(f), guide + f));
+        frame->activateWindow();
+        QTRY_VERIFY(frame->isActiveWindow());
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame, Qt::Key_F1);
+        QTRY_COMPARE(q->openedUrls, QList<QUrl>{QUrl::fromLocalFile(guide + "index.html")});
     }
 };
 
