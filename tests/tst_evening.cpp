@@ -33,7 +33,7 @@
 #include "frmPrint.h"
 #include "LectureClasseur.h"
 #include "MiseEnTableau.h"
-#include "RemiseCategorie.h"
+#include "TablePluginTests.h"
 #include "frmPreter.h"
 #include "frmStat.h"
 #include "frmDudazidoz.h"
@@ -131,22 +131,6 @@ QString poppler(const QString &tool, const QStringList &args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// The rows a workbook reads back as, "a|b|c".
-struct ReadBack : TableSink
-{
-    QStringList rows;
-    bool titres(const QStringList &t) override
-    {
-        rows << t.join(u'|');
-        return true;
-    }
-    bool ligne(const QStringList &v) override
-    {
-        rows << v.join(u'|');
-        return true;
-    }
-};
-
 // Typed as from the keyboard, one character at a time (accents included).
 void typeText(QWidget *w, const QString &text)
 {
@@ -165,16 +149,10 @@ void typeInRow(frmEditEntree *ed, int row, const QString &text)
     typeText(ed->Combo1->lineEdit(), text);
 }
 
-// Every entry as "cell|cell|…".
+// Every entry as "cell|cell|…", without the titles line.
 QStringList rowsOf(const KvlListModel &lv)
 {
-    QStringList out;
-    for (int n = 1; n <= lv.count(); ++n) {
-        QStringList cells{lv.text(n)};
-        for (int j = 1; j < lv.columnCount(); ++j) cells << lv.subItem(n, j);
-        out << cells.join(u'|');
-    }
-    return out;
+    return tableOf(lv).mid(1);
 }
 
 QStringList titlesOf(const KvlListModel &lv)
@@ -202,7 +180,8 @@ void answerDependants(int option)
 }
 
 // The user clicks a button of the next modal dialog once it shows, after looking at it.
-void answerNext(const QString &button, QString *seenText = nullptr)
+// `then` runs once it is answered: the next window's driver.
+void answerNext(const QString &button, QString *seenText = nullptr, std::function<void(QWidget *)> then = {})
 {
     onNextModal([=](QWidget *w) {
         if (seenText) {
@@ -214,6 +193,7 @@ void answerNext(const QString &button, QString *seenText = nullptr)
         auto *b = w->findChild<QPushButton *>(button);
         if (!b) qFatal("no button %s on %s", qPrintable(button), qPrintable(w->objectName()));
         b->click();
+        if (then) onNextModal(then);
     });
 }
 
@@ -658,11 +638,7 @@ private slots:
             });
             QTest::keyClick(search->ListView1, Qt::Key_F2);
         };
-        onNextModal([&](QWidget *box) {
-            asked = box->findChild<QLabel *>(QStringLiteral("Label1"))->text();
-            box->findChild<QPushButton *>(QStringLiteral("btYes"))->click();
-            onNextModal(onSearch);
-        });
+        answerNext(QStringLiteral("btYes"), &asked, onSearch);
         ExecuterCommande(QStringLiteral("rechercher"));
         QCOMPARE(asked, QStringLiteral("Pour que la recherche fonctionne correctement, veuillez enregistrer votre fichier."));
         QVERIFY(QFileInfo::exists(saved));
@@ -742,7 +718,7 @@ private slots:
         const FiltresPlugins exports = FiltresExport();
         QVERIFY(exports.noms.contains(QStringLiteral("gridbook")));
         exportAs(QStringLiteral("disques.xlsx"), int(exports.noms.indexOf(QStringLiteral("gridbook"))) + 7);
-        ReadBack back;
+        CollectedTable back;   // the rows it reads back as
         MiseEnTableau layout(back);
         QCOMPARE(LireClasseur(out + "disques.xlsx", layout), QString());
         QCOMPARE(back.rows.mid(0, 1), QStringList{"Titre|Artiste|Genre|Sortie|Prêté"});
@@ -752,17 +728,13 @@ private slots:
         const QString pdf = out + "disques.pdf";
         q->fileAnswers << ScriptedQuestions::files({pdf});
         QString hint, pages;
-        onNextModal([&](QWidget *box) {
-            // The preview's advice on column widths comes first.
-            hint = box->findChild<QLabel *>(QStringLiteral("Label1"))->text();
-            box->findChild<QPushButton *>(QStringLiteral("btYes"))->click();
-            onNextModal([&](QWidget *w) {
-                auto *preview = qobject_cast<frmPrint *>(w);
-                QVERIFY(preview);
-                preview->Combo1->setCurrentText(QStringLiteral("Fichier PDF"));
-                answerNext(QStringLiteral("btYes"), &pages);
-                preview->Command1->click();
-            });
+        // The preview's advice on column widths comes first.
+        answerNext(QStringLiteral("btYes"), &hint, [&](QWidget *w) {
+            auto *preview = qobject_cast<frmPrint *>(w);
+            QVERIFY(preview);
+            preview->Combo1->setCurrentText(QStringLiteral("Fichier PDF"));
+            answerNext(QStringLiteral("btYes"), &pages);
+            preview->Command1->click();
         });
         ExecuterCommande(QStringLiteral("print"));
         QVERIFY(hint.startsWith(QStringLiteral("Redimensionnez les colonnes")));
