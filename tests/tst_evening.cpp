@@ -587,6 +587,8 @@ private slots:
         QCOMPARE(lv.subItem(2, 4), "Marc - " + date);
         QCOMPARE(lv.subItem(3, 4), "Marc - " + date);
         QCOMPARE(lv.subItem(4, 4), QString());
+        // Both new borrowers are remembered for the next loan.
+        QVERIFY(TestFiles::readAll(Paths::korvaloIni()).contains("[Preter]\r\ncount=2\r\nNom1=Sophie|\r\nNom2=Marc|\r\n\r\n"));
 
         selectOnly(lv, {1});
         answerDependants(0);
@@ -791,6 +793,8 @@ private slots:
         QCOMPARE(reopened->windowTitle(), QStringLiteral("Disques.kvl"));
         QCOMPARE(titlesOf(*reopened->list()), titles);
         QCOMPARE(rowsOf(*reopened->list()), before);
+        QCOMPARE(reopened->list()->column(3).Tag, QStringLiteral("Rock|Jazz"));   // the genres, through merge and split
+        QCOMPARE(reopened->mykvl->dependantcol, 2);                                // still grouped by artist
         QVERIFY(QFileInfo::exists(reopened->mykvl->TmpFolder() + "train.jpg"));
         QVERIFY(!QFileInfo::exists(reopened->mykvl->TmpFolder() + "abbey.jpg"));
 
