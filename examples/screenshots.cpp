@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -131,7 +132,10 @@ int main(int argc, char *argv[])
     // The preview's advice on column widths comes first.
     onModal(nullptr, [](QWidget *hint) {
         if (auto *ok = hint->findChild<QPushButton *>(QStringLiteral("btYes"))) ok->click();
-        onModal("apercu.png");
+        onModal("apercu.png", [](QWidget *preview) {
+            if (auto *printers = preview->findChild<QComboBox *>(QStringLiteral("Combo1")))
+                printers->setCurrentText(QStringLiteral("Fichier PDF"));
+        });
     });
     Routines().ImprimerListe(disques->list(), disques->mykvl->TmpFolder(), QStringLiteral("Collection"));
 
