@@ -353,7 +353,7 @@ private slots:
         QCOMPARE(q.texts(QStringLiteral("message")), QStringList{QStringLiteral("Fichier non trouvé")});
         QVERIFY(q.openedUrls.isEmpty());
         QDir().mkpath(env->programFolder() + QStringLiteral("AideKvl"));
-        QFile f(env->programFolder() + QStringLiteral("AideKvl/aideKorvalo.chm"));
+        QFile f(env->programFolder() + QStringLiteral("AideKvl/index.html"));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
         frame->mAideDeKorvalo_Click();

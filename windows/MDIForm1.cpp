@@ -434,7 +434,8 @@ void MDIForm1::showMenus(const QList<QMenu *> &menus)
 
 void MDIForm1::mAideDeKorvalo_Click()
 {
-    const QString fichier = Paths::programFolder() + QStringLiteral("AideKvl/aideKorvalo.chm");
+    // The user guide is a set of HTML pages beside the program, opened by the desktop's browser.
+    const QString fichier = Paths::programFolder() + QStringLiteral("AideKvl/index.html");
     if (QFileInfo::exists(fichier)) questions().openUrl(QUrl::fromLocalFile(fichier));
     else AfficheMessage(Msg(98), 0, QString());
 }

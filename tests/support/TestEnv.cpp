@@ -8,6 +8,11 @@
 
 TestEnv::TestEnv()
 {
+    // Test-mode standard paths live under $HOME/.qttest whatever $XDG_DATA_HOME says: a home of
+    // its own keeps one run's per-user files (Korvalo.ini among them) from the next run and from
+    // the same test program running elsewhere at the same time.
+    QDir().mkpath(root() + QStringLiteral("home"));
+    qputenv("HOME", QFile::encodeName(root() + QStringLiteral("home")));
     QStandardPaths::setTestModeEnabled(true);
     // The per-user folders (settings, Korvalo.ini, the temp root) hang off the home folder: each
     // run gets its own, so two runs of one test program never share them.
