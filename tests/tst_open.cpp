@@ -67,6 +67,7 @@ private slots:
     void saveAsOntoAnOpenFile();
     void pluginImport_data();
     void pluginImport();
+    void pluginImportWithoutTheDialog();
     void recentItemOpens();
     void recentCaptions_data();
     void recentCaptions();
@@ -559,6 +560,24 @@ void TestOpen::pluginImport()
     QCOMPARE(FichiersRecents().first(), QString("/autre.kvl"));
     const qsizetype expected = names.contains(plugin) ? discoveryMessages : 0;
     QCOMPARE(q.texts("message").size() > expected, reported);
+}
+
+// A plug-in filter's index reaches its plug-in even when no Open dialog listed them first; an
+// index where no plug-in stands opens nothing.
+void TestOpen::pluginImportWithoutTheDialog()
+{
+    ScriptedQuestions q;
+    setDossierPluginsForTesting(KVL_TEST_PLUGIN_DIR);
+    const QStringList names = FiltresOuverture().noms;
+    const QString file = files + "direct.tst";
+    writeAll(file, "Un|1\nDeux|2\n");
+    ListePluginsOuverture().clear();
+    QVERIFY(OuvrirFichier(file, int(names.indexOf("t_open")) + 4, true));
+    QCOMPARE(openCount(), 1);
+    QCOMPARE(windows().first()->mykvl->ItemsCount(), 2);
+    QVERIFY(!OuvrirFichier(files + "autre.tst", int(names.size()) + 4, true));
+    setDossierPluginsForTesting(QString());
+    QCOMPARE(openCount(), 1);
 }
 
 // ---------------------------------------------------------------- the windows' roads

@@ -238,8 +238,15 @@ bool OuvrirFichier(const QString &file, int filterIndex, bool reportAlreadyOpen)
         KvlListModel *list = kvl->MyLV();
         list->GridLines = form->mAfficherGrille && form->mAfficherGrille->isChecked();
         list->View = 3;
+        // A road that never showed the Open dialog finds the plug-ins of its filters first.
+        if (ListePluginsOuverture().isEmpty()) ListePluginsOuverture() = FiltresOuverture().noms;
         const QString name = ListePluginsOuverture().value(filterIndex - 4);
-        if (!name.isEmpty()) OuvrirAvecPlugin(name, qint32(form->internalWinId()), kvl, file);
+        if (name.isEmpty()) {
+            // No plug-in stands at that place: nothing was opened, so no empty window stays.
+            abandonner(form);
+            return false;
+        }
+        OuvrirAvecPlugin(name, qint32(form->internalWinId()), kvl, file);
     }
 
     if (LireOption(QStringLiteral("AffImg"), QStringLiteral("0")) == QLatin1String("0")) form->ActiveImage();
