@@ -1,4 +1,5 @@
 #include "frmAddCategorie2.h"
+#include "DialogFrame.h"
 
 #include "CategorieNeuve.h"
 #include "EditingDialogs.h"
@@ -24,6 +25,7 @@
 
 frmAddCategorie2::frmAddCategorie2(QWidget *parent) : QDialog(parent)
 {
+    setWindowFlags(DialogFrameFlags);   // no minimise or maximise button on a dialog
     setObjectName(QStringLiteral("frmAddCategorie2"));
     setWindowTitle(QStringLiteral("Creer une categorie"));
     setModal(true);

@@ -1,4 +1,5 @@
 #include "frmEditerColonnes.h"
+#include "DialogFrame.h"
 
 #include "EditerColonnes.h"
 #include "EditingDialogs.h"
@@ -73,6 +74,7 @@ QPushButton *boutonTexte(QWidget *parent, const char *name, const QString &text,
 
 frmEditerColonnes::frmEditerColonnes(KvlClass *categorie, QWidget *parent) : QDialog(parent), Categorie(categorie)
 {
+    setWindowFlags(DialogFrameFlags);   // no minimise or maximise button on a dialog
     setObjectName(QStringLiteral("frmEditerColonnes"));
     setWindowTitle(QStringLiteral("Editer une Catégorie"));
     setModal(true);

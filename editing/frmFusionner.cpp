@@ -1,4 +1,5 @@
 #include "frmFusionner.h"
+#include "DialogFrame.h"
 
 #include "ColumnOps.h"
 #include "EditingDialogs.h"
@@ -19,6 +20,7 @@
 
 frmFusionner::frmFusionner(KvlClass *categorie, QWidget *parent) : QDialog(parent), Categorie(categorie)
 {
+    setWindowFlags(DialogFrameFlags);   // no minimise or maximise button on a dialog
     Frame1 = EditingDialogs::preparer(this, "frmFusionner", QStringLiteral("Fusionner deux colonnes"),
                                       QStringLiteral("Fusionner"));
     Label1 = EditingDialogs::etiquette(Frame1, "Label1",

@@ -1,4 +1,5 @@
 #include "frmSeparerEn2.h"
+#include "DialogFrame.h"
 
 #include "ColumnOps.h"
 #include "EditingDialogs.h"
@@ -19,6 +20,7 @@
 
 frmSeparerEn2::frmSeparerEn2(KvlClass *categorie, QWidget *parent) : QDialog(parent), Categorie(categorie)
 {
+    setWindowFlags(DialogFrameFlags);   // no minimise or maximise button on a dialog
     Frame1 = EditingDialogs::preparer(this, "frmSeparerEn2", QStringLiteral("Séparer une colonne en deux"),
                                       QStringLiteral("Séparer en deux"));
     Label1 = EditingDialogs::etiquette(Frame1, "Label1",

@@ -1,4 +1,5 @@
 #include "frmSuppr.h"
+#include "DialogFrame.h"
 
 #include "EditingDialogs.h"
 #include "EntryCommands.h"
@@ -104,6 +105,7 @@ void frmSuppr::setSupprimeImageParDefaut(EntryDeletion::SupprimeImageFn fn)
 
 frmSuppr::frmSuppr(QWidget *parent) : QDialog(parent), supprimeImage(suppressionParDefaut())
 {
+    setWindowFlags(DialogFrameFlags);   // no minimise or maximise button on a dialog
     setObjectName(QStringLiteral("frmSuppr"));
     setWindowTitle(QStringLiteral("Supprimer de multiples entrées"));
     setModal(true);

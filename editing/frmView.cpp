@@ -1,4 +1,5 @@
 #include "frmView.h"
+#include "DialogFrame.h"
 
 #include "EditingDialogs.h"
 #include "EntryOps.h"
@@ -46,6 +47,7 @@ QPixmap degrade(int width, int height)
 frmView::frmView(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
+    setWindowFlags(DialogFrameFlags);   // no minimise or maximise button on a dialog
     setObjectName(QStringLiteral("frmView"));
     setModal(true);
 

@@ -1,4 +1,5 @@
 #include "frmContacts.h"
+#include "DialogFrame.h"
 
 #include "EditingDialogs.h"
 #include "IconRegistry.h"
@@ -27,6 +28,7 @@ QPushButton *boutonImage(QWidget *parent, const char *name, const char *image, c
 
 frmContacts::frmContacts(const QString &iniPath, QWidget *parent) : QDialog(parent), m_iniPath(iniPath)
 {
+    setWindowFlags(DialogFrameFlags);   // no minimise or maximise button on a dialog
     setObjectName(QStringLiteral("frmContacts"));
     setWindowTitle(QStringLiteral("Organiser vos Contacts"));
     setModal(true);

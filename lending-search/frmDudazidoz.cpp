@@ -1,4 +1,5 @@
 #include "frmDudazidoz.h"
+#include "DialogFrame.h"
 
 #include "CategoryListView.h"
 #include "EditingDialogs.h"
@@ -39,6 +40,7 @@ QPushButton *boutonImage(QWidget *parent, const char *name, const QString &pictu
 frmDudazidoz::frmDudazidoz(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint)
 {
+    setWindowFlags(DialogFrameFlags);   // no minimise or maximise button on a dialog
     setObjectName(QStringLiteral("frmDudazidoz"));
     setWindowTitle(QStringLiteral("Vizurerir"));
     setModal(true);

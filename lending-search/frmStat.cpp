@@ -1,4 +1,5 @@
 #include "frmStat.h"
+#include "DialogFrame.h"
 
 #include "Environment.h"
 #include "IconRegistry.h"
@@ -15,6 +16,7 @@
 
 frmStat::frmStat(QWidget *parent) : QDialog(parent)
 {
+    setWindowFlags(DialogFrameFlags);   // no minimise or maximise button on a dialog
     setObjectName(QStringLiteral("frmStat"));
     setWindowTitle(QStringLiteral("Statistiques"));
     setModal(true);

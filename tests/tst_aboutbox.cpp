@@ -1,5 +1,9 @@
 // About box, tip of the day and splash window.
 #include "About.h"
+#include "frmOptions.h"
+#include "frmStat.h"
+#include "frmSuppr.h"
+#include "frmView.h"
 #include "BuildInfo.h"
 #include "Environment.h"
 #include "Options.h"
@@ -363,6 +367,10 @@ void TestAboutBox::dialogFrames_data()
     QTest::newRow("about") << "About" << true;
     QTest::newRow("tip of the day") << "frmTip" << true;
     QTest::newRow("language") << "frmLang" << false;
+    QTest::newRow("options") << "frmOptions" << false;
+    QTest::newRow("entry viewer") << "frmView" << false;
+    QTest::newRow("deletion") << "frmSuppr" << false;
+    QTest::newRow("statistics") << "frmStat" << false;
 }
 
 void TestAboutBox::dialogFrames()
@@ -375,6 +383,10 @@ void TestAboutBox::dialogFrames()
     else if (dialog == QLatin1String("frmInputText")) d = std::make_unique<frmInputText>();
     else if (dialog == QLatin1String("About")) d = std::make_unique<About>();
     else if (dialog == QLatin1String("frmTip")) d = std::make_unique<frmTip>();
+    else if (dialog == QLatin1String("frmOptions")) d = std::make_unique<frmOptions>();
+    else if (dialog == QLatin1String("frmView")) d = std::make_unique<frmView>();
+    else if (dialog == QLatin1String("frmSuppr")) d = std::make_unique<frmSuppr>();
+    else if (dialog == QLatin1String("frmStat")) d = std::make_unique<frmStat>();
     else d = std::make_unique<frmLang>();
     d->show();
     const Qt::WindowFlags flags = d->windowFlags();

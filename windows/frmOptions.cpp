@@ -1,4 +1,5 @@
 #include "frmOptions.h"
+#include "DialogFrame.h"
 
 #include "FileAssociation.h"
 #include "FolderChoice.h"
@@ -44,6 +45,7 @@ T *nomme(T *w, const char *name, int index = -1)
 
 frmOptions::frmOptions(QWidget *parent) : QDialog(parent)
 {
+    setWindowFlags(DialogFrameFlags);   // no minimise or maximise button on a dialog
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("Options"));
     setModal(true);
