@@ -6,21 +6,14 @@
 #include "EntryDeletion.h"
 #include "KvlClass.h"
 
+#include "BenchCategory.h"
+
 #include <benchmark/benchmark.h>
 #include <memory>
 
 namespace {
 
-struct Category
-{
-    KvlListModel list;
-    KvlClass kvl;
-    explicit Category(int n)
-    {
-        kvl.setMyLV(&list);
-        BenchGen::fillRepeating(list, n);
-    }
-};
+using BenchGen::Category;
 
 void sizes(benchmark::internal::Benchmark *b)
 {

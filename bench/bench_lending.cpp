@@ -7,20 +7,19 @@
 #include "Prets.h"
 #include "StatPrets.h"
 
+#include "BenchCategory.h"
+
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 
 namespace {
 
-struct Category
+// The generated category with an empty lent column and the second column dependent.
+struct Category : BenchGen::Category
 {
-    KvlListModel list;
-    KvlClass kvl;
-    explicit Category(int n)
+    explicit Category(int n) : BenchGen::Category(n)
     {
-        kvl.setMyLV(&list);
-        BenchGen::fillRepeating(list, n);
         list.setColumnText(list.columnCount(), QStringLiteral("Prêté"));
         kvl.IndexColPrete = list.columnCount();
         for (int i = 1; i <= n; ++i) list.setCell(i, kvl.IndexColPrete - 1, QString());   // nothing lent yet

@@ -233,11 +233,13 @@ private slots:
         QStringList missing;
         for (const auto rows : {MenuTable::ArbreForm1(), MenuTable::ArbreMDIForm1(), MenuTable::ArbrePopup()})
             for (const MenuTable::Element &e : rows)
-                if (e.commande && !(e.etat & MenuTable::Jamais) && !CommandeDisponible(QLatin1String(e.commande), f))
-                    missing << QLatin1String(e.nom);
+                if (e.commande && !CommandeDisponible(QLatin1String(e.commande), f)) missing << QLatin1String(e.nom);
         for (const MenuTable::Bouton &b : MenuTable::Boutons())
             if (b.cle && !CommandeDisponible(QLatin1String(b.cle), f)) missing << QLatin1String(b.cle);
         QCOMPARE(missing, QStringList());
+        // A hidden item keeps its routine: merging two categories tells that it is not done.
+        LancerCommande(QStringLiteral("mFusionner2Categories"), ContexteCommande{f, f, nullptr});
+        QCOMPARE(q.texts("message").size(), 1);
     }
 
     // ---- trees

@@ -204,6 +204,10 @@ const Commande kCommandes[] = {
      [](const ContexteCommande &c) { R().EditerPreenregistres(cat(c)); }},
 
     // Tools and lending.
+    // Hidden items, as the program has always kept them; their routines say what they do.
+    {"mImporter", Portee::Fenetre, ROUTINE(Importer), [](const ContexteCommande &c) { R().Importer(cat(c)); }},
+    {"mFusionner2Categories", Portee::Fenetre, ROUTINE(Fusionner2Categories),
+     [](const ContexteCommande &c) { R().Fusionner2Categories(cat(c)); }},
     {"mFusionner2Colonnes", Portee::Fenetre, ROUTINE(FusionnerColonnes),
      [](const ContexteCommande &c) { R().FusionnerColonnes(cat(c)); }},
     {"mSeparer1ColonneEn2", Portee::Fenetre, ROUTINE(SeparerColonne), [](const ContexteCommande &c) { R().SeparerColonne(cat(c)); }},
