@@ -29,6 +29,7 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QtTest>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -274,36 +275,216 @@ private slots:
         QVERIFY(!f->action(QStringLiteral("mScriptDEdition"))->isEnabled());
     }
 
-    void tableHoldsTheProgramsTexts_data()
+    // Every caption, access key and shortcut of the three built trees against a list written
+    // apart from the menu table, so that a typo in the table shows here. One line per menu or
+    // item in menu order: "name|caption|shortcut", a submenu's items right after it; control
+    // arrays as name(index). Captions of recent files and plug-ins are as the window loads them
+    // with neither.
+    void everyCaptionAndShortcut_data()
     {
         QTest::addColumn<QString>("tree");
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("caption");
-        QTest::addColumn<QString>("shortcut");
-        QTest::newRow("edit entry") << "Form1" << "mModifierEnree" << "&Modifier Entrée" << "F2";
-        QTest::newRow("view") << "Form1" << "mVoir" << "&Voir" << "Shift+F2";
-        QTest::newRow("returned") << "Form1" << "mMarquerCommerendu" << "Marquer comme &Rendu" << "F4";
-        QTest::newRow("auto fit") << "Form1" << "mRedimentionAutomatique" << "&Redimension Automatique" << "Ctrl+R";
-        QTest::newRow("batch") << "Form1" << "mCopieParLot" << "Copie par lot" << "Ctrl+B";
-        QTest::newRow("save as") << "Form1" << "mEnregistrerSous" << "Enregistrer &Sous" << "F12";
-        QTest::newRow("compare") << "MDIForm1" << "mComparer2Cat" << "Comparer 2 catégories" << "";
-        QTest::newRow("tab close") << "frmPopup" << "mFemer" << "Fermer" << "";
-        QTest::newRow("pre-recorded") << "Form1" << "mTxtPreEnregistre" << "&Text Pré-enregistré" << "";
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("category window") << "Form1" << QStringLiteral(R"(
+mFichier|&Fichier|
+mNouveau|&Nouveau|
+mEntree|Entrée|Ctrl+E
+mCategorie|Catégorie|Ctrl+N
+mScriptDEdition|Script d'Edition|
+mOuvrir|&Ouvrir|Ctrl+O
+m16|-|
+mFermer|&Fermer|Ctrl+W
+mFermerTout|Fermer &tout|
+m00|-|
+mEnregistrer|&Enregistrer|Ctrl+S
+mEnregistrerSous|Enregistrer &Sous|F12
+mEnregistrerTout|Enregistrer &Tout|
+m08|-|
+mImporter|&Importer|
+mExporter|E&xporter|
+m01|-|
+mImprimer|Im&primer|Ctrl+P
+mBarRecent|-|
+mRecent(0)||
+mRecent(1)||
+mRecent(2)||
+mRecent(3)||
+mRecent(4)||
+m03|-|
+mQuitter|&Quitter|
+mEdition|&Edition|
+mVoir|&Voir|Shift+F2
+mModifierEnree|&Modifier Entrée|F2
+mSupprimerEntree|&Supprimer Entrée(s)|
+m04|-|
+mModifierCategorie|Mo&difier Catégorie|Ctrl+M
+m05|-|
+mCopier|Co&pier|Ctrl+C
+mColler|Co&ller|Ctrl+V
+mCopieParLot|Copie par lot|Ctrl+B
+m18|-|
+mDudazidozr|&Dudazidozr|Ctrl+F
+mRemplacer|Remplacer|Ctrl+H
+m06|-|
+mTxtPreEnregistre|&Text Pré-enregistré|
+mOutils|Ou&tils|
+mFusionner2Colonnes|&Fusionner 2 colonnes|F6
+mSeparer1ColonneEn2|&Separer 1 colonne en 2|F7
+mDupliquerUneColonne|&Dupliquer une colonne|F8
+m07|-|
+mFusionner2Categories|F&usionner 2 catégories|F9
+mComparer2Categories|&Comparer 2 catégories|F11
+mFonctionsDePret|&Prêt|
+mMarquerCommePrete|Marquer comme &Prêté|F3
+mMarquerCommerendu|Marquer comme &Rendu|F4
+m09|-|
+mEnvoyerMailAvertissement|Envoyer un &mail d'avertissement|
+mOrganiserSesContacts|&Organiser ses contacts|
+m10|-|
+mStatistiques|&Statistiques|
+mOptions|&Options|
+mAfficherGrille|Afficher la &Grille|Ctrl+G
+mAfficherImages|Afficher &Images|Ctrl+I
+mModifierCommentaires|Modifier les &Commentaires|Ctrl+T
+mRedimentionAutomatique|&Redimension Automatique|Ctrl+R
+mRedimAuto2|Redimension|Ctrl+D
+mGrandesIcones|&Grandes Icones|
+m607|-|
+mActualiser|Actualiser|F5
+m11|-|
+mConfiguration|&Configuration|
+mLangue|Langue|
+mPlugin|&Plugins|
+mPlugins(0)|(vide)|
+mPlugins(1)|(vide)|
+mPlugins(2)|(vide)|
+mPlugins(3)|(vide)|
+mPlugins(4)|(vide)|
+mPlugins(5)|(vide)|
+mPlugins(6)|(vide)|
+mPlugins(7)|(vide)|
+m06v|-|
+mPlusPlugins|Plus de plugins|
+mFenetres|&Fenêtre|
+mEnCascade|En &cascade|
+mMosaiqueHorizontale|Mosaïque &horizontale|
+mMosaiqueVerticale|Mosaïque &verticale|
+mArrangeIcones|&Arrange Icones|
+m17|-|
+mMinimiserTout|&Minimiser Tout|
+mRestaurerTout|&Restaurer Tout|
+mAide|&Aide|
+mAideDeKorvalo|&Aide de Korvalo|F1
+m14|-|
+mKorvaloSurLeWeb|&Korvalo sur le Web|
+m15|-|
+mAPropos|A &Propos|
+)");
+        QTest::newRow("main window") << "MDIForm1" << QStringLiteral(R"(
+mFichier|&Fichier|
+mNouveau|&Nouveau|
+mCategorie|Catégorie|Ctrl+N
+mScriptDEdition|Script d'Edition|
+mOuvrir|&Ouvrir|Ctrl+O
+mImporter|&Importer|
+mBarRecent|-|
+mRecent(0)||
+mRecent(1)||
+mRecent(2)||
+mRecent(3)||
+mRecent(4)||
+m01|-|
+mQuitter|&Quitter|
+mOutils|Ou&tils|
+mComparer2Cat|Comparer 2 catégories|
+mOptions|&Options|
+mGrandesIcones|&Grandes Icones|
+m07|-|
+mConfiguration|&Configuration|
+mLangue|Langue|
+mAide|&Aide|
+mAideDeKorvalo|&Aide de Korvalo|F1
+m04|-|
+mKorvaloSurLeWeb|&Korvalo sur le Web|
+m03|-|
+mAPropos|A &Propos|
+mPlugin|Plugin|
+mPlugins(0)|(vide)|
+mPlugins(1)|(vide)|
+mPlugins(2)|(vide)|
+mPlugins(3)|(vide)|
+mPlugins(4)|(vide)|
+mPlugins(5)|(vide)|
+mPlugins(6)|(vide)|
+mPlugins(7)|(vide)|
+m06v|-|
+mPlusPlugins|Plus de plugins|
+)");
+        QTest::newRow("context menus") << "frmPopup" << QStringLiteral(R"(
+MenuClickDroit|MenuClickDroit|
+mEditerEntree|Editer l'entrée|
+mSupprEntree|Supprimer Entrée|
+b01|-|
+mEditerCategorie|Editer Catégorie|
+b02|-|
+mDudazidozr|Dudazidozr|
+mCopier1|Copier|
+mColler1|Coller|
+b03|-|
+mPrete|Prêté|
+mRendu|Rendu|
+b04|-|
+mNouveau|Nouveau|
+mNouvelleEntree|Entrée|
+mNouvelleCategorie|Catégorie|
+MenuClickDroit3|MenuClickDroit3|
+mEditerCategorie3|Editer Catégorie|
+b32|-|
+mDudazidozr3|Dudazidozr|
+mColler3|Coller|
+b33|-|
+mNouveau3|Nouveau|
+mNouvelleEntree3|Entrée|
+mNouvelleCategorie3|Catégorie|
+mMenuMdiTab|MenuMdiTabStrip|
+mRestaurer|Restaurer|
+m01|-|
+mEnregistrer|Enregistrer|
+mEnregistrerSous|Enregistrer Sous|
+m03|-|
+mFemer|Fermer|
+mFermerTout|Fermer Tout|
+)");
     }
-    void tableHoldsTheProgramsTexts()
+    void everyCaptionAndShortcut()
     {
         QFETCH(QString, tree);
-        QFETCH(QString, name);
-        QFETCH(QString, caption);
-        QFETCH(QString, shortcut);
-        const auto rows = tree == QLatin1String("Form1")      ? MenuTable::ArbreForm1()
-                          : tree == QLatin1String("MDIForm1") ? MenuTable::ArbreMDIForm1()
-                                                              : MenuTable::ArbrePopup();
-        const auto it = std::find_if(rows.begin(), rows.end(), [&](const auto &e) { return name == QLatin1String(e.nom); });
-        QVERIFY(it != rows.end());
-        QCOMPARE(QString::fromUtf8(it->texte), caption);
-        QCOMPARE(it->raccourci ? QKeySequence(QKeyCombination::fromCombined(it->raccourci)).toString() : QString(), shortcut);
-        QVERIFY(!it->commande || CommandeConnue(QLatin1String(it->commande)));
+        QFETCH(QString, expected);
+        std::unique_ptr<PopupMenus> holder;
+        QList<QMenu *> menus;
+        if (tree == QLatin1String("Form1")) {
+            menus = newWindow()->topMenus();
+        } else if (tree == QLatin1String("MDIForm1")) {
+            for (QAction *a : frame->menuBar()->actions()) menus << a->menu();
+        } else {
+            holder = std::make_unique<PopupMenus>(frame.get());
+            menus = holder->menus();
+        }
+        const std::function<void(QMenu *, QStringList &)> walk = [&walk](QMenu *menu, QStringList &out) {
+            for (QAction *a : menu->actions()) {
+                const QVariant index = a->property(kIndexProperty);
+                out << QStringLiteral("%1%2|%3|%4")
+                           .arg(a->objectName(), index.isValid() ? QStringLiteral("(%1)").arg(index.toInt()) : QString(),
+                                a->isSeparator() ? QStringLiteral("-") : a->text(),
+                                a->shortcut().toString());
+                if (QMenu *sub = a->menu()) walk(sub, out);
+            }
+        };
+        QStringList built;
+        for (QMenu *m : menus) {
+            built << QStringLiteral("%1|%2|").arg(m->objectName(), m->title());
+            walk(m, built);
+        }
+        QCOMPARE(built, expected.trimmed().split(QLatin1Char('\n')));
     }
 
     // ---- every item and word reaches its routine
