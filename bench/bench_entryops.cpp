@@ -3,6 +3,7 @@
 // their dependent values. Each must grow linearly with the entries (compare the two sizes).
 #include "CategoryGen.h"
 #include "ColumnOps.h"
+#include "Dependants.h"
 #include "EntryDeletion.h"
 #include "KvlClass.h"
 
@@ -64,7 +65,7 @@ void BM_DeleteHalfWithDependants(benchmark::State &state)
     onFresh(state, [&](Category &c) {
         for (int i = 1; i <= 500; ++i) c.list.setSelected(i, true);
         c.kvl.dependantcol = 2;
-        const std::vector<int> rows = EntryDeletion::Lignes(c.list, c.kvl.dependantcol, true);
+        const std::vector<int> rows = Dependants::Lignes(c.list, c.kvl.dependantcol, true);
         EntryDeletion::Supprimer(c.kvl, rows, [](const QString &, qint16 &) { return false; });
         if (c.list.count() != n / 2) state.SkipWithError("not half of the entries deleted");
     });

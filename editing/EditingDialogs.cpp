@@ -5,6 +5,7 @@
 #include "EntryDeletion.h"
 #include "IconRegistry.h"
 #include "KvlListModel.h"
+#include "LargeursColonnes.h"
 #include "Options.h"
 #include "Twips.h"
 #include "WindowTranslator.h"
@@ -64,9 +65,8 @@ bool touchesColonnes(const QEvent *event, QTreeView *list, QWidget *form, int ro
     QHeaderView *h = list->header();
     std::vector<double> largeurs;
     for (int c = 0; c < h->count(); ++c) largeurs.push_back(Twips::fromPixelsX(h->sectionSize(c), list));
-    const std::vector<double> nouvelles =
-        EntryDeletion::LargeursProportionnelles(largeurs, Twips::fromPixelsX(list->width(), list), rows);
-    for (int c = 0; c < int(nouvelles.size()); ++c) h->resizeSection(c, Twips::toPixelsX(nouvelles[size_t(c)], list));
+    if (LargeursProportionnelles(largeurs, Twips::fromPixelsX(list->width(), list), rows))
+        for (int c = 0; c < int(largeurs.size()); ++c) h->resizeSection(c, Twips::toPixelsX(largeurs[size_t(c)], list));
     return true;
 }
 

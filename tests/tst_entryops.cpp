@@ -1,9 +1,11 @@
 // Entry operations without widgets: the rows the delete dialog offers, its ticks and sort, the
 // deletion with its picture questions, the multi-entry edit and the added entry, what the viewer
 // shows, the batch-copy count.
+#include "Dependants.h"
 #include "EntryDeletion.h"
 #include "EntryFixtures.h"
 #include "EntryOps.h"
+#include "LargeursColonnes.h"
 #include "TestEnv.h"
 #include "TestFiles.h"
 
@@ -94,7 +96,7 @@ void TestEntryOps::rowsOffered()
     QFETCH(QList<int>, expected);
     auto c = make({"Name", "Group"}, entries);
     for (int p : selected) c->list.setSelected(p, true);
-    QCOMPARE(toList(EntryDeletion::Lignes(c->list, dependantcol, expansion)), expected);
+    QCOMPARE(toList(Dependants::Lignes(c->list, dependantcol, expansion)), expected);
 }
 
 void TestEntryOps::tickTools()
@@ -199,9 +201,13 @@ void TestEntryOps::deleteKeepsOthersAndFlags()
 void TestEntryOps::proportionalWidths()
 {
     using W = std::vector<double>;
-    QCOMPARE(EntryDeletion::LargeursProportionnelles(W{1000, 3000}, 8340, 2), (W{2000, 6000}));
-    QCOMPARE(EntryDeletion::LargeursProportionnelles(W{1000, 3000}, 8340, 0), (W{1000, 3000}));
-    QCOMPARE(EntryDeletion::LargeursProportionnelles(W{0, 0}, 8340, 2), (W{0, 0}));
+    const auto fit = [](W w, double width, int rows) {
+        LargeursProportionnelles(w, width, rows);
+        return w;
+    };
+    QCOMPARE(fit(W{1000, 3000}, 8340, 2), (W{2000, 6000}));
+    QCOMPARE(fit(W{1000, 3000}, 8340, 0), (W{1000, 3000}));
+    QCOMPARE(fit(W{0, 0}, 8340, 2), (W{0, 0}));
 }
 
 void TestEntryOps::multiEdit()

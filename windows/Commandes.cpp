@@ -9,6 +9,7 @@
 #include "Helpers.h"
 #include "KvlClass.h"
 #include "KvlListModel.h"
+#include "LargeursColonnes.h"
 #include "KvlRoutines.h"
 #include "MDIForm1.h"
 #include "MessageBoxes.h"
@@ -370,13 +371,11 @@ void MajApresSauvegarde(Form1 *fenetre)
 
 bool RedimensionProportionnelle(KvlListModel *list, double largeurListeTwips)
 {
-    if (!list || list->count() == 0 || list->columnCount() == 0) return false;
-    double ligne = 0;
-    for (int i = 1; i <= list->columnCount(); ++i) ligne += list->column(i).Width;
-    if (ligne == 0) return false;
-    const double ratio = (largeurListeTwips - 340.0) / ligne;
-    if (!(ratio > 0)) return false;
-    for (int i = 1; i <= list->columnCount(); ++i) list->setColumnWidth(i, float(list->column(i).Width * ratio));
+    if (!list) return false;
+    std::vector<double> largeurs;
+    for (int i = 1; i <= list->columnCount(); ++i) largeurs.push_back(list->column(i).Width);
+    if (!LargeursProportionnelles(largeurs, largeurListeTwips, list->count())) return false;
+    for (int i = 1; i <= list->columnCount(); ++i) list->setColumnWidth(i, float(largeurs[size_t(i - 1)]));
     return true;
 }
 

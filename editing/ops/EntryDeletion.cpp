@@ -7,34 +7,8 @@
 #include <QLocale>
 #include <QSet>
 #include <algorithm>
-#include <numeric>
 
 namespace EntryDeletion {
-
-int ColonneDependante(const KvlListModel &lv, int dependantcol)
-{
-    return dependantcol >= 1 && dependantcol <= lv.columnCount() ? dependantcol : 0;
-}
-
-std::vector<int> Lignes(const KvlListModel &lv, int dependantcol, bool dependance)
-{
-    const int n = lv.count();
-    const int dep = dependance ? ColonneDependante(lv, dependantcol) : 0;
-    std::vector<int> out;
-    if (dep == 0) {
-        out.reserve(size_t(lv.selectedCount()));
-        for (int i = 1; i <= n && int(out.size()) < lv.selectedCount(); ++i)
-            if (lv.isSelected(i)) out.push_back(i);
-        return out;
-    }
-    QSet<QString> valeurs;
-    for (int i = 1; i <= n; ++i)
-        if (lv.isSelected(i)) valeurs.insert(lv.cell(i, dep - 1));
-    if (valeurs.isEmpty()) return out;
-    for (int i = 1; i <= n; ++i)
-        if (lv.isSelected(i) || valeurs.contains(lv.cell(i, dep - 1))) out.push_back(i);
-    return out;
-}
 
 void Supprimer(KvlClass &category, const std::vector<int> &positions, const SupprimeImageFn &supprimeImage)
 {
@@ -147,18 +121,6 @@ std::vector<int> Liste::cochees() const
     out.reserve(size_t(m_nbCoches));
     for (const Row &r : m_rows)
         if (r.coche) out.push_back(r.position);
-    return out;
-}
-
-std::vector<double> LargeursProportionnelles(const std::vector<double> &largeurs, double largeurListe, int rows)
-{
-    const double total = std::accumulate(largeurs.begin(), largeurs.end(), 0.0);
-    if (rows <= 0 || total <= 0) return largeurs;
-    const double facteur = (largeurListe - 340.0) / total;
-    if (facteur <= 0) return largeurs;
-    std::vector<double> out;
-    out.reserve(largeurs.size());
-    for (double w : largeurs) out.push_back(w * facteur);
     return out;
 }
 

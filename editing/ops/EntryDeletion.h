@@ -20,14 +20,6 @@ namespace EntryDeletion {
 // (4); returns true when the file was deleted.
 using SupprimeImageFn = std::function<bool(const QString &path, qint16 &answer)>;
 
-// The dependent column when it names an existing column, else 0 (none).
-int ColonneDependante(const KvlListModel &lv, int dependantcol);
-
-// Positions of the entries to offer, in list order: the selected entries and, with the
-// dependency on (and a dependent column), every entry whose dependent cell equals (exactly,
-// case-sensitively; empty cells included) the dependent cell of a selected entry.
-std::vector<int> Lignes(const KvlListModel &lv, int dependantcol, bool dependance);
-
 // Removes the entries at `positions` (given in the dialog's display order) in one pass. First,
 // in that order, each entry's picture goes to `supprimeImage` with one shared answer, unless
 // its tag is empty, is not a bare file name, or names the picture of an entry that stays.
@@ -75,9 +67,5 @@ private:
     int m_colonneTri = 0;
     int m_ordreTri = 0;
 };
-
-// Ctrl+D: column widths scaled so that together they take the list's width less 340 twips.
-// Unchanged when there is no row or the columns have no width.
-std::vector<double> LargeursProportionnelles(const std::vector<double> &largeurs, double largeurListe, int rows);
 
 } // namespace EntryDeletion

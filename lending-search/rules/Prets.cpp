@@ -1,8 +1,8 @@
 #include "Prets.h"
 
+#include "Dependants.h"
 #include "Emprunteurs.h"
 #include "Environment.h"
-#include "EntryDeletion.h"
 #include "KvlClass.h"
 #include "MessageBoxes.h"
 #include "TrouverColonnePrete.h"
@@ -35,8 +35,8 @@ QString CellulePret(const QString &nom, const QDate &jour)
 
 void EtendreSelection(KvlListModel &lv, int col)
 {
-    if (EntryDeletion::ColonneDependante(lv, col) == 0) return;
-    for (int p : EntryDeletion::Lignes(lv, col, true)) lv.setSelected(p, true);
+    if (Dependants::Colonne(lv, col) == 0) return;
+    for (int p : Dependants::Lignes(lv, col, true)) lv.setSelected(p, true);
 }
 
 void PreterEntrees(KvlClass &category, const Dialogues &dialogues, const QString &iniPath)
@@ -47,7 +47,7 @@ void PreterEntrees(KvlClass &category, const Dialogues &dialogues, const QString
     Emprunteurs::Enregistrer(iniPath, {nom, email});
 
     KvlListModel &lv = *category.MyLV();
-    if (EntryDeletion::ColonneDependante(lv, category.dependantcol) != 0) {
+    if (Dependants::Colonne(lv, category.dependantcol) != 0) {
         const int choix = dialogues.dependants ? dialogues.dependants() : Annule;
         if (choix != SelectionSeule && choix != AvecDependants) return;
         if (choix == AvecDependants) EtendreSelection(lv, category.dependantcol);
@@ -73,7 +73,7 @@ void RendreEntrees(KvlClass &category, const std::function<int()> &dependants)
 {
     if (!verifier(category)) return;
     KvlListModel &lv = *category.MyLV();
-    const bool avecColonne = EntryDeletion::ColonneDependante(lv, category.dependantcol) != 0;
+    const bool avecColonne = Dependants::Colonne(lv, category.dependantcol) != 0;
     if (avecColonne) {
         const int choix = dependants ? dependants() : Annule;
         if (choix != SelectionSeule && choix != AvecDependants) return;

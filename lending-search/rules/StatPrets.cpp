@@ -1,6 +1,6 @@
 #include "StatPrets.h"
 
-#include "EntryDeletion.h"
+#include "Dependants.h"
 #include "KvlClass.h"
 
 #include <QHash>
@@ -37,8 +37,8 @@ QString CmpDate(const QString &date)
 QString Rapport(const KvlClass &category, const QDate &aujourdhui)
 {
     const KvlListModel &lv = *category.MyLV();
-    const int colPret = EntryDeletion::ColonneDependante(lv, category.IndexColPrete);
-    const int colDep = EntryDeletion::ColonneDependante(lv, category.dependantcol);
+    const int colPret = Dependants::Colonne(lv, category.IndexColPrete);
+    const int colDep = Dependants::Colonne(lv, category.dependantcol);
     const int colCle = colDep == 0 ? 1 : colDep;
 
     std::vector<Ligne> lignes;
