@@ -1,4 +1,6 @@
 #include "FolderWalk.h"
+
+#include "CelluleSure.h"
 #include "Helpers.h"
 #include "MediaInfo.h"
 #include "Reglages.h"
@@ -171,18 +173,6 @@ QString withSlash(const QString &folder)
 QString eXtension(const QString &name)
 {
     return Extension(name);
-}
-
-QString CelluleSure(QString text)
-{
-    // Most cells hold neither: they stay shared, uncopied.
-    const auto unsafe = [](QChar c) { return c == u'|' || c == u'\r' || c == u'\n'; };
-    if (std::none_of(text.cbegin(), text.cend(), unsafe)) return text;
-    for (QChar &c : text) {
-        if (c == u'|') c = QChar(0x00A6);
-        else if (c == u'\r' || c == u'\n') c = u' ';
-    }
-    return text;
 }
 
 QStringList Cellules(const Choix &choix, const QString &name, const QString &ext, const QString &folder)

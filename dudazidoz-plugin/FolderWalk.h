@@ -57,8 +57,6 @@ QString eXtension(const QString &name);
 // The cells of one file's row (`folder` ends with "/"), made safe for the host's table.
 QStringList Cellules(const Choix &choix, const QString &name, const QString &ext, const QString &folder);
 
-// A "|" would split the host's table line and a line break end it: "¦" and a space instead.
-QString CelluleSure(QString text);
 
 // "Vizurerir terminée: ", the counts and the time taken (CR LF between the lines).
 QString MessageFinal(const Resultat &r, const QLocale &locale = QLocale());

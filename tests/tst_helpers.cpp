@@ -1,3 +1,4 @@
+#include "CelluleSure.h"
 #include "Helpers.h"
 #include "TestEnv.h"
 
@@ -26,6 +27,8 @@ private slots:
     void nomFichier();
     void extension_data();
     void extension();
+    void celluleSure_data();
+    void celluleSure();
     void viderDossierRefuses_data();
     void viderDossierRefuses();
     void viderDossierDeletes_data();
@@ -216,6 +219,27 @@ void TestHelpers::extension()
     QFETCH(QString, path);
     QFETCH(QString, expected);
     QCOMPARE(Extension(path), expected);
+}
+
+// The one rule for a value entering a category from outside: no "|", no line break.
+void TestHelpers::celluleSure_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain") << "Abbey Road" << "Abbey Road";
+    QTest::newRow("bar") << "A|B||" << "A¦B¦¦";
+    QTest::newRow("CR LF is one space") << "one\r\ntwo" << "one two";
+    QTest::newRow("LF and CR alone") << "a\nb\rc" << "a b c";
+    QTest::newRow("LF CR is two") << "a\n\rb" << "a  b";
+    QTest::newRow("ends with CR LF") << "end\r\n" << "end ";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestHelpers::celluleSure()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+    QCOMPARE(CelluleSure(value), expected);
 }
 
 QString TestHelpers::makeCat(const QString &path)

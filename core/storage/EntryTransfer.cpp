@@ -1,5 +1,6 @@
 #include "EntryTransfer.h"
 
+#include "CelluleSure.h"
 #include "Helpers.h"
 #include "KvlListModel.h"
 #include "TableFile.h"
@@ -164,7 +165,7 @@ QStringList ValeursMappees(const QStringList &fields, const QList<int> &mappage,
     out.reserve(mappage.size());
     usable = qMin(usable, fields.size());
     for (int source : mappage)
-        out.append(source >= 1 && source <= usable ? ValeurTableSure(fields.at(source - 1)) : QString());
+        out.append(source >= 1 && source <= usable ? CelluleSure(fields.at(source - 1)) : QString());
     return out;
 }
 

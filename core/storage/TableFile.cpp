@@ -536,12 +536,6 @@ QString ValeurApresEgal(const QString &line)
     return valueOf(line).toString();
 }
 
-QString ValeurTableSure(QString value)
-{
-    for (QChar &c : value) c = QChar(safeChar(c.unicode(), Field::Value));
-    return value;
-}
-
 QByteArray TableFileBytes(const KvlListModel &list, int dependantcol, const QString &version)
 {
     const std::vector<QByteArray> chunks = tableChunks(list, dependantcol, version);

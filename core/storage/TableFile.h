@@ -28,7 +28,8 @@ void ChargerCategorie(KvlClass *category);
 QString ValeurApresEgal(const QString &line);
 
 // A value's character as the table file writes it: "|" becomes "¦" and a line break a blank, so
-// that no field shifts. Whoever reads a list in the table's line form applies the same rule.
+// that no field shifts even for a value that never passed through CelluleSure (core/base).
+// Whoever reads a list in the table's line form applies the same rule.
 constexpr char16_t TableValueChar(char16_t c)
 {
     if (c == u'\r' || c == u'\n') return u' ';
@@ -39,10 +40,6 @@ constexpr char16_t TableValueChar(char16_t c)
 // column name or a picture name is written as "¦" and a line break as a space, so that no
 // field shifts; widths are whole twips.
 QByteArray TableFileBytes(const KvlListModel &list, int dependantcol, const QString &version);
-// A value as the table file writes it ("|" as "¦", a line break as a space). Values that enter
-// a category from outside (a paste, a drop) take this form at once, so that the category shows
-// what will be saved.
-QString ValeurTableSure(QString value);
 
 // Tests make the table reader throw std::bad_alloc, as when memory runs out, once it would
 // reserve or hold more than this many entries (-1: no limit).

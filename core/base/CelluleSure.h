@@ -1,0 +1,33 @@
+#pragma once
+// A cell as a category can hold it. The table file separates fields with "|" and entries with
+// line breaks, so wherever a value enters a category from outside (a paste, a drop, a folder
+// scan, a spreadsheet or text import) "|" becomes "¦" and a line break (CR LF, LF or CR) one
+// space: the category shows at once what will be saved, and no column ever shifts. Header
+// only, so that the plug-in libraries use the same rule without linking the program.
+#include <QString>
+
+inline QString CelluleSure(QString text)
+{
+    qsizetype i = 0;
+    for (; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'|' || c == u'\r' || c == u'\n') break;
+    }
+    // Most cells hold neither: they stay shared, uncopied.
+    if (i == text.size()) return text;
+    QString out;
+    out.reserve(text.size());
+    out.append(QStringView(text).left(i));
+    for (; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'|') {
+            out.append(QChar(0x00A6));
+        } else if (c == u'\r' || c == u'\n') {
+            out.append(u' ');
+            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') ++i;
+        } else {
+            out.append(c);
+        }
+    }
+    return out;
+}
