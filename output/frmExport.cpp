@@ -6,8 +6,8 @@
 #include "KvlRoutines.h"
 #include "MDIForm1.h"
 #include "MessageBoxes.h"
+#include "PopupMenus.h"
 #include "WindowTranslator.h"
-#include "frmPopup.h"
 #include "modLang.h"
 
 #include <QCheckBox>
@@ -106,8 +106,7 @@ bool frmExport::eventFilter(QObject *watched, QEvent *event)
         if (me->button() != Qt::RightButton) return false;
         // The right button never toggles a row: its release pops the selection menu up.
         if (event->type() == QEvent::MouseButtonRelease) {
-            frmPopup holder;
-            appliquerChoixSelection(holder.MontrerMenuExporte(me->globalPosition().toPoint()));
+            appliquerChoixSelection(PopupMenus::ChoisirSelection(me->globalPosition().toPoint()));
         }
         return true;
     }

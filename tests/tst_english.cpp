@@ -29,7 +29,6 @@
 #include "frmLang.h"
 #include "frmMsg.h"
 #include "frmOptions.h"
-#include "frmPopup.h"
 #include "frmPreEnregistre.h"
 #include "frmPreter.h"
 #include "frmPrint.h"
@@ -115,9 +114,8 @@ private:
     IniFile english{englishFile()};
 
     // Every window that translates itself, made as it is when it does (on a small category where
-    // it works on one). Two objects may share a section: the context menus of the menu holder and
-    // the export chooser's menu both live in frmPopup. A new window adds itself here, and its texts
-    // to the English file; sourcesCovered() fails until it does.
+    // it works on one). A new window adds itself here, and its texts to the English file;
+    // sourcesCovered() fails until it does.
     using Factory = std::function<std::unique_ptr<QWidget>()>;
     QList<QPair<QString, Factory>> windows()
     {
@@ -130,7 +128,6 @@ private:
             {QStringLiteral("frmMsg"), [] { return std::make_unique<frmMsg>(); }},
             {QStringLiteral("About"), [] { return std::make_unique<About>(); }},
             {QStringLiteral("frmTip"), [] { return std::make_unique<frmTip>(); }},
-            {QStringLiteral("frmPopup"), [] { return std::make_unique<frmPopup>(); }},
             {QStringLiteral("frmPopup"), [] { return std::make_unique<PopupMenus>(); }},
             {QStringLiteral("frmOptions"), [] { return std::make_unique<frmOptions>(); }},
             {QStringLiteral("frmDragAndDrop"), [] { return std::make_unique<frmDragAndDrop>(); }},

@@ -453,6 +453,11 @@ mEnregistrerSous|Enregistrer Sous|
 m03|-|
 mFemer|Fermer|
 mFermerTout|Fermer Tout|
+MenuExporte|MenuExporte|
+mSeclectAll|Tout|
+mSelectRien|Rien|
+b012|-|
+mSelectInvert|Inverser|
 )");
     }
     void everyCaptionAndShortcut()

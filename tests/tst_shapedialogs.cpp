@@ -16,7 +16,7 @@
 #include "frmCommentaires.h"
 #include "frmEditerColonnes.h"
 #include "frmExport.h"
-#include "frmPopup.h"
+#include "PopupMenus.h"
 #include "frmPreEnregistre.h"
 #include "modLang.h"
 
@@ -552,7 +552,7 @@ void TestShapeDialogs::selectionMenu()
 {
     QFETCH(QString, item);
     QFETCH(QList<bool>, expected);
-    QCOMPARE(frmPopup().ChoixSelection, qint16(0));
+    QCOMPARE(PopupMenus().ChoixSelection, qint16(0));
     frmExport d;
     d.ajouterLigne("A", true);
     d.ajouterLigne("B", false);

@@ -76,6 +76,11 @@ void coller(const ContexteCommande &c, int copies)
     if (copies > 0 && R().CollerEntrees(cat(c)->MyLV(), cat(c)->TmpFolder(), copies)) cat(c)->setIlFautSauver(true);
 }
 
+void choixSelection(const ContexteCommande &c, qint16 choix)
+{
+    if (auto *holder = qobject_cast<PopupMenus *>(c.proprietaire)) holder->ChoixSelection = choix;
+}
+
 // The tab menu's items act on the tab under the pointer at the last release of the strip, and
 // on nothing when there was none.
 Form1 *fenetreOnglet()
@@ -277,6 +282,11 @@ const Commande kCommandes[] = {
 
     // The tab strip's menu.
     {"ongletRestaurer", Portee::Libre, nullptr, [](const ContexteCommande &) { fenetreOnglet(); }},
+
+    // The column chooser's selection menu only records the choice in its holder.
+    {"choixTout", Portee::Libre, nullptr, [](const ContexteCommande &c) { choixSelection(c, 1); }},
+    {"choixRien", Portee::Libre, nullptr, [](const ContexteCommande &c) { choixSelection(c, 2); }},
+    {"choixInverser", Portee::Libre, nullptr, [](const ContexteCommande &c) { choixSelection(c, 3); }},
     {"ongletEnregistrer", Portee::Libre, ROUTINE(SauverCategorie), [](const ContexteCommande &) {
          if (Form1 *f = fenetreOnglet()) enregistrer(f, false);
      }},

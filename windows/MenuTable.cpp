@@ -209,6 +209,12 @@ const Element kPopup[] = {
     {"mMenuMdiTab", "m03", "-", 0, -1, Aucun, nullptr},
     {"mMenuMdiTab", "mFemer", "Fermer", 0, -1, Aucun, "ongletFermer"},
     {"mMenuMdiTab", "mFermerTout", "Fermer Tout", 0, -1, Aucun, "mFermerTout"},
+
+    {nullptr, "MenuExporte", "MenuExporte", 0, -1, Menu, nullptr},
+    {"MenuExporte", "mSeclectAll", "Tout", 0, -1, Aucun, "choixTout"},
+    {"MenuExporte", "mSelectRien", "Rien", 0, -1, Aucun, "choixRien"},
+    {"MenuExporte", "b012", "-", 0, -1, Aucun, nullptr},
+    {"MenuExporte", "mSelectInvert", "Inverser", 0, -1, Aucun, "choixInverser"},
 };
 
 const Bouton kBoutons[] = {

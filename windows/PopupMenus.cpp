@@ -32,3 +32,10 @@ void PopupMenus::Afficher(const char *menuName, const QPoint &globalPos)
     PopupMenus holder(MDIForm1::instance());
     if (QMenu *m = holder.menu(QLatin1String(menuName))) m->exec(globalPos);
 }
+
+int PopupMenus::ChoisirSelection(const QPoint &globalPos)
+{
+    PopupMenus holder(MDIForm1::instance());
+    if (QMenu *m = holder.menu(QStringLiteral("MenuExporte"))) m->exec(globalPos);
+    return holder.ChoixSelection;
+}
