@@ -117,7 +117,8 @@ private:
             throw XlsErreur{QStringLiteral("le classeur Excel est d'une version non prise en charge")};
         m_biff8 = version == 0x0600;
         std::vector<quint16> formatsXf;
-        QHash<int, QString> codes;
+        // Each format's date parts are worked out once, however many XF records use it.
+        QHash<int, TexteCellule::Parties> codes;
         bool premiere = false;
         while (true) {
             if (!m_flux.suivant(e)) endommage(QStringLiteral("les données générales du classeur sont incomplètes"));
@@ -141,7 +142,7 @@ private:
             case Sst: partages(e); break;
             case Format: {
                 const int id = l.u16();
-                codes.insert(id, l.texte(m_biff8, m_biff8, false, m_page));
+                codes.insert(id, TexteCellule::PartiesFormat(l.texte(m_biff8, m_biff8, false, m_page)));
                 break;
             }
             case Xf:
@@ -154,8 +155,7 @@ private:
         if (!premiere) throw XlsErreur{QStringLiteral("le classeur ne contient aucune feuille")};
         m_parties.reserve(formatsXf.size());
         for (const quint16 id : formatsXf)
-            m_parties.push_back(codes.contains(id) ? TexteCellule::PartiesFormat(codes.value(id))
-                                                   : TexteCellule::PartiesFormatPredefini(id));
+            m_parties.push_back(codes.contains(id) ? codes.value(id) : TexteCellule::PartiesFormatPredefini(id));
     }
 
     // The shared texts. Their count is only trusted as far as the bytes go.
@@ -172,6 +172,9 @@ private:
         m_flux.aller(m_position);
         Enregistrement e;
         if (!m_flux.suivant(e) || e.type != Bof) endommage(QStringLiteral("la première feuille est introuvable"));
+        Lecteur bof(e, false);
+        bof.u16();
+        if (bof.u16() != 0x0010) endommage(QStringLiteral("la première feuille est introuvable"));
         int imbrication = 0;
         while (m_flux.suivant(e)) {
             // Charts drawn on the sheet are sub-streams of their own.
