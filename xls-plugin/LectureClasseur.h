@@ -1,7 +1,7 @@
 #pragma once
 // Reading the first sheet of a workbook into the sheet layout (MiseEnTableau): `.xls` files
-// through FreeXL, `.xlsx` files through libzip and QXmlStreamReader. The kind is told by the
-// file's first bytes, not by its name.
+// through our own BIFF reader, `.xlsx` files through libzip and QXmlStreamReader. The kind is
+// told by the file's first bytes, not by its name.
 #include "MiseEnTableau.h"
 
 #include <QString>

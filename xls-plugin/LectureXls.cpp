@@ -1,86 +1,342 @@
-// The `.xls` reader (BIFF workbooks), through FreeXL.
+// The `.xls` reader (Excel 5/95 and 97–2003 workbooks): the compound document gives the
+// workbook stream; its global records give the shared texts, the number formats, the date
+// system and where the first worksheet starts; that worksheet's cell records are then read
+// in order and fed to the table a row at a time. Formulas give their cached results.
 #include "LectureClasseur.h"
 
+#include "BiffFlux.h"
+#include "CfbConteneur.h"
+#include "XlsClasseur.h"
+#include "XlsErreur.h"
+
 #include <QFile>
-#include <freexl.h>
+#include <QHash>
+#include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace {
 
-QString causeFreexl(int code)
+using Biff::Enregistrement;
+using Biff::Lecteur;
+
+enum Type : quint16 {
+    Bof = 0x0809,
+    Eof = 0x000A,
+    Filepass = 0x002F,
+    Codepage = 0x0042,
+    Datemode = 0x0022,
+    Boundsheet = 0x0085,
+    Sst = 0x00FC,
+    Format = 0x041E,
+    Xf = 0x00E0,
+    Formula = 0x0006,
+    String = 0x0207,
+    Number = 0x0203,
+    Rk = 0x027E,
+    MulRk = 0x00BD,
+    LabelSst = 0x00FD,
+    Label = 0x0204,
+    RString = 0x00D6,
+    BoolErr = 0x0205,
+    Blank = 0x0201,
+    MulBlank = 0x00BE,
+};
+
+// The largest file read into memory; a real workbook of this format stays far below.
+constexpr qint64 TailleMax = qint64(1) << 30;
+
+QString erreur(quint8 code)
 {
     switch (code) {
-    case FREEXL_FILE_NOT_FOUND: return QStringLiteral("le fichier est introuvable ou illisible");
-    case FREEXL_INSUFFICIENT_MEMORY: return QStringLiteral("la mémoire est insuffisante");
-    case FREEXL_BIFF_WORKBOOK_NOT_FOUND:
-    case FREEXL_BIFF_ILLEGAL_SHEET_INDEX: return QStringLiteral("le classeur ne contient aucune feuille");
-    case FREEXL_INVALID_CHARACTER:
-    case FREEXL_UNSUPPORTED_CHARSET: return QStringLiteral("le classeur utilise un jeu de caractères non pris en charge");
-    default:
-        return QStringLiteral("le classeur Excel est endommagé ou d'une version non prise en charge (code %1)")
-            .arg(code);
+    case 0x00: return QStringLiteral("#NULL!");
+    case 0x07: return QStringLiteral("#DIV/0!");
+    case 0x0F: return QStringLiteral("#VALUE!");
+    case 0x17: return QStringLiteral("#REF!");
+    case 0x1D: return QStringLiteral("#NAME?");
+    case 0x24: return QStringLiteral("#NUM!");
+    default: return QStringLiteral("#N/A");
     }
 }
 
-// FreeXL gives dates as "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS" and times as "HH:MM:SS".
-QString dateFreexl(const char *text, bool date, bool time)
-{
-    const QString s = QString::fromLatin1(text);
-    const QDate d = date ? QDate::fromString(s.left(10), Qt::ISODate) : QDate();
-    const QTime t = time ? QTime::fromString(s.right(8), Qt::ISODate) : QTime();
-    if ((date && !d.isValid()) || (time && !t.isValid())) return s;
-    return TexteCellule::DateHeure(d, t, true);
-}
+QString booleen(bool v) { return v ? QStringLiteral("VRAI") : QStringLiteral("FAUX"); }
 
-QString texte(const FreeXL_CellValue &cell)
+// An RK number: 30 bits of an integer or the high bits of a double, maybe divided by 100.
+double valeurRk(quint32 rk)
 {
-    switch (cell.type) {
-    case FREEXL_CELL_INT: return QString::number(cell.value.int_value);
-    case FREEXL_CELL_DOUBLE: return TexteCellule::Nombre(cell.value.double_value);
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT: return QString::fromUtf8(cell.value.text_value);
-    case FREEXL_CELL_DATE: return dateFreexl(cell.value.text_value, true, false);
-    case FREEXL_CELL_DATETIME: return dateFreexl(cell.value.text_value, true, true);
-    case FREEXL_CELL_TIME: return dateFreexl(cell.value.text_value, false, true);
-    default: return QString();
+    double v;
+    if (rk & 0x02) v = double(qint32(rk) >> 2);
+    else {
+        const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&v, &bits, sizeof v);
     }
+    return (rk & 0x01) ? v / 100.0 : v;
 }
 
-struct Handle
+// The decoder of an Excel 5 workbook's code page; Windows-1252 when unknown.
+QStringDecoder decodeurPage(quint16 page)
 {
-    const void *h = nullptr;
-    ~Handle()
+    QByteArray nom;
+    switch (page) {
+    case 367: nom = "US-ASCII"; break;
+    case 932: nom = "Shift_JIS"; break;
+    case 936: nom = "GBK"; break;
+    case 949: nom = "EUC-KR"; break;
+    case 950: nom = "Big5"; break;
+    case 10000:
+    case 32768: nom = "macintosh"; break;
+    case 1200:
+    case 32769: nom = "windows-1252"; break;
+    default: nom = (page >= 1250 && page <= 1258) || page == 874 ? "windows-" + QByteArray::number(page)
+                                                                : "IBM" + QByteArray::number(page);
+    }
+    QStringDecoder d(nom.constData());
+    return d.isValid() ? std::move(d) : QStringDecoder("windows-1252");
+}
+
+class Classeur
+{
+public:
+    Classeur(const QByteArray &stream, MiseEnTableau &table) : m_flux(stream), m_table(table) {}
+
+    void lire()
     {
-        if (h) freexl_close(h);
+        globaux();
+        feuille();
     }
+
+private:
+    // The workbook's global records, up to their EOF.
+    void globaux()
+    {
+        Enregistrement e;
+        if (!m_flux.suivant(e) || e.type != Bof) throw XlsErreur{QStringLiteral("le classeur Excel est d'une version non prise en charge")};
+        Lecteur bof(e, false);
+        const quint16 version = bof.u16();
+        if (version != 0x0600 && version != 0x0500)
+            throw XlsErreur{QStringLiteral("le classeur Excel est d'une version non prise en charge")};
+        m_biff8 = version == 0x0600;
+        std::vector<quint16> formatsXf;
+        // Each format's date parts are worked out once, however many XF records use it.
+        QHash<int, TexteCellule::Parties> codes;
+        bool premiere = false;
+        while (true) {
+            if (!m_flux.suivant(e)) endommage(QStringLiteral("les données générales du classeur sont incomplètes"));
+            if (e.type == Eof) break;
+            Lecteur l(e, false);
+            switch (e.type) {
+            case Filepass: throw XlsErreur{QStringLiteral("le classeur est protégé par un mot de passe")};
+            case Codepage:
+                m_page = decodeurPage(l.u16());
+                break;
+            case Datemode: m_1904 = l.u16() == 1; break;
+            case Boundsheet: {
+                const quint32 position = l.u32();
+                l.u8();
+                if (!premiere && l.u8() == 0) {
+                    premiere = true;
+                    m_position = position;
+                }
+                break;
+            }
+            case Sst: partages(e); break;
+            case Format: {
+                const int id = l.u16();
+                codes.insert(id, TexteCellule::PartiesFormat(l.texte(m_biff8, m_biff8, false, m_page)));
+                break;
+            }
+            case Xf:
+                l.u16();
+                formatsXf.push_back(l.u16());
+                break;
+            default: break;
+            }
+        }
+        if (!premiere) throw XlsErreur{QStringLiteral("le classeur ne contient aucune feuille")};
+        m_parties.reserve(formatsXf.size());
+        for (const quint16 id : formatsXf)
+            m_parties.push_back(codes.contains(id) ? codes.value(id) : TexteCellule::PartiesFormatPredefini(id));
+    }
+
+    // The shared texts. Their count is only trusted as far as the bytes go.
+    void partages(const Enregistrement &e)
+    {
+        Lecteur l(e, true);
+        l.u32();
+        const quint32 uniques = l.u32();
+        while (quint32(m_sst.size()) < uniques && l.reste() > 0) m_sst.append(l.texte(true, true, true, m_page));
+    }
+
+    void feuille()
+    {
+        m_flux.aller(m_position);
+        Enregistrement e;
+        if (!m_flux.suivant(e) || e.type != Bof) endommage(QStringLiteral("la première feuille est introuvable"));
+        Lecteur bof(e, false);
+        bof.u16();
+        if (bof.u16() != 0x0010) endommage(QStringLiteral("la première feuille est introuvable"));
+        int imbrication = 0;
+        while (m_flux.suivant(e)) {
+            // Charts drawn on the sheet are sub-streams of their own.
+            if (e.type == Bof) ++imbrication;
+            else if (e.type == Eof && imbrication > 0) --imbrication;
+            else if (e.type == Eof) {
+                if (m_attente) endommage(QStringLiteral("le résultat d'une formule manque (ligne %1)").arg(m_ligne + 1));
+                if (m_aDesCellules && !m_table.ligne(m_ligne + 1, m_cellules)) return;
+                m_table.fin();
+                return;
+            } else if (imbrication == 0 && !cellule(e)) return;
+        }
+        endommage(QStringLiteral("la feuille s'arrête avant sa fin"));
+    }
+
+    // One record of the sheet; false once the table has ended.
+    bool cellule(const Enregistrement &e)
+    {
+        Lecteur l(e, e.type == String);
+        switch (e.type) {
+        case String:
+            if (m_attente) {
+                m_attente = false;
+                return poser(m_ligneAttente, m_colonneAttente, l.texte(m_biff8, true, false, m_page));
+            }
+            return true;
+        case Number: {
+            const quint16 r = l.u16(), c = l.u16(), xf = l.u16();
+            return poser(r, c, nombre(xf, l.f64()));
+        }
+        case Rk: {
+            const quint16 r = l.u16(), c = l.u16(), xf = l.u16();
+            return poser(r, c, nombre(xf, valeurRk(l.u32())));
+        }
+        case MulRk: {
+            const quint16 r = l.u16(), c = l.u16();
+            for (quint32 i = 0; l.reste() >= 8; ++i) {
+                const quint16 xf = l.u16();
+                if (!poser(r, c + i, nombre(xf, valeurRk(l.u32())))) return false;
+            }
+            return true;
+        }
+        case LabelSst: {
+            const quint16 r = l.u16(), c = l.u16();
+            l.u16();
+            const quint32 i = l.u32();
+            if (i >= quint32(m_sst.size())) endommage(QStringLiteral("le texte partagé n° %1 manque").arg(i));
+            return poser(r, c, m_sst.at(i));
+        }
+        case Label:
+        case RString: {
+            const quint16 r = l.u16(), c = l.u16();
+            l.u16();
+            return poser(r, c, l.texte(m_biff8, true, false, m_page));
+        }
+        case BoolErr: {
+            const quint16 r = l.u16(), c = l.u16();
+            l.u16();
+            const quint8 v = l.u8();
+            return poser(r, c, l.u8() ? erreur(v) : booleen(v));
+        }
+        case Blank:
+        case MulBlank: {
+            const quint16 r = l.u16(), c = l.u16();
+            return poser(r, c, QString());
+        }
+        case Formula: return formule(l);
+        default: return true;
+        }
+    }
+
+    // A formula's cached result: a number, or a marker (bytes 6-7 all ones) whose first byte
+    // says text (in the STRING record that follows), boolean, error or empty text.
+    bool formule(Lecteur &l)
+    {
+        const quint16 r = l.u16(), c = l.u16(), xf = l.u16();
+        const quint32 bas = l.u32(), haut = l.u32();
+        if (haut >> 16 != 0xFFFF) {
+            const quint64 bits = quint64(haut) << 32 | bas;
+            double v;
+            std::memcpy(&v, &bits, sizeof v);
+            return poser(r, c, nombre(xf, v));
+        }
+        const quint8 valeur = quint8(bas >> 16);
+        switch (bas & 0xFF) {
+        case 0:
+            if (!poser(r, c, QString())) return false;
+            m_attente = true;
+            m_ligneAttente = r;
+            m_colonneAttente = c;
+            return true;
+        case 1: return poser(r, c, booleen(valeur));
+        case 2: return poser(r, c, erreur(valeur));
+        default: return poser(r, c, QString());
+        }
+    }
+
+    QString nombre(quint16 xf, double v) const
+    {
+        const TexteCellule::Parties p = xf < m_parties.size() ? m_parties[xf] : TexteCellule::Parties();
+        if (p.estDate()) return TexteCellule::Serie(v, p.date, p.heure, p.secondes, m_1904);
+        return TexteCellule::Nombre(v);
+    }
+
+    // Puts a cell's text in the row being gathered; a cell of a later row first hands the
+    // gathered one to the table. False once the table has ended.
+    bool poser(quint32 r, quint32 c, const QString &texte)
+    {
+        if (m_attente && (r != m_ligneAttente || c != m_colonneAttente))
+            endommage(QStringLiteral("le résultat d'une formule manque (ligne %1)").arg(m_ligneAttente + 1));
+        if (!m_aDesCellules || r > m_ligne) {
+            if (m_aDesCellules && !m_table.ligne(m_ligne + 1, m_cellules)) return false;
+            m_ligne = r;
+            m_aDesCellules = true;
+            m_cellules.clear();
+        } else if (r < m_ligne)
+            endommage(QStringLiteral("les cellules de la ligne %1 viennent après celles de la ligne %2").arg(r + 1).arg(m_ligne + 1));
+        if (c >= quint32(m_table.colonnesUtiles()) || texte.isEmpty()) return true;
+        if (quint32(m_cellules.size()) <= c) m_cellules.resize(c + 1);
+        m_cellules[c] = texte;
+        return true;
+    }
+
+    Biff::Flux m_flux;
+    MiseEnTableau &m_table;
+    bool m_biff8 = true;
+    bool m_1904 = false;
+    QStringDecoder m_page{"windows-1252"};
+    QStringList m_sst;
+    std::vector<TexteCellule::Parties> m_parties;
+    quint32 m_position = 0;
+    // The row being gathered.
+    bool m_aDesCellules = false;
+    quint32 m_ligne = 0;
+    QStringList m_cellules;
+    // A formula whose text result is in the STRING record to come.
+    bool m_attente = false;
+    quint32 m_ligneAttente = 0;
+    quint32 m_colonneAttente = 0;
 };
 
 } // namespace
 
+QString LireXlsOctets(const QByteArray &file, MiseEnTableau &table)
+{
+    QByteArray stream;
+    const QString cause = Cfb::fluxClasseur(file, &stream);
+    if (!cause.isEmpty()) return cause;
+    try {
+        Classeur(stream, table).lire();
+    } catch (const XlsErreur &e) {
+        return e.cause;
+    }
+    return QString();
+}
+
 QString LireXls(const QString &path, MiseEnTableau &table)
 {
-    Handle xls;
-    const int opened = freexl_open(QFile::encodeName(path).constData(), &xls.h);
-    if (opened != FREEXL_OK) return causeFreexl(opened);
-    unsigned int info = 0;
-    if (freexl_get_info(xls.h, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
-        return QStringLiteral("le classeur est protégé par un mot de passe");
-    if (const int r = freexl_select_active_worksheet(xls.h, 0); r != FREEXL_OK) return causeFreexl(r);
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    if (const int r = freexl_worksheet_dimensions(xls.h, &rows, &columns); r != FREEXL_OK) return causeFreexl(r);
-
-    for (unsigned int r = 0; r < rows; ++r) {
-        const int wanted = std::min<int>(columns, table.colonnesUtiles());
-        QStringList cells;
-        cells.reserve(wanted);
-        for (int c = 0; c < wanted; ++c) {
-            FreeXL_CellValue cell;
-            const int got = freexl_get_cell_value(xls.h, r, static_cast<unsigned short>(c), &cell);
-            if (got != FREEXL_OK) return causeFreexl(got);
-            cells.append(texte(cell));
-        }
-        if (!table.ligne(qint64(r) + 1, cells)) return QString();
-    }
-    table.fin();
-    return QString();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("le fichier ne peut pas être lu (%1)").arg(f.errorString());
+    if (f.size() > TailleMax) return QStringLiteral("le classeur est trop volumineux pour être lu");
+    const QByteArray file = f.readAll();
+    if (f.error() != QFileDevice::NoError) return QStringLiteral("le fichier ne peut pas être lu (%1)").arg(f.errorString());
+    return LireXlsOctets(file, table);
 }

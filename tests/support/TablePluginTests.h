@@ -2,6 +2,7 @@
 // Shared by the tests of the table plug-ins (gridbook, plainrows): a sink that records the
 // table a reader hands over, a category list written out the same way, and the program's
 // main window ready to open files through the plug-ins the build put in its plug-in folder.
+#include "CollectedTable.h"
 #include "KvlListModel.h"
 #include "MDIForm1.h"
 #include "Options.h"
@@ -13,22 +14,6 @@
 
 #include <QStringList>
 #include <memory>
-
-// The titles, then each row, as "a|b|c".
-struct CollectedTable : TableSink
-{
-    QStringList rows;
-    bool titres(const QStringList &t) override
-    {
-        rows << t.join(u'|');
-        return true;
-    }
-    bool ligne(const QStringList &v) override
-    {
-        rows << v.join(u'|');
-        return true;
-    }
-};
 
 // A category list in the same form: the column titles, then every entry with all its cells.
 inline QStringList tableOf(const KvlListModel &lv)

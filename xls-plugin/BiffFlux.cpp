@@ -1,0 +1,130 @@
+// BIFF records and texts. Every read is checked against the bytes of the record (and of its
+// CONTINUE records); nothing is allocated from a count read in the file before the bytes
+// behind it are known to be there.
+#include "BiffFlux.h"
+
+#include "XlsErreur.h"
+
+#include <QtEndian>
+#include <cstring>
+
+namespace Biff {
+
+void Flux::aller(quint32 position)
+{
+    if (qint64(position) + 4 > m_stream.size()) endommage(QStringLiteral("une feuille commence hors du flux"));
+    m_pos = qsizetype(position);
+}
+
+bool Flux::suivant(Enregistrement &e)
+{
+    // A few bytes of padding may end the stream: no record fits in them.
+    if (m_pos + 4 > m_stream.size()) return false;
+    auto entete = [&](qsizetype at, quint16 *type) {
+        *type = qFromLittleEndian<quint16>(m_stream.data() + at);
+        const quint16 longueur = qFromLittleEndian<quint16>(m_stream.data() + at + 2);
+        if (at + 4 + longueur > m_stream.size()) endommage(QStringLiteral("un enregistrement dépasse la fin du flux"));
+        return m_stream.sliced(at + 4, longueur);
+    };
+    e.donnees = entete(m_pos, &e.type);
+    m_pos += 4 + e.donnees.size();
+    e.suites.clear();
+    while (m_pos + 4 <= m_stream.size() && qFromLittleEndian<quint16>(m_stream.data() + m_pos) == Continue) {
+        quint16 type;
+        e.suites.push_back(entete(m_pos, &type));
+        m_pos += 4 + e.suites.back().size();
+    }
+    return true;
+}
+
+Lecteur::Lecteur(const Enregistrement &e, bool avecSuites) : m_segments{e.donnees}
+{
+    if (avecSuites) m_segments.insert(m_segments.end(), e.suites.begin(), e.suites.end());
+}
+
+void Lecteur::segmentSuivant()
+{
+    if (m_i + 1 >= m_segments.size()) endommage(QStringLiteral("un enregistrement est plus court que son contenu"));
+    ++m_i;
+    m_p = 0;
+}
+
+QByteArrayView Lecteur::octets(qsizetype n)
+{
+    while (dispo() == 0) segmentSuivant();
+    if (dispo() < n) endommage(QStringLiteral("un enregistrement est plus court que son contenu"));
+    const QByteArrayView v = m_segments[m_i].sliced(m_p, n);
+    m_p += n;
+    return v;
+}
+
+quint8 Lecteur::u8() { return quint8(octets(1).at(0)); }
+quint16 Lecteur::u16() { return qFromLittleEndian<quint16>(octets(2).data()); }
+quint32 Lecteur::u32() { return qFromLittleEndian<quint32>(octets(4).data()); }
+
+double Lecteur::f64()
+{
+    const quint64 bits = qFromLittleEndian<quint64>(octets(8).data());
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+void Lecteur::sauter(qint64 n)
+{
+    while (n > 0) {
+        if (dispo() == 0) segmentSuivant();
+        const qsizetype pas = qsizetype(std::min<qint64>(n, dispo()));
+        m_p += pas;
+        n -= pas;
+    }
+}
+
+qint64 Lecteur::reste() const
+{
+    qint64 n = dispo();
+    for (size_t i = m_i + 1; i < m_segments.size(); ++i) n += m_segments[i].size();
+    return n;
+}
+
+QString Lecteur::texte(bool biff8, bool longueur16, bool riche, QStringDecoder &page)
+{
+    qint64 car = longueur16 ? u16() : u8();
+    if (!biff8) {
+        // Excel 5 texts may run on into a CONTINUE record without any marker.
+        QByteArray bytes;
+        while (car > 0) {
+            if (dispo() == 0) segmentSuivant();
+            const qsizetype pas = qsizetype(std::min<qint64>(car, dispo()));
+            bytes += octets(pas);
+            car -= pas;
+        }
+        return page.decode(bytes);
+    }
+    const quint8 options = u8();
+    bool large = options & 0x01;
+    const quint16 formats = riche && (options & 0x08) ? u16() : 0;
+    const quint32 phonetique = riche && (options & 0x04) ? u32() : 0;
+    QString out;
+    while (car > 0) {
+        // Characters carried on into a CONTINUE record start with their own width byte.
+        if (dispo() == 0) {
+            segmentSuivant();
+            large = u8() & 0x01;
+            continue;
+        }
+        const qsizetype largeur = large ? 2 : 1;
+        const qsizetype pas = qsizetype(std::min<qint64>(car, dispo() / largeur));
+        if (pas == 0) endommage(QStringLiteral("un texte est coupé au milieu d'un caractère"));
+        const QByteArrayView b = octets(pas * largeur);
+        if (large)
+            for (qsizetype i = 0; i < pas; ++i) out += QChar(qFromLittleEndian<quint16>(b.data() + 2 * i));
+        else out += QString::fromLatin1(b);
+        car -= pas;
+    }
+    sauter(qint64(formats) * 4);
+    sauter(phonetique);
+    return out;
+}
+
+} // namespace Biff
