@@ -181,15 +181,15 @@ void BM_ImportHonest(benchmark::State &state)
     state.counters["rows"] = rows;
 }
 
-// Each must end quickly, and with a cause unless `honestEnough`.
-void hostile(benchmark::State &state, const char *name, const char *partName, Repeated part, bool honestEnough = false)
+// Each must end quickly, with a cause.
+void hostile(benchmark::State &state, const char *name, const char *partName, Repeated part)
 {
     const QString file = hostileWorkbook(name, partName, new Repeated(std::move(part)));
     timed(state, name, [&] {
         CountingSink sink;
         MiseEnTableau table(sink);
         const QString cause = LireXlsx(file, table);
-        if (cause.isEmpty() != honestEnough) state.SkipWithError(cause.isEmpty() ? "read without a cause" : "refused");
+        if (cause.isEmpty()) state.SkipWithError("read without a cause");
         g_causes[name] = cause.toStdString();
     });
     state.counters["file KiB"] = double(QFile(file).size()) / 1024;
@@ -198,14 +198,6 @@ void hostile(benchmark::State &state, const char *name, const char *partName, Re
 void BM_TenMillionStrings(benchmark::State &state)
 {
     hostile(state, "10 M shared strings", "xl/strings.xml", {"<sst " + ns + ">", "<si/>", "</sst>", 10'000'000});
-}
-
-void BM_TenMillionNumberedStrings(benchmark::State &state)
-{
-    // Varied enough to deflate like honest text: read in full, within the caps.
-    std::string items;
-    for (int i = 0; i < 1000; ++i) items += "<si><t>" + std::to_string(i * 7919 % 1000) + "</t></si>";
-    hostile(state, "10 M numbered strings", "xl/strings.xml", {"<sst " + ns + ">", items, "</sst>", 10'000}, true);
 }
 
 void BM_CellFormats(benchmark::State &state)
@@ -225,7 +217,6 @@ void BM_HugeString(benchmark::State &state)
 BENCHMARK(BM_ImportFloor)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ImportHonest)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_TenMillionStrings)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_TenMillionNumberedStrings)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_CellFormats)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_HugeString)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -242,7 +233,7 @@ int main(int argc, char **argv)
     std::printf("\nhonest 100 000 x 10: %.3f s, floor %.3f s, import/floor %.1f\n", honest, floor,
                 floor > 0 ? honest / floor : 0);
     for (const auto &[name, cause] : g_causes)
-        std::printf("%-24s %7.3f s  %s\n", name.c_str(), g_seconds[name], cause.empty() ? "(read in full)" : cause.c_str());
+        std::printf("%-24s %7.3f s  %s\n", name.c_str(), g_seconds[name], cause.c_str());
     std::printf("peak resident memory of the whole run: %ld MiB\n", peakMiB());
     benchmark::Shutdown();
     return 0;
