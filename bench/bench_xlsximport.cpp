@@ -123,10 +123,11 @@ QString hostileWorkbook(const char *name, const char *partName, Repeated *part)
              + "sharedStrings\" Target=\"strings.xml\"/><Relationship Id=\"rId3\" Type=\"" + relType
              + "styles\" Target=\"styles.xml\"/></Relationships>"));
     add("xl/workbook.xml", text("<workbook " + ns + "><sheets><sheet name=\"F\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"));
-    add("xl/sheet.xml", text("<worksheet " + ns + "><sheetData><row r=\"1\"><c t=\"s\" s=\"1\"><v>0</v></c></row>"
-                             "</sheetData></worksheet>"));
-    for (const char *n : {"xl/strings.xml", "xl/styles.xml"}) {
+    for (const char *n : {"xl/sheet.xml", "xl/strings.xml", "xl/styles.xml"}) {
         if (std::string(n) == partName) add(n, part);
+        else if (std::string(n) == "xl/sheet.xml")
+            add(n, text("<worksheet " + ns + "><sheetData><row r=\"1\"><c t=\"s\" s=\"1\"><v>0</v></c></row>"
+                        "</sheetData></worksheet>"));
         else if (std::string(n) == "xl/strings.xml") add(n, text("<sst " + ns + "><si><t>Titre</t></si></sst>"));
         else add(n, text("<styleSheet " + ns + "><cellXfs><xf/><xf/></cellXfs></styleSheet>"));
     }
@@ -214,10 +215,21 @@ void BM_HugeString(benchmark::State &state)
     hostile(state, "one 512 MB string", "xl/strings.xml", {"<sst " + ns + "><si><t>", "a", "</t></si></sst>", 512 << 20});
 }
 
+// One tag with 20 000 attributes: the XML reader compares
+// each attribute name with the others.
+void BM_ManyAttributes(benchmark::State &state)
+{
+    std::string attrs;
+    for (int i = 0; i < 20000; ++i) attrs += " a" + std::to_string(i) + "=\"\"";
+    hostile(state, "20 000 attributes", "xl/sheet.xml",
+            {"<worksheet " + ns + "><sheetData><row r=\"1\"" + attrs + ">", "<x/>", "</row></sheetData></worksheet>", 1});
+}
+
 BENCHMARK(BM_ImportFloor)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ImportHonest)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_TenMillionStrings)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_CellFormats)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ManyAttributes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_HugeString)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace

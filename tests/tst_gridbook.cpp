@@ -380,6 +380,11 @@ void TstGridbook::damagedWorkbook_data()
     dtd[3].second.prepend("<!DOCTYPE worksheet [<!ENTITY a \"aaaaaaaa\">]>");
     QTest::newRow("document type declaration") << write("dtd.xlsx", dtd) << QStringList() << attente
                                                << "contient une déclaration de type de document";
+    QByteArray attributes;
+    for (int i = 0; i < 300; ++i) attributes += " a" + QByteArray::number(i) + "=\"\"";
+    QTest::newRow("tag with too many attributes")
+        << write("attributs.xlsx", handParts(handRows(1) + "<row r=\"3\"" + attributes + "/>")) << twoRows << enCours
+        << "contient une balise de plus de 256 attributs";
     QTest::newRow("nested too deep")
         << write("profond.xlsx", handParts(handRows(1) + "<row r=\"3\">" + QByteArray("<x>").repeated(200) + "</row>"))
         << twoRows << enCours << "imbrique ses éléments sur plus de 100 niveaux";

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QIODevice>
+#include <algorithm>
 #include <cerrno>
 #include <zip.h>
 
@@ -39,6 +40,9 @@ constexpr qint64 kSansRapport = 1 * MiB;
 constexpr qint64 kOctetsParJeton = 512 * 1024;
 // Workbook XML nests about ten deep.
 constexpr int kProfondeurMax = 100;
+// The XML reader compares each attribute of a tag with the others (time grows with the square
+// of their number); workbook tags carry a few, the root up to some thirty namespaces.
+constexpr int kAttributsMax = 256;
 
 QString enMio(qint64 bytes) { return QString::number(bytes / MiB); }
 
@@ -71,26 +75,74 @@ protected:
                           .arg(m_nom, CauseZip(zip_error_code_zip(e), zip_error_code_system(e)));
             return -1;
         }
-        m_lu += n;
-        m_depuisMarque += n;
-        if (m_lu > m_plafond)
+        // The bytes before the first bound crossed are still handed over, so that the rows
+        // they hold are read; the next read fails with the cause.
+        enum Borne { Aucune, Plafond, Rapport, Attributs, Jeton };
+        qint64 room = n;
+        Borne borne = Aucune;
+        auto borner = [&](qint64 r, Borne b) {
+            if (r < room) {
+                room = std::max<qint64>(r, 0);
+                borne = b;
+            }
+        };
+        borner(m_plafond - m_lu, Plafond);
+        borner(m_plafondRapport - m_lu, Rapport);
+        borner(kOctetsParJeton - m_depuisMarque, Jeton);
+        borner(compterAttributs(data, room), Attributs);
+        m_lu += room;
+        m_depuisMarque += room;
+        switch (borne) {
+        case Aucune: return n;
+        case Plafond:
             m_cause = QStringLiteral("la partie %1 du classeur est trop volumineuse une fois décompressée (plus de %2 Mio)")
                           .arg(m_nom, enMio(m_plafond));
-        else if (m_lu > m_plafondRapport)
+            break;
+        case Rapport:
             m_cause = QStringLiteral("la partie %1 du classeur se décompresse en plus de %2 fois sa taille : "
                                      "le fichier est endommagé ou piégé")
                           .arg(m_nom)
                           .arg(m_rapport);
-        else if (m_depuisMarque > kOctetsParJeton)
+            break;
+        case Attributs:
+            m_cause = QStringLiteral("la partie %1 du classeur contient une balise de plus de %2 attributs")
+                          .arg(m_nom)
+                          .arg(kAttributsMax);
+            break;
+        case Jeton:
             m_cause = QStringLiteral("la partie %1 du classeur contient un élément trop grand pour être lu "
                                      "(plus de %2 Kio d'un seul tenant)")
                           .arg(m_nom)
                           .arg(kOctetsParJeton / 1024);
-        return m_cause.isEmpty() ? n : -1;
+            break;
+        }
+        return room > 0 ? room : -1;
     }
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
+    // Follows the tags through the raw bytes and counts the "=" of each outside quotes; the
+    // bytes before the one that gives a tag too many (all `n` when none does). Text cannot hold
+    // a bare "<", so tags are found reliably (a comment or CDATA section counts as one tag,
+    // which no workbook minds).
+    qint64 compterAttributs(const char *data, qint64 n)
+    {
+        for (qint64 i = 0; i < n; ++i) {
+            const char c = data[i];
+            if (!m_dansBalise) {
+                if (c == '<') {
+                    m_dansBalise = true;
+                    m_attributs = 0;
+                }
+            } else if (m_guillemet) {
+                if (c == m_guillemet) m_guillemet = 0;
+            } else if (c == '"' || c == '\'') m_guillemet = c;
+            else if (c == '>') m_dansBalise = false;
+            else if (c == '=' && ++m_attributs > kAttributsMax) return i;
+        }
+        return n;
+    }
+
     zip_file_t *m_file;
     QString m_nom;
     qint64 m_plafond;
@@ -98,6 +150,9 @@ private:
     qint64 m_rapport;
     qint64 m_lu = 0;
     qint64 m_depuisMarque = 0;
+    bool m_dansBalise = false;
+    char m_guillemet = 0;
+    int m_attributs = 0;
     QString m_cause;
 };
 
