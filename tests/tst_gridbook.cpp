@@ -12,6 +12,7 @@
 #include "TablePluginTests.h"
 #include "mExport.h"
 #include "TestFiles.h"
+#include "Unprivileged.h"
 
 #include <QDir>
 #include <QEvent>
@@ -157,6 +158,7 @@ private slots:
     void readWorkbook();
     void damagedWorkbook_data();
     void damagedWorkbook();
+    void unreadableFile();
     void numbersFollowTheLocale();
     void dateFormats_data();
     void dateFormats();
@@ -412,6 +414,22 @@ void TstGridbook::damagedWorkbook()
         QCOMPARE(sink.rows, rows);
         QCOMPARE(int(layout.etat()), state);
     }
+}
+
+// A file the user may not read is said so in those words, by the kind check and by libzip.
+void TstGridbook::unreadableFile()
+{
+    const QString file = path(QStringLiteral("interdit.xlsx"));
+    QVERIFY(QFile::copy(path(QStringLiteral("table.xlsx")), file));
+    QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions()));
+    const int failed = Unprivileged::run({file}, [&] {
+        CollectedTable sink;
+        MiseEnTableau layout(sink);
+        const QString expected = QStringLiteral("le fichier ne peut pas être lu : vous n'avez pas le droit de le lire");
+        return (LireClasseur(file, layout) != expected ? 1 : 0) | (LireXlsx(file, layout) != expected ? 2 : 0)
+               | (sink.rows.isEmpty() ? 0 : 4);
+    });
+    QCOMPARE(failed, 0);
 }
 
 void TstGridbook::numbersFollowTheLocale()
