@@ -62,6 +62,14 @@ public:
     ~FluxPartie() override { zip_fclose(m_file); }
     bool isSequential() const override { return true; }
     void marquer() { m_depuisMarque = 0; }
+    // Reads what follows the end of the document: libzip checks a part's checksum only once
+    // all of it has been read, and a damaged part must not pass for a whole one.
+    void vider()
+    {
+        char buf[16384];
+        do marquer();
+        while (read(buf, sizeof buf) > 0);
+    }
     const QString &cause() const { return m_cause; }
 
 protected:
@@ -290,8 +298,10 @@ bool PartieXml::suivant()
                              "qu'un classeur ne contient jamais")
                   .arg(m_nom));
         return false;
-    case QXmlStreamReader::Invalid:
     case QXmlStreamReader::EndDocument:
+        m_flux->vider();
+        return false;
+    case QXmlStreamReader::Invalid:
         return false;
     default:
         return true;
