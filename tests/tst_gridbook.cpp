@@ -387,6 +387,9 @@ void TstGridbook::damagedWorkbook_data()
     QTest::newRow("tag with too many attributes")
         << write("attributs.xlsx", handParts(handRows(1) + "<row r=\"3\"" + attributes + "/>")) << twoRows << enCours
         << "contient une balise de plus de 256 attributs";
+    QTest::newRow("row past the last one")
+        << write("ligne-impossible.xlsx", handParts("<row r=\"9223372036854775807\"/><row/>")) << QStringList() << attente
+        << "la feuille porte un numéro de ligne impossible (9223372036854775807";
     QTest::newRow("nested too deep")
         << write("profond.xlsx", handParts(handRows(1) + "<row r=\"3\">" + QByteArray("<x>").repeated(200) + "</row>"))
         << twoRows << enCours << "imbrique ses éléments sur plus de 100 niveaux";

@@ -106,8 +106,9 @@ QString lettresColonne(int column)
     return out;
 }
 
-// The last column of a sheet (XFD).
+// The last column (XFD) and row of a sheet.
 constexpr int kMaxColonnes = 16384;
+constexpr qint64 kMaxLignes = 1048576;
 // Excel keeps at most 64 000 cell formats; an index beyond is read as the default format.
 constexpr qsizetype kMaxStyles = 65536;
 // Three times the distinct texts of 100 000 rows × 50 columns.
@@ -256,6 +257,10 @@ private:
             const QStringView r = p.xml.attributes().value(QLatin1String("r"));
             const qint64 number = r.isEmpty() ? rowNumber + 1 : r.toLongLong();
             if (number <= rowNumber) return QStringLiteral("les lignes de la feuille ne se suivent pas (ligne %1)").arg(number);
+            if (number > kMaxLignes)
+                return QStringLiteral("la feuille porte un numéro de ligne impossible (%1, au-delà de la dernière ligne %2)")
+                    .arg(number)
+                    .arg(kMaxLignes);
             rowNumber = number;
             QStringList cells;
             if (!readRow(p, rowNumber, cells)) break;
