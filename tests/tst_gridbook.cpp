@@ -12,6 +12,7 @@
 #include "TablePluginTests.h"
 #include "mExport.h"
 #include "TestFiles.h"
+#include "Unprivileged.h"
 
 #include <QDir>
 #include <QEvent>
@@ -63,7 +64,10 @@ void writeXlsx(const QString &path, const QList<QList<Cell>> &rows)
     QCOMPARE(workbook_close(wb), LXW_NO_ERROR);
 }
 
-void writeZip(const QString &path, const QList<QPair<QString, QByteArray>> &parts)
+using Parts = QList<QPair<QString, QByteArray>>;
+
+// The parts as a zip archive, deflated unless `stored`, all of them encrypted with `password`.
+void writeZip(const QString &path, const Parts &parts, bool stored = false, const char *password = nullptr)
 {
     int err = 0;
     zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
@@ -73,7 +77,10 @@ void writeZip(const QString &path, const QList<QPair<QString, QByteArray>> &part
         zip_source_begin_write(src);
         zip_source_write(src, bytes.constData(), zip_uint64_t(bytes.size()));
         zip_source_commit_write(src);
-        QVERIFY(zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) >= 0);
+        const zip_int64_t i = zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8);
+        QVERIFY(i >= 0);
+        if (stored) QCOMPARE(zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_STORE, 0), 0);
+        if (password) QCOMPARE(zip_file_set_encryption(z, zip_uint64_t(i), ZIP_EM_AES_256, password), 0);
     }
     QCOMPARE(zip_close(z), 0);
 }
@@ -85,10 +92,10 @@ const QByteArray relType = "http://schemas.openxmlformats.org/officeDocument/200
 
 // A workbook written by hand: the package, workbook and relationships around `sheetData`, with
 // the first sheet stored under an unusual name and listed after another one.
-void writeHandXlsx(const QString &path, const QByteArray &sheetData, const QByteArray &workbookPr = "",
-                   const QByteArray &sharedStrings = "", const QByteArray &styles = "")
+Parts handParts(const QByteArray &sheetData, const QByteArray &workbookPr = "", const QByteArray &sharedStrings = "",
+                const QByteArray &styles = "")
 {
-    QList<QPair<QString, QByteArray>> parts;
+    Parts parts;
     parts << qMakePair(QStringLiteral("_rels/.rels"),
                        "<Relationships xmlns=\"" + relNs + "\"><Relationship Id=\"rId1\" Type=\"" + relType
                            + "officeDocument\" Target=\"xl/classeur.xml\"/></Relationships>");
@@ -110,7 +117,20 @@ void writeHandXlsx(const QString &path, const QByteArray &sheetData, const QByte
                                             "</c></row></sheetData></worksheet>");
     if (!sharedStrings.isEmpty()) parts << qMakePair(QStringLiteral("xl/chaines.xml"), "<sst " + ns + ">" + sharedStrings + "</sst>");
     if (!styles.isEmpty()) parts << qMakePair(QStringLiteral("xl/styles.xml"), "<styleSheet " + ns + ">" + styles + "</styleSheet>");
-    writeZip(path, parts);
+    return parts;
+}
+
+void writeHandXlsx(const QString &path, const QByteArray &sheetData, const QByteArray &workbookPr = "",
+                   const QByteArray &sharedStrings = "", const QByteArray &styles = "")
+{
+    writeZip(path, handParts(sheetData, workbookPr, sharedStrings, styles));
+}
+
+// The same parts without the one named `name` (its relationship stays).
+Parts without(Parts parts, const QString &name)
+{
+    parts.removeIf([&](const auto &p) { return p.first == name; });
+    return parts;
 }
 
 // A sheet of titles A1:B1 and `entries` rows, as hand-written rows.
@@ -136,6 +156,9 @@ private slots:
     void cleanupTestCase();
     void readWorkbook_data();
     void readWorkbook();
+    void damagedWorkbook_data();
+    void damagedWorkbook();
+    void unreadableFile();
     void numbersFollowTheLocale();
     void dateFormats_data();
     void dateFormats();
@@ -285,6 +308,131 @@ void TstGridbook::readWorkbook()
     else QVERIFY2(cause.contains(error), qPrintable(cause));
     QCOMPARE(sink.rows, rows);
     QCOMPARE(int(layout.etat()), state);
+}
+
+// Damaged and hostile workbooks, each built here and small on disk: the reader stops with the
+// cause in French words, within bounds, and keeps the rows it fed before. Read from memory
+// the same bytes give the same result.
+void TstGridbook::damagedWorkbook_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("error");
+    const int attente = int(MiseEnTableau::Etat::Attente);
+    const int enCours = int(MiseEnTableau::Etat::EnCours);
+    const QStringList twoRows{"Nom|N", "e2|2"};
+    auto write = [&](const char *name, const Parts &parts, bool stored = false, const char *password = nullptr) {
+        writeZip(path(name), parts, stored, password);
+        return path(name);
+    };
+    const QByteArray sst = "<si><t>Nom</t></si><si><t>N</t></si>";
+    const QByteArray xfs = "<cellXfs count=\"1\"><xf numFmtId=\"0\"/></cellXfs>";
+
+    QTest::newRow("shared string out of range")
+        << write("hors-chaines.xlsx", handParts("<row r=\"1\"><c t=\"s\"><v>0</v></c><c t=\"s\"><v>1</v></c></row>"
+                                                "<row r=\"2\"><c t=\"s\"><v>0</v></c><c><v>2</v></c></row>"
+                                                "<row r=\"3\"><c t=\"s\"><v>7</v></c></row>",
+                                                "", sst))
+        << QStringList{"Nom|N", "Nom|2"} << enCours << "la cellule A3 renvoie au texte partagé n° 7, qui n'existe pas";
+    QTest::newRow("shared string but no shared strings")
+        << write("sans-chaines.xlsx", handParts("<row r=\"1\"><c t=\"s\"><v>0</v></c></row>")) << QStringList() << attente
+        << "la cellule A1 renvoie au texte partagé n° 0, qui n'existe pas (le classeur en contient 0)";
+    QTest::newRow("shared strings part missing")
+        << write("chaines-absentes.xlsx", without(handParts(handRows(1), "", sst), "xl/chaines.xml")) << QStringList()
+        << attente << "le classeur est endommagé : sa partie xl/chaines.xml est absente";
+    QTest::newRow("styles part missing")
+        << write("styles-absents.xlsx", without(handParts(handRows(1), "", "", xfs), "xl/styles.xml")) << QStringList()
+        << attente << "sa partie xl/styles.xml est absente";
+    QTest::newRow("first sheet missing")
+        << write("feuille-absente.xlsx", without(handParts(handRows(1)), "xl/feuilles/premiere.xml")) << QStringList()
+        << attente << "sa partie xl/feuilles/premiere.xml est absente";
+    QTest::newRow("zip without a workbook") << write("pas-un-classeur.xlsx", {{"notes.txt", "bonjour"}}) << QStringList()
+                                            << attente << "le fichier n'est pas un classeur Excel";
+    QTest::newRow("malformed shared strings")
+        << write("chaines-cassees.xlsx", handParts(handRows(1), "", "<si><t>a</si>")) << QStringList() << attente
+        << "la partie xl/chaines.xml du classeur est illisible (ligne 1 : XML mal formé)";
+    QTest::newRow("encrypted parts") << write("chiffre.xlsx", handParts(handRows(1)), false, "secret") << QStringList()
+                                     << attente << "le classeur est protégé par un mot de passe";
+
+    write("entier.xlsx", handParts(handRows(3)));
+    const QByteArray whole = TestFiles::readAll(path("entier.xlsx"));
+    QVERIFY(TestFiles::writeAll(path("archive-tronquee.xlsx"), whole.left(whole.size() / 2)));
+    QTest::newRow("truncated archive") << path("archive-tronquee.xlsx") << QStringList() << attente
+                                       << "l'archive du classeur est endommagée";
+    // A changed byte in a stored part: the check of its content fails once it has been read.
+    QByteArray crc = TestFiles::readAll(write("crc.xlsx", handParts(handRows(3)), true));
+    crc.replace("<t>e3</t>", "<t>e9</t>");
+    QVERIFY(TestFiles::writeAll(path("crc.xlsx"), crc));
+    QTest::newRow("content check fails") << path("crc.xlsx") << QStringList{"Nom|N", "e2|2", "e9|3", "e4|4"} << enCours
+                                         << "la partie xl/feuilles/premiere.xml du classeur ne peut pas être lue : "
+                                            "l'archive du classeur est endommagée";
+
+    QTest::newRow("zip bomb") << write("bombe.xlsx", handParts(handRows(1) + "<row r=\"3\">" + QByteArray("<x/>").repeated(5 << 20) + "</row>"))
+                              << twoRows << enCours << "se décompresse en plus de 250 fois sa taille";
+    QTest::newRow("one huge token")
+        << write("jeton.xlsx", handParts(handRows(1) + "<row r=\"3\"><c t=\"inlineStr\"><is><t>" + QByteArray(2 << 20, 'a')
+                                             + "</t></is></c></row>"))
+        << twoRows << enCours << "contient un élément trop grand pour être lu";
+    QTest::newRow("text longer than a cell holds")
+        << write("long.xlsx", handParts(handRows(1) + "<row r=\"3\"><c t=\"inlineStr\"><is><t>" + QByteArray(40000, 'a')
+                                            + "</t></is></c></row>"))
+        << twoRows << enCours << "contient un texte de plus de 32767 caractères";
+    Parts dtd = handParts(handRows(1));
+    dtd[3].second.prepend("<!DOCTYPE worksheet [<!ENTITY a \"aaaaaaaa\">]>");
+    QTest::newRow("document type declaration") << write("dtd.xlsx", dtd) << QStringList() << attente
+                                               << "contient une déclaration de type de document";
+    QByteArray attributes;
+    for (int i = 0; i < 300; ++i) attributes += " a" + QByteArray::number(i) + "=\"\"";
+    QTest::newRow("tag with too many attributes")
+        << write("attributs.xlsx", handParts(handRows(1) + "<row r=\"3\"" + attributes + "/>")) << twoRows << enCours
+        << "contient une balise de plus de 256 attributs";
+    QTest::newRow("row past the last one")
+        << write("ligne-impossible.xlsx", handParts("<row r=\"9223372036854775807\"/><row/>")) << QStringList() << attente
+        << "la feuille porte un numéro de ligne impossible (9223372036854775807";
+    QTest::newRow("nested too deep")
+        << write("profond.xlsx", handParts(handRows(1) + "<row r=\"3\">" + QByteArray("<x>").repeated(200) + "</row>"))
+        << twoRows << enCours << "imbrique ses éléments sur plus de 100 niveaux";
+
+    for (const char *name : {"texte.xls", "vide.xlsx"}) {
+        QVERIFY(TestFiles::writeAll(path(name), name[0] == 't' ? "Titre\tAuteur\r\n" : ""));
+        QTest::addRow("%s", name) << path(name) << QStringList() << attente
+                                  << "le fichier n'est pas un classeur Excel (.xls ou .xlsx)";
+    }
+}
+
+void TstGridbook::damagedWorkbook()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, rows);
+    QFETCH(int, state);
+    QFETCH(QString, error);
+    const QByteArray bytes = TestFiles::readAll(file);
+    for (const bool fromMemory : {false, true}) {
+        if (fromMemory && !bytes.startsWith("PK")) break;
+        CollectedTable sink;
+        MiseEnTableau layout(sink);
+        const QString cause = fromMemory ? LireXlsxDonnees(bytes, layout) : LireClasseur(file, layout);
+        QVERIFY2(cause.contains(error), qPrintable(cause));
+        QCOMPARE(sink.rows, rows);
+        QCOMPARE(int(layout.etat()), state);
+    }
+}
+
+// A file the user may not read is said so in those words, by the kind check and by libzip.
+void TstGridbook::unreadableFile()
+{
+    const QString file = path(QStringLiteral("interdit.xlsx"));
+    QVERIFY(QFile::copy(path(QStringLiteral("table.xlsx")), file));
+    QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions()));
+    const int failed = Unprivileged::run({file}, [&] {
+        CollectedTable sink;
+        MiseEnTableau layout(sink);
+        const QString expected = QStringLiteral("le fichier ne peut pas être lu : vous n'avez pas le droit de le lire");
+        return (LireClasseur(file, layout) != expected ? 1 : 0) | (LireXlsx(file, layout) != expected ? 2 : 0)
+               | (sink.rows.isEmpty() ? 0 : 4);
+    });
+    QCOMPARE(failed, 0);
 }
 
 void TstGridbook::numbersFollowTheLocale()

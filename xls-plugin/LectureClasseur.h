@@ -4,6 +4,7 @@
 // told by the file's first bytes, not by its name.
 #include "MiseEnTableau.h"
 
+#include <QByteArray>
 #include <QString>
 
 // Feeds the first sheet of the workbook at `path`, row by row, to `table` and ends it with
@@ -14,3 +15,5 @@ QString LireClasseur(const QString &path, MiseEnTableau &table);
 // The two readers behind it.
 QString LireXls(const QString &path, MiseEnTableau &table);
 QString LireXlsx(const QString &path, MiseEnTableau &table);
+// The `.xlsx` reader over a workbook held in memory.
+QString LireXlsxDonnees(const QByteArray &bytes, MiseEnTableau &table);

@@ -1,79 +1,15 @@
 // The `.xlsx` reader (Office Open XML workbooks): the package's relationships lead to the
 // workbook, its first sheet, its shared strings and its styles (for the number formats that
-// mark dates). The sheet is read as a stream, row by row.
+// mark dates). The sheet is read as a stream, row by row; the parts come through PartieXml,
+// which bounds what each may cost.
 #include "LectureClasseur.h"
+#include "XlsxPaquet.h"
 
 #include <QDir>
-#include <QFile>
 #include <QHash>
-#include <QIODevice>
 #include <QVector>
-#include <QXmlStreamReader>
-#include <memory>
-#include <zip.h>
 
 namespace {
-
-// One entry of the archive as a sequential device, inflated as it is read.
-class ZipEntry : public QIODevice
-{
-public:
-    explicit ZipEntry(zip_file_t *f) : m_file(f) { open(QIODevice::ReadOnly); }
-    ~ZipEntry() override { zip_fclose(m_file); }
-    bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        const zip_int64_t n = zip_fread(m_file, data, zip_uint64_t(maxSize));
-        if (n < 0) setErrorString(QString::fromUtf8(zip_file_strerror(m_file)));
-        return n;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    zip_file_t *m_file;
-};
-
-class Package
-{
-public:
-    ~Package()
-    {
-        if (m_zip) zip_discard(m_zip);
-    }
-    QString open(const QString &path)
-    {
-        int err = 0;
-        m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
-        if (m_zip) return QString();
-        zip_error_t ze;
-        zip_error_init_with_code(&ze, err);
-        const QString why = QString::fromUtf8(zip_error_strerror(&ze));
-        zip_error_fini(&ze);
-        return QStringLiteral("le classeur ne peut pas être ouvert (%1)").arg(why);
-    }
-    // Part names compare without regard to case; nullptr when the part is missing.
-    std::unique_ptr<QIODevice> part(const QString &name) const
-    {
-        const QByteArray n = name.toUtf8();
-        const zip_int64_t i = zip_name_locate(m_zip, n.constData(), ZIP_FL_NOCASE);
-        if (i < 0) return nullptr;
-        zip_file_t *f = zip_fopen_index(m_zip, zip_uint64_t(i), 0);
-        return f ? std::make_unique<ZipEntry>(f) : nullptr;
-    }
-
-private:
-    zip_t *m_zip = nullptr;
-};
-
-QString xmlError(const QXmlStreamReader &xml, const QString &part)
-{
-    return QStringLiteral("la partie %1 du classeur est illisible (ligne %2 : %3)")
-        .arg(part)
-        .arg(xml.lineNumber())
-        .arg(xml.errorString());
-}
 
 // Characters XML cannot carry are written as _xHHHH_ in the text of a workbook.
 QString decodeEscapes(const QString &s)
@@ -97,28 +33,24 @@ QString decodeEscapes(const QString &s)
 }
 
 // The text of a string item (at its start element): its <t> elements, rich-text runs joined,
-// phonetic runs left out.
-QString richText(QXmlStreamReader &xml)
+// phonetic runs left out. False on a failure (the part says which).
+bool richText(PartieXml &p, QString &out)
 {
-    QString out;
+    out.clear();
+    QString run;
     int depth = 1;
-    while (depth > 0 && !xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            if (xml.name() == u"t") out += xml.readElementText();
-            else if (xml.name() == u"rPh") xml.skipCurrentElement();
-            else ++depth;
-        } else if (xml.isEndElement()) --depth;
+    while (depth > 0 && p.suivant()) {
+        if (p.xml.isStartElement()) {
+            if (p.xml.name() == u"t") {
+                if (!p.texte(run, out.size())) return false;
+                out += run;
+            } else if (p.xml.name() == u"rPh") {
+                if (!p.sauter()) return false;
+            } else ++depth;
+        } else if (p.xml.isEndElement()) --depth;
     }
-    return decodeEscapes(out);
-}
-
-// Moves to the next start element of the document; false at its end or on an error.
-bool nextStart(QXmlStreamReader &xml)
-{
-    while (!xml.atEnd())
-        if (xml.readNext() == QXmlStreamReader::StartElement) return true;
-    return false;
+    out = decodeEscapes(out);
+    return depth == 0;
 }
 
 // "part" resolved against the folder of `base` ("xl/workbook.xml"); "/x" is from the root.
@@ -136,23 +68,21 @@ struct Relation
 };
 
 // The relationships of a part (Id -> type and resolved target); empty when it has none.
-QHash<QString, Relation> relations(const Package &pkg, const QString &part, QString *error)
+QHash<QString, Relation> relations(const PaquetXlsx &pkg, const QString &part, QString *error)
 {
     QHash<QString, Relation> out;
     const qsizetype slash = part.lastIndexOf(u'/');
-    const QString relsName = part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
-    std::unique_ptr<QIODevice> dev = pkg.part(relsName);
-    if (!dev) return out;
-    QXmlStreamReader xml(dev.get());
-    while (nextStart(xml)) {
-        if (xml.name() == u"Relationship") {
-            const QXmlStreamAttributes a = xml.attributes();
+    PartieXml p(pkg, part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels"),
+                PartieXml::Sorte::Petite);
+    while (p.ouvrant()) {
+        if (p.xml.name() == u"Relationship") {
+            const QXmlStreamAttributes a = p.xml.attributes();
             if (a.value(QLatin1String("TargetMode")) == u"External") continue;
             out.insert(a.value(QLatin1String("Id")).toString(),
                        Relation{a.value(QLatin1String("Type")).toString(), resolve(part, a.value(QLatin1String("Target")).toString())});
         }
     }
-    if (xml.hasError()) *error = xmlError(xml, relsName);
+    *error = p.cause();
     return out;
 }
 
@@ -163,10 +93,31 @@ QString byType(const QHash<QString, Relation> &rels, QStringView suffix)
     return QString();
 }
 
+QString partieAbsente(const QString &part)
+{
+    return QStringLiteral("le classeur est endommagé : sa partie %1 est absente").arg(part);
+}
+
+// "BC" for column 55.
+QString lettresColonne(int column)
+{
+    QString out;
+    for (; column > 0; column = (column - 1) / 26) out.prepend(QChar(u'A' + (column - 1) % 26));
+    return out;
+}
+
+// The last column (XFD) and row of a sheet.
+constexpr int kMaxColonnes = 16384;
+constexpr qint64 kMaxLignes = 1048576;
+// Excel keeps at most 64 000 cell formats; an index beyond is read as the default format.
+constexpr qsizetype kMaxStyles = 65536;
+// Three times the distinct texts of 100 000 rows × 50 columns.
+constexpr qsizetype kMaxChaines = 16 * 1024 * 1024;
+
 class XlsxReader
 {
 public:
-    XlsxReader(const Package &pkg, MiseEnTableau &table) : m_pkg(pkg), m_table(table) {}
+    XlsxReader(const PaquetXlsx &pkg, MiseEnTableau &table) : m_pkg(pkg), m_table(table) {}
 
     QString run()
     {
@@ -175,6 +126,9 @@ public:
             const QString w = byType(relations(m_pkg, QString(), &error), u"/officeDocument");
             return w.isEmpty() ? QStringLiteral("xl/workbook.xml") : w;
         }();
+        if (!error.isEmpty()) return error;
+        // An archive without a workbook is some other kind of file (another program's zip).
+        if (!m_pkg.contient(workbook)) return QStringLiteral("le fichier n'est pas un classeur Excel (.xls ou .xlsx)");
         const QHash<QString, Relation> rels = relations(m_pkg, workbook, &error);
         if (!error.isEmpty()) return error;
         QString sheet;
@@ -188,62 +142,80 @@ public:
 private:
     QString readWorkbook(const QString &part, const QHash<QString, Relation> &rels, QString *sheet)
     {
-        std::unique_ptr<QIODevice> dev = m_pkg.part(part);
-        if (!dev) return QStringLiteral("le classeur ne contient pas de partie %1").arg(part);
-        QXmlStreamReader xml(dev.get());
-        while (nextStart(xml)) {
-            if (xml.name() == u"workbookPr") {
-                const QStringView v = xml.attributes().value(QLatin1String("date1904"));
+        PartieXml p(m_pkg, part, PartieXml::Sorte::Petite);
+        while (p.ouvrant()) {
+            if (p.xml.name() == u"workbookPr") {
+                const QStringView v = p.xml.attributes().value(QLatin1String("date1904"));
                 m_1904 = v == u"1" || v == u"true";
-            } else if (xml.name() == u"sheet" && sheet->isEmpty()) {
+            } else if (p.xml.name() == u"sheet" && sheet->isEmpty()) {
                 // The relationship id is r:id, whatever prefix the file binds.
-                for (const QXmlStreamAttribute &a : xml.attributes())
+                for (const QXmlStreamAttribute &a : p.xml.attributes())
                     if (a.name() == u"id" && !a.namespaceUri().isEmpty()) *sheet = rels.value(a.value().toString()).target;
                 if (sheet->isEmpty()) return QStringLiteral("la première feuille du classeur est introuvable");
             }
         }
-        return xml.hasError() ? xmlError(xml, part) : QString();
+        return p.cause();
     }
 
+    // The strings are kept end to end as UTF-8, so that they never take more memory than the
+    // part they came from.
     QString readSharedStrings(const QString &part)
     {
-        std::unique_ptr<QIODevice> dev = part.isEmpty() ? nullptr : m_pkg.part(part);
-        if (!dev) return QString();
-        QXmlStreamReader xml(dev.get());
-        while (nextStart(xml))
-            if (xml.name() == u"si") m_strings.append(richText(xml));
-        return xml.hasError() ? xmlError(xml, part) : QString();
+        if (part.isEmpty()) return QString();
+        PartieXml p(m_pkg, part, PartieXml::Sorte::Chaines);
+        if (!p.presente()) return partieAbsente(part);
+        QString text;
+        while (p.ouvrant()) {
+            if (p.xml.name() != u"si") continue;
+            if (!richText(p, text)) break;
+            if (m_ends.size() >= kMaxChaines) {
+                p.echec(QStringLiteral("la partie %1 du classeur contient plus de %2 textes partagés").arg(part).arg(kMaxChaines));
+                break;
+            }
+            m_pool += text.toUtf8();
+            m_ends.append(quint32(m_pool.size()));
+        }
+        return p.cause();
     }
 
+    QString sharedString(qsizetype i) const
+    {
+        const qsizetype start = i == 0 ? 0 : m_ends.at(i - 1);
+        return QString::fromUtf8(m_pool.constData() + start, m_ends.at(i) - start);
+    }
+
+    // One pass: each custom number format is judged once, where it is declared.
     QString readStyles(const QString &part)
     {
-        std::unique_ptr<QIODevice> dev = part.isEmpty() ? nullptr : m_pkg.part(part);
-        if (!dev) return QString();
-        QHash<int, QString> custom;
-        QXmlStreamReader xml(dev.get());
+        if (part.isEmpty()) return QString();
+        PartieXml p(m_pkg, part, PartieXml::Sorte::Styles);
+        if (!p.presente()) return partieAbsente(part);
+        QHash<int, TexteCellule::Parties> custom;
         bool inCellXfs = false;
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (xml.isEndElement() && xml.name() == u"cellXfs") inCellXfs = false;
-            if (!xml.isStartElement()) continue;
-            const QXmlStreamAttributes a = xml.attributes();
-            if (xml.name() == u"numFmt") custom.insert(a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("formatCode")).toString());
-            else if (xml.name() == u"cellXfs") inCellXfs = true;
-            else if (inCellXfs && xml.name() == u"xf") {
-                const int id = a.value(QLatin1String("numFmtId")).toInt();
-                m_formats.append(custom.contains(id) ? TexteCellule::PartiesFormat(custom.value(id))
-                                                     : TexteCellule::PartiesFormatPredefini(id));
-            }
+        while (p.suivant()) {
+            if (p.xml.isEndElement() && p.xml.name() == u"cellXfs") inCellXfs = false;
+            if (!p.xml.isStartElement()) continue;
+            const QXmlStreamAttributes a = p.xml.attributes();
+            const int id = a.value(QLatin1String("numFmtId")).toInt();
+            if (p.xml.name() == u"numFmt") custom.insert(id, TexteCellule::PartiesFormat(a.value(QLatin1String("formatCode")).toString()));
+            else if (p.xml.name() == u"cellXfs") inCellXfs = true;
+            else if (inCellXfs && p.xml.name() == u"xf" && m_formats.size() < kMaxStyles)
+                m_formats.append(custom.contains(id) ? custom.value(id) : TexteCellule::PartiesFormatPredefini(id));
         }
-        return xml.hasError() ? xmlError(xml, part) : QString();
+        return p.cause();
     }
 
-    QString cellText(const QString &type, int style, const QString &value, const QString &inlineText) const
+    // The text of a cell; "" with `why` set when the cell names a shared string that is not there.
+    QString cellText(const QString &type, int style, const QString &value, const QString &inlineText, QString *why) const
     {
         if (type == u"s") {
             bool ok = false;
-            const int i = value.toInt(&ok);
-            return ok ? m_strings.value(i) : QString();
+            const qsizetype i = value.toLongLong(&ok);
+            if (ok && i >= 0 && i < m_ends.size()) return sharedString(i);
+            *why = QStringLiteral("renvoie au texte partagé n° %1, qui n'existe pas (le classeur en contient %2)")
+                       .arg(value.left(20))
+                       .arg(m_ends.size());
+            return QString();
         }
         if (type == u"inlineStr") return inlineText;
         if (type == u"str" || type == u"e") return decodeEscapes(value);
@@ -277,66 +249,102 @@ private:
 
     QString readSheet(const QString &part)
     {
-        std::unique_ptr<QIODevice> dev = m_pkg.part(part);
-        if (!dev) return QStringLiteral("le classeur ne contient pas de partie %1").arg(part);
-        QXmlStreamReader xml(dev.get());
+        PartieXml p(m_pkg, part, PartieXml::Sorte::Feuille);
+        if (!p.presente()) return partieAbsente(part);
         qint64 rowNumber = 0;
-        while (nextStart(xml)) {
-            if (xml.name() != u"row") continue;
-            const QStringView r = xml.attributes().value(QLatin1String("r"));
+        while (p.ouvrant()) {
+            if (p.xml.name() != u"row") continue;
+            const QStringView r = p.xml.attributes().value(QLatin1String("r"));
             const qint64 number = r.isEmpty() ? rowNumber + 1 : r.toLongLong();
             if (number <= rowNumber) return QStringLiteral("les lignes de la feuille ne se suivent pas (ligne %1)").arg(number);
+            if (number > kMaxLignes)
+                return QStringLiteral("la feuille porte un numéro de ligne impossible (%1, au-delà de la dernière ligne %2)")
+                    .arg(number)
+                    .arg(kMaxLignes);
             rowNumber = number;
             QStringList cells;
-            if (!readRow(xml, cells)) break;
+            if (!readRow(p, rowNumber, cells)) break;
             if (!m_table.ligne(rowNumber, cells)) return QString();
         }
-        if (xml.hasError()) return xmlError(xml, part);
-        m_table.fin();
-        return QString();
+        const QString error = p.cause();
+        if (error.isEmpty()) m_table.fin();
+        return error;
     }
 
-    // The cells of one row, up to the columns the table still wants.
-    bool readRow(QXmlStreamReader &xml, QStringList &cells)
+    // The cells of one row (at its start element), up to the columns the table still wants.
+    bool readRow(PartieXml &p, qint64 rowNumber, QStringList &cells)
     {
-        const int wanted = m_table.colonnesUtiles();
+        const int wanted = std::min(m_table.colonnesUtiles(), kMaxColonnes);
         int column = 0;
-        while (xml.readNextStartElement()) {
-            if (xml.name() != u"c") {
-                xml.skipCurrentElement();
+        QString value, inlineText;
+        while (p.suivant()) {
+            if (p.xml.isEndElement()) return true;
+            if (!p.xml.isStartElement()) continue;
+            if (p.xml.name() != u"c") {
+                if (!p.sauter()) return false;
                 continue;
             }
-            const QXmlStreamAttributes a = xml.attributes();
+            const QXmlStreamAttributes a = p.xml.attributes();
             const QStringView ref = a.value(QLatin1String("r"));
             column = ref.isEmpty() ? column + 1 : columnOf(ref);
             const QString type = a.value(QLatin1String("t")).toString();
             const int style = a.value(QLatin1String("s")).toInt();
-            QString value, inlineText;
-            while (xml.readNextStartElement()) {
-                if (xml.name() == u"v") value = xml.readElementText();
-                else if (xml.name() == u"is") inlineText = richText(xml);
-                else xml.skipCurrentElement();
-            }
+            value.clear();
+            inlineText.clear();
+            if (!readCell(p, value, inlineText)) return false;
             if (column < 1 || column > wanted) continue;
+            QString why;
+            const QString text = cellText(type, style, value, inlineText, &why);
+            if (!why.isEmpty()) {
+                p.echec(QStringLiteral("le classeur est endommagé : la cellule %1%2 %3")
+                            .arg(lettresColonne(column))
+                            .arg(rowNumber)
+                            .arg(why));
+                return false;
+            }
             if (cells.size() < column) cells.resize(column);
-            cells[column - 1] = cellText(type, style, value, inlineText);
+            cells[column - 1] = text;
         }
-        return !xml.hasError();
+        return false;
     }
 
-    const Package &m_pkg;
+    // The value and inline text of a cell (at its start element), through its end.
+    static bool readCell(PartieXml &p, QString &value, QString &inlineText)
+    {
+        while (p.suivant()) {
+            if (p.xml.isEndElement()) return true;
+            if (!p.xml.isStartElement()) continue;
+            const bool ok = p.xml.name() == u"v"    ? p.texte(value)
+                            : p.xml.name() == u"is" ? richText(p, inlineText)
+                                                    : p.sauter();
+            if (!ok) return false;
+        }
+        return false;
+    }
+
+    const PaquetXlsx &m_pkg;
     MiseEnTableau &m_table;
-    QStringList m_strings;
+    QByteArray m_pool;
+    QVector<quint32> m_ends;   // the part's cap keeps the pool far below 4 GiB
     QVector<TexteCellule::Parties> m_formats;
     bool m_1904 = false;
 };
+
+QString lire(PaquetXlsx &pkg, const QString &opened, MiseEnTableau &table)
+{
+    return opened.isEmpty() ? XlsxReader(pkg, table).run() : opened;
+}
 
 } // namespace
 
 QString LireXlsx(const QString &path, MiseEnTableau &table)
 {
-    Package pkg;
-    const QString error = pkg.open(path);
-    if (!error.isEmpty()) return error;
-    return XlsxReader(pkg, table).run();
+    PaquetXlsx pkg;
+    return lire(pkg, pkg.ouvrirFichier(path), table);
+}
+
+QString LireXlsxDonnees(const QByteArray &bytes, MiseEnTableau &table)
+{
+    PaquetXlsx pkg;
+    return lire(pkg, pkg.ouvrirDonnees(bytes), table);
 }

@@ -1,0 +1,358 @@
+#include "XlsxPaquet.h"
+
+#include <QFile>
+#include <QIODevice>
+#include <algorithm>
+#include <cerrno>
+#include <zip.h>
+
+namespace {
+
+constexpr qint64 MiB = 1024 * 1024;
+
+// What a part may inflate to. The sheet is read as a stream, so its cap bounds time only:
+// 1 GiB holds 100 000 rows of 50 cells at 200 bytes of XML each, with room to spare. The shared
+// strings stay in memory (as UTF-8, never more than the part's own size): 256 MiB holds five
+// million distinct cell texts of 30 characters with their markup. Styles: the 64 000 cell
+// formats a workbook may hold take about 10 MiB. Relationships, workbook, content types: a few
+// KiB in practice.
+qint64 plafond(PartieXml::Sorte s)
+{
+    switch (s) {
+    case PartieXml::Sorte::Feuille: return 1024 * MiB;
+    case PartieXml::Sorte::Chaines: return 256 * MiB;
+    case PartieXml::Sorte::Styles: return 32 * MiB;
+    case PartieXml::Sorte::Petite: break;
+    }
+    return 16 * MiB;
+}
+
+// Workbook XML deflates 5 to 30 times; a sheet that repeats one styled cell, up to about 100.
+// Deflate itself goes to about 1000, which only a bomb reaches. Small parts are never judged
+// by their ratio.
+qint64 rapportMax(PartieXml::Sorte s) { return s == PartieXml::Sorte::Feuille ? 250 : 100; }
+constexpr qint64 kSansRapport = 1 * MiB;
+
+// No token of an honest workbook comes near this (the longest is a cell text of 32 767
+// characters, at most 12 bytes each as character references); it keeps one text, one tag
+// or one run of white space from filling memory, and bounds the work the XML reader does on
+// the attributes of one tag.
+constexpr qint64 kOctetsParJeton = 512 * 1024;
+// Workbook XML nests about ten deep.
+constexpr int kProfondeurMax = 100;
+// The XML reader compares each attribute of a tag with the others (time grows with the square
+// of their number); workbook tags carry a few, the root up to some thirty namespaces.
+constexpr int kAttributsMax = 256;
+
+QString enMio(qint64 bytes) { return QString::number(bytes / MiB); }
+
+} // namespace
+
+// One entry of the archive as a sequential device, inflated as it is read, that stops (with
+// a cause) at its caps.
+class FluxPartie : public QIODevice
+{
+public:
+    FluxPartie(zip_file_t *f, const QString &nom, qint64 compresse, PartieXml::Sorte sorte)
+        : m_file(f), m_nom(nom), m_plafond(plafond(sorte)),
+          m_plafondRapport(std::max(kSansRapport, compresse * rapportMax(sorte))), m_rapport(rapportMax(sorte))
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    ~FluxPartie() override { zip_fclose(m_file); }
+    bool isSequential() const override { return true; }
+    void marquer() { m_depuisMarque = 0; }
+    // Reads what follows the end of the document: libzip checks a part's checksum only once
+    // all of it has been read, and a damaged part must not pass for a whole one.
+    void vider()
+    {
+        char buf[16384];
+        do marquer();
+        while (read(buf, sizeof buf) > 0);
+    }
+    const QString &cause() const { return m_cause; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (!m_cause.isEmpty()) return -1;
+        const zip_int64_t n = zip_fread(m_file, data, zip_uint64_t(maxSize));
+        if (n < 0) {
+            const zip_error_t *e = zip_file_get_error(m_file);
+            m_cause = QStringLiteral("la partie %1 du classeur ne peut pas être lue : %2")
+                          .arg(m_nom, CauseZip(zip_error_code_zip(e), zip_error_code_system(e)));
+            return -1;
+        }
+        // The bytes before the first bound crossed are still handed over, so that the rows
+        // they hold are read; the next read fails with the cause.
+        enum Borne { Aucune, Plafond, Rapport, Attributs, Jeton };
+        qint64 room = n;
+        Borne borne = Aucune;
+        auto borner = [&](qint64 r, Borne b) {
+            if (r < room) {
+                room = std::max<qint64>(r, 0);
+                borne = b;
+            }
+        };
+        borner(m_plafond - m_lu, Plafond);
+        borner(m_plafondRapport - m_lu, Rapport);
+        borner(kOctetsParJeton - m_depuisMarque, Jeton);
+        borner(compterAttributs(data, room), Attributs);
+        m_lu += room;
+        m_depuisMarque += room;
+        switch (borne) {
+        case Aucune: return n;
+        case Plafond:
+            m_cause = QStringLiteral("la partie %1 du classeur est trop volumineuse une fois décompressée (plus de %2 Mio)")
+                          .arg(m_nom, enMio(m_plafond));
+            break;
+        case Rapport:
+            m_cause = QStringLiteral("la partie %1 du classeur se décompresse en plus de %2 fois sa taille : "
+                                     "le fichier est endommagé ou piégé")
+                          .arg(m_nom)
+                          .arg(m_rapport);
+            break;
+        case Attributs:
+            m_cause = QStringLiteral("la partie %1 du classeur contient une balise de plus de %2 attributs")
+                          .arg(m_nom)
+                          .arg(kAttributsMax);
+            break;
+        case Jeton:
+            m_cause = QStringLiteral("la partie %1 du classeur contient un élément trop grand pour être lu "
+                                     "(plus de %2 Kio d'un seul tenant)")
+                          .arg(m_nom)
+                          .arg(kOctetsParJeton / 1024);
+            break;
+        }
+        return room > 0 ? room : -1;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    // Follows the tags through the raw bytes and counts the "=" of each outside quotes; the
+    // bytes before the one that gives a tag too many (all `n` when none does). Text cannot hold
+    // a bare "<", so tags are found reliably (a comment or CDATA section counts as one tag,
+    // which no workbook minds).
+    qint64 compterAttributs(const char *data, qint64 n)
+    {
+        for (qint64 i = 0; i < n; ++i) {
+            const char c = data[i];
+            if (!m_dansBalise) {
+                if (c == '<') {
+                    m_dansBalise = true;
+                    m_attributs = 0;
+                }
+            } else if (m_guillemet) {
+                if (c == m_guillemet) m_guillemet = 0;
+            } else if (c == '"' || c == '\'') m_guillemet = c;
+            else if (c == '>') m_dansBalise = false;
+            else if (c == '=' && ++m_attributs > kAttributsMax) return i;
+        }
+        return n;
+    }
+
+    zip_file_t *m_file;
+    QString m_nom;
+    qint64 m_plafond;
+    qint64 m_plafondRapport;
+    qint64 m_rapport;
+    qint64 m_lu = 0;
+    qint64 m_depuisMarque = 0;
+    bool m_dansBalise = false;
+    char m_guillemet = 0;
+    int m_attributs = 0;
+    QString m_cause;
+};
+
+QString CauseZip(int zipError, int systemError)
+{
+    switch (zipError) {
+    case ZIP_ER_NOZIP:
+        return QStringLiteral("le fichier n'est pas un classeur Excel (.xls ou .xlsx)");
+    case ZIP_ER_INCONS:
+    case ZIP_ER_CRC:
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_EOF:
+    case ZIP_ER_SEEK:
+    case ZIP_ER_COMPRESSED_DATA:
+    case ZIP_ER_MULTIDISK:
+    case ZIP_ER_INVAL:
+        return QStringLiteral("l'archive du classeur est endommagée (fichier tronqué ou abîmé)");
+    case ZIP_ER_COMPNOTSUPP:
+        return QStringLiteral("le classeur est compressé d'une manière que ce programme ne sait pas lire");
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+        return QStringLiteral("le classeur est protégé par un mot de passe");
+    case ZIP_ER_MEMORY:
+        return QStringLiteral("la mémoire manque pour lire le classeur");
+    case ZIP_ER_NOENT:
+        return QStringLiteral("le fichier ne peut pas être lu : il n'existe pas");
+    case ZIP_ER_OPEN:
+    case ZIP_ER_READ:
+    case ZIP_ER_TELL:
+        if (systemError == EACCES || systemError == EPERM)
+            return QStringLiteral("le fichier ne peut pas être lu : vous n'avez pas le droit de le lire");
+        if (systemError == ENOENT) return QStringLiteral("le fichier ne peut pas être lu : il n'existe pas");
+        return QStringLiteral("le fichier ne peut pas être lu");
+    default:
+        return QStringLiteral("le classeur ne peut pas être lu (erreur %1 de l'archive)").arg(zipError);
+    }
+}
+
+PaquetXlsx::~PaquetXlsx()
+{
+    if (m_zip) zip_discard(m_zip);
+}
+
+namespace {
+
+// Opens the archive over `src` (taken over in every case); "" or the cause. An archive that
+// starts like one but has no directory at its end is a damaged one, not some other file.
+QString ouvrirSource(zip_source_t *src, zip_error_t *err, bool commeUneArchive, zip_t **out)
+{
+    if (src) {
+        *out = zip_open_from_source(src, ZIP_RDONLY, err);
+        if (*out) return QString();
+        zip_source_free(src);
+    }
+    const int code = zip_error_code_zip(err);
+    if (code == ZIP_ER_NOZIP && commeUneArchive) return CauseZip(ZIP_ER_INCONS, 0);
+    return CauseZip(code, zip_error_code_system(err));
+}
+
+bool commenceCommeUneArchive(const QByteArray &head) { return head.startsWith("PK\x03\x04"); }
+
+} // namespace
+
+QString PaquetXlsx::ouvrirFichier(const QString &path)
+{
+    QFile f(path);
+    const bool archive = f.open(QIODevice::ReadOnly) && commenceCommeUneArchive(f.read(4));
+    f.close();
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t *src = zip_source_file_create(QFile::encodeName(path).constData(), 0, -1, &err);
+    const QString why = ouvrirSource(src, &err, archive, &m_zip);
+    zip_error_fini(&err);
+    return why;
+}
+
+QString PaquetXlsx::ouvrirDonnees(const QByteArray &bytes)
+{
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t *src = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &err);
+    const QString why = ouvrirSource(src, &err, commenceCommeUneArchive(bytes), &m_zip);
+    zip_error_fini(&err);
+    return why;
+}
+
+bool PaquetXlsx::contient(const QString &name) const
+{
+    return m_zip && zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
+}
+
+PartieXml::PartieXml(const PaquetXlsx &pkg, const QString &name, Sorte sorte) : m_nom(name)
+{
+    zip_t *z = pkg.archive();
+    const zip_int64_t i = z ? zip_name_locate(z, name.toUtf8().constData(), ZIP_FL_NOCASE) : -1;
+    if (i < 0) return;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    const bool stat = zip_stat_index(z, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_COMP_SIZE);
+    zip_file_t *f = zip_fopen_index(z, zip_uint64_t(i), 0);
+    if (!f || !stat) {
+        if (f) zip_fclose(f);
+        const zip_error_t *e = zip_get_error(z);
+        echec(QStringLiteral("la partie %1 du classeur ne peut pas être lue : %2")
+                  .arg(name, CauseZip(zip_error_code_zip(e), zip_error_code_system(e))));
+        m_presente = true;   // but unreadable, and said so
+        return;
+    }
+    m_presente = true;
+    m_flux = std::make_unique<FluxPartie>(f, name, qint64(st.comp_size), sorte);
+    xml.setDevice(m_flux.get());
+}
+
+PartieXml::~PartieXml() = default;
+
+bool PartieXml::suivant()
+{
+    if (!m_flux || !m_echec.isEmpty() || xml.atEnd()) return false;
+    m_flux->marquer();
+    switch (xml.readNext()) {
+    case QXmlStreamReader::StartElement:
+        if (++m_profondeur > kProfondeurMax) {
+            echec(QStringLiteral("la partie %1 du classeur imbrique ses éléments sur plus de %2 niveaux")
+                      .arg(m_nom)
+                      .arg(kProfondeurMax));
+            return false;
+        }
+        return true;
+    case QXmlStreamReader::EndElement:
+        --m_profondeur;
+        return true;
+    case QXmlStreamReader::DTD:
+        echec(QStringLiteral("la partie %1 du classeur contient une déclaration de type de document, "
+                             "qu'un classeur ne contient jamais")
+                  .arg(m_nom));
+        return false;
+    case QXmlStreamReader::EndDocument:
+        m_flux->vider();
+        return false;
+    case QXmlStreamReader::Invalid:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool PartieXml::ouvrant()
+{
+    while (suivant())
+        if (xml.isStartElement()) return true;
+    return false;
+}
+
+bool PartieXml::texte(QString &out, qsizetype deja)
+{
+    out.clear();
+    int depth = 1;
+    while (depth > 0 && suivant()) {
+        if (xml.isStartElement()) ++depth;
+        else if (xml.isEndElement()) --depth;
+        else if (xml.isCharacters()) {
+            if (deja + out.size() + xml.text().size() > kMaxTexteCellule) {
+                echec(QStringLiteral("la partie %1 du classeur contient un texte de plus de %2 caractères, "
+                                     "plus qu'une cellule ne peut en contenir")
+                          .arg(m_nom)
+                          .arg(kMaxTexteCellule));
+                return false;
+            }
+            out += xml.text();
+        }
+    }
+    return depth == 0;
+}
+
+bool PartieXml::sauter()
+{
+    int depth = 1;
+    while (depth > 0 && suivant()) {
+        if (xml.isStartElement()) ++depth;
+        else if (xml.isEndElement()) --depth;
+    }
+    return depth == 0;
+}
+
+QString PartieXml::cause() const
+{
+    if (!m_echec.isEmpty()) return m_echec;
+    if (m_flux && !m_flux->cause().isEmpty()) return m_flux->cause();
+    if (!xml.hasError()) return QString();
+    const QString what = xml.error() == QXmlStreamReader::PrematureEndOfDocumentError
+                             ? QStringLiteral("elle s'arrête avant sa fin")
+                             : QStringLiteral("XML mal formé");
+    return QStringLiteral("la partie %1 du classeur est illisible (ligne %2 : %3)").arg(m_nom).arg(xml.lineNumber()).arg(what);
+}
