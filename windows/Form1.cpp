@@ -245,7 +245,7 @@ void Form1::Form_Load()
 
     // Also a window that opens maximised or minimised: its normal size is where it comes back to.
     // Sized before it joins the frame, which places it by that size.
-    resize(tailleNormale(m_frame ? m_frame->MDIArea : nullptr, minimumSize()));
+    resize(sizeHint());
     int state = 0;
     if (m_frame) {
         m_frame->registerCategoryWindow(this);
@@ -257,6 +257,11 @@ void Form1::Form_Load()
     if (state == 1) showMinimized();
     else if (state == 2) showMaximized();
     else showNormal();
+}
+
+QSize Form1::sizeHint() const
+{
+    return tailleNormale(m_frame ? m_frame->MDIArea : nullptr, minimumSize());
 }
 
 void Form1::chargerMenuPlugins()

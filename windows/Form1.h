@@ -138,6 +138,10 @@ public:
     static constexpr int ImgWidth = 1440;
     static constexpr int ImgHeight = 1980;
 
+    // The size the window opens with, and the one the frame's cascade gives it: the frame's
+    // client area less a margin.
+    QSize sizeHint() const override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
