@@ -13,6 +13,7 @@
 
 #include <QGroupBox>
 #include <QHelpEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -139,6 +140,9 @@ void frmDudazidoz::btDudazidoz_Click()
     if (n > 0) {
         m_statut->setText(Recherche::TexteTrouve(Msg(91), texte, n));
         btDudazidoz->setDefault(false);
+        // The first result is selected and current, so that Enter and F2 edit it at once.
+        ListView1->selectionModel()->setCurrentIndex(ListView1->model()->index(0, 0),
+                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         ListView1->setFocus();
     } else {
         AfficheMessage(Msg(14), 0, QString());

@@ -604,6 +604,32 @@ private slots:
         QCOMPARE(m->columnCount(), 3);
         QCOMPARE(view.header()->sectionSize(2), 60);
     }
+
+    // Entries a plug-in brings have no icon; their rows are as high as rows with one, and the
+    // text with its descenders fits above the grid line.
+    void rowHeightWithoutIcons()
+    {
+        KvlListModel avec, sans;
+        fillList(&avec, 2, 2);
+        sans.addColumn(0, QString(), QStringLiteral("Titre"), 1500);
+        sans.beginBulk(2);
+        for (int i = 1; i <= 2; ++i) sans.appendRaw({QStringLiteral("gqpy")}, QString(), QString(), KvlIcon::None);
+        sans.endBulk();
+        CategoryListView v1, v2;
+        v1.setList(&avec);
+        v2.setList(&sans);
+        v1.setGridLines(true);
+        v2.setGridLines(true);
+        v1.resize(300, 200);
+        v2.resize(300, 200);
+        v1.show();
+        v2.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v2));
+        const int h = v2.visualRect(v2.model()->index(1, 0)).height();
+        QCOMPARE(h, v1.visualRect(v1.model()->index(1, 0)).height());
+        QVERIFY(h >= v2.iconSize().height() + 2);
+        QVERIFY(h > QFontMetrics(v2.font()).height());
+    }
 };
 
 QTEST_MAIN(TstCategoryWindow)

@@ -400,14 +400,20 @@ void TestLending::borrowerRows_data()
     QTest::addColumn<int>("resultat");
     QTest::addColumn<QStringList>("apres");
 
-    const QStringList avant{"Paul|paul@ici.fr", "Anne|"};
+    // A lend registered Anne a second time with a new address.
+    const QStringList avant{"Paul|paul@ici.fr", "Anne|", "Anne|anne@la.fr"};
     QTest::newRow("add") << 0 << "Zoé" << "" << int(Emprunteurs::Carnet::Accepte) << avant + QStringList{"Zoé|"};
     QTest::newRow("add: name of another row") << 0 << "Anne" << "x" << int(Emprunteurs::Carnet::NomExistant) << avant;
     QTest::newRow("add: other case") << 0 << "anne" << "" << int(Emprunteurs::Carnet::Accepte)
                                      << avant + QStringList{"anne|"};
     QTest::newRow("add: empty name") << 0 << "" << "x" << int(Emprunteurs::Carnet::NomVide) << avant;
     QTest::newRow("edit keeping its name") << 1 << "Paul" << "neuf@la.fr" << int(Emprunteurs::Carnet::Accepte)
-                                           << QStringList{"Paul|neuf@la.fr", "Anne|"};
+                                           << QStringList{"Paul|neuf@la.fr", "Anne|", "Anne|anne@la.fr"};
+    QTest::newRow("edit a name listed twice, keeping it")
+        << 2 << "Anne" << "anne@ici.fr" << int(Emprunteurs::Carnet::Accepte)
+        << QStringList{"Paul|paul@ici.fr", "Anne|anne@ici.fr", "Anne|anne@la.fr"};
+    QTest::newRow("edit the last of a name listed twice")
+        << 3 << "Anne" << "" << int(Emprunteurs::Carnet::Accepte) << QStringList{"Paul|paul@ici.fr", "Anne|", "Anne|"};
     QTest::newRow("edit to another row's name") << 1 << "Anne" << "" << int(Emprunteurs::Carnet::NomExistant) << avant;
     QTest::newRow("bar in the name") << 0 << "Jean|Luc" << "" << int(Emprunteurs::Carnet::Interdit) << avant;
     QTest::newRow("bar in the address") << 2 << "Anne" << "a|b" << int(Emprunteurs::Carnet::Interdit) << avant;
@@ -422,7 +428,7 @@ void TestLending::borrowerRows()
     QFETCH(QString, nom);
     QFETCH(QString, email);
     Emprunteurs::Carnet carnet;
-    carnet.charger(iniNeuf(kIniDeuxEmprunteurs));
+    carnet.charger(iniNeuf(QByteArray(kIniDeuxEmprunteurs).replace("count=2", "count=3") + "Nom3=Anne|anne@la.fr\r\n"));
     QTEST(int(carnet.accepter(ligne, nom, email)), "resultat");
     QStringList apres;
     for (const auto &e : carnet.lignes()) apres << Emprunteurs::Valeur(e);

@@ -303,28 +303,55 @@ private slots:
         QTEST(!f->Img->pixmap().isNull(), "shown");
     }
 
+    // The picture of an entry deleted with nothing selected after it leaves the pane; deleting
+    // another entry leaves it.
+    void pictureGoesWithItsEntry()
+    {
+        Form1 *f = newWindow({"T"}, {"a", "b", "c"});
+        QImage img(4, 4, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QVERIFY(img.save(f->mykvl->TmpFolder() + QStringLiteral("p.bmp"), "BMP"));
+        f->list()->setTag(2, QStringLiteral("p.bmp"));
+        f->mAfficherImages->setChecked(true);
+        f->list()->setSelected(2, true);
+        f->RedrawAll(false);
+        QVERIFY(!f->Img->pixmap().isNull());
+        f->list()->selectAll(false);
+        f->list()->removeEntry(3);
+        f->RedrawAll(false);
+        QVERIFY(!f->Img->pixmap().isNull());
+        f->list()->removeEntry(2);
+        f->RedrawAll(false);
+        QVERIFY(f->Img->pixmap().isNull());
+    }
+
     // ---- cell tool tip
 
     void toolTip_data()
     {
+        QTest::addColumn<int>("column");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("spare");   // column width less the text's width, in pixels
         QTest::addColumn<bool>("shown");
-        QTest::newRow("as wide as its column") << "un texte assez long" << 0 << false;
-        QTest::newRow("one pixel wider") << "un texte assez long" << -1 << true;
-        QTest::newRow("narrower") << "court" << 5 << false;
-        QTest::newRow("empty cell") << "" << -20 << false;
+        QTest::newRow("as wide as its column") << 1 << "un texte assez long" << 0 << false;
+        QTest::newRow("one pixel wider") << 1 << "un texte assez long" << -1 << true;
+        QTest::newRow("narrower") << 1 << "court" << 5 << false;
+        QTest::newRow("empty cell") << 1 << "" << -20 << false;
+        // The first column's icon takes room from the text beside it.
+        QTest::newRow("first column, cut short by the icon") << 0 << "un texte assez long" << 0 << true;
+        QTest::newRow("first column, room beside the icon") << 0 << "un texte assez long" << 60 << false;
     }
     void toolTip()
     {
+        QFETCH(int, column);
         QFETCH(QString, text);
         QFETCH(int, spare);
-        Form1 *f = newWindow({"T", "N"}, {QStringLiteral("x|") + text});
+        Form1 *f = newWindow({"T", "N"}, {column == 0 ? text + QStringLiteral("|x") : QStringLiteral("x|") + text});
         QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
         const int tx = int(std::lround(1440.0 / Twips::dpiX(f)));
         const int px = QFontMetrics(f->ListView1->font()).horizontalAdvance(text);
-        f->list()->setColumnWidth(2, float((qMax(1, px + spare)) * tx));
-        const QRect cell = f->ListView1->visualRect(f->ListView1->model()->index(0, 1));
+        f->list()->setColumnWidth(column + 1, float((qMax(1, px + spare)) * tx));
+        const QRect cell = f->ListView1->visualRect(f->ListView1->model()->index(0, column));
         f->ListView1_MouseMove(cell.center());
         f->ToolTipTimer_Timer();
         QTEST(f->myToolTipText->isVisible(), "shown");

@@ -2,6 +2,7 @@
 #include "Form1.h"
 #include "Helpers.h"
 #include "IconRegistry.h"
+#include "Commandes.h"
 #include "MDIForm1.h"
 #include "ModalDriver.h"
 #include "Options.h"
@@ -359,6 +360,45 @@ private slots:
         frame->mAideDeKorvalo_Click();
         QCOMPARE(q.openedUrls, QList<QUrl>{QUrl::fromLocalFile(f.fileName())});
         QCOMPARE(q.texts(QStringLiteral("message")).size(), 1);
+
+        // No browser to show it: the user learns where the guide is.
+        struct SansNavigateur : ScriptedQuestions
+        {
+            bool openUrl(const QUrl &url) override { return !ScriptedQuestions::openUrl(url); }
+        } sans;
+        frame->mAideDeKorvalo_Click();
+        QCOMPARE(sans.texts(QStringLiteral("message")),
+                 QStringList{Msg(104).replace(QStringLiteral("%1"), f.fileName())});
+        QVERIFY(sans.texts(QStringLiteral("message")).first().contains(QStringLiteral("n'a pas pu être ouvert")));
+    }
+
+    // ---- window menu
+
+    // The cascade gives every window the size it opens with, which a restore comes back to;
+    // minimising all leaves no window maximised, also when they were.
+    void cascadeAndMinimiseAll()
+    {
+        Form1 *a = newWindow(QStringLiteral("a.kvl"));
+        Form1 *b = newWindow(QStringLiteral("b.kvl"));
+        QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+        const QSize ouverture = a->sizeHint();
+        QVERIFY(ouverture.width() > frame->MDIArea->viewport()->width() / 2);
+        a->showMaximized();
+        b->showMaximized();
+        LancerCommande(QStringLiteral("mMinimiserTout"), {});
+        QVERIFY(a->isMinimized() && b->isMinimized());
+        LancerCommande(QStringLiteral("mRestaurerTout"), {});
+        QVERIFY(!a->isMinimized() && !b->isMinimized());
+
+        LancerCommande(QStringLiteral("mEnCascade"), {});
+        for (Form1 *f : {a, b}) {
+            QVERIFY(!f->isMaximized());
+            QCOMPARE(f->size(), ouverture);
+        }
+        QVERIFY(a->pos() != b->pos());
+        b->showMinimized();
+        b->showNormal();
+        QCOMPARE(b->size(), ouverture);
     }
 
     void recentItemsOpenThroughTheOpener()

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTextDocument>
 #include <QtTest>
@@ -181,6 +182,9 @@ void TestMessageBoxes::messageGrowsToItsText_data()
     QTest::newRow("long path") << "Le fichier '" + path + "' n'a pas pu être ouvert.\r\n"
                                   "Vérifiez qu'il existe et que vous avez le droit de le lire.";
     QTest::newRow("many lines") << QString("Ligne\r\n").repeated(12);
+    QTest::newRow("ordinary words") << QStringLiteral(
+        "Tous les champs sont vides. Veuillez rentrer au moins une information avant l'enregistrement "
+        "des modifications, sans quoi l'entrée ne sera pas ajoutée à la catégorie ouverte. ").repeated(3);
     QTest::newRow("taller than the screen") << QString(path + "\r\n").repeated(200);
 }
 
@@ -192,7 +196,9 @@ void TestMessageBoxes::messageGrowsToItsText()
     QRect label, yes, cancel, available;
     QSize box;
     QFont font;
+    QStringList lines;
     onNextModal([&](QWidget *w) {
+        lines = qobject_cast<frmMsg *>(w)->LignesAffichees();
         box = w->size();
         available = w->screen()->availableGeometry();
         label = w->findChild<QLabel *>("Label1")->geometry();
@@ -223,6 +229,14 @@ void TestMessageBoxes::messageGrowsToItsText()
     if (QTest::currentDataTag() != QByteArray("taller than the screen"))
         QVERIFY2(doc.size().height() <= label.height() + 2,
                  qPrintable(QStringLiteral("%1 > %2").arg(doc.size().height()).arg(label.height())));
+    // Lines break between words; only a word wider than the label (the path) is cut.
+    const QStringList words = text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    const QFontMetrics fm(font);
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i].endsWith(u' ') || lines[i + 1].isEmpty() || lines[i + 1].startsWith(u' ')) continue;
+        const QString cut = lines[i].section(u' ', -1) + lines[i + 1].section(u' ', 0, 0);
+        QVERIFY2(!words.contains(cut) || fm.horizontalAdvance(cut) > label.width(), qPrintable(cut));
+    }
     QVERIFY(yes.top() > label.bottom());
     QCOMPARE(box.height() - yes.top(), design.height() - design.btYes->y());
     QVERIFY(qAbs((box.width() / 2 - cancel.left()) - (design.width() / 2 - design.btCancel->x())) <= 1);
@@ -359,14 +373,14 @@ void TestMessageBoxes::fileDialogFilterPosition_data()
 }
 
 // The real file dialog reports the filter chosen by its place, also when two plug-ins give the
-// same filter text.
+// same filter text, and shows every pattern once.
 void TestMessageBoxes::fileDialogFilterPosition()
 {
     QFETCH(int, chosen);
     const QString folder = env->newFolder("filtres");
     QVERIFY(TestFiles::writeAll(folder + "liste.txt", "x"));
     FileDialogRequest r;
-    r.filter = "(*.*)|*.*|Korvalo 2/1.5|*.kvl|Texte|*.txt|Texte|*.txt|Tableur|*.txt;*.xls";
+    r.filter = "(*.*)|*.*|Korvalo 2/1.5|*.kvl|Texte (*.txt)|*.txt|Texte|*.txt|Tableur|*.txt;*.xls";
     r.filterIndex = 2;
     r.initialDir = folder;
     QStringList shown;
@@ -379,8 +393,9 @@ void TestMessageBoxes::fileDialogFilterPosition()
         QMetaObject::invokeMethod(d, "accept");
     });
     const FileDialogResult res = questions().fileDialog(r);
-    QCOMPARE(shown.size(), 5);
-    QCOMPARE(shown[2], QStringLiteral("Texte (*.txt)"));
+    // Each label shows its pattern once, whether it held it already or not.
+    QCOMPARE(shown, (QStringList{"(*.*)", "Korvalo 2/1.5 (*.kvl)", "Texte (*.txt)", "Texte [2] (*.txt)",
+                                 "Tableur (*.txt *.xls)"}));
     QVERIFY(res.accepted);
     QCOMPARE(res.filterIndex, chosen);
     QCOMPARE(res.files, QStringList{folder + "liste.txt"});

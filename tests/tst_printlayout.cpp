@@ -66,6 +66,8 @@ private slots:
     void selectionEtListeVide();
     void legende_data();
     void legende();
+    void legendeLongue_data();
+    void legendeLongue();
     void reglagesParDefautEtAllerRetour();
     void largeurs_data();
     void largeurs();
@@ -242,6 +244,40 @@ void TstPrintLayout::legende()
     QFETCH(QString, titre);
     QFETCH(QString, attendu);
     QCOMPARE(Impression::ComposerLegende(modele, titre, "12", "Livres"), attendu);
+}
+
+// The caption shares its line with the page number: a long one (the comparison's, with a full
+// path) keeps its start and its end and stops 2 mm before the number, on every page.
+void TstPrintLayout::legendeLongue_data()
+{
+    QTest::addColumn<QString>("legende");
+    QTest::addColumn<QString>("attendue");
+    // 2.5 mm a character at 15 points: 166 mm hold 66 characters.
+    const QString chemin = QStringLiteral("entrées non présentes dans /home/lea/Documents/Collections/") +
+                           QStringLiteral("Musique/Vinyles/mes_disques.kvl");
+    QTest::newRow("fits") << QString(66, u'x') << QString(66, u'x');
+    QTest::newRow("longer than the room") << chemin
+                                          << chemin.left(33) + QChar(0x2026) + chemin.right(32);
+}
+
+void TstPrintLayout::legendeLongue()
+{
+    QFETCH(QString, legende);
+    QFETCH(QString, attendue);
+    QStringList lignes;
+    for (int i = 1; i <= 80; ++i) lignes << QStringLiteral("ligne %1").arg(i);
+    auto cat = make({"Titre"}, lignes);
+    TravailImpression t;
+    t.legende = legende;
+    t.colonnes = {{"Titre", 20}};
+    t.liste = &cat->list;
+    const QList<PageImprimee> pages = ComposerPages(t, MesureFixe());
+    QVERIFY(pages.size() > 1);
+    for (const PageImprimee &p : pages) {
+        const QList<Trace> tx = textes(p);
+        QCOMPARE(tx.at(0).texte, attendue);
+        QVERIFY(tx.at(0).zone.left() + MesureFixe().largeur(attendue, tx.at(0).police) <= tx.at(1).zone.left() - 2);
+    }
 }
 
 void TstPrintLayout::reglagesParDefautEtAllerRetour()

@@ -93,6 +93,7 @@ private slots:
     void columnChoice();
     void listKeys_data();
     void listKeys();
+    void firstResultSelected();
     void editFromResults_data();
     void editFromResults();
     void hiddenWhileEditingAndViewing();
@@ -215,6 +216,7 @@ void TestSearchWindow::listKeys()
     w.resize(1000, 400);
     w.show();
     search(w, QStringLiteral("lynch"));
+    w.resultats().liste().selectAll(false);
     w.resultats().liste().setCurrent(2);
     w.resultats().liste().setSelected(2, true);
     QList<int> widths;
@@ -238,6 +240,28 @@ void TestSearchWindow::listKeys()
         const int total = after[0] + after[1];
         QVERIFY(qAbs(total - Twips::toPixelsX(Twips::fromPixelsX(w.ListView1->width(), w.ListView1) - 340, w.ListView1)) <= 2);
     }
+}
+
+// Right after a search the first result is selected and current: Enter edits it, with the
+// category's selection made of that entry alone.
+void TestSearchWindow::firstResultSelected()
+{
+    FakeEntryRoutines fake;
+    auto c = films();
+    c->list.setSelected(1, true);
+    frmDudazidoz w;
+    w.setCategorie(&c->kvl);
+    w.resize(1000, 400);
+    w.show();
+    search(w, QStringLiteral("lynch"));
+    const KvlListModel &rows = w.resultats().liste();
+    QCOMPARE(rows.selectedCount(), 1);
+    QVERIFY(rows.isSelected(1));
+    QCOMPARE(rows.current(), 1);
+    QCOMPARE(w.ListView1->currentIndex().row(), 0);
+    QTest::keyClick(w.ListView1, Qt::Key_Return);
+    QCOMPARE(fake.edited, QList<QStringList>{QStringList{"Dune"}});
+    QCOMPARE(c->list.selectedCount(), 1);
 }
 
 // Sort the category, search, sort it again, add and delete entries, then edit from the results:

@@ -65,8 +65,14 @@ void MinimiserTout(QWidget *frame, QMdiArea *area, bool minimiser)
         if (minimiser) w->showMinimized();
         else w->showNormal();
     };
-    if (area)
+    if (area) {
+        // The area maximises the next window whenever a maximised one is minimised: not while
+        // every one of them goes down.
+        const bool maximiseSuivante = !area->testOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+        if (minimiser) area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
         for (QMdiSubWindow *w : area->subWindowList(QMdiArea::CreationOrder)) appliquer(w);
+        if (minimiser && maximiseSuivante) area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, false);
+    }
     for (QWidget *w : QApplication::topLevelWidgets()) {
         if (w == frame || !w->isVisible() || qobject_cast<QMenu *>(w) || w->windowType() == Qt::Popup
             || w->windowType() == Qt::ToolTip)

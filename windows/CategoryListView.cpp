@@ -136,6 +136,20 @@ public:
         painter->restore();
     }
 
+    // Every row as high as one with an icon, whether its entry has one or not (entries that a
+    // plug-in brings have none): the view takes one row's height for all of them.
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        opt.features |= QStyleOptionViewItem::HasDecoration;
+        opt.decorationSize = m_view->iconSize();
+        const QWidget *w = opt.widget ? opt.widget : m_view;
+        s.setHeight(qMax(s.height(), w->style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), w).height()));
+        return s;
+    }
+
 private:
     CategoryListView *m_view;
 };

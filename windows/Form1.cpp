@@ -235,6 +235,14 @@ void Form1::Form_Load()
     connect(m_list, &KvlListModel::selectionChanged, this, &Form1::planifierStatus);
     connect(m_list, &KvlListModel::entriesInserted, this, &Form1::planifierStatus);
     connect(m_list, &KvlListModel::entriesRemoved, this, &Form1::planifierStatus);
+    // The picture of an entry that is deleted goes with it, also when nothing is selected after.
+    connect(m_list, &KvlListModel::entriesAboutToBeRemoved, this, [this](int first, int last) {
+        for (int pos = first; m_entreeImage != 0 && pos <= last; ++pos)
+            if (m_list->entryId(pos) == m_entreeImage) oublierImage();
+    });
+    connect(m_list, &KvlListModel::resetDone, this, [this] {
+        if (m_entreeImage != 0 && m_list->positionOfEntryId(m_entreeImage) == 0) oublierImage();
+    });
 
     m_tag = TirerCle(m_frame ? m_frame->keysInUse() : QStringList());
     setProperty("Tag", m_tag);
@@ -245,7 +253,7 @@ void Form1::Form_Load()
 
     // Also a window that opens maximised or minimised: its normal size is where it comes back to.
     // Sized before it joins the frame, which places it by that size.
-    resize(tailleNormale(m_frame ? m_frame->MDIArea : nullptr, minimumSize()));
+    resize(sizeHint());
     int state = 0;
     if (m_frame) {
         m_frame->registerCategoryWindow(this);
@@ -257,6 +265,11 @@ void Form1::Form_Load()
     if (state == 1) showMinimized();
     else if (state == 2) showMaximized();
     else showNormal();
+}
+
+QSize Form1::sizeHint() const
+{
+    return tailleNormale(m_frame ? m_frame->MDIArea : nullptr, minimumSize());
 }
 
 void Form1::chargerMenuPlugins()
@@ -400,7 +413,7 @@ void Form1::RedrawAll(bool relayout)
         const int w = qMax(1, qMin(Twips::toPixelsX(d.listWidth, this), client.width() - left));
         ListView1->setGeometry(left, top, w, h);
         StatusBar1->setGeometry(0, client.height() - statusPx, client.width(), statusPx);
-        Img->clear();
+        oublierImage();
         if (d.imgVisible) {
             Img->move(Twips::toPixelsX(d.imgLeft, this), Twips::toPixelsY(d.imgTop, this));
             Img->show();
@@ -474,18 +487,26 @@ void Form1::ActiveImage()
 void Form1::AfficheImageEnCours(int index)
 {
     if (!m_list || m_list->count() == 0 || !mAfficherImages->isChecked() || index < 1 || index > m_list->count()) {
-        Img->clear();
+        oublierImage();
         return;
     }
     const QString tag = m_list->tag(index);
     const QString file = AjouteBackslash(mykvl->TmpFolder()) + tag;
     // A picture name becomes a path only as a bare file name inside the working folder.
     if (!isBareFileName(tag) || !QFileInfo(file).isFile()) {
-        Img->clear();
+        oublierImage();
         return;
     }
     QPixmap pm(file);
-    if (!pm.isNull()) Img->setPixmap(pm);   // an undecodable picture leaves the pane as it was
+    if (pm.isNull()) return;   // an undecodable picture leaves the pane as it was
+    Img->setPixmap(pm);
+    m_entreeImage = m_list->entryId(index);
+}
+
+void Form1::oublierImage()
+{
+    Img->clear();
+    m_entreeImage = 0;
 }
 
 void Form1::mModifierCategorie_Click()

@@ -19,6 +19,7 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QMimeData;
+class QModelIndex;
 class QStatusBar;
 class QTextEdit;
 class QTimer;
@@ -138,6 +139,10 @@ public:
     static constexpr int ImgWidth = 1440;
     static constexpr int ImgHeight = 1980;
 
+    // The size the window opens with, and the one the frame's cascade gives it: the frame's
+    // client area less a margin.
+    QSize sizeHint() const override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -160,10 +165,13 @@ private:
     QFrame *creerCadre(const char *name, const char *labelName, const QString &text, const QString &picture);
 
     void brancherListe();
+    int placeIcone(const QModelIndex &cell) const;
+    void oublierImage();
     void deposer(const QString &text);
 
     QPointer<MDIForm1> m_frame;
     QPoint m_pointeur;   // twips, relative to the list's rows
+    quint64 m_entreeImage = 0;   // the entry whose picture the pane shows, 0 for none
     KvlListModel *m_list = nullptr;
     QWidget *m_client = nullptr;
     QLabel *m_panels[6] = {};

@@ -20,6 +20,8 @@
 #include <QMdiArea>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTextEdit>
 #include <QTimer>
 #include <cmath>
@@ -225,6 +227,27 @@ void Form1::ListView1_MouseMove(const QPoint &pos)
                         int(std::lround(Twips::fromPixelsY(pos.y(), this))));
 }
 
+// How far a cell's icon pushes its text to the right, in pixels (0 without an icon).
+int Form1::placeIcone(const QModelIndex &cell) const
+{
+    const QIcon icone = cell.data(Qt::DecorationRole).value<QIcon>();
+    if (icone.isNull()) return 0;
+    QStyleOptionViewItem opt;
+    opt.initFrom(ListView1);
+    opt.rect = ListView1->visualRect(cell);
+    opt.font = ListView1->font();
+    opt.text = cell.data(Qt::DisplayRole).toString();
+    opt.features = QStyleOptionViewItem::HasDisplay;
+    opt.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    opt.decorationPosition = QStyleOptionViewItem::Left;
+    QStyle *style = ListView1->style();
+    const int sans = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, ListView1).left();
+    opt.features |= QStyleOptionViewItem::HasDecoration;
+    opt.icon = icone;
+    opt.decorationSize = ListView1->iconSize();
+    return qMax(0, style->subElementRect(QStyle::SE_ItemViewItemText, &opt, ListView1).left() - sans);
+}
+
 void Form1::ToolTipTimer_Timer()
 {
     if (myToolTipText->isVisible() || !m_list) return;
@@ -234,7 +257,8 @@ void Form1::ToolTipTimer_Timer()
     if (!cell.isValid() || cell.row() >= m_list->count() || cell.column() >= m_list->columnCount()) return;
     const QString text = m_list->cell(cell.row() + 1, cell.column());
     const double colonne = m_list->column(cell.column() + 1).Width;
-    const qint64 largeur = qint64(QFontMetrics(ListView1->font()).horizontalAdvance(text)) * tx;
+    // Beside an icon the text has the column less the icon's room.
+    const qint64 largeur = qint64(QFontMetrics(ListView1->font()).horizontalAdvance(text) + placeIcone(cell)) * tx;
     if (text.isEmpty() || largeur <= colonne) return;
 
     const QRect r = ListView1->visualRect(cell);

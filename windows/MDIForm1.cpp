@@ -436,8 +436,13 @@ void MDIForm1::mAideDeKorvalo_Click()
 {
     // The user guide is a set of HTML pages beside the program, opened by the desktop's browser.
     const QString fichier = Paths::programFolder() + QStringLiteral("AideKvl/index.html");
-    if (QFileInfo::exists(fichier)) questions().openUrl(QUrl::fromLocalFile(fichier));
-    else AfficheMessage(Msg(98), 0, QString());
+    if (!QFileInfo::exists(fichier)) {
+        AfficheMessage(Msg(98), 0, QString());
+        return;
+    }
+    // Without a browser nothing would show: say where the guide is, to open it by hand.
+    if (!questions().openUrl(QUrl::fromLocalFile(fichier)))
+        AfficheMessage(Msg(104).replace(QStringLiteral("%1"), fichier), 0, QString());
 }
 
 void MDIForm1::mRecent_Click(int index)

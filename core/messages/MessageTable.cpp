@@ -104,6 +104,8 @@ constexpr Entry kMessages[] = {
     {100, "Editer de MULTIPLES entrées", nullptr},
     {102, "Copier Texte Préenregistré", nullptr},
     {103, "Sélectionnez quels textes vous voulez copier", nullptr},
+    {104, "Le guide de Korvalo n'a pas pu être ouvert : aucun navigateur n'a répondu.\r\n"
+          "Vous le trouverez ici : %1", nullptr},
 };
 
 const Entry *find(int number)

@@ -60,12 +60,19 @@ QStringList nameFiltersFromPairs(const QString &filter)
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(u';', u' ');
+        patterns = patterns.simplified();
+        const QString suffix = QStringLiteral("(") + patterns + u')';
         QString description = parts[i];
+        // A description that already ends with its pattern ("Texte (*.txt)") shows it once: the
+        // dialog reads the pattern from the text's last parentheses either way.
+        const bool tientSonMotif = description.endsWith(suffix);
+        if (tientSonMotif) description.chop(suffix.size());
+        else description += u' ';
+        QString text = description + suffix;
         // A dialog reports the chosen filter by its text: two plug-ins with the same filter get
         // texts of their own, so that each is found again at its place.
-        QString text = description + QStringLiteral(" (") + patterns.simplified() + u')';
         for (int n = 2; out.contains(text); ++n)
-            text = description + QStringLiteral(" [%1] (").arg(n) + patterns.simplified() + u')';
+            text = description.trimmed() + QStringLiteral(" [%1] ").arg(n) + suffix;
         out.append(text);
     }
     return out;

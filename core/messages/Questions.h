@@ -71,7 +71,8 @@ void setQuestions(Questions *q);
 // The interface side's real dialogs (not owned).
 void setDefaultQuestions(Questions *q);
 
-// Maps "desc|pattern|desc|pattern" to Qt name filters ("desc (pattern)"), patterns split at ";".
+// Maps "desc|pattern|desc|pattern" to Qt name filters ("desc (pattern)"), patterns split at ";";
+// a description that ends with its own pattern is kept as it is.
 // Each filter's text is unique ("desc [2] (pattern)" for the second of two equal ones), so its
 // position is found again from the text the dialog reports.
 QStringList nameFiltersFromPairs(const QString &filter);

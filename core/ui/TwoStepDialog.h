@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QWindow>
 
 class TwoStepDialog : public QDialog
 {
@@ -23,6 +25,14 @@ public:
     bool isClosing() const { return m_fermeture; }
 
 protected:
+    // The platform writes the program's name in an empty title bar; a blank title keeps it empty
+    // while windowTitle() stays as set.
+    void showEvent(QShowEvent *event) override
+    {
+        QDialog::showEvent(event);
+        if (windowTitle().isEmpty() && windowHandle()) windowHandle()->setTitle(QStringLiteral(" "));
+    }
+
     void closeEvent(QCloseEvent *event) override
     {
         if (!m_fermeture) {

@@ -7,24 +7,37 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextLayout>
+#include <cmath>
 
 namespace {
 
-// Line ends are breaks; long words (a path) wrap anywhere rather than run out of the box.
-constexpr int FormatTexte = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextWrapAnywhere;
-
-QString lignes(QString text)
+// Lines wrap at spaces; only a token wider than the box (a path) is broken where it must be.
+// One layout serves the measure and the painting, so the box is as tall as the text it draws.
+QSize disposer(const QString &text, const QFont &font, int width, QPainter *p = nullptr, QPointF origin = {},
+               QStringList *lignes = nullptr)
 {
-    text.replace(QStringLiteral("\r\n"), QChar(QChar::LineSeparator));
-    text.replace(u'\n', QChar(QChar::LineSeparator));
-    text.replace(u'\r', QChar(QChar::LineSeparator));
-    return text;
-}
-
-// The size the text takes when wrapped at a width.
-QSize mesurer(const QFontMetrics &fm, const QString &text, int width)
-{
-    return fm.boundingRect(QRect(0, 0, width, 1 << 20), FormatTexte, lignes(text)).size();
+    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(u'\r', u'\n');
+    qreal y = 0, large = 0;
+    for (const QString &paragraph : t.split(u'\n')) {
+        QTextLayout layout(paragraph, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+            large = qMax(large, line.naturalTextWidth());
+            if (lignes) lignes->append(paragraph.mid(line.textStart(), line.textLength()));
+        }
+        layout.endLayout();
+        if (p) layout.draw(p, origin);
+    }
+    return QSize(int(std::ceil(large)), int(std::ceil(y)));
 }
 
 // The message label: plain text drawn with the same wrapping that sized the box.
@@ -38,7 +51,8 @@ protected:
     {
         QPainter p(this);
         p.setPen(palette().color(foregroundRole()));
-        p.drawText(contentsRect(), FormatTexte, lignes(text()));
+        const QRect r = contentsRect();
+        disposer(text(), font(), r.width(), &p, r.topLeft());
     }
 };
 
@@ -108,25 +122,31 @@ void frmMsg::PrepareKind(int kind)
 void frmMsg::AjusterAuTexte()
 {
     const QSize design = Label1->size();
-    const QFontMetrics fm = Label1->fontMetrics();
+    const QFont police = Label1->font();
     const QString text = Label1->text();
-    if (mesurer(fm, text, design.width()).height() <= design.height()) return;
+    if (disposer(text, police, design.width()).height() <= design.height()) return;
 
     // Room on the screen: the box's margins and a title bar stay visible.
     const QRect ecran = screen()->availableGeometry();
-    const QSize bords = size() - design + QSize(0, fm.height() * 2);
+    const QSize bords = size() - design + QSize(0, QFontMetrics(police).height() * 2);
     const int largeurMax = qMax(design.width(), qMin(design.width() * 2, ecran.width() - bords.width()));
     const int hauteurMax = qMax(design.height(), ecran.height() - bords.height());
 
     // Wider up to the text's own width, then as tall as it needs.
-    const int naturelle = fm.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), FormatTexte & ~Qt::TextWordWrap & ~Qt::TextWrapAnywhere,
-                                          lignes(text)).width();
+    const int naturelle = disposer(text, police, 1 << 20).width();
     const int w = qBound(design.width(), naturelle + 1, largeurMax);
-    const int h = qBound(design.height(), mesurer(fm, text, w).height(), hauteurMax);
+    const int h = qBound(design.height(), disposer(text, police, w).height(), hauteurMax);
     const int dw = w - design.width(), dh = h - design.height();
     Label1->resize(w, h);
     for (QPushButton *b : {btYes, btNo, btCancel}) b->move(b->x() + dw / 2, b->y() + dh);
     setFixedSize(size() + QSize(dw, dh));
+}
+
+QStringList frmMsg::LignesAffichees() const
+{
+    QStringList lignes;
+    disposer(Label1->text(), Label1->font(), Label1->contentsRect().width(), nullptr, {}, &lignes);
+    return lignes;
 }
 
 void frmMsg::btYes_Click()

@@ -32,6 +32,9 @@ public:
     // box's centre and bottom.
     void AjusterAuTexte();
 
+    // The text's lines as the box shows them.
+    QStringList LignesAffichees() const;
+
     // Makes a box, shows it modally and returns the code of the pressed button (2 when closed).
     static int Afficher(const QString &text, int kind, const QString &title, QWidget *parent = nullptr);
 

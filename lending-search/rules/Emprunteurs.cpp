@@ -6,6 +6,7 @@
 #include "TextCodec.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 namespace Emprunteurs {
 
@@ -101,10 +102,10 @@ QString Refus(const QString &nom, const QString &email)
 Carnet::Resultat Carnet::accepter(int ligne, const QString &nom, const QString &email)
 {
     if (nom.isEmpty()) return NomVide;
-    int trouvee = 0;
-    for (int i = 0; i < m_lignes.size(); ++i)
-        if (m_lignes[i].nom == nom) trouvee = i + 1;
-    if (trouvee != 0 && trouvee != ligne) return NomExistant;
+    // A row keeps its own name, also one that a lend registered twice with another address.
+    const bool garde = ligne >= 1 && ligne <= m_lignes.size() && m_lignes[ligne - 1].nom == nom;
+    if (!garde && std::any_of(m_lignes.cbegin(), m_lignes.cend(), [&](const Emprunteur &e) { return e.nom == nom; }))
+        return NomExistant;
     if (!Refus(nom, email).isEmpty()) return Interdit;
     if (ligne >= 1 && ligne <= m_lignes.size()) m_lignes[ligne - 1] = {nom, email};
     else m_lignes.append({nom, email});

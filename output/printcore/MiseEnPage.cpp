@@ -132,8 +132,15 @@ private:
 
     void nouvellePage()
     {
+        using namespace Feuille;
+        if (m_pages.isEmpty()) {
+            // The caption stops short of the page number, which sits on the same line.
+            const PoliceImpression p{QLatin1String(PoliceNomCat), TaillePolice * EchelleY, false};
+            m_legende = ResserrerTexte(m_travail.legende, (Page.left() - NomCat.left()) * EchelleX - EcartLegende,
+                                       [&](const QString &t) { return m_mesure.largeur(t, p); });
+        }
         m_pages.append(PageImprimee());
-        etiquette(Feuille::NomCat, Feuille::PoliceNomCat, m_travail.legende);
+        etiquette(Feuille::NomCat, Feuille::PoliceNomCat, m_legende);
         etiquette(Feuille::Page, Feuille::PolicePage, QString::number(m_pages.size()));
     }
 
@@ -180,6 +187,7 @@ private:
     const TravailImpression &m_travail;
     const MesureTexte &m_mesure;
     QList<PageImprimee> m_pages;
+    QString m_legende;
 };
 
 } // namespace
@@ -201,6 +209,26 @@ double MesurePeripherique::largeur(const QString &texte, const PoliceImpression 
 double MesurePeripherique::hauteur(const PoliceImpression &police) const
 {
     return metriques(police).height() * MmParPouce / m_device->logicalDpiY();
+}
+
+QString ResserrerTexte(const QString &texte, double largeurMm, const std::function<double(const QString &)> &largeur)
+{
+    if (largeur(texte) <= largeurMm) return texte;
+    const QString points(QChar(0x2026));
+    // k characters kept, the first half from the start; a cut never splits a surrogate pair.
+    const auto forme = [&](qsizetype k) {
+        qsizetype debut = (k + 1) / 2, fin = k / 2;
+        if (debut > 0 && texte.at(debut - 1).isHighSurrogate()) --debut;
+        if (fin > 0 && texte.at(texte.size() - fin).isLowSurrogate()) --fin;
+        return texte.left(debut) + points + texte.right(fin);
+    };
+    qsizetype bas = 0, haut = texte.size() - 1;
+    while (bas < haut) {
+        const qsizetype milieu = (bas + haut + 1) / 2;
+        if (largeur(forme(milieu)) <= largeurMm) bas = milieu;
+        else haut = milieu - 1;
+    }
+    return forme(bas);
 }
 
 QStringList DecouperTexte(const QString &texte, double largeurMm, const std::function<double(const QString &)> &largeur)

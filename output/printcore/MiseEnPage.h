@@ -37,6 +37,8 @@ inline constexpr double EchelleX = 210.0 / Largeur;
 inline constexpr double EchelleY = 297.0 / Hauteur;
 // A cell stops once its next line would start below this (paper mm).
 inline constexpr double LimiteBas = 270.0;
+// Paper mm kept free between the caption and the page number.
+inline constexpr double EcartLegende = 2.0;
 // On a new page the table goes on this far above the column list's top (sheet units).
 inline constexpr double RemonteeSuite = 2.0;
 } // namespace Feuille
@@ -81,6 +83,10 @@ private:
 // as many characters as fit. An empty text gives one empty line; a text that ends with a cut
 // word ends with an empty line.
 QStringList DecouperTexte(const QString &texte, double largeurMm, const std::function<double(const QString &)> &largeur);
+
+// The text as it fits `largeurMm` on one line: unchanged when it fits, else its start and its
+// end around an ellipsis, as much of both as fits (a file name at the end stays readable).
+QString ResserrerTexte(const QString &texte, double largeurMm, const std::function<double(const QString &)> &largeur);
 
 struct Trace
 {
