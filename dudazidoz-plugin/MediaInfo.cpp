@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <array>
+#include <vector>
 #include <cmath>
 #include <cerrno>
 #include <cstring>
@@ -51,7 +52,9 @@ public:
     QByteArray read(qint64 offset, qint64 length) const
     {
         QByteArray out;
-        if (!ok() || offset < 0 || length <= 0) return out;
+        if (!ok() || offset < 0 || offset >= m_size) return out;
+        length = qMin(length, m_size - offset);   // never more than the file holds
+        if (length <= 0) return out;
         out.resize(qsizetype(length));
         qint64 got = 0;
         while (got < length) {
@@ -135,7 +138,7 @@ QString EnteteMp3(QByteArrayView head, qint64 fileSize)
 QString LireEnteteMp3(const QString &path)
 {
     const Lecture f(path);
-    return EnteteMp3(f.read(0, Mp3SearchLength + 3), f.size());
+    return EnteteMp3(f.read(0, Mp3HeadLength), f.size());
 }
 
 Mpeg CalculerBitrate(QStringView header)
@@ -171,11 +174,16 @@ QString TexteDureeMp3(qint64 size, const Mpeg &mpeg)
     return QString::number(seconds / 60) + u':' + twoDigits(seconds % 60);
 }
 
+QString DureeMp3(QByteArrayView head, qint64 fileSize)
+{
+    return TexteDureeMp3(fileSize, CalculerBitrate(EnteteMp3(head, fileSize)));
+}
+
 QString DureeMp3(const QString &path)
 {
     const Lecture f(path);
     if (!f.ok()) return QStringLiteral("*");
-    return TexteDureeMp3(f.size(), CalculerBitrate(EnteteMp3(f.read(0, Mp3SearchLength + 3), f.size())));
+    return DureeMp3(f.read(0, Mp3HeadLength), f.size());
 }
 
 // ---------------------------------------------------------------- AVI
@@ -202,22 +210,46 @@ struct Headers
     AviInfo info;
 };
 
-// Walks the chunks of [from, to): the main header, the stream lists and their headers.
+// Walks the chunks of [from, to): the main header, the stream lists and their headers. Every
+// size is checked against the bytes of the list that holds it; a chunk running past them ends
+// the walk of that list (and of the lists around it, which cannot go on past it either).
+// Lists nest without a limit in the file, so the walk keeps the lists it is inside on a stack
+// of its own instead of recursing: each level takes at least 12 bytes of the file, which keeps
+// that stack in proportion to the bytes read and off the thread's stack.
 void readChunks(QByteArrayView b, qsizetype from, qsizetype to, Headers &h)
 {
-    qsizetype at = from;
-    while (at + 8 <= to) {
+    struct Outer
+    {
+        qsizetype end;    // where the enclosing list ends
+        qsizetype next;   // where its walk goes on after the inner list; -1: it stops there
+    };
+    std::vector<Outer> outer;
+    qsizetype at = from, end = to;
+    for (;;) {
+        if (at < 0 || at + 8 > end) {
+            if (outer.empty()) return;
+            end = outer.back().end;
+            at = outer.back().next;
+            outer.pop_back();
+            continue;
+        }
         const qsizetype size = qsizetype(le32(b, at + 4));
         const qsizetype data = at + 8;
-        const qsizetype end = qMin<qsizetype>(to, data + size);
+        const qsizetype chunkEnd = qMin<qsizetype>(end, data + size);
+        const qsizetype next = size > end - data ? -1 : data + size + (size & 1);
         if (fourcc(b, at, "LIST")) {
-            if (fourcc(b, data, "hdrl") || fourcc(b, data, "strl")) readChunks(b, data + 4, end, h);
-        } else if (fourcc(b, at, "avih") && end - data >= 40 && !h.mainHeader) {
+            if (chunkEnd - data >= 4 && (fourcc(b, data, "hdrl") || fourcc(b, data, "strl"))) {
+                outer.push_back({end, next});
+                at = data + 4;
+                end = chunkEnd;
+                continue;
+            }
+        } else if (fourcc(b, at, "avih") && chunkEnd - data >= 40 && !h.mainHeader) {
             h.mainHeader = true;
             h.info.width = le32(b, data + 32);
             h.info.height = le32(b, data + 36);
             if (!h.stream) h.info.length = le32(b, data + 16);
-        } else if (fourcc(b, at, "strh") && end - data >= 36 && !h.videoStream) {
+        } else if (fourcc(b, at, "strh") && chunkEnd - data >= 36 && !h.videoStream) {
             // The first video stream gives the rate; without one, the first stream does.
             const bool video = fourcc(b, data, "vids");
             if (video || !h.stream) {
@@ -228,8 +260,7 @@ void readChunks(QByteArrayView b, qsizetype from, qsizetype to, Headers &h)
                 h.info.length = le32(b, data + 32);
             }
         }
-        if (size > to - data) break;   // a chunk running past what was read ends the walk
-        at = data + size + (size & 1);
+        at = next;
     }
 }
 

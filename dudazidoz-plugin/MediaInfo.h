@@ -38,6 +38,8 @@ QString ChampTag(const TagWindow &window, TagField field);
 
 // Bytes searched for the first frame sync of an MPEG-1 Layer III frame.
 inline constexpr int Mp3SearchLength = 5000;
+// The file's first bytes that the search reads: a header may start at the last position.
+inline constexpr int Mp3HeadLength = Mp3SearchLength + 3;
 
 // "0"/"1" digits read as a base-2 number, first digit most significant; "" gives 0.
 quint32 BinVersDec(QStringView bits);
@@ -60,6 +62,8 @@ Mpeg CalculerBitrate(QStringView header);
 // "m:ss" for a file of `size` bytes at that header's rate (undetermined counts as 128 kbit/s);
 // "*" when it cannot be computed (index 15, free format's rate 0, a size that cannot be read).
 QString TexteDureeMp3(qint64 size, const Mpeg &mpeg);
+// The same from the file's first Mp3HeadLength bytes (or all of a shorter file) and its size.
+QString DureeMp3(QByteArrayView head, qint64 fileSize);
 QString DureeMp3(const QString &path);
 
 // ---------------------------------------------------------------- AVI
@@ -76,6 +80,7 @@ struct AviInfo
 };
 
 // The headers of a RIFF "AVI " file from its first bytes; nothing when they are not there.
+// Time and memory stay in proportion to the bytes, whatever their sizes and nesting say.
 std::optional<AviInfo> LireEntetesAvi(QByteArrayView bytes);
 std::optional<AviInfo> LireInfoAvi(const QString &path);
 

@@ -106,7 +106,7 @@ void TestIniFile::write_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QByteArray>("after");
-    const QByteArray borrowers = "[FileInfo]\r\nType=KVL INI FILE\r\n\r\n[Preter]\r\ncount=1\r\nNom1=Léa|lea@x\r\n\r\n[Autre]\r\nx=1\r\n";
+    const QByteArray borrowers = "[FileInfo]\r\nType=KVL INI FILE\r\n\r\n[Preter]\r\ncount=1\r\nNom1=L\xe9" "a|lea@x\r\n\r\n[Autre]\r\nx=1\r\n";
     QTest::newRow("in place, key spelling kept")
         << borrowers << "PRETER" << "COUNT" << "2"
         << QByteArray("[FileInfo]\r\nType=KVL INI FILE\r\n\r\n[Preter]\r\ncount=2\r\nNom1=L\xe9" "a|lea@x\r\n\r\n[Autre]\r\nx=1\r\n");
@@ -115,8 +115,12 @@ void TestIniFile::write_data()
         << QByteArray("[FileInfo]\r\nType=KVL INI FILE\r\n\r\n[Preter]\r\ncount=1\r\nNom1=L\xe9" "a|lea@x\r\nNom2=Zo\xe9|\r\n\r\n[Autre]\r\nx=1\r\n");
     QTest::newRow("new section at the end")
         << QByteArray("[A]\r\nb=1") << "Neuve" << "k" << "v" << QByteArray("[A]\r\nb=1\r\n[Neuve]\r\nk=v\r\n");
-    QTest::newRow("LF file comes back CR LF")
-        << QByteArray("[A]\nb=1\nc=2\n") << "a" << "c" << "3" << QByteArray("[A]\r\nb=1\r\nc=3\r\n");
+    QTest::newRow("LF file stays LF")
+        << QByteArray("[A]\nb=1\nc=2\n") << "a" << "c" << "3" << QByteArray("[A]\nb=1\nc=3\n");
+    QTest::newRow("new line ends like the first")
+        << QByteArray("[A]\nb=1\rc=2") << "A" << "d" << "4" << QByteArray("[A]\nb=1\rc=2\nd=4\n");
+    QTest::newRow("last line without an end")
+        << QByteArray("[A]\r\nb=1") << "A" << "b" << "2" << QByteArray("[A]\r\nb=2");
     QTest::newRow("line break cannot add lines")
         << QByteArray("[A]\r\nb=1\r\n") << "A" << "b" << "x\r\n[B]\nc=2" << QByteArray("[A]\r\nb=x  [B] c=2\r\n");
     QTest::newRow("missing file created") << QByteArray() << "Preter" << "count" << "0" << QByteArray("[Preter]\r\ncount=0\r\n");
@@ -140,27 +144,44 @@ void TestIniFile::encodings_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("written");   // written under [A] k2
-    QTest::addColumn<QString>("expectedRead");
     QTest::addColumn<QByteArray>("expectedFile");
-    QTest::newRow("Windows-1252 stays") << QByteArray("[A]\r\nk=caf\xe9 \x80\r\n") << "œuvre" << "café €"
+    QTest::newRow("Windows-1252 stays") << QByteArray("[A]\r\nk=caf\xe9 \x80\r\n") << "œuvre"
                                         << QByteArray("[A]\r\nk=caf\xe9 \x80\r\nk2=\x9cuvre\r\n");
-    QTest::newRow("UTF-8 read") << QByteArray("[A]\r\nk=caf\xc3\xa9\r\n") << "x" << "café"
-                                << QByteArray("[A]\r\nk=caf\xe9\r\nk2=x\r\n");
-    QTest::newRow("beyond Windows-1252 goes UTF-8") << QByteArray("[A]\r\nk=caf\xe9\r\n") << "日本" << "café"
+    QTest::newRow("UTF-8 stays") << QByteArray("[A]\r\nk=caf\xc3\xa9\r\nk2=old\r\n") << "œuvre"
+                                 << QByteArray("[A]\r\nk=caf\xc3\xa9\r\nk2=\xc5\x93uvre\r\n");
+    // The mark keeps the file UTF-8; the stray byte of another line stays as it was.
+    QTest::newRow("mark and a stray byte") << QByteArray("\xef\xbb\xbf[A]\r\nk=\xc3\xa9t\xe9\r\nk2=old\r\n") << "été"
+                                           << QByteArray("\xef\xbb\xbf[A]\r\nk=\xc3\xa9t\xe9\r\nk2=\xc3\xa9t\xc3\xa9\r\n");
+    // Beyond Windows-1252 in a Windows-1252 file: UTF-8 throughout, each line's text kept.
+    QTest::newRow("beyond Windows-1252 goes UTF-8") << QByteArray("[A]\r\nk=caf\xe9\r\n") << "日本"
                                                     << QByteArray("[A]\r\nk=caf\xc3\xa9\r\nk2=\xe6\x97\xa5\xe6\x9c\xac\r\n");
+    QTest::newRow("beyond Windows-1252, ASCII file") << QByteArray("[A]\nk=x\n") << "日本"
+                                                     << QByteArray("[A]\nk=x\nk2=\xe6\x97\xa5\xe6\x9c\xac\n");
+    // Rewriting the line that held the only byte invalid in UTF-8 would make "Ã©" elsewhere read
+    // "é"; and a value whose Windows-1252 bytes are UTF-8 would read as other text.
+    QTest::newRow("the only stray byte rewritten") << QByteArray("[A]\r\nk=\xc3\xa9\r\nk2=\xe9\r\n") << "x"
+                                                   << QByteArray("[A]\r\nk=\xc3\x83\xc2\xa9\r\nk2=x\r\n");
+    QTest::newRow("value whose bytes are UTF-8") << QByteArray("[A]\r\nk=x\r\n") << "Ã©"
+                                                 << QByteArray("[A]\r\nk=x\r\nk2=\xc3\x83\xc2\xa9\r\n");
 }
 
 void TestIniFile::encodings()
 {
+    // Writing one value leaves every other value reading as before, whatever the bytes become.
     QFETCH(QByteArray, bytes);
     QFETCH(QString, written);
-    QFETCH(QString, expectedRead);
     QFETCH(QByteArray, expectedFile);
     const QString p = file(bytes);
-    QCOMPARE(LireIni(p, "a", "K"), expectedRead);
+    IniFile before(p);
+    QVERIFY(before.load());
     QVERIFY(EcrireIni(p, "A", "k2", written));
     QCOMPARE(bytesOf(p), expectedFile);
-    QCOMPARE(LireIni(p, "A", "k2"), written);
+    IniFile after(p);
+    QVERIFY(after.load());
+    QCOMPARE(after.value("A", "k2"), written);
+    for (const QString &section : before.sections())
+        for (const QString &key : before.keys(section))
+            if (key != "k2") QCOMPARE(after.value(section, key), before.value(section, key));
 }
 
 void TestIniFile::unreadableFileIsNotReplaced()

@@ -71,6 +71,13 @@ void TestTextCodec::decode_data()
     QTest::newRow("UTF-8 surrogate is Windows-1252") << QByteArray("\xc3\xa9\xed\xa0\x80") << "Ã©í\u00A0€";
     QTest::newRow("past U+10FFFF is Windows-1252") << QByteArray("\xc3\xa9\xf4\x90\x80\x80") << "Ã©ô\u0090€€";
     QTest::newRow("undefined codes kept") << QByteArray("a\x81\x9d") << QString("a") + QChar(0x81) + QChar(0x9d);
+    // The mark decides: a stray byte costs one U+FFFD, not the reading of the whole file.
+    QTest::newRow("mark and a stray byte") << QByteArray("\xef\xbb\xbf\xc3\xa9t\xe9 \xe2\x82\xac") << "ét\uFFFD €";
+    QTest::newRow("mark, cut sequence before a line end")
+        << QByteArray("\xef\xbb\xbf" "a\xe2\x82\r\nb") << "a\uFFFD\uFFFD\r\nb";
+    QTest::newRow("mark alone") << QByteArray("\xef\xbb\xbf") << "";
+    QTest::newRow("second mark is text") << QByteArray("\xef\xbb\xbf\xef\xbb\xbf" "a") << QChar(0xFEFF) + QStringLiteral("a");
+    QTest::newRow("half a mark is Windows-1252") << QByteArray("\xef\xbb" "a") << "ï»a";
 }
 
 void TestTextCodec::decode()
@@ -87,6 +94,10 @@ void TestTextCodec::encode_data()
     QTest::newRow("fits") << "Prêté € œ" << QByteArray("Pr\xeat\xe9 \x80 \x9c");
     QTest::newRow("undefined codes go back") << QString("a") + QChar(0x81) << QByteArray("a\x81");
     QTest::newRow("does not fit: UTF-8, no BOM") << "é 日本" << QByteArray("\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac");
+    // Windows-1252 bytes that would read back as other text go out as UTF-8.
+    QTest::newRow("1252 bytes that are UTF-8") << "Ã©" << QByteArray("\xc3\x83\xc2\xa9");
+    QTest::newRow("1252 bytes that are the mark") << "ï»¿\u00e9" << QByteArray("\xc3\xaf\xc2\xbb\xc2\xbf\xc3\xa9");
+    QTest::newRow("text starting with U+FEFF") << QChar(0xFEFF) + QStringLiteral("a") << QByteArray("\xef\xbb\xbf\xef\xbb\xbf" "a");
 }
 
 void TestTextCodec::encode()

@@ -1,10 +1,12 @@
 // The folder scan's media readers on bytes made here: ID3v1 tag window and fields, MP3 header
-// search, bit rates and playing time, AVI headers and their texts, size texts.
+// search, bit rates and playing time, AVI headers and their texts, size texts; and hostile files
+// (sizes past the end, chunks of size 0, lists nested 100 000 deep, cut tags and headers).
 #include "MediaFixtures.h"
 #include "MediaInfo.h"
 #include "TestEnv.h"
 
 #include <QFile>
+#include <QThread>
 #include <QtTest>
 #include <memory>
 #include <sys/stat.h>
@@ -28,6 +30,8 @@ private slots:
     void aviHeaders_data();
     void aviHeaders();
     void aviLargeHeaderList();
+    void aviDeepNesting_data();
+    void aviDeepNesting();
     void sizeText_data();
     void sizeText();
     void unreadableFiles();
@@ -76,6 +80,8 @@ void TstVizurerirMedia::tagFields_data()
     QTest::newRow("257 bytes") << QByteArray(129, 'x') + id3v1("Titre", "", "", "", "") << 130
                                << QStringList{"Titre", "", "", "", ""};
     QTest::newRow("empty") << QByteArray() << 0 << QStringList{"", "", "", "", ""};
+    // A tag cut by the end of the file: its fields stop where the window does.
+    QTest::newRow("tag cut short") << QByteArray(300, 'x') + "TAGTitre" << 250 << QStringList{"Titr", "", "", "", ""};
 }
 
 void TstVizurerirMedia::tagFields()
@@ -137,6 +143,8 @@ void TstVizurerirMedia::mp3Duration_data()
     QTest::newRow("free format") << 0 << QByteArray("\xFF\xFB\x00\x64", 4) << qint64(4000000) << "*";
     QTest::newRow("index 15") << 0 << QByteArray("\xFF\xFB\xF0\x64", 4) << qint64(4000000) << "*";
     QTest::newRow("below 256 bytes") << 0 << at320 << qint64(255) << "0:00";
+    // A sync in the file's last two bytes: the header's missing bytes read as 0 (free format).
+    QTest::newRow("header cut by the end") << 298 << QByteArray("\xFF\xFB", 2) << qint64(300) << "*";
     // Ten hours: no 16-bit limit on the seconds.
     QTest::newRow("ten hours") << 0 << at128 << qint64(576000000) << "600:00";
     QTest::newRow("past 4 GiB") << 0 << at128 << qint64(5000000000) << "5208:20";
@@ -204,6 +212,23 @@ void TstVizurerirMedia::aviHeaders_data()
     QTest::newRow("cut before avih") << avi(640, 480, 90000, {{"vids", 1, 25, 90000}}).left(28) << false
                                      << QStringList{};
     QTest::newRow("not RIFF") << QByteArray(200, 'x') << false << QStringList{};
+
+    // Hostile sizes: each is held to the bytes of the list around it.
+    const QByteArray good = avi(640, 480, 100, {{"vids", 1, 25, 100}});
+    const QStringList goodTexts{"640x480", "25,0 Fps", "100", "0h0"};
+    const QByteArray avih = good.mid(24, 64), strl = good.mid(88, 124);
+    auto riff = [](const QByteArray &hdrl) { return "RIFF" + le32(quint32(hdrl.size() + 16)) + "AVI " + list("hdrl", hdrl); };
+    auto patched = [&](int at, quint32 size) { return QByteArray(good).replace(at, 4, le32(size)); };
+    QTest::newRow("RIFF size past the end") << patched(4, 0xFFFFFFFF) << true << goodTexts;
+    QTest::newRow("header list past the end") << patched(16, 0xFFFFFFF0) << true << goodTexts;
+    QTest::newRow("stream list past its parent") << patched(92, 0xFFFFFFFF) << true << goodTexts;
+    QTest::newRow("chunks of size 0") << riff(chunk("JUNK", {}).repeated(1000) + avih + strl) << true << goodTexts;
+    QTest::newRow("odd size padded") << riff(chunk("JUNK", "abc") + avih + strl) << true << goodTexts;
+    QTest::newRow("list too short for its type") << riff(chunk("LIST", {}) + avih + strl) << true << goodTexts;
+    QTest::newRow("lists in lists") << riff(list("strl", list("hdrl", avih + strl))) << true << goodTexts;
+    QTest::newRow("chunk past the end before the header")
+        << riff("JUNK" + le32(0xFFFFFFFF) + avih + strl) << false << QStringList{};
+    QTest::newRow("main header cut short") << riff(avih.left(38)) << false << QStringList{};
 }
 
 void TstVizurerirMedia::aviHeaders()
@@ -227,6 +252,37 @@ void TstVizurerirMedia::aviLargeHeaderList()
     QCOMPARE(info->rate, 30000u);
     QCOMPARE(info->length, 5000u);
     QCOMPARE(AviFps(*info, QLocale::c()), QStringLiteral("30.0 Fps"));
+}
+
+void TstVizurerirMedia::aviDeepNesting_data()
+{
+    QTest::addColumn<bool>("sizesPastTheEnd");
+    QTest::newRow("exact sizes") << false;
+    QTest::newRow("every size past the end") << true;
+}
+
+void TstVizurerirMedia::aviDeepNesting()
+{
+    // 100 000 header lists, each inside the one before (1.2 MB): once a stack overflow.
+    QFETCH(bool, sizesPastTheEnd);
+    constexpr int depth = 100000;
+    const QByteArray good = avi(640, 480, 100, {{"vids", 1, 25, 100}});
+    const QByteArray inner = good.mid(24, 64 + 124);   // avih and the stream list
+    QByteArray bytes = "RIFF" + le32(quint32(4 + depth * 12 + inner.size())) + "AVI ";
+    bytes.reserve(bytes.size() + depth * 12 + inner.size());
+    for (int level = depth; level > 0; --level)
+        bytes += "LIST" + le32(sizesPastTheEnd ? 0xFFFFFFFF : quint32(4 + (level - 1) * 12 + inner.size())) + "hdrl";
+    bytes += inner;
+    // Read as the folder scan does, on a thread of its own, here with a small stack.
+    const QString path = file(bytes);
+    std::optional<AviInfo> info;
+    const std::unique_ptr<QThread> reader(QThread::create([&] { info = LireInfoAvi(path); }));
+    reader->setStackSize(256 * 1024);
+    reader->start();
+    QVERIFY(reader->wait());
+    QVERIFY(info);
+    QCOMPARE(AviResolution(*info), QStringLiteral("640x480"));
+    QCOMPARE(AviFps(*info, QLocale::c()), QStringLiteral("25.0 Fps"));
 }
 
 void TstVizurerirMedia::sizeText_data()

@@ -3,9 +3,19 @@
 // without regard to case, the first match wins, values are trimmed, lose one pair of matching
 // quotes around them and are cut at 1023 characters;
 // a write replaces one line in place and keeps every other line, creating the file, section
-// and key when missing. Text goes through the shared codec; lines end with CR LF.
+// and key when missing. Text goes through the shared codec.
+//
+// Saving keeps the bytes of every line that was not written, line ends included: only the
+// written lines are encoded, in the file's own encoding (UTF-8 in a file read as UTF-8, else
+// Windows-1252), and new lines end like the file's first line (CR LF in a file without one).
+// When that would lose a character (a value beyond Windows-1252 in a Windows-1252 file) or
+// change how another line reads (the file's bytes would then be taken for UTF-8), the whole
+// file is written as UTF-8 instead: its other lines change bytes, never their text.
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class IniFile
 {
@@ -35,9 +45,25 @@ private:
     int sectionEnd(int headerLine) const;                 // first line after the section
     int keyLine(int headerLine, const QString &key) const;
     static bool splitKey(const QString &line, QString *key, QString *value);
+    void insertLine(int at, const QString &line);
+    void replaceLine(int at, const QString &line);
+    QByteArray bytesToSave() const;
+    std::optional<QByteArray> joinBytes(bool allUtf8) const;
+
+    // Where each of m_lines came from in the file: its bytes (null once the line was written)
+    // and its line end (empty for a last line without one).
+    struct Source
+    {
+        QByteArray bytes;
+        QByteArray end;
+    };
 
     QString m_path;
     QStringList m_lines;
+    QList<Source> m_sources;      // parallel to m_lines
+    QByteArray m_mark;            // the UTF-8 byte-order mark the file starts with, if any
+    QByteArray m_newline = "\r\n";
+    bool m_utf8 = false;
     bool m_exists = false;
 };
 

@@ -42,20 +42,29 @@ int toWindows1252(char16_t c)
 
 } // namespace
 
-bool isUtf8(QByteArrayView bytes)
+bool hasUtf8Mark(QByteArrayView bytes)
 {
-    // Valid UTF-8 with a byte of 0x80 or more necessarily holds a multi-byte sequence.
-    return hasHighByte(bytes) && bytes.isValidUtf8();
+    return bytes.startsWith("\xEF\xBB\xBF");
 }
 
-QString decode(const QByteArray &bytes)
+bool isUtf8(QByteArrayView bytes)
 {
-    if (isUtf8(bytes)) {
-        QString s = QString::fromUtf8(bytes);
-        if (s.startsWith(QChar(0xFEFF))) s.remove(0, 1);
-        return s;
-    }
-    return decodeWindows1252(bytes);
+    // The mark says UTF-8 even when a stray byte follows: that byte alone is lost, not the
+    // reading of every other character. Valid UTF-8 with a byte of 0x80 or more necessarily
+    // holds a multi-byte sequence.
+    return hasUtf8Mark(bytes) || (hasHighByte(bytes) && bytes.isValidUtf8());
+}
+
+QString decodeUtf8(QByteArrayView bytes)
+{
+    // The converter drops one leading mark by itself and keeps a second one as U+FEFF; each byte
+    // outside a valid sequence becomes one U+FFFD and never swallows a line end after it.
+    return QString::fromUtf8(bytes);
+}
+
+QString decode(QByteArrayView bytes)
+{
+    return isUtf8(bytes) ? decodeUtf8(bytes) : decodeWindows1252(bytes);
 }
 
 QString decodeWindows1252(QByteArrayView bytes)
@@ -91,7 +100,14 @@ QByteArray encodeWindows1252(const QString &text)
 
 QByteArray encode(const QString &text)
 {
-    return fitsWindows1252(text) ? encodeWindows1252(text) : text.toUtf8();
+    if (fitsWindows1252(text)) {
+        // Windows-1252 bytes that the reading rule would take for UTF-8 ("Ã©" is C3 A9, which
+        // reads "é") go out as UTF-8 instead.
+        QByteArray bytes = encodeWindows1252(text);
+        if (!isUtf8(bytes)) return bytes;
+    }
+    // A U+FEFF that starts the text would be taken for the mark and dropped: a mark goes before it.
+    return text.startsWith(QChar(0xFEFF)) ? "\xEF\xBB\xBF" + text.toUtf8() : text.toUtf8();
 }
 
 QStringList splitLines(const QString &text)

@@ -2,10 +2,13 @@
 // The one text codec of the program: every category table, INI, language, comment and
 // text-export file goes through it.
 //
-// Reading: bytes are UTF-8 when the whole buffer is valid UTF-8 and holds at least one
-// multi-byte sequence, otherwise Windows-1252. CR LF, LF and CR all end a line.
-// Writing: Windows-1252 when every character fits, else UTF-8 without a byte-order mark,
-// so that no character is ever lost. Lines end with CR LF.
+// Reading: bytes are UTF-8 when they start with the UTF-8 byte-order mark (the mark is not part
+// of the text, and a byte that is not UTF-8 reads as one U+FFFD), or when the whole buffer is
+// valid UTF-8 and holds at least one multi-byte sequence; otherwise Windows-1252. CR LF, LF
+// and CR all end a line.
+// Writing: Windows-1252 when every character fits and those bytes read back as the same text,
+// else UTF-8 without a byte-order mark (with one only when the text itself starts with U+FEFF),
+// so that no character is ever lost or read back as another. Lines end with CR LF.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -13,9 +16,14 @@
 
 namespace TextCodec {
 
-// The reading rule's choice: true when the bytes are valid UTF-8 holding a multi-byte sequence.
+// The reading rule's choice: true when the bytes start with the UTF-8 byte-order mark or are
+// valid UTF-8 holding a multi-byte sequence.
 bool isUtf8(QByteArrayView bytes);
-QString decode(const QByteArray &bytes);
+bool hasUtf8Mark(QByteArrayView bytes);
+QString decode(QByteArrayView bytes);
+// The bytes as UTF-8 whatever they hold: a leading byte-order mark is dropped, and each byte
+// that is not part of a valid sequence becomes U+FFFD.
+QString decodeUtf8(QByteArrayView bytes);
 // The bytes as Windows-1252 whatever they hold (text a format defines as ANSI).
 QString decodeWindows1252(QByteArrayView bytes);
 // True when every character of the text has a Windows-1252 code.
