@@ -21,6 +21,8 @@ private slots:
     void execQuoting();
     void associationFiles();
     void desktopOpensCategoryWithProgram();
+    void installedProgramRegistersNothing_data();
+    void installedProgramRegistersNothing();
     void trouverExecutable_data();
     void trouverExecutable();
 
@@ -40,12 +42,15 @@ void TestAssociation::write(const QString &path, const QByteArray &bytes, bool e
 void TestAssociation::initTestCase()
 {
     env = std::make_unique<TestEnv>();
-    // Every desktop folder points into the test folder; the system's mime data stays readable.
+    // Every desktop folder points into the test folder; the system's mime data stays readable,
+    // but not the programs installed on this machine, which would answer for the test's files.
+    const QString system = env->newFolder("system");
+    QVERIFY(QFile::link("/usr/share/mime", system + "mime"));
     qputenv("HOME", env->newFolder("home").toUtf8());
     qputenv("XDG_DATA_HOME", env->newFolder("data").toUtf8());
     qputenv("XDG_CONFIG_HOME", env->newFolder("config").toUtf8());
     qputenv("XDG_CONFIG_DIRS", env->newFolder("etc-xdg").toUtf8());
-    qputenv("XDG_DATA_DIRS", (env->root() + "data:/usr/share").toUtf8());
+    qputenv("XDG_DATA_DIRS", (env->root() + "data:" + system).toUtf8());
     qunsetenv("XDG_CURRENT_DESKTOP");
     const QString folder = env->newFolder("mon prog $HOME %u \\x \"q\"");
     Paths::setProgramFolderForTesting(folder);
@@ -83,6 +88,7 @@ void TestAssociation::associationFiles()
     const QByteArray xml = TestFiles::readAll(FileAssociation::mimePackagePath());
     QVERIFY(xml.contains("<mime-type type=\"application/x-korvalo\">"));
     QVERIFY(xml.contains("<glob pattern=\"*.kvl\"/>"));
+    QCOMPARE(xml, FileAssociation::mimePackageBytes());
 
     const QString entry = FileAssociation::desktopEntryPath();
     QVERIFY(entry.startsWith(data + "applications/"));
@@ -126,6 +132,47 @@ void TestAssociation::desktopOpensCategoryWithProgram()
     write(kvl, "PK");
     QCOMPARE(TrouverExecutable(kvl), program);
     QCOMPARE(TrouverExecutable("Mes disques.kvl", env->root()), program);
+}
+
+void TestAssociation::installedProgramRegistersNothing_data()
+{
+    QTest::addColumn<bool>("desktopEntry");
+    QTest::addColumn<bool>("mimePackage");
+    QTest::addColumn<bool>("registersForUser");
+    QTest::newRow("installed") << true << true << false;
+    QTest::newRow("no menu entry installed") << false << true << true;
+    QTest::newRow("no file type installed") << true << false << true;
+    QTest::newRow("build folder") << false << false << true;
+}
+
+void TestAssociation::installedProgramRegistersNothing()
+{
+    QFETCH(bool, desktopEntry);
+    QFETCH(bool, mimePackage);
+    QFETCH(bool, registersForUser);
+    // The install layout: <prefix>/lib/korvalo/Korvalo2 and <prefix>/share/.
+    const QString prefix = env->newFolder(QStringLiteral("usr-%1").arg(QTest::currentDataTag()));
+    const QString folder = prefix + "lib/korvalo/";
+    write(folder + "Korvalo2", "#!/bin/sh\n", true);
+    if (desktopEntry) write(prefix + "share/applications/example.korvalo.Korvalo.desktop", "[Desktop Entry]\n");
+    if (mimePackage) write(prefix + "share/mime/packages/example.korvalo.Korvalo.xml", FileAssociation::mimePackageBytes());
+    const QString data = env->newFolder(QStringLiteral("data-%1").arg(QTest::currentDataTag()));
+    qputenv("XDG_DATA_HOME", data.toUtf8());
+    Paths::setProgramFolderForTesting(folder);
+
+    const bool installed = FileAssociation::installedWithSystemFiles();
+    AssocierExtension();
+
+    Paths::setProgramFolderForTesting(program.chopped(int(qstrlen("Korvalo2"))));
+    qputenv("XDG_DATA_HOME", (env->root() + "data/").toUtf8());
+    QCOMPARE(installed, !registersForUser);
+    const QStringList written = QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    QCOMPARE(!written.isEmpty(), registersForUser);
+    if (registersForUser) {
+        QCOMPARE(TestFiles::readAll(data + "mime/packages/Korvalo2.xml"), FileAssociation::mimePackageBytes());
+        const QString exec = FileAssociation::desktopFileValue(data + "applications/korvalo2.desktop", "Desktop Entry", "Exec");
+        QCOMPARE(FileAssociation::splitExec(exec), (QStringList{folder + "Korvalo2", "%f"}));
+    }
 }
 
 void TestAssociation::trouverExecutable_data()

@@ -185,11 +185,36 @@ QString fileIconPath()
         + QStringLiteral(".svg");
 }
 
-QByteArray iconBytes()
+namespace {
+QByteArray resourceBytes(const QString &name)
 {
     initDesktopResources();
-    QFile f(QStringLiteral(":/desktop/korvalo2.svg"));
+    QFile f(QStringLiteral(":/desktop/") + name);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString installedShareFolder()
+{
+    return QDir::cleanPath(Paths::programFolder() + QStringLiteral(KVL_SHARE_FROM_PROGRAM)) + u'/';
+}
+} // namespace
+
+QByteArray iconBytes() { return resourceBytes(QStringLiteral("korvalo2.svg")); }
+QByteArray mimePackageBytes() { return resourceBytes(QStringLiteral("korvalo-mime.xml")); }
+
+QString installedDesktopEntryPath()
+{
+    return installedShareFolder() + QStringLiteral("applications/" KVL_APP_ID ".desktop");
+}
+
+QString installedMimePackagePath()
+{
+    return installedShareFolder() + QStringLiteral("mime/packages/" KVL_APP_ID ".xml");
+}
+
+bool installedWithSystemFiles()
+{
+    return QFileInfo(installedDesktopEntryPath()).isFile() && QFileInfo(installedMimePackagePath()).isFile();
 }
 
 QString execLine(const QString &program)
@@ -259,18 +284,9 @@ QString desktopFileValue(const QString &path, const QString &group, const QStrin
 void AssocierExtension()
 {
     using namespace FileAssociation;
+    if (installedWithSystemFiles()) return;
     const QString program = Paths::programFolder() + QStringLiteral("Korvalo2");
-
-    const QByteArray mime = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                              "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-                                              "  <mime-type type=\"")
-        + MimeType
-        + QByteArrayLiteral("\">\n"
-                            "    <comment>Document Korvalo</comment>\n"
-                            "    <icon name=\"application-x-korvalo\"/>\n"
-                            "    <glob pattern=\"*.kvl\"/>\n"
-                            "  </mime-type>\n"
-                            "</mime-info>\n");
+    const QByteArray mime = mimePackageBytes();
     const QString desktop = QStringLiteral("[Desktop Entry]\n"
                                            "Type=Application\n"
                                            "Name=Korvalo\n"
@@ -289,7 +305,7 @@ void AssocierExtension()
         writeIfChanged(fileIconPath(), icon);
     }
 
-    if (writeIfChanged(mimePackagePath(), mime)) runIfPresent(QStringLiteral("update-mime-database"), dataHome() + QStringLiteral("mime"));
+    if (!mime.isEmpty() && writeIfChanged(mimePackagePath(), mime)) runIfPresent(QStringLiteral("update-mime-database"), dataHome() + QStringLiteral("mime"));
     if (writeIfChanged(desktopEntryPath(), desktop.toUtf8()))
         runIfPresent(QStringLiteral("update-desktop-database"), dataHome() + QStringLiteral("applications"));
 }

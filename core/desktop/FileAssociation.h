@@ -1,7 +1,8 @@
 #pragma once
 // The category file type and the desktop: a per-user freedesktop registration of *.kvl (a
-// shared-mime-info package and a .desktop entry that opens the file with Korvalo2), and the
-// lookup of the program that the desktop would use for a file.
+// shared-mime-info package and a .desktop entry that opens the file with Korvalo2) for a program
+// run from its build folder, and the lookup of the program that the desktop would use for a file.
+// An installed program has its menu entry, file type and icons installed with it, for every user.
 #include <QString>
 #include <QStringList>
 
@@ -10,7 +11,7 @@
 // file path to the Korvalo2 of the program folder, and the program's icon (built into the
 // program) as the scalable hicolor icon of the program and of the file type. The desktop
 // databases are refreshed when their tools are installed and something changed. Every failure
-// is ignored.
+// is ignored. An installed program (FileAssociation::installedWithSystemFiles()) writes nothing.
 void AssocierExtension();
 
 // The full path of the program that the desktop associates with the file (a relative file is
@@ -22,6 +23,13 @@ namespace FileAssociation {
 inline constexpr char MimeType[] = "application/x-korvalo";
 inline constexpr char IconName[] = "korvalo2";
 
+// True when the desktop entry and the MIME package installed with the program are present in
+// the share/ folder of its install layout: the desktop already knows the file type for every
+// user, and a per-user copy would only shadow it.
+bool installedWithSystemFiles();
+QString installedDesktopEntryPath();
+QString installedMimePackagePath();
+
 // $XDG_DATA_HOME, or ~/.local/share when it is unset or not absolute; ends with "/".
 QString dataHome();
 QString mimePackagePath();
@@ -30,8 +38,10 @@ QString desktopEntryPath();
 // type's (mimetypes/application-x-korvalo.svg).
 QString programIconPath();
 QString fileIconPath();
-// The program's icon as built into it (SVG).
+// The program's icon as built into it (SVG), and the MIME package of *.kvl (the same file the
+// install puts under share/mime/packages/).
 QByteArray iconBytes();
+QByteArray mimePackageBytes();
 
 // The Exec value that runs program with the file path (%f), quoted and escaped as the
 // desktop entry format requires.
