@@ -11,7 +11,6 @@
 
 #include <QFile>
 #include <QHash>
-#include <cmath>
 #include <cstring>
 #include <vector>
 
