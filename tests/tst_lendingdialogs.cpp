@@ -36,8 +36,9 @@ struct HorlogeFixe : Environment
     QDateTime now() const override { return QDateTime(QDate(2005, 3, 12), QTime(10, 0)); }
 };
 
+// In Windows-1252, as the program writes it (a write keeps the file's own encoding).
 const QByteArray kIni = "[FileInfo]\r\nType=KVL INI FILE\r\nVersion=2.1\r\n\r\n[Preter]\r\ncount=4\r\n"
-                        "Nom1=zoé|z@ici.fr\r\nNom2=Paul|ancien@ici.fr\r\nNom3=anne|\r\nNom4=Paul|p@la.fr\r\n";
+                        "Nom1=zo\xE9|z@ici.fr\r\nNom2=Paul|ancien@ici.fr\r\nNom3=anne|\r\nNom4=Paul|p@la.fr\r\n";
 
 QStringList nomsDuCombo(const QComboBox *c)
 {

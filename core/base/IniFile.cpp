@@ -39,6 +39,7 @@ bool IniFile::load()
     m_mark.clear();
     m_newline = "\r\n";
     m_utf8 = false;
+    m_wholeText = false;
     m_exists = QFileInfo::exists(m_path);
     if (!m_exists) return true;
     QFile f(m_path);
@@ -52,8 +53,11 @@ bool IniFile::load()
     const QList<QByteArray> raw = splitBytes(QByteArrayView(bytes).sliced(m_mark.size()), &ends);
     // The decoder turns each stray byte into one character and never takes a line end into a
     // sequence, so the cuts agree; were they ever not to, a save writes the whole text anew.
-    if (raw.size() != m_lines.size()) return true;
-    for (qsizetype i = 0; i < raw.size(); ++i) m_sources.append({raw[i], ends[i]});
+    if (raw.size() != m_lines.size()) {
+        m_wholeText = true;
+        return true;
+    }
+    for (qsizetype i = 0; i < raw.size(); ++i) m_sources.append({raw[i], ends[i], true});
     for (const QByteArray &end : ends)
         if (!end.isEmpty()) {
             m_newline = end;
@@ -65,13 +69,13 @@ bool IniFile::load()
 void IniFile::insertLine(int at, const QString &line)
 {
     m_lines.insert(at, line);
-    if (m_sources.size() + 1 == m_lines.size()) m_sources.insert(at, {QByteArray(), m_newline});
+    if (!m_wholeText) m_sources.insert(at, {QByteArray(), m_newline, false});
 }
 
 void IniFile::replaceLine(int at, const QString &line)
 {
     m_lines[at] = line;
-    if (at < m_sources.size()) m_sources[at].bytes = QByteArray();
+    if (!m_wholeText) m_sources[at].kept = false;
 }
 
 bool IniFile::splitKey(const QString &line, QString *key, QString *value)
@@ -169,7 +173,7 @@ void IniFile::removeKey(const QString &section, const QString &key)
     const int k = keyLine(s, key);
     if (k < 0) return;
     m_lines.removeAt(k);
-    if (k < m_sources.size()) m_sources.removeAt(k);
+    if (!m_wholeText) m_sources.removeAt(k);
 }
 
 QStringList IniFile::sections() const
@@ -205,7 +209,7 @@ std::optional<QByteArray> IniFile::joinBytes(bool allUtf8) const
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
         const Source &src = m_sources[i];
         if (open) out += m_newline;
-        if (!src.bytes.isNull() && (!allUtf8 || m_utf8)) {
+        if (src.kept && (!allUtf8 || m_utf8)) {
             out += src.bytes;
         } else if (allUtf8 || m_utf8) {
             out += m_lines[i].toUtf8();
@@ -221,8 +225,7 @@ std::optional<QByteArray> IniFile::joinBytes(bool allUtf8) const
 
 QByteArray IniFile::bytesToSave() const
 {
-    // Without the lines' bytes (cuts that did not agree), the whole text is written anew.
-    if (m_sources.size() != m_lines.size()) return TextCodec::encode(TextCodec::joinLines(m_lines));
+    if (m_wholeText) return TextCodec::encode(TextCodec::joinLines(m_lines));
     const auto readsBack = [this](const QByteArray &bytes) {
         return TextCodec::splitLines(TextCodec::decode(bytes)) == m_lines;
     };

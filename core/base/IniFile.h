@@ -50,17 +50,19 @@ private:
     QByteArray bytesToSave() const;
     std::optional<QByteArray> joinBytes(bool allUtf8) const;
 
-    // Where each of m_lines came from in the file: its bytes (null once the line was written)
+    // Where each of m_lines came from in the file: its bytes, kept until the line is written,
     // and its line end (empty for a last line without one).
     struct Source
     {
         QByteArray bytes;
         QByteArray end;
+        bool kept = false;
     };
 
     QString m_path;
     QStringList m_lines;
-    QList<Source> m_sources;      // parallel to m_lines
+    QList<Source> m_sources;      // parallel to m_lines, unless m_wholeText
+    bool m_wholeText = false;     // no line bytes to keep: a save writes the whole text anew
     QByteArray m_mark;            // the UTF-8 byte-order mark the file starts with, if any
     QByteArray m_newline = "\r\n";
     bool m_utf8 = false;
