@@ -536,6 +536,13 @@ QString ValeurApresEgal(const QString &line)
     return valueOf(line).toString();
 }
 
+int RefusTexteTable(const QString &text)
+{
+    if (text.contains(u'|')) return 68;
+    if (text.contains(u'\r') || text.contains(u'\n')) return 120;
+    return 0;
+}
+
 QString ValeurTableSure(QString value)
 {
     for (QChar &c : value) c = QChar(safeChar(c.unicode(), Field::Value));
