@@ -73,6 +73,8 @@ private slots:
     void pluginTypes_data();
     void pluginTypes();
     void unwritableFile();
+    void failedPageTakesItsPicturesAway_data();
+    void failedPageTakesItsPicturesAway();
     void realSaveDialogAsksBeforeReplacing();
     void realColumnChooser();
 
@@ -229,6 +231,46 @@ void TestExport::unwritableFile()
     QVERIFY(shown[0].contains(QStringLiteral("liste.csv")));
     QVERIFY(q->openedUrls.isEmpty());
     QVERIFY(!QFileInfo::exists(path));
+}
+
+// A page with pictures that fails at its last step (here: the name is a folder, so the finished
+// file cannot be renamed over it) takes away the pictures it copied, and images/ when it made
+// it; what was in images/ before stays, an identical picture it reused included.
+void TestExport::failedPageTakesItsPicturesAway_data()
+{
+    QTest::addColumn<bool>("imagesBefore");
+    QTest::newRow("images/ made by the export") << false;
+    QTest::newRow("images/ already there") << true;
+}
+
+void TestExport::failedPageTakesItsPicturesAway()
+{
+    QFETCH(bool, imagesBefore);
+    const QString work = env->newFolder();
+    auto c = categorie(work);
+    QVERIFY(TestFiles::writeAll(work + "a.jpg", "AAA") && TestFiles::writeAll(work + "b.jpg", "BBB"));
+    c->list.setTag(1, QStringLiteral("a.jpg"));
+    c->list.setTag(2, QStringLiteral("b.jpg"));
+    const QString out = env->newFolder();
+    if (imagesBefore) {
+        QVERIFY(QDir().mkpath(out + "images"));
+        QVERIFY(TestFiles::writeAll(out + "images/a.jpg", "AAA") && TestFiles::writeAll(out + "images/b.jpg", "old"));
+    }
+    QVERIFY(QDir().mkpath(out + "liste.htm/dedans"));
+    chooser.answer.lignes = {true, true};
+    chooser.answer.check2 = true;
+    q->fileAnswers << ScriptedQuestions::files({out + "liste.htm"}, 2);
+    ExporterCategorie(&c->kvl);
+
+    QCOMPARE(q->texts("message").size(), 1);
+    QVERIFY(q->texts("message").first().startsWith(Msg(62)));
+    QVERIFY(q->openedUrls.isEmpty());
+    if (!imagesBefore) {
+        QVERIFY(!QFileInfo::exists(out + "images"));
+        return;
+    }
+    QCOMPARE(QDir(out + "images").entryList(QDir::Files), (QStringList{"a.jpg", "b.jpg"}));
+    QCOMPARE(TestFiles::readAll(out + "images/b.jpg"), QByteArray("old"));
 }
 
 // The real save dialog: choosing an existing file asks first; "No" keeps the file.

@@ -74,7 +74,17 @@ QString EchapperHtml(const QString &text)
     return s;
 }
 
-QString CopierImage(const QString &workingFolder, const QString &picturesFolder, const QString &name)
+void AjoutsImages::retirer()
+{
+    for (const QString &f : std::as_const(fichiers)) QFile::remove(f);
+    fichiers.clear();
+    // Only an empty folder goes: whatever else appeared in it meanwhile stays.
+    if (!dossierCree.isEmpty()) QDir().rmdir(dossierCree);
+    dossierCree.clear();
+}
+
+QString CopierImage(const QString &workingFolder, const QString &picturesFolder, const QString &name,
+                    AjoutsImages *ajouts)
 {
     if (workingFolder.isEmpty() || !isBareFileName(name)) return name;
     const QString source = workingFolder + name;
@@ -84,7 +94,9 @@ QString CopierImage(const QString &workingFolder, const QString &picturesFolder,
         const QString target = picturesFolder + candidate;
         if (!occupe(target)) {
             // QFile::copy never replaces a file, even one that appeared meanwhile.
-            return QFile::copy(source, target) ? candidate : name;
+            if (!QFile::copy(source, target)) return name;
+            if (ajouts) ajouts->fichiers.append(target);
+            return candidate;
         }
         if (QFileInfo(target).isFile() && memesOctets(source, target)) return candidate;
     }
@@ -96,7 +108,7 @@ void EcrireHtmlAvecImages(const DemandeExport &d, SortieExport &out)
     const QString nom = EchapperHtml(d.nom);
     const QString m = QString::number(d.total());
     const QString images = d.dossier + QStringLiteral("images/");
-    QDir().mkpath(images);
+    if (!QFileInfo(images).isDir() && QDir().mkpath(images) && d.ajouts) d.ajouts->dossierCree = images;
 
     out.ligne(QStringLiteral("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\""));
     out.ligne(QStringLiteral(" \"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">"));
@@ -127,7 +139,7 @@ void EcrireHtmlAvecImages(const DemandeExport &d, SortieExport &out)
                   + E(EchapperHtml(premierCaractere(texte))) + QStringLiteral("\"><a/>"));
         const QString image = d.image(i);
         if (!image.isEmpty()) {
-            const QString copie = CopierImage(d.dossierTravail, images, image);
+            const QString copie = CopierImage(d.dossierTravail, images, image, d.ajouts);
             // Percent-encoded, the name stays one path segment inside images/ whatever it holds.
             out.ligne(QStringLiteral("<img src=\"images/") + E(QString::fromLatin1(QUrl::toPercentEncoding(copie)))
                       + QStringLiteral("\" width=\"150\" height=\"200\" alt=\"\"/></td>"));
