@@ -201,21 +201,34 @@ void TestExport::builtInTypes()
 void TestExport::pluginTypes_data()
 {
     QTest::addColumn<int>("type");
-    QTest::newRow("first export plug-in") << 7;
-    QTest::newRow("second export plug-in") << 8;
+    QTest::addColumn<bool>("voir");
+    QTest::newRow("first export plug-in") << 7 << true;
+    QTest::newRow("second export plug-in") << 8 << true;
+    QTest::newRow("result not asked for") << 7 << false;
 }
 
-// The plug-in gets the category (initme) and writes the file itself; nothing is opened.
+// The plug-in gets the category (initme) and writes the file itself; the host shows the file
+// when the user asked for it, and never after a failed call.
 void TestExport::pluginTypes()
 {
     QFETCH(int, type);
+    QFETCH(bool, voir);
     auto c = categorie(env->newFolder());
+    chooser.answer.lignes = {true, true};
+    chooser.answer.check2 = voir;
     const QString path = env->newFolder() + "sortie.exp";
     q->fileAnswers << ScriptedQuestions::files({path}, type);
     ExporterCategorie(&c->kvl);
     QCOMPARE(TestFiles::readAll(path), QByteArray("Élan|Zoé\nbeta|Marc\n"));
-    QVERIFY(q->openedUrls.isEmpty());
+    QCOMPARE(q->openedUrls, voir ? QList<QUrl>{QUrl::fromLocalFile(path)} : QList<QUrl>{});
     QVERIFY(q->texts("message").isEmpty());
+
+    // A call that fails (the plug-in cannot write there) is reported by the host; nothing shown.
+    q->openedUrls.clear();
+    q->fileAnswers << ScriptedQuestions::files({env->root() + "pas de dossier/sortie.exp"}, type);
+    ExporterCategorie(&c->kvl);
+    QVERIFY(q->openedUrls.isEmpty());
+    QCOMPARE(q->texts("message").size() + q->texts("platformMessage").size(), 1);
 }
 
 // A file that cannot be written is reported, and there is nothing to show.

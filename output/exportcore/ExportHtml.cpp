@@ -64,6 +64,26 @@ QString EntitesHtml(const QString &text)
     return s;
 }
 
+QString ReferencesAscii(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() < 0x80) {
+            out.append(c);
+            continue;
+        }
+        char32_t code = 0xFFFD;   // a lone surrogate
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            code = QChar::surrogateToUcs4(c, text.at(++i));
+        else if (!c.isSurrogate())
+            code = c.unicode();
+        out += QStringLiteral("&#%1;").arg(uint(code));
+    }
+    return out;
+}
+
 QString EchapperHtml(const QString &text)
 {
     QString s = text;
@@ -114,7 +134,7 @@ void EcrireHtmlAvecImages(const DemandeExport &d, SortieExport &out)
     out.ligne(QStringLiteral(" \"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">"));
     out.ligne(QStringLiteral("<html>"));
     out.ligne(QStringLiteral("<head>"));
-    out.ligne(QStringLiteral("<meta http-equiv=\"content-type\" content=\"text/html; charset=iso-8859-1\" />"));
+    out.ligne(QStringLiteral("<meta http-equiv=\"content-type\" content=\"text/html; charset=windows-1252\" />"));
     out.ligne(QStringLiteral("<title>") + E(nom + QStringLiteral(" : ") + m) + QStringLiteral("</title>"));
     for (const char *l : {"<style type=\"text/css\">", "<!--", "u{color:#ff1f1f;}", "table {border:2px solid #003399}",
                           "td{border:0;border-bottom:1px solid #003399;padding:2px;}",
@@ -170,34 +190,37 @@ void EcrireHtmlAvecImages(const DemandeExport &d, SortieExport &out)
 
 void EcrireHtmlSansImages(const DemandeExport &d, SortieExport &out)
 {
+    // This page declares no character set, so it is written in ASCII alone: whatever program
+    // reads it, in whatever encoding it guesses, shows "é" and "€" as they were.
+    const auto ligne = [&out](const QString &text) { out.ligne(ReferencesAscii(text)); };
     const QString m = QString::number(d.total());
-    out.ligne(QStringLiteral("<HTML>"));
-    out.ligne(QStringLiteral(
+    ligne(QStringLiteral("<HTML>"));
+    ligne(QStringLiteral(
         "<BODY BGCOLOR=\"#FFFFFF\" TEXT=\"#000000\" LINK=\"#000080\" VLINK=\"#800080\" ALINK=\"#FF0000\">"));
-    out.ligne(QStringLiteral("<DIV ALIGN=Center><U><B>") + EchapperHtml(d.nom) + QStringLiteral("</B> : ") + m
+    ligne(QStringLiteral("<DIV ALIGN=Center><U><B>") + EchapperHtml(d.nom) + QStringLiteral("</B> : ") + m
               + QStringLiteral(" </U>"));
-    out.ligne(indexLettres(QStringLiteral(" <TABLE BORDER=1 cellspacing=0 cellpadding=0>")));
-    out.ligne(QStringLiteral("  <TR>"));
-    if (d.numeroter) out.ligne(QStringLiteral("   <TD><B>N°</B></TD>"));
+    ligne(indexLettres(QStringLiteral(" <TABLE BORDER=1 cellspacing=0 cellpadding=0>")));
+    ligne(QStringLiteral("  <TR>"));
+    if (d.numeroter) ligne(QStringLiteral("   <TD><B>N°</B></TD>"));
     const QList<int> colonnes = d.colonnesChoisies();
     for (int k : colonnes)
-        out.ligne(QStringLiteral("   <TD><B>") + EchapperHtml(d.entete(k)) + QStringLiteral("</B></TD>"));
-    out.ligne(QStringLiteral("  </TR>"));
+        ligne(QStringLiteral("   <TD><B>") + EchapperHtml(d.entete(k)) + QStringLiteral("</B></TD>"));
+    ligne(QStringLiteral("  </TR>"));
 
     for (int i : d.lignes()) {
         const QString texte = d.valeur(i, 1);
-        out.ligne(QStringLiteral("  <TR><a name=\"") + EchapperHtml(premierCaractere(texte)) + QStringLiteral("\">"));
-        if (d.numeroter) out.ligne(QStringLiteral("   <TD>") + QString::number(i) + QStringLiteral("</TD>"));
+        ligne(QStringLiteral("  <TR><a name=\"") + EchapperHtml(premierCaractere(texte)) + QStringLiteral("\">"));
+        if (d.numeroter) ligne(QStringLiteral("   <TD>") + QString::number(i) + QStringLiteral("</TD>"));
         for (int k : colonnes) {
             // Every cell but the first ends with a hard space, so an empty cell keeps its border.
-            out.ligne(QStringLiteral("   <TD>") + EchapperHtml(d.valeur(i, k))
+            ligne(QStringLiteral("   <TD>") + EchapperHtml(d.valeur(i, k))
                       + (k == 1 ? QStringLiteral("</TD>") : QStringLiteral("&nbsp;</TD>")));
         }
-        out.ligne(QStringLiteral("  </TR>"));
+        ligne(QStringLiteral("  </TR>"));
     }
 
-    out.ligne(QStringLiteral(" </TABLE>"));
-    out.ligne(QStringLiteral("<br/>"));
-    out.ligne(QStringLiteral("<HR width=75%>"));
-    out.ligne(QStringLiteral("</HTML>"));
+    ligne(QStringLiteral(" </TABLE>"));
+    ligne(QStringLiteral("<br/>"));
+    ligne(QStringLiteral("<HR width=75%>"));
+    ligne(QStringLiteral("</HTML>"));
 }

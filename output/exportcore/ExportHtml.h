@@ -5,7 +5,9 @@
 //
 // Category data (values, headers, name, anchors) is escaped before it goes into a page, so an
 // entry holding "<" or "&" shows as typed instead of breaking the page; the page's own markup is
-// written as is.
+// written as is. The picture page is Windows-1252 and declares it (what the code page cannot
+// hold becomes a numeric reference); the table page declares no character set and is written in
+// ASCII alone, every other character as a numeric reference.
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +27,9 @@ struct AjoutsImages
 
 // The accented small letters as HTML entities, "œ" as "oe"; nothing else changes.
 QString EntitesHtml(const QString &text);
+// Every character outside ASCII as a numeric character reference ("&#233;"; a lone surrogate
+// as "&#65533;"), for a page that declares no character set.
+QString ReferencesAscii(const QString &text);
 // "&", "<", ">" and the double quote as entities.
 QString EchapperHtml(const QString &text);
 
