@@ -66,20 +66,14 @@ QString EntitesHtml(const QString &text)
 
 QString ReferencesAscii(const QString &text)
 {
+    // What Windows-1252 cannot hold (surrogate pairs included) first; what is left outside
+    // ASCII is then one 16-bit character each.
+    const QString sure = SortieExport::referencesNumeriques(text);
     QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.unicode() < 0x80) {
-            out.append(c);
-            continue;
-        }
-        char32_t code = 0xFFFD;   // a lone surrogate
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            code = QChar::surrogateToUcs4(c, text.at(++i));
-        else if (!c.isSurrogate())
-            code = c.unicode();
-        out += QStringLiteral("&#%1;").arg(uint(code));
+    out.reserve(sure.size());
+    for (const QChar c : sure) {
+        if (c.unicode() < 0x80) out.append(c);
+        else out += QStringLiteral("&#%1;").arg(uint(c.unicode()));
     }
     return out;
 }
