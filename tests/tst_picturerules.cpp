@@ -426,6 +426,9 @@ void TstPictureRules::prerecordedTexts()
     QCOMPARE(EntreeEditee::TextesTries(QString()), QStringList());
     QCOMPARE(EntreeEditee::TextesTries(QStringLiteral("Jazz|rock|Blues||Rock")),
              QStringList({"", "Blues", "Jazz", "rock", "Rock"}));
+    // Accented capitals sort as the list sorts them, not by character code.
+    QCOMPARE(EntreeEditee::TextesTries(QStringLiteral("Rock|Électronique|zouk|écossais|Eté")),
+             QStringList({"écossais", "Électronique", "Eté", "Rock", "zouk"}));
 
     // "+": an exact text already there changes nothing; case counts; an empty text is added
     // only to a row that has texts.

@@ -145,6 +145,13 @@ void TestShapeDialogs::newCategory()
     d.btAddCol->click();
     QTest::keyClicks(d.Text1, "B");
     QCOMPARE(d.noms(), (QStringList{"A", "B"}));
+    // A name chosen with the arrow keys is the one the name box shows and typing renames.
+    d.List1->setFocus();
+    QTest::keyClick(d.List1, Qt::Key_Up);
+    QCOMPARE(d.Text1->text(), QStringLiteral("A"));
+    QTest::keyClicks(d.Text1, "a");
+    QCOMPARE(d.noms(), (QStringList{"Aa", "B"}));
+    QTest::keyClick(d.Text1, Qt::Key_Backspace);
     d.cbDependant->click();
     QVERIFY(d.dependantcol->isEnabled());
     d.btAjouter->click();                 // dependent column without a name

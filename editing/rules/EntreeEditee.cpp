@@ -86,8 +86,7 @@ QStringList EntreeEditee::TextesTries(const QString &tag)
 {
     if (tag.isEmpty()) return {};
     QStringList texts = tag.split(u'|');
-    std::stable_sort(texts.begin(), texts.end(),
-                     [](const QString &a, const QString &b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+    KvlListModel::sortTexts(texts);   // as the category list orders a column: "Électronique" before "Rock"
     return texts;
 }
 

@@ -60,7 +60,7 @@ public:
     Ecriture Deplacer(int pas);
 
     // The row's pre-recorded texts in the value field's order: split at "|" (empty parts
-    // kept, an empty tag gives none), sorted without regard to case.
+    // kept, an empty tag gives none), sorted as the category list sorts a column's texts.
     static QStringList TextesTries(const QString &tag);
     // "+": the tag with text added; unchanged when text is already one of its texts
     // (compared with case).
