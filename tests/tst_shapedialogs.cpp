@@ -36,6 +36,8 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QtTest>
 
 using EntryFixtures::headers;
@@ -212,6 +214,11 @@ void TestShapeDialogs::commentsWindow()
     QCOMPARE(LireOption("commentAtStartup", "absent"), QStringLiteral("absent"));
     {
         frmCommentaires w;
+        // The comments' face is one the system really has (Comic Neue standing in for a missing
+        // Comic Sans MS), never a face the font configuration substitutes.
+        const QString wanted = QFontDatabase::hasFamily("Comic Sans MS") ? "Comic Sans MS" : "Comic Neue";
+        QCOMPARE(w.Text1->font().family(), wanted);
+        QCOMPARE(QFontInfo(w.Text1->font()).family(), wanted);
         QVERIFY(w.Check1->isChecked());
         QCOMPARE(LireOption("commentAtStartup"), QStringLiteral("1"));
         w.Check1->click();                // stored at once
