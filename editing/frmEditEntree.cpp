@@ -109,9 +109,12 @@ frmEditEntree::frmEditEntree(QWidget *parent) : TwoStepDialog(parent, "frmEditEn
     Twips::place(btmoins, 4440, 3720, 330, 330);
     Twips::place(Frame1, 6375, 60, 1680, 2400);
     Twips::place(Img, 120, 300, 1440, 1980);
-    Twips::place(Label2, 6375, 2520, 1680, 615);
-    Twips::place(btPrecedent, 6375, 3180, 795, 435);
-    Twips::place(btSuivant, 7260, 3180, 795, 435);
+    // The hint takes three lines at the usual font sizes (more in some languages): it gets the
+    // space down to the value field's row, where the previous/next buttons stand.
+    Twips::place(Label2, 6375, 2500, 1680, 1150);
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Twips::place(btPrecedent, 6375, 3660, 795, 435);
+    Twips::place(btSuivant, 7260, 3660, 795, 435);
     Twips::place(Picture1, 120, 4200, 555, 555);
     Twips::place(btAjouter, 4920, 4260, 1500, 435);
     Twips::place(Annuler, 6555, 4260, 1500, 435);
