@@ -3,6 +3,7 @@
 #include "EditingDialogs.h"
 #include "FichiersImages.h"
 #include "IconRegistry.h"
+#include "LectureImage.h"
 #include "MessageBoxes.h"
 #include "Questions.h"
 #include "Twips.h"

@@ -7,7 +7,7 @@
 #include "KvlListModel.h"
 #include "Twips.h"
 #include "WindowTranslator.h"
-#include "mImages.h"
+#include "LectureImage.h"
 
 #include <QEvent>
 #include <QFrame>

@@ -1,13 +1,13 @@
 #include "mImages.h"
 
 #include "FichiersImages.h"
+#include "LectureImage.h"
 #include "frmChangeImage.h"
 #include "frmRemplacerImg.h"
 #include "frmSupprImg.h"
 
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 #include <memory>
@@ -48,29 +48,6 @@ QString ChoisitImage(const QString &folder, const QString &name)
     if (!current.isEmpty() && QFileInfo(current).isFile()) ChargeImage(dlg->Img, current);
     dlg->exec();
     return dlg->Resultat;
-}
-
-QImage LireImage(const QString &path, const QSize &boite)
-{
-    // Only plain files: opening a pipe would wait for a writer.
-    if (path.isEmpty() || !QFileInfo(path).isFile()) return QImage();
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    const QSize taille = reader.size();   // from the header, without decoding the picture
-    if (taille.isValid() && boite.width() > 0 && boite.height() > 0
-        && (taille.width() > boite.width() || taille.height() > boite.height()))
-        reader.setScaledSize(boite);
-    return reader.read();
-}
-
-int RefusImageImportee(const QString &source)
-{
-    const QFileInfo fi(source);
-    if (!fi.exists()) return 0;
-    if (!fi.isFile()) return 122;
-    QImageReader reader(source);
-    reader.setDecideFormatFromContent(true);
-    return reader.canRead() ? 0 : 121;
 }
 
 bool ChargeImage(QLabel *box, const QString &path)

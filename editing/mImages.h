@@ -3,9 +3,7 @@
 // the replace question, the picture chooser, and loading a picture file into a picture box.
 #include <QString>
 
-class QImage;
 class QLabel;
-class QSize;
 
 // Shows the delete question for the picture file at path; 1 "Oui", 2 "Oui pour tous",
 // 3 "Non" (also Enter, Escape and the close box), 4 "Non pour tous".
@@ -25,13 +23,4 @@ QString ChoisitImage(const QString &folder, const QString &name);
 // Loads a picture file into a box that stretches it to its size. A file that cannot be read as
 // a picture leaves the box empty; false then.
 bool ChargeImage(QLabel *box, const QString &path);
-// Reads a picture file for a box of that size (device pixels): a picture larger than the box is
-// read at the box's size, so that one too large to be read whole (15000 × 15000) still shows. A
-// null image when the file is no picture.
-QImage LireImage(const QString &path, const QSize &boite);
 
-// Why a file chosen to become an entry's picture is refused, as the number of the message that
-// says so: 122 not a plain file (a pipe, a device, a folder: never opened, so a pipe cannot
-// block), 121 a plain file that is no readable picture. 0 when it may be brought in; a file
-// that does not exist is left to the copy, which fails without a word.
-int RefusImageImportee(const QString &source);
