@@ -68,6 +68,8 @@ frmAddCategorie2::frmAddCategorie2(QWidget *parent) : QDialog(parent)
     layout->addLayout(boutons);
 
     connect(List1, &QListWidget::itemClicked, this, &frmAddCategorie2::List1_Click);
+    // The arrow keys choose a name too: the name box follows the current row, whatever moved it.
+    connect(List1, &QListWidget::currentRowChanged, this, &frmAddCategorie2::List1_Click);
     connect(Text1, &QLineEdit::textEdited, this, &frmAddCategorie2::Text1_Change);
     connect(btAddCol, &QPushButton::clicked, this, &frmAddCategorie2::btAddCol_Click);
     connect(btSupprCol, &QPushButton::clicked, this, &frmAddCategorie2::btSupprCol_Click);

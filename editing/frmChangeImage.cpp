@@ -3,6 +3,7 @@
 #include "EditingDialogs.h"
 #include "FichiersImages.h"
 #include "IconRegistry.h"
+#include "LectureImage.h"
 #include "MessageBoxes.h"
 #include "Questions.h"
 #include "Twips.h"
@@ -127,6 +128,10 @@ void frmChangeImage::btAjouter_Click()
     if (!chosen.accepted || chosen.files.isEmpty()) return;
     const QString file = chosen.files.first();
     RetientDossierImages(file);
+    if (const int refus = RefusImageImportee(file)) {
+        AfficheMessage(Msg(refus).arg(file), 0, QString());
+        return;   // the chooser stays open for another choice
+    }
 
     const AjoutImage added = AjouteImage(Dossier, file, DemandeRemplacementImage, [] {
         return AfficheMessage(Msg(27), 3, QString()) == 6;

@@ -7,6 +7,7 @@
 #include "modLang.h"
 
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -18,7 +19,11 @@ frmCommentaires::frmCommentaires(QWidget *parent) : TwoStepDialog(parent, "frmCo
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text1->setFont(QFont(QStringLiteral("Comic Sans MS"), 9));
+    // Comic Sans MS where the system has it; else its free metric-compatible face, rather than
+    // whatever script face the font configuration would put in its place.
+    const QString police = QFontDatabase::hasFamily(QStringLiteral("Comic Sans MS")) ? QStringLiteral("Comic Sans MS")
+                                                                                    : QStringLiteral("Comic Neue");
+    Text1->setFont(QFont(police, 9));
     Check1 = new QCheckBox(QStringLiteral("Afficher les commentaires lors de l'ouverture."), this);
     Check1->setObjectName(QStringLiteral("Check1"));
     btFermer = addButton("btFermer", QStringLiteral("Fermer"));

@@ -2,6 +2,8 @@
 
 #include "EntryOps.h"
 #include "IconRegistry.h"
+#include "MessageBoxes.h"
+#include "modLang.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -45,5 +47,12 @@ frmCopieParLot::frmCopieParLot(QWidget *parent) : TwoStepDialog(parent, "frmCopi
 void frmCopieParLot::btCopier_Click()
 {
     NbCopies = EntryOps::LireNbCopies(txtNbCopie->text());
+    if (NbCopies == 0) {
+        // Not a count that can be pasted: say which ones are, and let the user type again.
+        AfficheMessage(Msg(123), 0, QString());
+        txtNbCopie->setFocus();
+        txtNbCopie->selectAll();
+        return;
+    }
     close();
 }

@@ -12,7 +12,8 @@ class frmCopieParLot : public TwoStepDialog
 public:
     explicit frmCopieParLot(QWidget *parent = nullptr);
 
-    // 0 until "Copier" takes a whole number from 1 to 32767; 0 means nothing to paste.
+    // 0 until "Copier" takes a whole number from 1 to 32767; 0 means nothing to paste. Any other
+    // text is refused with a message that gives the range, and the dialog stays open.
     int NbCopies = 0;
 
     QGroupBox *Frame1 = nullptr;

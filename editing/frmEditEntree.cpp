@@ -2,6 +2,7 @@
 
 #include "EditingDialogs.h"
 #include "Environment.h"
+#include "TableFile.h"
 #include "FichiersImages.h"
 #include "IconRegistry.h"
 #include "MessageBoxes.h"
@@ -108,9 +109,12 @@ frmEditEntree::frmEditEntree(QWidget *parent) : TwoStepDialog(parent, "frmEditEn
     Twips::place(btmoins, 4440, 3720, 330, 330);
     Twips::place(Frame1, 6375, 60, 1680, 2400);
     Twips::place(Img, 120, 300, 1440, 1980);
-    Twips::place(Label2, 6375, 2520, 1680, 615);
-    Twips::place(btPrecedent, 6375, 3180, 795, 435);
-    Twips::place(btSuivant, 7260, 3180, 795, 435);
+    // The hint takes three lines at the usual font sizes (more in some languages): it gets the
+    // space down to the value field's row, where the previous/next buttons stand.
+    Twips::place(Label2, 6375, 2500, 1680, 1150);
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Twips::place(btPrecedent, 6375, 3660, 795, 435);
+    Twips::place(btSuivant, 7260, 3660, 795, 435);
     Twips::place(Picture1, 120, 4200, 555, 555);
     Twips::place(btAjouter, 4920, 4260, 1500, 435);
     Twips::place(Annuler, 6555, 4260, 1500, 435);
@@ -132,7 +136,13 @@ frmEditEntree::frmEditEntree(QWidget *parent) : TwoStepDialog(parent, "frmEditEn
     connect(btmoins, &QPushButton::clicked, this, &frmEditEntree::btmoins_Click);
     connect(Combo1, &QComboBox::editTextChanged, this, &frmEditEntree::Combo1_Change);
     connect(Combo1, &QComboBox::activated, this, &frmEditEntree::Combo1_Click);
-    connect(Combo1->lineEdit(), &QLineEdit::textEdited, this, [this] { m_choisi = -1; });
+    // The line edit reports a user's edit before the change itself (textEdited, then
+    // editTextChanged), so the text from before the edit is still the row's value here.
+    connect(Combo1->lineEdit(), &QLineEdit::textEdited, this, [this] {
+        m_choisi = -1;
+        m_saisie = LigneCourante >= 0;
+        if (m_saisie) m_avantSaisie = Lignes[LigneCourante].valeur;
+    });
     connect(LV, &QTreeWidget::currentItemChanged, this, &frmEditEntree::LV_ItemClick);
     for (QObject *o : {static_cast<QObject *>(Combo1), static_cast<QObject *>(Combo1->lineEdit()),
                        static_cast<QObject *>(LV), static_cast<QObject *>(LV->viewport()), static_cast<QObject *>(Img)})
@@ -244,11 +254,16 @@ void frmEditEntree::Combo1_Change()
 {
     if (LigneCourante < 0) return;
     QLineEdit *field = Combo1->lineEdit();
-    const QString text = field->text();
-    int caret = field->cursorPosition();
-    const QString expanded = RemplaceMarqueurs(text, caret, environment().now());
-    if (expanded != text) field->setText(expanded);   // comes back here with nothing to expand
-    field->setCursorPosition(caret);
+    // A stored value shown in the field (loading an entry, a row, a pre-recorded text) is kept as
+    // it is: a "%a" in it is data, and browsing must not rewrite the entry.
+    if (m_saisie) {
+        m_saisie = false;
+        const QString text = field->text();
+        int caret = field->cursorPosition();
+        const QString expanded = RemplaceMarqueursSaisis(m_avantSaisie, text, caret, environment().now());
+        if (expanded != text) field->setText(expanded);   // comes back here as a plain change
+        field->setCursorPosition(caret);
+    }
     Lignes[LigneCourante].valeur = field->text();
     afficherValeur(LigneCourante);
 }
@@ -394,7 +409,7 @@ bool frmEditEntree::refuseBarre()
     const int row = LigneInterdite();
     if (row < 0) return false;
     selectionnerLigne(row);
-    AfficheMessage(Msg(68), 0, QString());
+    AfficheMessage(Msg(RefusTexteTable(Lignes[row].valeur)), 0, QString());
     ChargeCombo();
     return true;
 }

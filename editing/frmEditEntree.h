@@ -79,4 +79,8 @@ private:
 
     int m_choisi = -1;            // drop-down entry chosen by the user, -1 for none
     bool m_chargement = false;    // rows being rebuilt: row changes are not the user's
+    // Set by the user's own edit of the field, with the text before it: only such a change
+    // expands placeholders, and only in what was typed.
+    bool m_saisie = false;
+    QString m_avantSaisie;
 };

@@ -220,7 +220,7 @@ void frmEditerColonnes::btSupprimer_Click()
     if (!Categorie) return;
     const QString text = lstColonne1->currentText();
     const int k = colonneChoisie(lstColonne1);
-    if (const int refus = EditerColonnes::VerifierSuppression(text, k)) {
+    if (const int refus = EditerColonnes::VerifierSuppression(*Categorie->MyLV(), text, k)) {
         AfficheMessage(Msg(refus), 0, QString());
         return;
     }

@@ -7,6 +7,7 @@
 #include "KvlListModel.h"
 #include "Twips.h"
 #include "WindowTranslator.h"
+#include "LectureImage.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -123,7 +124,7 @@ void frmView::Redraw()
     Label1->setText(v.titre);
     QString texte = v.texte;
     Text1->setPlainText(texte.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    const QPixmap image = v.image.isEmpty() ? QPixmap() : QPixmap(v.image);
+    const QPixmap image = QPixmap::fromImage(LireImage(v.image, Img->size() * Img->devicePixelRatio()));
     if (image.isNull()) Img->clear();   // a file that is not a picture shows nothing either
     else Img->setPixmap(image);
     btFirst->setEnabled(v.versLeDebut);

@@ -1,12 +1,13 @@
 #include "mImages.h"
 
 #include "FichiersImages.h"
+#include "LectureImage.h"
 #include "frmChangeImage.h"
 #include "frmRemplacerImg.h"
 #include "frmSupprImg.h"
 
 #include <QFileInfo>
-#include <QImageReader>
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
 #include <memory>
@@ -51,9 +52,7 @@ QString ChoisitImage(const QString &folder, const QString &name)
 
 bool ChargeImage(QLabel *box, const QString &path)
 {
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    const QImage image = path.isEmpty() ? QImage() : reader.read();
+    const QImage image = LireImage(path, box->size() * box->devicePixelRatio());
     box->setScaledContents(true);
     if (image.isNull()) {
         box->clear();

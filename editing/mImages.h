@@ -23,3 +23,4 @@ QString ChoisitImage(const QString &folder, const QString &name);
 // Loads a picture file into a box that stretches it to its size. A file that cannot be read as
 // a picture leaves the box empty; false then.
 bool ChargeImage(QLabel *box, const QString &path);
+

@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "BuildInfo.h"
 #include "EcrireExport.h"
+#include "ExportHtml.h"
 #include "KvlClass.h"
 #include "KvlRoutines.h"
 #include "MessageBoxes.h"
@@ -12,6 +13,8 @@
 #include "Questions.h"
 #include "modLang.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace {
@@ -77,13 +80,24 @@ void ExporterCategorie(KvlClass *category, bool *selectionUniquement)
     }
     if (type >= PremierFormatPlugin) {
         const int p = type - PremierFormatPlugin;
-        // The host reports a plug-in's failures under its name; nothing more to do here.
-        if (p < ListePluginsExport.size()) ExporterAvecPlugin(ListePluginsExport.at(p), category, demande.chemin);
+        if (p >= ListePluginsExport.size()) return;
+        // The host reports a failed call under the plug-in's name, and a plug-in reports its own
+        // failures and returns normally: only a file the call has written (new, or newer than
+        // the one it would replace) is shown.
+        const QFileInfo avant(demande.chemin);
+        const QDateTime ancien = avant.exists() ? avant.lastModified() : QDateTime();
+        if (!ExporterAvecPlugin(ListePluginsExport.at(p), category, demande.chemin)) return;
+        const QFileInfo apres(demande.chemin);
+        const bool ecrit = apres.isFile() && (!ancien.isValid() || apres.lastModified() != ancien);
+        if (ecrit && demande.voirResultat) questions().openUrl(QUrl::fromLocalFile(demande.chemin));
         return;
     }
 
     QString erreur;
+    AjoutsImages ajouts;
+    demande.ajouts = &ajouts;
     if (!EcrireExport(FormatExport(type), demande, &erreur)) {
+        ajouts.retirer();   // a failed page leaves no pictures of its own behind
         AfficheMessage(erreur.isEmpty() ? Msg(62) : Msg(62) + u'\n' + erreur, 0, QString());
         return;
     }

@@ -9,6 +9,7 @@
 #include "ReglagesImpression.h"
 #include "Twips.h"
 #include "frmPrint.h"
+#include "modLang.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -50,11 +51,20 @@ QString fichierPdf(const QString &titre)
     d.filter = QStringLiteral("PDF|*.pdf");
     d.fileName = titre.isEmpty() ? QString() : QFileInfo(titre).completeBaseName() + QStringLiteral(".pdf");
     d.mustExist = false;
-    const FileDialogResult r = questions().fileDialog(d);
-    if (!r.accepted || r.files.isEmpty()) return QString();
-    QString f = r.files.first();
-    if (QFileInfo(f).suffix().isEmpty()) f += QStringLiteral(".pdf");
-    return f;
+    for (;;) {
+        const FileDialogResult r = questions().fileDialog(d);
+        if (!r.accepted || r.files.isEmpty()) return QString();
+        QString f = r.files.first();
+        if (!QFileInfo(f).suffix().isEmpty()) return f;   // the dialog asked before replacing it
+        // The dialog checked the name as typed: the file named once ".pdf" is added is asked
+        // about here (No chooses again, Cancel prints nothing).
+        f += QStringLiteral(".pdf");
+        if (!QFileInfo::exists(f)) return f;
+        const int reponse = AfficheMessage(Msg(59), 3, QString());
+        if (reponse == 6) return f;
+        if (reponse != 7) return QString();
+        d.fileName = f;
+    }
 }
 
 // Sets up the chosen printer for A4 in millimetres; false (reported) when it is not available.

@@ -48,7 +48,7 @@ void TestColumnEditor::addChecks_data()
     QTest::newRow("accented capitals") << QStringList{"Été"} << "ÉTÉ" << 5;
     QTest::newRow("lent column in lower case") << QStringList{"A", "Prêté"} << "prêté" << 5;
     QTest::newRow("bar") << QStringList{"A"} << "x|y" << 68;
-    QTest::newRow("line break") << QStringList{"A"} << "x\ny" << 68;
+    QTest::newRow("line break") << QStringList{"A"} << "x\ny" << 120;
     QTest::newRow("only blanks") << QStringList{"A"} << "  " << 0;
     QTest::newRow("close but different") << QStringList{"Ete"} << "Été" << 0;
 }
@@ -123,9 +123,12 @@ void TestColumnEditor::remove()
 void TestColumnEditor::removeChecks()
 {
     auto c = make({"A", "Prêté"}, {});
-    QCOMPARE(EC::VerifierSuppression(QString(), 0), 6);
-    QCOMPARE(EC::VerifierSuppression(QStringLiteral("Prêté"), 2), 7);
-    QCOMPARE(EC::VerifierSuppression(QStringLiteral("zz"), EC::ColonneNommee(c->list, QStringLiteral("zz"))), 6);
+    // The text as typed, resolved to its column as the editor resolves it (case ignored).
+    const QList<std::pair<QString, int>> checks = {
+        {QString(), 6}, {QStringLiteral("zz"), 6}, {QStringLiteral("Prêté"), 7},
+        {QStringLiteral("prêté"), 7}, {QStringLiteral("PRÊTÉ"), 7}, {QStringLiteral("a"), 0}};
+    for (const auto &[text, refusal] : checks)
+        QCOMPARE(EC::VerifierSuppression(c->list, text, EC::ColonneNommee(c->list, text)), refusal);
     QCOMPARE(EC::ColonneNommee(c->list, QStringLiteral("a")), 1);
     QCOMPARE(EC::ColonneNommee(c->list, QStringLiteral("PRÊTÉ")), 2);
     // A category without entries loses only the header, without any progress shown.
@@ -143,11 +146,15 @@ void TestColumnEditor::rename_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("refusal");
     QTest::newRow("lent column") << "Prêté" << "Autre" << 9;
+    QTest::newRow("lent column typed in lower case") << "prêté" << "Autre" << 9;
+    QTest::newRow("lent column typed in capitals") << "PRÊTÉ" << "Autre" << 9;
     QTest::newRow("empty new name") << "Titre" << "" << 10;
     QTest::newRow("text names no column") << "Zz" << "Autre" << 10;
     QTest::newRow("own name in another case") << "Titre" << "titre" << 11;
     QTest::newRow("another's name, accented capitals") << "Titre" << "ÉTÉ" << 11;
     QTest::newRow("bar") << "Titre" << "a|b" << 68;
+    QTest::newRow("line break") << "Titre" << "a\rb" << 120;
+    QTest::newRow("bar before line break") << "Titre" << "a|\nb" << 68;
     QTest::newRow("typed in another case, resolved") << "titre" << "Nom" << 0;
 }
 
@@ -253,7 +260,7 @@ void TestColumnEditor::newCategoryChecks_data()
     QTest::newRow("empty before a bar") << QStringList{"a|b", ""} << true << 0 << 53;
     QTest::newRow("no name") << QStringList{} << false << 0 << 54;
     QTest::newRow("bar") << QStringList{"A", "B|C"} << false << 0 << 68;
-    QTest::newRow("line break") << QStringList{"A\r\nB"} << false << 0 << 68;
+    QTest::newRow("line break") << QStringList{"A\r\nB"} << false << 0 << 120;
     QTest::newRow("dependent, none chosen") << QStringList{"A", "B"} << true << 0 << 55;
     QTest::newRow("dependent chosen") << QStringList{"A", "B"} << true << 2 << 0;
     QTest::newRow("no dependent") << QStringList{"A", "a"} << false << 0 << 0;

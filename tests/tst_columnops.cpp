@@ -179,7 +179,7 @@ void TestColumnOps::splitChecks_data()
     QTest::newRow("unknown column") << "Z" << "" << "" << false << 20;
     QTest::newRow("no name before no separator") << "B" << "" << "" << false << 21;
     QTest::newRow("bar in name") << "B" << "N|M" << "-" << false << 68;
-    QTest::newRow("line break in name") << "B" << "N\nM" << "-" << true << 68;
+    QTest::newRow("line break in name") << "B" << "N\nM" << "-" << true << 120;
     QTest::newRow("no separator") << "B" << "N" << "" << false << 22;
     QTest::newRow("duplicate needs no separator") << "B" << "N" << "" << true << 0;
     QTest::newRow("existing name is fine") << "B" << "A" << "-" << false << 0;

@@ -301,6 +301,8 @@ void TestEntryDialogs::batchCount_data()
     QTest::addColumn<int>("count");
     QTest::newRow("Enter") << " 3 " << "Enter" << 3;
     QTest::newRow("Copier, letters") << "abc" << "Copier" << 0;
+    QTest::newRow("Copier, zero") << "0" << "Copier" << 0;
+    QTest::newRow("Enter, too many") << "40000" << "Enter" << 0;
     QTest::newRow("Escape") << "5" << "Escape" << 0;
     QTest::newRow("Annuler") << "5" << "Annuler" << 0;
     QTest::newRow("close box") << "5" << "close" << 0;
@@ -311,6 +313,11 @@ void TestEntryDialogs::batchCount()
     QFETCH(QString, typed);
     QFETCH(QString, how);
     QFETCH(int, count);
+    ScriptedQuestions sq;
+    // A text that is no count from 1 to 32767 is refused with the range, the dialog staying open
+    // for another try (here: cancelled).
+    const bool refused = count == 0 && (how == u"Enter" || how == u"Copier");
+    bool stillOpen = false;
     onNextModal([&](QWidget *w) {
         auto *d = qobject_cast<frmCopieParLot *>(w);
         QCOMPARE(d->windowTitle(), QStringLiteral("Copies par lot"));
@@ -320,8 +327,13 @@ void TestEntryDialogs::batchCount()
         else if (how == u"Escape") QTest::keyClick(d->txtNbCopie, Qt::Key_Escape);
         else if (how == u"Annuler") d->Annuler->click();
         else d->close();
+        stillOpen = d->isVisible();
+        if (stillOpen) d->Annuler->click();
     });
     QCOMPARE(DemanderNbCopies(), count);
+    QCOMPARE(stillOpen, refused);
+    QCOMPARE(sq.texts("message"),
+             refused ? QStringList{"Le nombre de copies doit être un nombre entier de 1 à 32767"} : QStringList{});
 }
 
 // A column whose cells are all shorter than its title ends at the title's width + 550 twips; a

@@ -245,7 +245,8 @@ void TstEntryEditor::refusals_data()
     QTest::newRow("next, bar") << "next" << false;
 }
 
-// A value the table file cannot hold is refused: msg68, its row current, nothing written.
+// A value the table file cannot hold is refused with the message that names what is refused
+// (msg68 a bar, msg120 a line break), its row current, nothing written.
 void TstEntryEditor::refusals()
 {
     QFETCH(QString, action);
@@ -261,7 +262,9 @@ void TstEntryEditor::refusals()
     }
     if (action == QLatin1String("confirm")) ed->btAjouter->click();
     else ed->btSuivant->click();
-    QCOMPARE(q->texts(QStringLiteral("message")), QStringList{"Le caractere  | est interdit, veuillez l'enlever"});
+    QCOMPARE(q->texts(QStringLiteral("message")),
+             QStringList{lineBreak ? "Le retour à la ligne est interdit, veuillez l'enlever"
+                                   : "Le caractere  | est interdit, veuillez l'enlever"});
     QCOMPARE(ed->LigneCourante, 1);
     QCOMPARE(ed->LV->currentItem(), ed->LV->topLevelItem(1));
     QVERIFY(ed->isVisible());
@@ -303,6 +306,24 @@ void TstEntryEditor::placeholders()
     QCOMPARE(shownValue(2), field());
     ed->btAjouter->click();
     QCOMPARE(list->subItem(1, 2), QStringLiteral("05/03/2004 05 mars 2004 9:5"));
+
+    // Stored values that hold placeholders are data: browsing through them (Ctrl+N, Ctrl+B, the
+    // rows) writes them back as they were, and typing expands only what is typed.
+    open(1);
+    list->setText(2, QStringLiteral("Album %a"));
+    list->setSubItem(2, 1, QStringLiteral("50%de remise"));
+    key(Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(field(), QStringLiteral("Album %a"));
+    clickRow(1);
+    QCOMPARE(field(), QStringLiteral("50%de remise"));
+    key(Qt::Key_B, Qt::ControlModifier);
+    key(Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(list->cells(2).mid(0, 2), QStringList({"Album %a", "50%de remise"}));
+    clickRow(0);
+    ed->Combo1->lineEdit()->end(false);
+    QTest::keyClicks(ed->Combo1, QStringLiteral(" %a"));
+    QCOMPARE(field(), QStringLiteral("Album %a 2004"));
+    QCOMPARE(shownValue(0), field());
     setEnvironment(nullptr);
     QLocale::setDefault(QLocale::c());
 }

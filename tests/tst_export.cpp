@@ -73,6 +73,8 @@ private slots:
     void pluginTypes_data();
     void pluginTypes();
     void unwritableFile();
+    void failedPageTakesItsPicturesAway_data();
+    void failedPageTakesItsPicturesAway();
     void realSaveDialogAsksBeforeReplacing();
     void realColumnChooser();
 
@@ -199,21 +201,34 @@ void TestExport::builtInTypes()
 void TestExport::pluginTypes_data()
 {
     QTest::addColumn<int>("type");
-    QTest::newRow("first export plug-in") << 7;
-    QTest::newRow("second export plug-in") << 8;
+    QTest::addColumn<bool>("voir");
+    QTest::newRow("first export plug-in") << 7 << true;
+    QTest::newRow("second export plug-in") << 8 << true;
+    QTest::newRow("result not asked for") << 7 << false;
 }
 
-// The plug-in gets the category (initme) and writes the file itself; nothing is opened.
+// The plug-in gets the category (initme) and writes the file itself; the host shows the file
+// when the user asked for it, and never after a failed call.
 void TestExport::pluginTypes()
 {
     QFETCH(int, type);
+    QFETCH(bool, voir);
     auto c = categorie(env->newFolder());
+    chooser.answer.lignes = {true, true};
+    chooser.answer.check2 = voir;
     const QString path = env->newFolder() + "sortie.exp";
     q->fileAnswers << ScriptedQuestions::files({path}, type);
     ExporterCategorie(&c->kvl);
     QCOMPARE(TestFiles::readAll(path), QByteArray("Élan|Zoé\nbeta|Marc\n"));
-    QVERIFY(q->openedUrls.isEmpty());
+    QCOMPARE(q->openedUrls, voir ? QList<QUrl>{QUrl::fromLocalFile(path)} : QList<QUrl>{});
     QVERIFY(q->texts("message").isEmpty());
+
+    // A call that fails (the plug-in cannot write there) is reported by the host; nothing shown.
+    q->openedUrls.clear();
+    q->fileAnswers << ScriptedQuestions::files({env->root() + "pas de dossier/sortie.exp"}, type);
+    ExporterCategorie(&c->kvl);
+    QVERIFY(q->openedUrls.isEmpty());
+    QCOMPARE(q->texts("message").size() + q->texts("platformMessage").size(), 1);
 }
 
 // A file that cannot be written is reported, and there is nothing to show.
@@ -229,6 +244,46 @@ void TestExport::unwritableFile()
     QVERIFY(shown[0].contains(QStringLiteral("liste.csv")));
     QVERIFY(q->openedUrls.isEmpty());
     QVERIFY(!QFileInfo::exists(path));
+}
+
+// A page with pictures that fails at its last step (here: the name is a folder, so the finished
+// file cannot be renamed over it) takes away the pictures it copied, and images/ when it made
+// it; what was in images/ before stays, an identical picture it reused included.
+void TestExport::failedPageTakesItsPicturesAway_data()
+{
+    QTest::addColumn<bool>("imagesBefore");
+    QTest::newRow("images/ made by the export") << false;
+    QTest::newRow("images/ already there") << true;
+}
+
+void TestExport::failedPageTakesItsPicturesAway()
+{
+    QFETCH(bool, imagesBefore);
+    const QString work = env->newFolder();
+    auto c = categorie(work);
+    QVERIFY(TestFiles::writeAll(work + "a.jpg", "AAA") && TestFiles::writeAll(work + "b.jpg", "BBB"));
+    c->list.setTag(1, QStringLiteral("a.jpg"));
+    c->list.setTag(2, QStringLiteral("b.jpg"));
+    const QString out = env->newFolder();
+    if (imagesBefore) {
+        QVERIFY(QDir().mkpath(out + "images"));
+        QVERIFY(TestFiles::writeAll(out + "images/a.jpg", "AAA") && TestFiles::writeAll(out + "images/b.jpg", "old"));
+    }
+    QVERIFY(QDir().mkpath(out + "liste.htm/dedans"));
+    chooser.answer.lignes = {true, true};
+    chooser.answer.check2 = true;
+    q->fileAnswers << ScriptedQuestions::files({out + "liste.htm"}, 2);
+    ExporterCategorie(&c->kvl);
+
+    QCOMPARE(q->texts("message").size(), 1);
+    QVERIFY(q->texts("message").first().startsWith(Msg(62)));
+    QVERIFY(q->openedUrls.isEmpty());
+    if (!imagesBefore) {
+        QVERIFY(!QFileInfo::exists(out + "images"));
+        return;
+    }
+    QCOMPARE(QDir(out + "images").entryList(QDir::Files), (QStringList{"a.jpg", "b.jpg"}));
+    QCOMPARE(TestFiles::readAll(out + "images/b.jpg"), QByteArray("old"));
 }
 
 // The real save dialog: choosing an existing file asks first; "No" keeps the file.

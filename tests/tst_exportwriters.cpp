@@ -280,25 +280,34 @@ void TestExportWriters::pictures()
 void TestExportWriters::encoding_data()
 {
     QTest::addColumn<int>("format");
-    QTest::addColumn<QByteArray>("expected");   // how the value "é ł" is written, as bytes
-    QTest::newRow("picture page") << int(FormatExport::HtmlAvecImages) << QByteArray("<p><u>T: </u> &eacute; &#322;</p>");
-    QTest::newRow("table page") << int(FormatExport::HtmlSansImages) << QByteArray("   <TD>\xe9 &#322;</TD>\r\n");
-    QTest::newRow("framed text") << int(FormatExport::TexteEncadre) << QByteArray("\r\n- \xc3\xa9 \xc5\x82\r\n");
-    QTest::newRow("csv") << int(FormatExport::Csv) << QByteArray("T;\r\n\xc3\xa9 \xc5\x82\r\n");
-    QTest::newRow("tab text") << int(FormatExport::TexteTab) << QByteArray("T\r\n\xc3\xa9 \xc5\x82\r\n");
+    QTest::addColumn<QByteArray>("expected");   // how the value "é ł €" is written, as bytes
+    // The picture page is Windows-1252 ("€" is 0x80) and says so; the table page, which names no
+    // character set, holds ASCII alone.
+    QTest::newRow("picture page") << int(FormatExport::HtmlAvecImages)
+                                  << QByteArray("<p><u>T: </u> &eacute; &#322; \x80</p>");
+    QTest::newRow("table page") << int(FormatExport::HtmlSansImages)
+                                << QByteArray("   <TD>&#233; &#322; &#8364;</TD>\r\n");
+    QTest::newRow("framed text") << int(FormatExport::TexteEncadre)
+                                 << QByteArray("\r\n- \xc3\xa9 \xc5\x82 \xe2\x82\xac\r\n");
+    QTest::newRow("csv") << int(FormatExport::Csv) << QByteArray("T;\r\n\xc3\xa9 \xc5\x82 \xe2\x82\xac\r\n");
+    QTest::newRow("tab text") << int(FormatExport::TexteTab) << QByteArray("T\r\n\xc3\xa9 \xc5\x82 \xe2\x82\xac\r\n");
 }
 
 void TestExportWriters::encoding()
 {
     QFETCH(int, format);
     QFETCH(QByteArray, expected);
-    auto c = EntryFixtures::make({"T"}, {"é ł"});
+    auto c = EntryFixtures::make({"T"}, {"é ł €"});
     c->kvl.setTmpFolder(env->newFolder());
     const QString out = env->newFolder() + "out";
     QVERIFY(EcrireExport(FormatExport(format), demande(*c, out, {1}, false, false)));
     const QByteArray bytes = TestFiles::readAll(out);
     QVERIFY2(bytes.contains(expected), bytes.constData());
     QVERIFY(!bytes.contains('?'));
+    if (format == int(FormatExport::HtmlAvecImages))
+        QVERIFY(bytes.contains("<meta http-equiv=\"content-type\" content=\"text/html; charset=windows-1252\" />"));
+    if (format == int(FormatExport::HtmlSansImages))
+        QVERIFY(std::all_of(bytes.begin(), bytes.end(), [](char b) { return uchar(b) < 0x80; }));
 }
 
 void TestExportWriters::readBack()

@@ -78,6 +78,8 @@ private slots:
     void prerecordedTexts();
     void placeholders_data();
     void placeholders();
+    void typedPlaceholders_data();
+    void typedPlaceholders();
 };
 
 // ---------------------------------------------------------------- picture files
@@ -424,6 +426,9 @@ void TstPictureRules::prerecordedTexts()
     QCOMPARE(EntreeEditee::TextesTries(QString()), QStringList());
     QCOMPARE(EntreeEditee::TextesTries(QStringLiteral("Jazz|rock|Blues||Rock")),
              QStringList({"", "Blues", "Jazz", "rock", "Rock"}));
+    // Accented capitals sort as the list sorts them, not by character code.
+    QCOMPARE(EntreeEditee::TextesTries(QStringLiteral("Rock|Électronique|zouk|écossais|Eté")),
+             QStringList({"écossais", "Électronique", "Eté", "Rock", "zouk"}));
 
     // "+": an exact text already there changes nothing; case counts; an empty text is added
     // only to a row that has texts.
@@ -458,6 +463,35 @@ void TstPictureRules::placeholders_data()
     QTest::newRow("%h") << "fr_FR" << "%h" << 2 << "9:5" << 3;
     QTest::newRow("case matters") << "fr_FR" << "%H %J" << 5 << "%H %J" << 5;
     QTest::newRow("plain") << "fr_FR" << "abc" << 1 << "abc" << 1;
+}
+
+void TstPictureRules::typedPlaceholders_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("caretAfter");
+    QTest::newRow("stored text shown") << "Album %a" << "Album %a" << 8 << "Album %a" << 8;
+    QTest::newRow("typed after a stored one") << "Album %a" << "Album %a %j" << 11 << "Album %a 5" << 10;
+    QTest::newRow("letter typed on a stored %") << "50%" << "50%d" << 4 << "5005/03/2004" << 12;
+    QTest::newRow("letter typed before a stored one") << "50%de" << "x50%de" << 1 << "x50%de" << 1;
+    QTest::newRow("% typed before a letter") << "a d" << "a %d" << 3 << "a 05/03/2004" << 11;
+    QTest::newRow("pasted in the middle") << "%a|%a" << "%a|%m%a" << 5 << "%a|3%a" << 4;
+    QTest::newRow("deletion") << "%a %j" << "%a j" << 3 << "%a j" << 3;
+    QTest::newRow("typed into an empty field") << "" << "%h" << 2 << "9:5" << 3;
+}
+
+void TstPictureRules::typedPlaceholders()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(int, caret);
+    QFETCH(QString, expected);
+    QFETCH(int, caretAfter);
+    const QDateTime at(QDate(2004, 3, 5), QTime(9, 5, 7));
+    QCOMPARE(RemplaceMarqueursSaisis(before, after, caret, at, QLocale(QStringLiteral("fr_FR"))), expected);
+    QCOMPARE(caret, caretAfter);
 }
 
 void TstPictureRules::placeholders()

@@ -13,10 +13,12 @@
 
 #include <QDir>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -91,6 +93,9 @@ private slots:
     void chooserAddsOverExisting_data();
     void chooserAddsOverExisting();
     void chooserAddCancelledStaysOpen();
+    void chooserRefusesWhatIsNoPicture_data();
+    void chooserRefusesWhatIsNoPicture();
+    void pictureTooLargeToReadWholeIsShown();
 };
 
 void TstPictures::deleteQuestion_data()
@@ -358,6 +363,67 @@ void TstPictures::chooserAddCancelledStaysOpen()
     QVERIFY(open);
     QCOMPARE(r, QStringLiteral("a.jpg"));
     QCOMPARE(q.fileRequests.size(), 1);
+}
+
+// A chosen file that is no picture is refused with a message that names it, and nothing is
+// copied: text bytes under a picture name, and a named pipe (which must not block the add: it
+// is never opened).
+void TstPictures::chooserRefusesWhatIsNoPicture_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("text named .jpg") << "text" << "Ce fichier n'est pas une image lisible :\r\n";
+    QTest::newRow("named pipe") << "pipe"
+                                << "Ce fichier n'est pas un fichier ordinaire (tube, périphérique ou dossier) et ne peut "
+                                   "pas servir d'image :\r\n";
+}
+
+void TstPictures::chooserRefusesWhatIsNoPicture()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    ScriptedQuestions q;
+    const QString from = env->newFolder();
+    const QString f = env->newFolder();
+    const QString source = from + QStringLiteral("faux.jpg");
+    if (kind == QLatin1String("text")) QVERIFY(TestFiles::writeAll(source, "ceci n'est pas une image\n"));
+    else QCOMPARE(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+    q.fileAnswers.enqueue(ScriptedQuestions::files({source}));
+    bool open = false;
+    QStringList listed;
+    const QString r = choose(f, QString(), [&](frmChangeImage *c) {
+        c->btAjouter->click();
+        open = c->isVisible();
+        listed = rows(c);
+        c->btAnnuler->click();
+    });
+    QVERIFY(open);
+    QCOMPARE(r, QString());
+    QVERIFY(listed.isEmpty());
+    QCOMPARE(q.texts(QStringLiteral("message")), QStringList{message + source});
+    QVERIFY(QDir(f).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// A picture whose whole decoded size passes the reader's allocation limit (a 15000 × 15000 JPEG
+// against the default limit; here a small one against a lowered limit) is read at the box's
+// size and shown.
+void TstPictures::pictureTooLargeToReadWholeIsShown()
+{
+    const QString path = env->newFolder() + QStringLiteral("grande.jpg");
+    QImage big(1200, 1200, QImage::Format_RGB32);
+    big.fill(Qt::darkGreen);
+    QVERIFY(big.save(path));
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(2);   // MiB: the whole picture needs about 5.5
+    QVERIFY(QImageReader(path).read().isNull());
+    QLabel box;
+    box.resize(96, 132);
+    const bool shown = ChargeImage(&box, path);
+    QImageReader::setAllocationLimit(limit);
+    QVERIFY(shown);
+    QVERIFY(showsPicture(&box));
+    QVERIFY(box.pixmap().width() <= 96 * box.devicePixelRatio());
+    QCOMPARE(box.pixmap().toImage().pixelColor(10, 10).green() > 80, true);
 }
 
 QTEST_MAIN(TstPictures)

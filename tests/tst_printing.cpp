@@ -82,6 +82,8 @@ private slots:
     void refusNeLaisseRien_data();
     void refusNeLaisseRien();
     void annulerApresSelection();
+    void nomSansExtension_data();
+    void nomSansExtension();
 
 private:
     std::unique_ptr<TestEnv> m_env;
@@ -269,6 +271,39 @@ void TstPrinting::annulerApresSelection()
     QCOMPARE(lireIni(d, "SelOnly"), QStringLiteral("1"));
     QVERIFY(lireIni(d, "ColWidth1") != QLatin1String("<absent>"));
     QVERIFY(m_q->texts("message").isEmpty());   // nothing composed, nothing asked
+}
+
+// A name typed without ".pdf" names an existing file once the extension is added: the print
+// asks before replacing it (Yes prints over it; No offers the dialog again; Cancel prints nothing).
+void TstPrinting::nomSansExtension_data()
+{
+    QTest::addColumn<int>("reponse");
+    QTest::addColumn<bool>("remplace");
+    QTest::newRow("Oui") << 6 << true;
+    QTest::newRow("Non, puis annuler le choix") << 7 << false;
+    QTest::newRow("Annuler") << 2 << false;
+}
+
+void TstPrinting::nomSansExtension()
+{
+    QFETCH(int, reponse);
+    QFETCH(bool, remplace);
+    const QString d = m_env->newFolder();
+    const QString base = m_env->root() + QStringLiteral("rapport%1").arg(reponse);
+    TestFiles::writeAll(base + ".pdf", "ancien");
+    auto cat = make({"Nom"}, {"Dune"});
+    m_q->fileAnswers.enqueue(ScriptedQuestions::files({base}));
+    m_q->messageAnswers.enqueue(reponse);
+    m_q->messageAnswers.enqueue(6);   // the page count, when it comes to printing
+    surApercu("Fichier PDF", "Command1");
+    Routines().ImprimerListe(&cat->list, d, "Rapport");
+    QCOMPARE(m_q->texts("message").value(0), Msg(59));
+    for (const auto &a : std::as_const(m_q->asked))
+        if (a.kind == QLatin1String("message")) QCOMPARE(a.flags, 3);   // Yes, No, Cancel
+    QCOMPARE(m_q->texts("file").size(), reponse == 7 ? 2 : 1);
+    if (remplace) QCOMPARE(pagesPdf(base + ".pdf"), 1);
+    else QCOMPARE(TestFiles::readAll(base + ".pdf"), QByteArray("ancien"));
+    QVERIFY(!QFileInfo::exists(base));
 }
 
 QTEST_MAIN(TstPrinting)

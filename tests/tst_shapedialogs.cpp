@@ -36,6 +36,8 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QtTest>
 
 using EntryFixtures::headers;
@@ -145,6 +147,13 @@ void TestShapeDialogs::newCategory()
     d.btAddCol->click();
     QTest::keyClicks(d.Text1, "B");
     QCOMPARE(d.noms(), (QStringList{"A", "B"}));
+    // A name chosen with the arrow keys is the one the name box shows and typing renames.
+    d.List1->setFocus();
+    QTest::keyClick(d.List1, Qt::Key_Up);
+    QCOMPARE(d.Text1->text(), QStringLiteral("A"));
+    QTest::keyClicks(d.Text1, "a");
+    QCOMPARE(d.noms(), (QStringList{"Aa", "B"}));
+    QTest::keyClick(d.Text1, Qt::Key_Backspace);
     d.cbDependant->click();
     QVERIFY(d.dependantcol->isEnabled());
     d.btAjouter->click();                 // dependent column without a name
@@ -205,6 +214,11 @@ void TestShapeDialogs::commentsWindow()
     QCOMPARE(LireOption("commentAtStartup", "absent"), QStringLiteral("absent"));
     {
         frmCommentaires w;
+        // The comments' face is one the system really has (Comic Neue standing in for a missing
+        // Comic Sans MS), never a face the font configuration substitutes.
+        const QString wanted = QFontDatabase::hasFamily("Comic Sans MS") ? "Comic Sans MS" : "Comic Neue";
+        QCOMPARE(w.Text1->font().family(), wanted);
+        QCOMPARE(QFontInfo(w.Text1->font()).family(), wanted);
         QVERIFY(w.Check1->isChecked());
         QCOMPARE(LireOption("commentAtStartup"), QStringLiteral("1"));
         w.Check1->click();                // stored at once

@@ -106,6 +106,10 @@ constexpr Entry kMessages[] = {
     {103, "Sélectionnez quels textes vous voulez copier", nullptr},
     {104, "Le guide de Korvalo n'a pas pu être ouvert : aucun navigateur n'a répondu.\r\n"
           "Vous le trouverez ici : %1", nullptr},
+    {120, "Le retour à la ligne est interdit, veuillez l'enlever", nullptr},
+    {121, "Ce fichier n'est pas une image lisible :\r\n%1", nullptr},
+    {122, "Ce fichier n'est pas un fichier ordinaire (tube, périphérique ou dossier) et ne peut pas servir d'image :\r\n%1", nullptr},
+    {123, "Le nombre de copies doit être un nombre entier de 1 à 32767", nullptr},
 };
 
 const Entry *find(int number)

@@ -819,6 +819,17 @@ void KvlListModel::cellText(const Entry &e, int col0, std::u16string &out)
     }
 }
 
+void KvlListModel::sortTexts(QStringList &texts)
+{
+    if (texts.size() < 2) return;
+    const TextOrder order;
+    const auto u16 = [](const QString &s) { return std::u16string(reinterpret_cast<const char16_t *>(s.utf16()), s.size()); };
+    std::stable_sort(texts.begin(), texts.end(), [&](const QString &a, const QString &b) {
+        if (!order.valid()) return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+        return order.compare(u16(a), u16(b)) < 0;
+    });
+}
+
 void KvlListModel::sortBy(int col0, int order)
 {
     const size_t n = m_entries.size();

@@ -183,6 +183,8 @@ public:
     // none, case-insensitive; stable); keys, tags, selection and the current entry go with
     // their entries. The settings are left as they are.
     void sortBy(int col0, int order);
+    // Sorts texts in that same order (the order sortBy gives a column's texts), stable.
+    static void sortTexts(QStringList &texts);
 
     // Bulk changes for readers: entries and columns change without per-item signals, then one
     // reset. Bulks nest; the reset comes when the outermost one ends.

@@ -536,6 +536,13 @@ QString ValeurApresEgal(const QString &line)
     return valueOf(line).toString();
 }
 
+int RefusTexteTable(const QString &text)
+{
+    if (text.contains(u'|')) return 68;
+    if (text.contains(u'\r') || text.contains(u'\n')) return 120;
+    return 0;
+}
+
 QByteArray TableFileBytes(const KvlListModel &list, int dependantcol, const QString &version)
 {
     const std::vector<QByteArray> chunks = tableChunks(list, dependantcol, version);

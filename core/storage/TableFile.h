@@ -36,6 +36,10 @@ constexpr char16_t TableValueChar(char16_t c)
     return c == u'|' ? char16_t(0x00A6) : c;
 }
 
+// A value or column name typed by the user that the table file could not keep as typed: the
+// number of the message that refuses it (68 a "|", 120 a line break), 0 when it may be kept.
+int RefusTexteTable(const QString &text);
+
 // The table file's bytes for a list ("2" or "1.4" as the version). A "|" inside a value, a
 // column name or a picture name is written as "¦" and a line break as a space, so that no
 // field shifts; widths are whole twips.

@@ -2,6 +2,7 @@
 
 #include "ColumnOps.h"
 #include "KvlClass.h"
+#include "TableFile.h"
 
 namespace CategorieNeuve {
 
@@ -10,7 +11,7 @@ int Verifier(const QStringList &noms, bool dependant, int choisie)
     for (const QString &n : noms)
         if (n.isEmpty()) return 53;
     for (const QString &n : noms)
-        if (ColumnOps::NomColonneRefuse(n)) return 68;
+        if (const int refus = RefusTexteTable(n)) return refus;
     if (noms.isEmpty()) return 54;
     if (dependant && (choisie < 1 || choisie > noms.size() || noms.at(choisie - 1).isEmpty())) return 55;
     return 0;

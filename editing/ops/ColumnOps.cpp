@@ -1,6 +1,7 @@
 #include "ColumnOps.h"
 
 #include "KvlClass.h"
+#include "TableFile.h"
 
 #include <algorithm>
 
@@ -58,11 +59,6 @@ void SuivreColonnes(KvlClass &cat, int countAvant, int retiree, int inseree)
     }
 }
 
-bool NomColonneRefuse(const QString &nom)
-{
-    return nom.contains(u'|') || nom.contains(u'\r') || nom.contains(u'\n');
-}
-
 int VerifierFusion(const KvlListModel &lv, const QString &premiere, const QString &seconde, const QString &sep)
 {
     if (!existe(lv, premiere) || !existe(lv, seconde)) return 15;
@@ -78,7 +74,7 @@ int VerifierSeparation(const KvlListModel &lv, const QString &colonne, const QSt
     if (colonne.isEmpty()) return 19;
     if (!existe(lv, colonne)) return 20;
     if (nom.isEmpty()) return 21;
-    if (NomColonneRefuse(nom)) return 68;
+    if (const int refus = RefusTexteTable(nom)) return refus;
     if (!dupliquer && sep.isEmpty()) return 22;
     return 0;
 }

@@ -24,9 +24,6 @@ inline const QString &separateurParDefaut()
     return s;
 }
 
-// A column name the table file could not keep: it holds a "|" or a line break (message 68).
-bool NomColonneRefuse(const QString &nom);
-
 // The lent, dependent and sort columns follow one change of the column set: column `retiree`
 // removed (0: none), then a column inserted at `inseree` (0: none); `countAvant` columns before.
 // The lent or dependent column removed leaves none; the sort column removed turns sorting off
@@ -40,8 +37,8 @@ void SuivreColonnes(KvlClass &category, int countAvant, int retiree, int inseree
 int VerifierFusion(const KvlListModel &lv, const QString &premiere, const QString &seconde, const QString &sep);
 
 // Checks of the split (dupliquer false) and of the duplication, in their order: 19 no column
-// chosen, 20 the text names no column, 21 no new name, 68 a new name holding "|" or a line
-// break (the table file could not keep it), 22 split only: an empty separator. 0 when it may run.
+// chosen, 20 the text names no column, 21 no new name, 68 or 120 a new name holding "|" or a
+// line break (the table file could not keep it, RefusTexteTable), 22 split only: an empty separator. 0 when it may run.
 int VerifierSeparation(const KvlListModel &lv, const QString &colonne, const QString &nom, const QString &sep,
                        bool dupliquer);
 

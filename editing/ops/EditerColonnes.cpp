@@ -1,6 +1,7 @@
 #include "EditerColonnes.h"
 
 #include "KvlClass.h"
+#include "TableFile.h"
 
 namespace EditerColonnes {
 
@@ -38,7 +39,7 @@ int ColonneNommee(const KvlListModel &lv, const QString &nom)
 int VerifierAjout(const KvlListModel &lv, const QString &nom)
 {
     if (nom.isEmpty()) return 4;
-    if (ColumnOps::NomColonneRefuse(nom)) return 68;
+    if (const int refus = RefusTexteTable(nom)) return refus;
     if (ColonneNommee(lv, nom)) return 5;
     return 0;
 }
@@ -49,10 +50,22 @@ void Ajouter(KvlClass &cat, const QString &nom)
     apres(cat);
 }
 
-int VerifierSuppression(const QString &texte, int k)
+namespace {
+
+// The lent column is refused under any spelling the editor resolves to it ("prêté" typed in
+// lower case names the same column), so the test is on the column itself as well as the text.
+bool EstColonnePrete(const KvlListModel &lv, const QString &texte, int k)
+{
+    if (texte == NomColonnePrete()) return true;
+    return k >= 1 && k <= lv.columnCount() && lv.column(k).Text == NomColonnePrete();
+}
+
+} // namespace
+
+int VerifierSuppression(const KvlListModel &lv, const QString &texte, int k)
 {
     if (texte.isEmpty()) return 6;
-    if (texte == NomColonnePrete()) return 7;
+    if (EstColonnePrete(lv, texte, k)) return 7;
     if (k < 1) return 6;
     return 0;
 }
@@ -73,10 +86,10 @@ void Supprimer(KvlClass &cat, int k, const ColumnOps::Progression &progression)
 
 int VerifierRenommage(const KvlListModel &lv, const QString &texte, int k, const QString &nom)
 {
-    if (texte == NomColonnePrete()) return 9;
+    if (EstColonnePrete(lv, texte, k)) return 9;
     if (nom.isEmpty()) return 10;
     if (k < 1 || k > lv.columnCount()) return 10;
-    if (ColumnOps::NomColonneRefuse(nom)) return 68;
+    if (const int refus = RefusTexteTable(nom)) return refus;
     if (ColonneNommee(lv, nom)) return 11;
     return 0;
 }

@@ -21,20 +21,21 @@ bool MemeNom(const QString &a, const QString &b);
 // The first column whose name equals `nom` as MemeNom says; 0 when none.
 int ColonneNommee(const KvlListModel &lv, const QString &nom);
 
-// Add: 4 empty name, 68 a "|" or a line break, 5 a column already bears the name.
+// Add: 4 empty name, 68 a "|" or 120 a line break, 5 a column already bears the name.
 int VerifierAjout(const KvlListModel &lv, const QString &nom);
 // Appends a column `nom`, 800 twips wide, without pre-recorded texts; no entry gets a cell.
 void Ajouter(KvlClass &category, const QString &nom);
 
 // Delete of column k (0: the text named no column): 6 an empty text or no column, 7 the lent
-// column's name. The confirmation (message 8) comes after these.
-int VerifierSuppression(const QString &texte, int k);
+// column (its name typed, or column k being it). The confirmation (message 8) comes after these.
+int VerifierSuppression(const KvlListModel &lv, const QString &texte, int k);
 // Removes column k with its header; every later cell moves down by one (column 2 becomes the
 // entries' text when k is 1). Progress goes from 0 to the number of entries.
 void Supprimer(KvlClass &category, int k, const ColumnOps::Progression &progression = {});
 
-// Rename of column k (0: the text named no column) to `nom`: 9 the lent column, 10 an empty new
-// name or no column, 68 a "|" or a line break, 11 a column (that one included) bears the name.
+// Rename of column k (0: the text named no column) to `nom`: 9 the lent column (its name typed,
+// or column k being it), 10 an empty new
+// name or no column, 68 a "|" or 120 a line break, 11 a column (that one included) bears the name.
 int VerifierRenommage(const KvlListModel &lv, const QString &texte, int k, const QString &nom);
 // Only the header text changes: width, pre-recorded texts and cells stay.
 void Renommer(KvlClass &category, int k, const QString &nom);

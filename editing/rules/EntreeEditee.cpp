@@ -1,15 +1,11 @@
 #include "EntreeEditee.h"
 
 #include "KvlListModel.h"
+#include "TableFile.h"
 
 #include <algorithm>
 
 namespace {
-
-bool holdsForbidden(const QString &value)
-{
-    return value.contains(u'|') || value.contains(u'\r') || value.contains(u'\n');
-}
 
 // The separator of the locale's short date form ("/" in French, "." in German).
 QString dateSeparator(const QLocale &locale)
@@ -66,7 +62,7 @@ EntreeEditee::Ecriture EntreeEditee::EnregistrerEntree()
 int EntreeEditee::LigneInterdite() const
 {
     for (int r = 0; r < Lignes.size(); ++r)
-        if (holdsForbidden(Lignes[r].valeur)) return r;
+        if (RefusTexteTable(Lignes[r].valeur)) return r;
     return -1;
 }
 
@@ -90,8 +86,7 @@ QStringList EntreeEditee::TextesTries(const QString &tag)
 {
     if (tag.isEmpty()) return {};
     QStringList texts = tag.split(u'|');
-    std::stable_sort(texts.begin(), texts.end(),
-                     [](const QString &a, const QString &b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+    KvlListModel::sortTexts(texts);   // as the category list orders a column: "Électronique" before "Rock"
     return texts;
 }
 
@@ -146,4 +141,29 @@ QString RemplaceMarqueurs(const QString &text, int &caret, const QDateTime &now,
     }
     caret = std::clamp(caret, 0, int(out.size()));
     return out;
+}
+
+QString RemplaceMarqueursSaisis(const QString &avant, const QString &apres, int &caret, const QDateTime &now,
+                                const QLocale &locale)
+{
+    // The edit replaced avant[debut, avant.size() - fin) by apres[debut, apres.size() - fin). What
+    // is typed or pasted ends at the caret, so the text after the caret is the kept end: that
+    // settles which "%a" of "%a|%a" a pasted "%m" went before.
+    const qsizetype plusCourt = std::min(avant.size(), apres.size());
+    const qsizetype apresCaret = apres.size() - std::clamp(qsizetype(caret), qsizetype(0), apres.size());
+    qsizetype fin = 0;
+    while (fin < std::min(plusCourt, apresCaret) && avant[avant.size() - 1 - fin] == apres[apres.size() - 1 - fin])
+        ++fin;
+    qsizetype debut = 0;
+    while (debut < plusCourt - fin && avant[debut] == apres[debut]) ++debut;
+    if (debut + fin == apres.size()) return apres;   // only a deletion: nothing typed
+    // A placeholder straddling an end of the typed part was made by the edit too.
+    qsizetype a = debut > 0 && apres[debut - 1] == u'%' ? debut - 1 : debut;
+    qsizetype b = apres.size() - fin;
+    if (b < apres.size() && apres[b - 1] == u'%') ++b;
+    int caretDedans = std::clamp(caret - int(a), 0, int(b - a));
+    const QString saisi = RemplaceMarqueurs(apres.mid(a, b - a), caretDedans, now, locale);
+    if (caret >= a && caret <= b) caret = int(a) + caretDedans;
+    else if (caret > b) caret += int(saisi.size() - (b - a));
+    return apres.left(a) + saisi + apres.mid(b);
 }

@@ -60,7 +60,7 @@ public:
     Ecriture Deplacer(int pas);
 
     // The row's pre-recorded texts in the value field's order: split at "|" (empty parts
-    // kept, an empty tag gives none), sorted without regard to case.
+    // kept, an empty tag gives none), sorted as the category list sorts a column's texts.
     static QStringList TextesTries(const QString &tag);
     // "+": the tag with text added; unchanged when text is already one of its texts
     // (compared with case).
@@ -75,3 +75,9 @@ public:
 // in that order, every occurrence) from now, in the locale's date separator and month names.
 // The caret moves once per kind that was found, by that kind's growth.
 QString RemplaceMarqueurs(const QString &text, int &caret, const QDateTime &now, const QLocale &locale = QLocale());
+// RemplaceMarqueurs over what the user typed only: `apres` is the field after one edit of
+// `avant`. The placeholders the edit made (typed, pasted, or completed by a letter typed after
+// a "%" already there) are expanded; those of the text that was there stay as stored, so that
+// loading "Album %a" and writing it back leaves it alone.
+QString RemplaceMarqueursSaisis(const QString &avant, const QString &apres, int &caret, const QDateTime &now,
+                                const QLocale &locale = QLocale());

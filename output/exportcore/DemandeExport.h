@@ -9,6 +9,7 @@
 
 class KvlClass;
 class KvlListModel;
+struct AjoutsImages;
 
 // The column chooser's answer: row k - 1 of its list stands for column k; Check1 "Selection
 // uniquement", Check2 "Voir le resultat", Check3 "Numéroter". The defaults are the chooser's
@@ -34,6 +35,9 @@ struct DemandeExport
     QString titreFichier;     // its file-name part
     QString dossier;          // chemin less titreFichier: the output folder, ending with "/"
     QString siteWeb;          // the product's web site, linked from the picture page's footer
+    // Where the picture page records what it adds beside the page (none: not recorded), so
+    // that a failed export can take it away again.
+    AjoutsImages *ajouts = nullptr;
 
     // Reads the category (list, name, working folder); every column chosen, start options.
     static DemandeExport pourCategorie(const KvlClass &category);

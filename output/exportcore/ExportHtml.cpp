@@ -64,6 +64,20 @@ QString EntitesHtml(const QString &text)
     return s;
 }
 
+QString ReferencesAscii(const QString &text)
+{
+    // What Windows-1252 cannot hold (surrogate pairs included) first; what is left outside
+    // ASCII is then one 16-bit character each.
+    const QString sure = SortieExport::referencesNumeriques(text);
+    QString out;
+    out.reserve(sure.size());
+    for (const QChar c : sure) {
+        if (c.unicode() < 0x80) out.append(c);
+        else out += QStringLiteral("&#%1;").arg(uint(c.unicode()));
+    }
+    return out;
+}
+
 QString EchapperHtml(const QString &text)
 {
     QString s = text;
@@ -74,7 +88,17 @@ QString EchapperHtml(const QString &text)
     return s;
 }
 
-QString CopierImage(const QString &workingFolder, const QString &picturesFolder, const QString &name)
+void AjoutsImages::retirer()
+{
+    for (const QString &f : std::as_const(fichiers)) QFile::remove(f);
+    fichiers.clear();
+    // Only an empty folder goes: whatever else appeared in it meanwhile stays.
+    if (!dossierCree.isEmpty()) QDir().rmdir(dossierCree);
+    dossierCree.clear();
+}
+
+QString CopierImage(const QString &workingFolder, const QString &picturesFolder, const QString &name,
+                    AjoutsImages *ajouts)
 {
     if (workingFolder.isEmpty() || !isBareFileName(name)) return name;
     const QString source = workingFolder + name;
@@ -84,7 +108,9 @@ QString CopierImage(const QString &workingFolder, const QString &picturesFolder,
         const QString target = picturesFolder + candidate;
         if (!occupe(target)) {
             // QFile::copy never replaces a file, even one that appeared meanwhile.
-            return QFile::copy(source, target) ? candidate : name;
+            if (!QFile::copy(source, target)) return name;
+            if (ajouts) ajouts->fichiers.append(target);
+            return candidate;
         }
         if (QFileInfo(target).isFile() && memesOctets(source, target)) return candidate;
     }
@@ -96,13 +122,13 @@ void EcrireHtmlAvecImages(const DemandeExport &d, SortieExport &out)
     const QString nom = EchapperHtml(d.nom);
     const QString m = QString::number(d.total());
     const QString images = d.dossier + QStringLiteral("images/");
-    QDir().mkpath(images);
+    if (!QFileInfo(images).isDir() && QDir().mkpath(images) && d.ajouts) d.ajouts->dossierCree = images;
 
     out.ligne(QStringLiteral("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\""));
     out.ligne(QStringLiteral(" \"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">"));
     out.ligne(QStringLiteral("<html>"));
     out.ligne(QStringLiteral("<head>"));
-    out.ligne(QStringLiteral("<meta http-equiv=\"content-type\" content=\"text/html; charset=iso-8859-1\" />"));
+    out.ligne(QStringLiteral("<meta http-equiv=\"content-type\" content=\"text/html; charset=windows-1252\" />"));
     out.ligne(QStringLiteral("<title>") + E(nom + QStringLiteral(" : ") + m) + QStringLiteral("</title>"));
     for (const char *l : {"<style type=\"text/css\">", "<!--", "u{color:#ff1f1f;}", "table {border:2px solid #003399}",
                           "td{border:0;border-bottom:1px solid #003399;padding:2px;}",
@@ -127,7 +153,7 @@ void EcrireHtmlAvecImages(const DemandeExport &d, SortieExport &out)
                   + E(EchapperHtml(premierCaractere(texte))) + QStringLiteral("\"><a/>"));
         const QString image = d.image(i);
         if (!image.isEmpty()) {
-            const QString copie = CopierImage(d.dossierTravail, images, image);
+            const QString copie = CopierImage(d.dossierTravail, images, image, d.ajouts);
             // Percent-encoded, the name stays one path segment inside images/ whatever it holds.
             out.ligne(QStringLiteral("<img src=\"images/") + E(QString::fromLatin1(QUrl::toPercentEncoding(copie)))
                       + QStringLiteral("\" width=\"150\" height=\"200\" alt=\"\"/></td>"));
@@ -158,34 +184,37 @@ void EcrireHtmlAvecImages(const DemandeExport &d, SortieExport &out)
 
 void EcrireHtmlSansImages(const DemandeExport &d, SortieExport &out)
 {
+    // This page declares no character set, so it is written in ASCII alone: whatever program
+    // reads it, in whatever encoding it guesses, shows "é" and "€" as they were.
+    const auto ligne = [&out](const QString &text) { out.ligne(ReferencesAscii(text)); };
     const QString m = QString::number(d.total());
-    out.ligne(QStringLiteral("<HTML>"));
-    out.ligne(QStringLiteral(
+    ligne(QStringLiteral("<HTML>"));
+    ligne(QStringLiteral(
         "<BODY BGCOLOR=\"#FFFFFF\" TEXT=\"#000000\" LINK=\"#000080\" VLINK=\"#800080\" ALINK=\"#FF0000\">"));
-    out.ligne(QStringLiteral("<DIV ALIGN=Center><U><B>") + EchapperHtml(d.nom) + QStringLiteral("</B> : ") + m
+    ligne(QStringLiteral("<DIV ALIGN=Center><U><B>") + EchapperHtml(d.nom) + QStringLiteral("</B> : ") + m
               + QStringLiteral(" </U>"));
-    out.ligne(indexLettres(QStringLiteral(" <TABLE BORDER=1 cellspacing=0 cellpadding=0>")));
-    out.ligne(QStringLiteral("  <TR>"));
-    if (d.numeroter) out.ligne(QStringLiteral("   <TD><B>N°</B></TD>"));
+    ligne(indexLettres(QStringLiteral(" <TABLE BORDER=1 cellspacing=0 cellpadding=0>")));
+    ligne(QStringLiteral("  <TR>"));
+    if (d.numeroter) ligne(QStringLiteral("   <TD><B>N°</B></TD>"));
     const QList<int> colonnes = d.colonnesChoisies();
     for (int k : colonnes)
-        out.ligne(QStringLiteral("   <TD><B>") + EchapperHtml(d.entete(k)) + QStringLiteral("</B></TD>"));
-    out.ligne(QStringLiteral("  </TR>"));
+        ligne(QStringLiteral("   <TD><B>") + EchapperHtml(d.entete(k)) + QStringLiteral("</B></TD>"));
+    ligne(QStringLiteral("  </TR>"));
 
     for (int i : d.lignes()) {
         const QString texte = d.valeur(i, 1);
-        out.ligne(QStringLiteral("  <TR><a name=\"") + EchapperHtml(premierCaractere(texte)) + QStringLiteral("\">"));
-        if (d.numeroter) out.ligne(QStringLiteral("   <TD>") + QString::number(i) + QStringLiteral("</TD>"));
+        ligne(QStringLiteral("  <TR><a name=\"") + EchapperHtml(premierCaractere(texte)) + QStringLiteral("\">"));
+        if (d.numeroter) ligne(QStringLiteral("   <TD>") + QString::number(i) + QStringLiteral("</TD>"));
         for (int k : colonnes) {
             // Every cell but the first ends with a hard space, so an empty cell keeps its border.
-            out.ligne(QStringLiteral("   <TD>") + EchapperHtml(d.valeur(i, k))
+            ligne(QStringLiteral("   <TD>") + EchapperHtml(d.valeur(i, k))
                       + (k == 1 ? QStringLiteral("</TD>") : QStringLiteral("&nbsp;</TD>")));
         }
-        out.ligne(QStringLiteral("  </TR>"));
+        ligne(QStringLiteral("  </TR>"));
     }
 
-    out.ligne(QStringLiteral(" </TABLE>"));
-    out.ligne(QStringLiteral("<br/>"));
-    out.ligne(QStringLiteral("<HR width=75%>"));
-    out.ligne(QStringLiteral("</HTML>"));
+    ligne(QStringLiteral(" </TABLE>"));
+    ligne(QStringLiteral("<br/>"));
+    ligne(QStringLiteral("<HR width=75%>"));
+    ligne(QStringLiteral("</HTML>"));
 }
