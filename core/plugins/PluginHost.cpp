@@ -1,4 +1,5 @@
 #include "PluginHost.h"
+#include "CausesEchec.h"
 #include "KvlClass.h"
 #include "KvlListModel.h"
 #include "LateBinding.h"
@@ -219,6 +220,8 @@ QObject *CreerPlugin(const QString &name, bool report)
     QObject *obj = nullptr;
     try {
         obj = factory->createPlugin();
+    } catch (const std::bad_alloc &) {
+        return fail(CausesEchec::MemoireInsuffisante());
     } catch (const std::exception &e) {
         return fail(QString::fromLocal8Bit(e.what()));
     } catch (...) {
