@@ -1,5 +1,8 @@
 #include "LectureTexte.h"
+#include "CausesEchec.h"
 #include "TextCodec.h"
+
+#include <cerrno>
 
 #include <QFile>
 
@@ -8,7 +11,7 @@ BilanTexte LireTexteTabule(const QString &path, TableSink &sink)
     BilanTexte bilan;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        bilan.erreur = QStringLiteral("le fichier ne peut pas être lu (%1)").arg(f.errorString());
+        bilan.erreur = CausesEchec::Ouverture(path, errno);
         return bilan;
     }
     const QStringList lines = TextCodec::splitLines(TextCodec::decode(f.readAll()));

@@ -1,6 +1,9 @@
 #include "plainrows.h"
+#include "ImportSuivi.h"
 #include "LectureTexte.h"
 #include "PluginInterface.h"
+
+#include <new>
 
 namespace {
 
@@ -25,9 +28,16 @@ QString plainrows::OpenFilter() const { return QStringLiteral("Text Files (tabul
 void plainrows::OpenFile(const QString &filename)
 {
     RemiseCategorie remise(categorie());
-    const BilanTexte bilan = LireTexteTabule(filename, remise);
-    QString cause = bilan.erreur;
-    if (cause.isEmpty() && !remise.terminer()) cause = remise.erreur();
+    BilanTexte bilan;
+    QString cause;
+    try {
+        const BilanSuivi suivi =
+            SuivreImport(filename, remise, [&](TableSink &file) { bilan = LireTexteTabule(filename, file); });
+        cause = suivi.arrete ? TableMessages::ArretDemande() : bilan.erreur;
+        if (cause.isEmpty() && !remise.terminer()) cause = remise.erreur();
+    } catch (const std::bad_alloc &) {
+        cause = TableMessages::Memoire();
+    }
     QString message;
     if (!cause.isEmpty()) message = TableMessages::ImportInterrompu(filename, cause, remise.entrees());
     if (bilan.lignesCoupees > 0) message += (message.isEmpty() ? QString() : QStringLiteral("\n")) + champsIgnores(bilan);

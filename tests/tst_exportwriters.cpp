@@ -4,11 +4,13 @@
 #include "DemandeExport.h"
 #include "EcrireExport.h"
 #include "EntryFixtures.h"
+#include "FullDisk.h"
 #include "ExportHtml.h"
 #include "ExportTexte.h"
 #include "TestEnv.h"
 #include "TestFiles.h"
 #include "TextCodec.h"
+#include "Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,6 +104,8 @@ private slots:
     void encoding();
     void readBack();
     void unwritable();
+    void causeInWords_data();
+    void causeInWords();
 
 private:
     std::unique_ptr<TestEnv> env;
@@ -347,6 +351,51 @@ void TestExportWriters::unwritable()
     QVERIFY(!EcrireExport(FormatExport::Csv, demande(*c, folder + "dossier.csv", {1}, false, false), &error));
     QVERIFY(QFileInfo(folder + "dossier.csv").isDir());
     QVERIFY(error.contains(QStringLiteral("dossier.csv")));
+}
+
+// A failed export says why in the user's words, never in the system's English: a disk that
+// fills up half-way, a folder the user may not write into.
+void TestExportWriters::causeInWords_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("fullDisk");
+    QTest::newRow("CSV, full disk") << int(FormatExport::Csv) << true;
+    QTest::newRow("framed text, full disk") << int(FormatExport::TexteEncadre) << true;
+    QTest::newRow("tab text, no right to write") << int(FormatExport::TexteTab) << false;
+}
+
+void TestExportWriters::causeInWords()
+{
+    QFETCH(int, format);
+    QFETCH(bool, fullDisk);
+    // Enough text for several blocks: the disk fills up in the middle of the file.
+    QStringList rows;
+    for (int i = 0; i < 3000; ++i) rows << QStringLiteral("entrée %1|%2").arg(i).arg(QString(300, u'x'));
+    auto c = EntryFixtures::make({"Titre", "Texte"}, rows);
+    const QString folder = env->newFolder();
+    const QString out = folder + "sortie.txt";
+    QString error;
+    if (fullDisk) {
+        FullDisk disk(folder);
+        QVERIFY(disk.fill(64 * 1024));
+        const bool written = EcrireExport(FormatExport(format), demande(*c, out, {1, 2}, false, false), &error);
+        const QString cause = disk.mounted() ? "le disque est plein" : "le fichier dépasse la taille permise";
+        disk.release();
+        QVERIFY(!written);
+        QCOMPARE(error, QStringLiteral("Impossible d'écrire « sortie.txt » : écriture interrompue : ") + cause);
+        QVERIFY(!QFileInfo::exists(out));
+        return;
+    }
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                              | QFileDevice::ExeOther));
+    const int told = Unprivileged::run({folder}, [&] {
+        QString why;
+        if (EcrireExport(FormatExport(format), demande(*c, out, {1, 2}, false, false), &why)) return 1;
+        return why == QStringLiteral("Impossible d'écrire « sortie.txt » : vous n'avez pas le droit d'écrire à cet endroit")
+                   ? 0
+                   : 2;
+    });
+    QCOMPARE(told, 0);
 }
 
 QTEST_GUILESS_MAIN(TestExportWriters)

@@ -628,7 +628,7 @@ void TstGridbook::exportFailure_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("cell");
     QTest::addColumn<QString>("cause");
-    QTest::newRow("folder is a file") << "pas-un-dossier/sortie.xlsx" << "court" << "Not a directory";
+    QTest::newRow("folder is a file") << "pas-un-dossier/sortie.xlsx" << "court" << "le dossier est introuvable";
     QTest::newRow("cell too long, old file kept") << "existant.xlsx" << QString(40000, u'x') << "B2 dépasse";
 }
 

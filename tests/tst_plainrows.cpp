@@ -4,12 +4,16 @@
 #include "Form1.h"
 #include "KvlClass.h"
 #include "LectureTexte.h"
+#include "ImportSuivi.h"
 #include "PlainMessageBoxes.h"
 #include "PluginHost.h"
 #include "PluginInterface.h"
 #include "TablePluginTests.h"
 #include "TestFiles.h"
+#include "Unprivileged.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QtTest>
 
 class TstPlainrows : public QObject
@@ -24,6 +28,11 @@ private slots:
     void members();
     void openRoad_data();
     void openRoad();
+    void readFailures_data();
+    void readFailures();
+    void stopKeepsRows();
+    void endsOfImport_data();
+    void endsOfImport();
 
 private:
     std::unique_ptr<TablePluginRoads> m_roads;
@@ -108,6 +117,12 @@ void TstPlainrows::openRoad_data()
     QTest::newRow("title line only") << QByteArray("A\tB\r\n")
                                                                              << QStringList{"A|B"} << "";
     QTest::newRow("empty file") << QByteArray() << QStringList() << "0 entrée(s) importée(s)";
+    // Every column a list view shows costs the same, whatever their number.
+    QStringList titles;
+    for (int c = 1; c <= 60000; ++c) titles << QStringLiteral("T%1").arg(c);
+    QTest::newRow("60 000 titles") << (titles.join(u'\t') + QStringLiteral("\r\nun\tdeux\r\n")).toUtf8()
+                                   << QStringList{titles.join(u'|'), QStringLiteral("un|deux") + QString(59998, u'|')}
+                                   << "";
 }
 
 // From the Open dialog through the plug-in's filter to a new category window; anything the
@@ -137,6 +152,123 @@ void TstPlainrows::openRoad()
 
     form->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A file that cannot be read says why in the user's words.
+void TstPlainrows::readFailures_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("missing") << "missing" << "le fichier est introuvable";
+    QTest::newRow("a folder") << "folder" << "c'est un dossier, pas un fichier";
+    QTest::newRow("no right to read") << "unreadable" << "vous n'avez pas le droit de lire ce fichier";
+}
+
+void TstPlainrows::readFailures()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, cause);
+    const QString folder = m_roads->env->newFolder(kind);
+    const QString file = folder + QStringLiteral("table.txt");
+    if (kind == QLatin1String("folder")) QVERIFY(QDir().mkpath(file));
+    if (kind == QLatin1String("unreadable")) {
+        QVERIFY(TestFiles::writeAll(file, "A\tB\r\n"));
+        QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
+        const int told = Unprivileged::run({folder}, [&] {
+            CollectedTable sink;
+            return LireTexteTabule(file, sink).erreur == cause ? 0 : 1;
+        });
+        QCOMPARE(told, 0);
+        return;
+    }
+    CollectedTable sink;
+    QCOMPARE(LireTexteTabule(file, sink).erreur, cause);
+    QCOMPARE(sink.rows, QStringList());
+}
+
+namespace {
+
+// A reader that never ends by itself: rows until its sink refuses one.
+void lectureSansFin(TableSink &sink)
+{
+    if (!sink.titres({QStringLiteral("A"), QStringLiteral("B")})) return;
+    for (qint64 n = 1;; ++n)
+        if (!sink.ligne({QString::number(n), QStringLiteral("x")})) return;
+}
+
+} // namespace
+
+// The progress window comes up on a long import; "Arrêter" stops the reader and keeps the rows
+// handed over, in order.
+void TstPlainrows::stopKeepsRows()
+{
+    CollectedTable sink;
+    bool clicked = false;
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (clicked || !w || w->objectName() != QLatin1String("ImportSuivi") || !w->isVisible()) return;
+        auto *stop = w->findChild<QPushButton *>(QStringLiteral("btArreter"));
+        auto *label = w->findChild<QLabel *>(QStringLiteral("Label1"));
+        if (!stop || !label || !label->text().contains(QStringLiteral("entrée(s) lue(s)"))) return;
+        QCOMPARE(stop->text(), QStringLiteral("Arrêter"));
+        stop->click();
+        clicked = true;
+    });
+    driver.start();
+    const BilanSuivi bilan = SuivreImport(QStringLiteral("/x/grand.txt"), sink, [](TableSink &s) { lectureSansFin(s); });
+    QVERIFY(clicked);
+    QVERIFY(bilan.arrete);
+    QVERIFY(sink.rows.size() > 1);
+    QCOMPARE(sink.rows.first(), QStringLiteral("A|B"));
+    for (qsizetype i = 1; i < sink.rows.size(); ++i) QCOMPARE(sink.rows.at(i), QStringLiteral("%1|x").arg(i));
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+// How an import ends when a side gives up: the category refuses a row, or memory runs out on
+// the reading thread or while rows are handed over. The reader stops, the rows before stay,
+// and a failed allocation comes back to the plug-in's entry point.
+void TstPlainrows::endsOfImport_data()
+{
+    QTest::addColumn<QString>("side");
+    QTest::addColumn<bool>("throws");
+    QTest::newRow("category refuses row 3") << "refus" << false;
+    QTest::newRow("no memory while reading") << "lecture" << true;
+    QTest::newRow("no memory while handing over") << "remise" << true;
+}
+
+void TstPlainrows::endsOfImport()
+{
+    QFETCH(QString, side);
+    QFETCH(bool, throws);
+    struct Sink : CollectedTable
+    {
+        QString side;
+        bool ligne(const QStringList &v) override
+        {
+            if (rows.size() == 3 && side == QLatin1String("refus")) return false;
+            if (rows.size() == 3 && side == QLatin1String("remise")) throw std::bad_alloc();
+            return CollectedTable::ligne(v);
+        }
+    } sink;
+    sink.side = side;
+    const auto lire = [&](TableSink &s) {
+        if (!s.titres({QStringLiteral("A"), QStringLiteral("B")})) return;
+        for (int n = 1;; ++n) {
+            if (n == 3 && side == QLatin1String("lecture")) throw std::bad_alloc();
+            if (!s.ligne({QString::number(n), QStringLiteral("x")})) return;
+        }
+    };
+    bool thrown = false;
+    try {
+        const BilanSuivi bilan = SuivreImport(QStringLiteral("/x/t.txt"), sink, lire);
+        QVERIFY(!bilan.arrete);
+    } catch (const std::bad_alloc &) {
+        thrown = true;
+    }
+    QCOMPARE(thrown, throws);
+    QCOMPARE(sink.rows, (QStringList{"A|B", "1|x", "2|x"}));
 }
 
 QTEST_MAIN(TstPlainrows)

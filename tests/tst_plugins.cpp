@@ -1,5 +1,6 @@
 // Plug-ins: kinds, discovery, creation by identifier, calls by member name, the category's
 // face for plug-ins and guarded failures, with the test plug-ins of tests/plugins.
+#include "CausesEchec.h"
 #include "KvlClass.h"
 #include "KvlListModel.h"
 #include "LateBinding.h"
@@ -75,6 +76,7 @@ private slots:
     void listGeometryAndSortedRows();
     void openAndExport();
     void failuresReported();
+    void outOfMemoryReported();
 
 private:
     // A plug-in folder holding copies of test libraries (source file -> name in the folder).
@@ -396,6 +398,34 @@ void TstPlugins::failuresReported()
     QCOMPARE(messages().size(), 5);
     QCOMPARE(lv.count(), 0);
     QVERIFY(!QFileInfo::exists(m_marker));
+}
+
+// A plug-in that runs out of memory (std::bad_alloc) on each road is told by its name with the
+// opener's words for it; the program and the next plug-in go on.
+void TstPlugins::outOfMemoryReported()
+{
+    KvlClass kvl;
+    KvlListModel lv;
+    kvl.setMyLV(&lv);
+    const QString folder = m_env->newFolder("nomem");
+    const QString in = folder + "entree.tst";
+    QVERIFY(TestFiles::writeAll(in, "Un|1\n"));
+
+    const qsizetype before = messages().size();
+    qputenv("KVL_TP_NOMEM", "1");
+    QVERIFY(!LancerPluginAutre(QStringLiteral("t_throws"), 1, &kvl));
+    QVERIFY(!OuvrirAvecPlugin(QStringLiteral("t_throws"), 1, &kvl, in));
+    QVERIFY(!ExporterAvecPlugin(QStringLiteral("t_throws"), &kvl, folder + "sortie.exp"));
+    qunsetenv("KVL_TP_NOMEM");
+    const QStringList told = messages().mid(before);
+    QCOMPARE(told.size(), 3);
+    for (const QString &m : told) {
+        QVERIFY2(m.contains(QStringLiteral("\"t_throws\"")), qPrintable(m));
+        QVERIFY2(m.endsWith(QStringLiteral(" : ") + CausesEchec::MemoireInsuffisante()), qPrintable(m));
+    }
+    QVERIFY(OuvrirAvecPlugin(QStringLiteral("t_open"), 5, &kvl, in));
+    QCOMPARE(lv.count(), 1);
+    QCOMPARE(messages().size(), before + 3);
 }
 
 QTEST_MAIN(TstPlugins)

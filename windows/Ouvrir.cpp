@@ -1,4 +1,5 @@
 #include "Ouvrir.h"
+#include "CausesEchec.h"
 #include "CategoryFiles.h"
 #include "Form1.h"
 #include "Helpers.h"
@@ -78,7 +79,7 @@ bool afficherCommentaires(Form1 *form)
 void memoireInsuffisante(const QString &file)
 {
     AfficheMessage(Msg(47) + QStringLiteral("\r\n") + file + QStringLiteral("\r\n")
-                       + QStringLiteral("Mémoire insuffisante pour ouvrir cette catégorie."),
+                       + CausesEchec::MemoireInsuffisanteOuverture(),
                    0, QString());
 }
 

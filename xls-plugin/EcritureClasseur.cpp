@@ -1,8 +1,10 @@
 #include "EcritureClasseur.h"
 #include "AtomicFile.h"
+#include "CausesEchec.h"
 #include "PluginInterface.h"
 
 #include <QFile>
+#include <cerrno>
 #include <xlsxwriter.h>
 
 using namespace KvlByName;
@@ -14,7 +16,23 @@ constexpr qint64 MaxLignes = LXW_ROW_MAX;
 constexpr qint64 MaxColonnes = LXW_COL_MAX;
 constexpr int MaxCaracteres = 32767;   // of one cell
 
-QString causeXlsx(lxw_error e) { return QString::fromUtf8(lxw_strerror(e)); }
+// The library's error in the user's words. Its file errors leave the system's cause in errno
+// (`err`, read at once after the failed call): a full disk says so.
+QString causeXlsx(lxw_error e, int err = 0)
+{
+    switch (e) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED: return CausesEchec::MemoireInsuffisante().toLower();
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        if (err != 0) return CausesEchec::Systeme(err);
+        return QStringLiteral("le classeur n'a pas pu être écrit sur le disque");
+    default: return QStringLiteral("le classeur n'a pas pu être écrit (erreur interne n° %1)").arg(int(e));
+    }
+}
 
 QString celluleRefusee(lxw_error e, qint64 row, qint64 col)
 {
@@ -98,7 +116,8 @@ QString EcrireClasseur(QObject *kvl, const QString &path)
             if (QString e = write(n, c, texte(sub)); !e.isEmpty()) return e;
         }
     }
-    if (const lxw_error e = book.close(); e != LXW_NO_ERROR) return causeXlsx(e);
+    errno = 0;
+    if (const lxw_error e = book.close(); e != LXW_NO_ERROR) return causeXlsx(e, errno);
     if (!temp.commit()) return temp.errorString();
     return QString();
 }

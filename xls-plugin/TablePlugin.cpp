@@ -1,4 +1,5 @@
 #include "TablePlugin.h"
+#include "CausesEchec.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -49,5 +50,9 @@ QString ExportImpossible(const QString &fichier, const QString &cause)
     return QStringLiteral("L'exportation vers %1 a échoué : %2.\nAucun fichier n'a été écrit.")
         .arg(QFileInfo(fichier).fileName(), cause);
 }
+
+QString ArretDemande() { return QStringLiteral("vous avez demandé l'arrêt"); }
+
+QString Memoire() { return CausesEchec::MemoireInsuffisante().toLower(); }
 
 } // namespace TableMessages

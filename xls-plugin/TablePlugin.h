@@ -56,5 +56,9 @@ void Afficher(const QString &texte, bool avertissement = false);
 // partial import never looks complete.
 QString ImportInterrompu(const QString &fichier, const QString &cause, qint64 entrees);
 QString ExportImpossible(const QString &fichier, const QString &cause);
+// The causes of the two stops that come from outside the file: the user's "Arrêter", and memory
+// running out (in the program's own words for it).
+QString ArretDemande();
+QString Memoire();
 
 } // namespace TableMessages

@@ -1,10 +1,15 @@
 #include "gridbook.h"
+#include "CausesEchec.h"
 #include "EcritureClasseur.h"
+#include "ImportSuivi.h"
 #include "LectureClasseur.h"
 #include "PluginInterface.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
+#include <cerrno>
+#include <new>
 
 using namespace KvlByName;
 
@@ -61,13 +66,32 @@ QString gridbook::ExportFilter() const { return QStringLiteral("Excel Files (*.x
 void gridbook::OpenFile(const QString &filename)
 {
     RemiseCategorie remise(categorie());
-    MiseEnTableau table(remise);
-    QString cause = LireClasseur(filename, table);
-    if (cause.isEmpty() && table.etat() == MiseEnTableau::Etat::A1Vide) {
-        TableMessages::Afficher(MessageA1Vide());
-        return;
+    QString cause;
+    try {
+        // Said in the user's words before any reader looks at it.
+        QFile f(filename);
+        if (!f.open(QIODevice::ReadOnly)) {
+            TableMessages::Afficher(TableMessages::ImportInterrompu(
+                                        filename, CausesEchec::Ouverture(filename, errno), 0),
+                                    true);
+            return;
+        }
+        f.close();
+        MiseEnTableau::Etat etat = MiseEnTableau::Etat::Attente;
+        const BilanSuivi suivi = SuivreImport(filename, remise, [&](TableSink &file) {
+            MiseEnTableau table(file);
+            cause = LireClasseur(filename, table);
+            etat = table.etat();
+        });
+        if (suivi.arrete) cause = TableMessages::ArretDemande();
+        else if (cause.isEmpty() && etat == MiseEnTableau::Etat::A1Vide) {
+            TableMessages::Afficher(MessageA1Vide());
+            return;
+        }
+        if (cause.isEmpty() && !remise.terminer()) cause = remise.erreur();
+    } catch (const std::bad_alloc &) {
+        cause = TableMessages::Memoire();
     }
-    if (cause.isEmpty() && !remise.terminer()) cause = remise.erreur();
     if (cause.isEmpty()) return;
     TableMessages::Afficher(TableMessages::ImportInterrompu(filename, cause, remise.entrees()), true);
 }
@@ -76,9 +100,11 @@ void gridbook::ExportToFile(const QString &filename)
 {
     QObject *kvl = categorie();
     QString cause;
-    {
+    try {
         CadreAttente attente(kvl);
         cause = EcrireClasseur(kvl, filename);
+    } catch (const std::bad_alloc &) {
+        cause = TableMessages::Memoire();
     }
     if (!cause.isEmpty()) TableMessages::Afficher(TableMessages::ExportImpossible(filename, cause), true);
 }

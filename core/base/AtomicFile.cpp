@@ -1,4 +1,5 @@
 #include "AtomicFile.h"
+#include "CausesEchec.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -24,7 +25,7 @@ QByteArray bytesOf(const QString &path)
 
 QString systemError(int err)
 {
-    return QString::fromLocal8Bit(std::strerror(err));
+    return CausesEchec::Systeme(err);
 }
 
 // Temporary files of a target start with this; the zip library's own temporary file is named
@@ -164,9 +165,11 @@ bool write(const QString &path, const std::function<bool(QIODevice &)> &writer, 
     const bool written = writer(f);
     // The last buffered bytes are written only now: a full disk shows here, not in the writer.
     const bool flushed = f.flush() && f.error() == QFileDevice::NoError;
+    const int err = errno;
     if (!written || !flushed) {
-        const QString reason = f.error() != QFileDevice::NoError ? f.errorString()
-                                                                 : QStringLiteral("écriture interrompue");
+        // The file's own failure carries the system's cause; the words stay French.
+        QString reason = QStringLiteral("écriture interrompue");
+        if (f.error() != QFileDevice::NoError && err != 0) reason += QStringLiteral(" : ") + systemError(err);
         return fail(writeError(target, reason));
     }
     f.close();
@@ -183,7 +186,7 @@ bool copy(const QString &source, const QString &target, QString *error, Durabili
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
-        if (error) *error = writeError(source, in.errorString());
+        if (error) *error = writeError(source, CausesEchec::Ouverture(source, errno));
         return false;
     }
     return write(target, [&in](QIODevice &out) {

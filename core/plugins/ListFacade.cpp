@@ -131,8 +131,12 @@ void ColumnHeadersFacade::Clear() { m_list->model().clearColumns(); }
 
 void ColumnHeadersFacade::releaseProxies()
 {
-    qDeleteAll(m_columns);
+    // In the order they were made, as for the entries: a table of many thousand columns would
+    // otherwise search the children for each one.
     m_columns.clear();
+    const QObjectList made = children();
+    for (QObject *o : made)
+        if (qobject_cast<ColumnFacade *>(o)) delete o;
 }
 
 ListItemsFacade::ListItemsFacade(ListFacade *list) : QObject(list), m_list(list) {}

@@ -1,5 +1,7 @@
 #include "PluginHost.h"
+#include "CausesEchec.h"
 #include "KvlClass.h"
+#include "KvlListModel.h"
 #include "LateBinding.h"
 #include "ListFacade.h"
 #include "Paths.h"
@@ -73,6 +75,22 @@ struct HandOver
 {
     KvlClass *category;
     ~HandOver() { LibererFacePlugins(category); }
+};
+
+// Holds a list's signals for the length of a plug-in call: one reset at the end.
+struct ChangementGroupe
+{
+    KvlListModel *list;
+    explicit ChangementGroupe(KvlListModel *l) : list(l)
+    {
+        if (list) list->beginBulk();
+    }
+    ~ChangementGroupe()
+    {
+        if (list) list->endBulk();
+    }
+    ChangementGroupe(const ChangementGroupe &) = delete;
+    ChangementGroupe &operator=(const ChangementGroupe &) = delete;
 };
 
 // The first "description|pattern" pair of a filter, "" when it holds no pattern.
@@ -202,6 +220,8 @@ QObject *CreerPlugin(const QString &name, bool report)
     QObject *obj = nullptr;
     try {
         obj = factory->createPlugin();
+    } catch (const std::bad_alloc &) {
+        return fail(CausesEchec::MemoireInsuffisante());
     } catch (const std::exception &e) {
         return fail(QString::fromLocal8Bit(e.what()));
     } catch (...) {
@@ -239,6 +259,9 @@ bool LancerPluginAutre(const QString &name, qint32 hwnd, KvlClass *category)
 bool OuvrirAvecPlugin(const QString &name, qint32 hwnd, KvlClass *category, const QString &file, bool report)
 {
     HandOver session{category};
+    // The plug-in fills a new category column by column and entry by entry: the window takes
+    // the whole table at once when the call ends, never a reset of its view per column.
+    ChangementGroupe groupe{category ? category->MyLV() : nullptr};
     PluginPtr obj(CreerPlugin(name, report));
     if (!obj) return false;
     return InitPlugin(obj.get(), name, hwnd, category, report)

@@ -29,6 +29,8 @@
 // Width, Height. Through wait: Visible, Top, Left, Width, Height (twips).
 // Every by-name call returns a KvlByName::Result; a refused call (an invalid position, a
 // sub-item past the last column) comes back with ok false and the reason.
+#include "CausesEchec.h"
+
 #include <QByteArray>
 #include <QMetaMethod>
 #include <QMetaObject>
@@ -39,6 +41,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QtPlugin>
+#include <new>
 
 #include <exception>
 #include <vector>
@@ -161,6 +164,9 @@ inline Result metacall(QObject *obj, QMetaObject::Call call, int index, void **a
 {
     try {
         obj->qt_metacall(call, index, argv);
+    } catch (const std::bad_alloc &) {
+        // Told as the opener tells a category too large for memory; the program goes on.
+        return failure(CausesEchec::MemoireInsuffisante());
     } catch (const std::exception &e) {
         return failure(QString::fromLocal8Bit(e.what()));
     } catch (...) {

@@ -1,6 +1,7 @@
 #include "Sauver.h"
 #include "ccZip.h"
 #include "AtomicFile.h"
+#include "CausesEchec.h"
 #include "Helpers.h"
 #include "KvlClass.h"
 #include "MessageBoxes.h"
@@ -233,7 +234,7 @@ bool SauverCategorie(KvlClass *category, bool saveAs, bool noConfirmation)
             try {
                 throw;
             } catch (const std::bad_alloc &) {
-                cause = QStringLiteral("Mémoire insuffisante");
+                cause = CausesEchec::MemoireInsuffisante();
             } catch (const std::exception &e) {
                 cause = QString::fromLocal8Bit(e.what());
             } catch (...) {

@@ -1,5 +1,6 @@
 #include "SaveWaitFrame.h"
 #include "KvlClass.h"
+#include "SaisieUtilisateur.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -32,28 +33,9 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *e) override
     {
-        switch (e->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::Close:
-            e->ignore();
-            return true;
-        default:
-            return false;
-        }
+        if (!EstSaisieUtilisateur(e->type())) return false;
+        e->ignore();
+        return true;
     }
 };
 

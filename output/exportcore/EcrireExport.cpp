@@ -1,6 +1,7 @@
 #include "EcrireExport.h"
 
 #include "AtomicFile.h"
+#include "CausesEchec.h"
 #include "DemandeExport.h"
 #include "ExportHtml.h"
 #include "ExportTexte.h"
@@ -35,9 +36,18 @@ bool EcrireExport(FormatExport format, const DemandeExport &demande, QString *er
         ecrire(demande, sonde);
         codage = sonde.tientEnWindows1252() ? Codage::Windows1252 : Codage::Utf8;
     }
-    return AtomicFile::write(demande.chemin, [&](QIODevice &device) {
+    int erreurSysteme = 0;
+    const bool ecrit = AtomicFile::write(demande.chemin, [&](QIODevice &device) {
         SortieExport out(&device, codage);
         ecrire(demande, out);
-        return out.finir();
+        const bool fini = out.finir();
+        erreurSysteme = out.erreurSysteme();
+        return fini;
     }, erreur);
+    // A write that stopped half-way says why (a full disk, a file too large), not only that it
+    // stopped.
+    if (!ecrit && erreurSysteme != 0 && erreur)
+        *erreur = AtomicFile::writeError(AtomicFile::finalPath(demande.chemin),
+                                         QStringLiteral("écriture interrompue : ") + CausesEchec::Systeme(erreurSysteme));
+    return ecrit;
 }

@@ -2,7 +2,10 @@
 
 #include "TextCodec.h"
 
+#include <QFileDevice>
 #include <QIODevice>
+
+#include <cerrno>
 
 namespace {
 
@@ -46,7 +49,13 @@ void SortieExport::ajouter(const QString &text)
 bool SortieExport::finir()
 {
     if (!m_bloc.isEmpty() && m_device) {
-        if (m_ok) m_ok = m_device->write(m_bloc) == m_bloc.size();
+        if (m_ok) {
+            // The cause is kept at once: the calls after a failed write may change errno.
+            errno = 0;
+            auto *file = qobject_cast<QFileDevice *>(m_device);
+            m_ok = m_device->write(m_bloc) == m_bloc.size() && (!file || file->flush());
+            if (!m_ok) m_errno = errno;
+        }
         m_bloc.clear();
     }
     return m_ok;

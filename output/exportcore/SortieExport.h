@@ -24,8 +24,11 @@ public:
 
     void texte(const QString &text);
     void ligne(const QString &text = QString());
-    // Writes what is still gathered; true when every byte reached the device.
+    // Writes what is still gathered and flushes a file's buffer; true when every byte reached the
+    // device.
     bool finir();
+    // The errno of the first write that failed (a full disk, a file too large), 0 when none.
+    int erreurSysteme() const { return m_errno; }
     // Probe result: every piece written so far fits Windows-1252.
     bool tientEnWindows1252() const { return m_tient; }
 
@@ -39,5 +42,6 @@ private:
     Codage m_codage;
     QByteArray m_bloc;
     bool m_ok = true;
+    int m_errno = 0;
     bool m_tient = true;
 };

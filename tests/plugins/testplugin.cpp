@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <stdexcept>
 
 #ifndef TP_IID
@@ -115,7 +116,9 @@ public:
 private:
     static void fail(int level)
     {
-        if (TP_THROWS >= level) throw std::runtime_error("test plug-in failure");
+        if (TP_THROWS < level) return;
+        if (qEnvironmentVariableIsSet("KVL_TP_NOMEM")) throw std::bad_alloc();
+        throw std::runtime_error("test plug-in failure");
     }
     void note(const Result &r)
     {
