@@ -1,23 +1,9 @@
 #include "RemiseCategorie.h"
 #include "PluginInterface.h"
 
-using namespace KvlByName;
+#include "CelluleSure.h"
 
-QString ValeurSure(const QString &value)
-{
-    QString out;
-    out.reserve(value.size());
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value.at(i);
-        if (c == u'|') out += QChar(0x00A6);
-        else if (c == u'\r') {
-            out += u' ';
-            if (i + 1 < value.size() && value.at(i + 1) == u'\n') ++i;
-        } else if (c == u'\n') out += u' ';
-        else out += c;
-    }
-    return out;
-}
+using namespace KvlByName;
 
 RemiseCategorie::RemiseCategorie(QObject *kvl) : m_kvl(kvl) {}
 
@@ -35,7 +21,7 @@ bool RemiseCategorie::titres(const QStringList &titres)
     m_items = object(get(lv, QStringLiteral("ListItems")));
     if (!m_colonnes || !m_items) return refus(QStringLiteral("la catégorie n'a pas de liste"), QString());
     for (const QString &t : titres) {
-        const Result r = call(m_colonnes, QStringLiteral("Add"), {QVariant(), QVariant(), ValeurSure(t)});
+        const Result r = call(m_colonnes, QStringLiteral("Add"), {QVariant(), QVariant(), CelluleSure(t)});
         if (!r) return refus(QStringLiteral("la colonne « %1 » est refusée").arg(t), r.error);
     }
     return true;
@@ -44,13 +30,13 @@ bool RemiseCategorie::titres(const QStringList &titres)
 bool RemiseCategorie::ligne(const QStringList &valeurs)
 {
     if (!m_erreur.isEmpty()) return false;
-    const Result added = call(m_items, QStringLiteral("Add"), {QVariant(), QVariant(), ValeurSure(valeurs.value(0))});
+    const Result added = call(m_items, QStringLiteral("Add"), {QVariant(), QVariant(), CelluleSure(valeurs.value(0))});
     QObject *item = object(added);
     if (!item) return refus(QStringLiteral("l'entrée « %1 » est refusée").arg(valeurs.value(0)), added.error);
     ++m_entrees;
     for (qsizetype j = 1; j < valeurs.size(); ++j) {
         if (valeurs.at(j).isEmpty()) continue;   // a new entry's sub-items are empty already
-        const Result r = put(item, QStringLiteral("SubItems"), ValeurSure(valeurs.at(j)), {int(j)});
+        const Result r = put(item, QStringLiteral("SubItems"), CelluleSure(valeurs.at(j)), {int(j)});
         if (!r) return refus(QStringLiteral("la valeur de la colonne %1 de l'entrée « %2 » est refusée")
                                  .arg(j + 1)
                                  .arg(valeurs.value(0)),

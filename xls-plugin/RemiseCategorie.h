@@ -18,9 +18,6 @@ public:
     virtual bool ligne(const QStringList &valeurs) = 0;
 };
 
-// A value as the category can hold it: "|" separates the fields of the table file and a line
-// break its lines, so "|" becomes "¦" and a line break (CR LF, LF or CR) one space.
-QString ValeurSure(const QString &value);
 
 class RemiseCategorie : public TableSink
 {
