@@ -160,12 +160,14 @@ private:
     QFrame *creerCadre(const char *name, const char *labelName, const QString &text, const QString &picture);
 
     void brancherListe();
+    void debrancherListe();   // undoes brancherListe, first thing in the destructor
     void deposer(const QString &text);
 
     QPointer<MDIForm1> m_frame;
     QPoint m_pointeur;   // twips, relative to the list's rows
     KvlListModel *m_list = nullptr;
     QWidget *m_client = nullptr;
+    QObject *m_evenementsListe = nullptr;   // the list's and the picture's event filter
     QLabel *m_panels[6] = {};
     QList<QMenu *> m_menus;
     QStringList m_pluginNames;
