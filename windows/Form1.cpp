@@ -69,6 +69,7 @@ Form1::Form1(MDIForm1 *frame) : QMdiSubWindow(nullptr), m_frame(frame)
 
 Form1::~Form1()
 {
+    debrancherListe();
     // A window destroyed without its closing (the program being torn down) still leaves no
     // unpacked category behind.
     if (!m_unloaded && mykvl) ViderDossier(mykvl->TmpFolder(), true);

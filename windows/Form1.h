@@ -167,6 +167,7 @@ private:
     void brancherListe();
     int placeIcone(const QModelIndex &cell) const;
     void oublierImage();
+    void debrancherListe();   // undoes brancherListe, first thing in the destructor
     void deposer(const QString &text);
 
     QPointer<MDIForm1> m_frame;
@@ -174,6 +175,7 @@ private:
     quint64 m_entreeImage = 0;   // the entry whose picture the pane shows, 0 for none
     KvlListModel *m_list = nullptr;
     QWidget *m_client = nullptr;
+    QObject *m_evenementsListe = nullptr;   // the list's and the picture's event filter
     QLabel *m_panels[6] = {};
     QList<QMenu *> m_menus;
     QStringList m_pluginNames;

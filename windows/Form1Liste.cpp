@@ -81,11 +81,11 @@ int twipsParPixel(double dpi)
 
 void Form1::brancherListe()
 {
-    auto *filtre = new EvenementsListe(this);
-    ListView1->installEventFilter(filtre);
-    ListView1->viewport()->installEventFilter(filtre);
+    m_evenementsListe = new EvenementsListe(this);
+    ListView1->installEventFilter(m_evenementsListe);
+    ListView1->viewport()->installEventFilter(m_evenementsListe);
     ListView1->viewport()->setMouseTracking(true);
-    Img->installEventFilter(filtre);
+    Img->installEventFilter(m_evenementsListe);
     connect(ListView1, &QAbstractItemView::clicked, this, &Form1::ListView1_ItemClick);
     ListView1->surDebutGlisser = [this] { return ListView1_OLEStartDrag(); };
     ListView1->surFinGlisser = [this] { ListView1_OLECompleteDrag(); };
@@ -93,6 +93,20 @@ void Form1::brancherListe()
     connect(ToolTipTimer, &QTimer::timeout, this, &Form1::ToolTipTimer_Timer);
     // Running from the start: the option takes effect at the list's first focus.
     ToolTipTimer->start();
+}
+
+void Form1::debrancherListe()
+{
+    // The controls outlive the window's own part by a moment (QWidget deletes them after
+    // ~Form1): the events and signals they send as they die must not reach handlers that read
+    // members already destroyed, the list itself among them.
+    delete m_evenementsListe;
+    m_evenementsListe = nullptr;
+    ToolTipTimer->stop();
+    ListView1->disconnect(this);
+    ListView1->surDebutGlisser = nullptr;
+    ListView1->surFinGlisser = nullptr;
+    ListView1->surDepot = nullptr;
 }
 
 // ---------------------------------------------------------------- keys

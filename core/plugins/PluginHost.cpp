@@ -32,8 +32,10 @@ QHash<QString, QString> &registry()
 // One loader per library, never unloaded: objects made from a library may still live.
 QPluginLoader *loaderFor(const QString &path)
 {
-    static QHash<QString, QPluginLoader *> loaders;
-    QPluginLoader *&l = loaders[path];
+    // Held by a pointer that outlives the process's static destructors: the loaders stay
+    // reachable to the very end, as they are meant to.
+    static auto *const loaders = new QHash<QString, QPluginLoader *>;
+    QPluginLoader *&l = (*loaders)[path];
     if (!l) {
         l = new QPluginLoader(path);
         l->setLoadHints(QLibrary::PreventUnloadHint);
