@@ -97,6 +97,8 @@ private slots:
     void entitesHtml();
     void golden_data();
     void golden();
+    void markupOutsideValues_data();
+    void markupOutsideValues();
     void framedText_data();
     void framedText();
     void pictures();
@@ -188,6 +190,31 @@ void TestExportWriters::golden()
     // The export only reads the category.
     QCOMPARE(c->list.selectedCount(), 2);
     QVERIFY(!c->kvl.IlFautSauver());
+}
+
+// Markup characters outside the cells: column titles, the category's name (title and heading),
+// the anchors made of each entry's first letter and the web site line, checked byte for byte.
+void TestExportWriters::markupOutsideValues_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("golden");
+    QTest::newRow("pictures") << int(FormatExport::HtmlAvecImages) << QStringLiteral("balises.images.htm");
+    QTest::newRow("table") << int(FormatExport::HtmlSansImages) << QStringLiteral("balises.table.htm");
+}
+
+void TestExportWriters::markupOutsideValues()
+{
+    QFETCH(int, format);
+    QFETCH(QString, golden);
+    auto c = EntryFixtures::make({"<Titre>", "A&B", "\"Cote\"", "l'été"}, {"&x|y|z|w", "\"q|r|s|t", "<p|1|2|3"});
+    c->kvl.setTmpFolder(env->newFolder());
+    const QString out = env->newFolder() + "export";
+    const DemandeExport d = demande(*c, out, toutes(4), true, false, QStringLiteral("<B&D> \"d'été\".kvl"));
+    QVERIFY(EcrireExport(FormatExport(format), d));
+    const QByteArray written = TestFiles::readAll(out);
+    if (qEnvironmentVariableIsSet("KVL_UPDATE_GOLDEN")) QVERIFY(TestFiles::writeAll(kGoldens + golden, written));
+    QCOMPARE(written, TestFiles::readAll(kGoldens + golden));
+    for (const char *raw : {"<Titre>", "A&B", "<B&D>", "\"Cote\""}) QVERIFY2(!written.contains(raw), raw);
 }
 
 void TestExportWriters::framedText_data()
