@@ -42,8 +42,7 @@ const QString &aucuneInfo()
 QIcon image(const char *key)
 {
     // The dialog's own pictures: a plus and a cross.
-    if (QByteArrayView(key) == "add") return IconRegistry::ThemeIcon({QStringLiteral("list-add")}, QStyle::SP_FileDialogNewFolder);
-    return IconRegistry::ThemeIcon({QStringLiteral("list-remove"), QStringLiteral("edit-delete")}, QStyle::SP_TrashIcon);
+    return IconRegistry::Image(QByteArrayView(key) == "add" ? QStringLiteral("ajouter") : QStringLiteral("enlever"));
 }
 
 } // namespace

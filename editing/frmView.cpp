@@ -21,12 +21,11 @@
 
 namespace {
 
-QToolButton *boutonImage(QWidget *parent, const char *name, const QStringList &theme, QStyle::StandardPixmap repli,
-                         const QString &toolTip)
+QToolButton *boutonImage(QWidget *parent, const char *name, const QString &picture, const QString &toolTip)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(QLatin1String(name));
-    b->setIcon(IconRegistry::ThemeIcon(theme, repli));
+    b->setIcon(IconRegistry::Image(picture));
     b->setToolTip(toolTip);
     b->setAutoRaise(false);
     return b;
@@ -79,14 +78,10 @@ frmView::frmView(QWidget *parent)
     Line1->setFrameShape(QFrame::HLine);
     Line1->setFrameShadow(QFrame::Sunken);
 
-    btFirst = boutonImage(this, "btFirst", {QStringLiteral("go-first")}, QStyle::SP_MediaSkipBackward,
-                          QStringLiteral("Premier"));
-    btPrec = boutonImage(this, "btPrec", {QStringLiteral("go-previous")}, QStyle::SP_ArrowLeft,
-                         QStringLiteral("Prescedent (Ctrl+B)"));
-    btNext = boutonImage(this, "btNext", {QStringLiteral("go-next")}, QStyle::SP_ArrowRight,
-                         QStringLiteral("Suivant (Ctrl+N)"));
-    btLast = boutonImage(this, "btLast", {QStringLiteral("go-last")}, QStyle::SP_MediaSkipForward,
-                         QStringLiteral("Dernier"));
+    btFirst = boutonImage(this, "btFirst", QStringLiteral("premier"), QStringLiteral("Premier"));
+    btPrec = boutonImage(this, "btPrec", QStringLiteral("precedent"), QStringLiteral("Prescedent (Ctrl+B)"));
+    btNext = boutonImage(this, "btNext", QStringLiteral("suivant"), QStringLiteral("Suivant (Ctrl+N)"));
+    btLast = boutonImage(this, "btLast", QStringLiteral("dernier"), QStringLiteral("Dernier"));
 
     Twips::place(Label1, 120, 120, 6975, 375);
     Twips::place(Img, 120, 600, 1440, 1980);

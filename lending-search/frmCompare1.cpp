@@ -110,8 +110,7 @@ void frmCompare1::creerControles()
     }
     btInverser = new QToolButton(Frame1);
     btInverser->setObjectName(QStringLiteral("btInverser"));
-    btInverser->setIcon(IconRegistry::ThemeIcon({QStringLiteral("exchange-positions"), QStringLiteral("object-flip-vertical")},
-                                                QStyle::SP_BrowserReload));
+    btInverser->setIcon(IconRegistry::Image(QStringLiteral("inverser")));
     connect(btInverser, &QToolButton::clicked, this, &frmCompare1::btInverser_Click);
 
     btComparer = boutonImage(this, "btComparer", QStringLiteral("Comparer"), QStringLiteral("ok"));

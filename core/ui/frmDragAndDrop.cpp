@@ -1,25 +1,15 @@
 #include "frmDragAndDrop.h"
 
+#include "IconRegistry.h"
 #include "WindowTranslator.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QStyle>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <memory>
-
-namespace {
-
-QIcon image(const char *theme, QStyle::StandardPixmap fallback)
-{
-    return QIcon::fromTheme(QLatin1String(theme), QApplication::style()->standardIcon(fallback));
-}
-
-} // namespace
 
 frmDragAndDrop::frmDragAndDrop(QWidget *parent) : TwoStepDialog(parent, "frmDragAndDrop")
 {
@@ -50,14 +40,14 @@ frmDragAndDrop::frmDragAndDrop(QWidget *parent) : TwoStepDialog(parent, "frmDrag
         a->setProperty("Key", QLatin1String(key));
         connect(a, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(QLatin1String(key)); });
     };
-    button("up", QStringLiteral("Deplacer la colonne vers le haut"), image("go-up", QStyle::SP_ArrowUp));
-    button("down", QStringLiteral("Deplacer la colonne vers le bas"), image("go-down", QStyle::SP_ArrowDown));
+    button("up", QStringLiteral("Deplacer la colonne vers le haut"), IconRegistry::ImageList1(QStringLiteral("up")));
+    button("down", QStringLiteral("Deplacer la colonne vers le bas"), IconRegistry::ImageList1(QStringLiteral("down")));
 
     btOK = addButton("btOK", QStringLiteral("Valider"));
-    btOK->setIcon(image("dialog-ok", QStyle::SP_DialogOkButton));
+    btOK->setIcon(IconRegistry::ImageList1(QStringLiteral("ok")));
     btOK->setDefault(true);
     btAnnuler = addButton("btAnnuler", QStringLiteral("Annuler"));
-    btAnnuler->setIcon(image("dialog-cancel", QStyle::SP_DialogCancelButton));
+    btAnnuler->setIcon(IconRegistry::ImageList1(QStringLiteral("annuler")));
 
     auto *middle = new QHBoxLayout;
     middle->addWidget(ListView1, 1);

@@ -24,6 +24,10 @@ int ImageList2Index(const QString &key);
 // The category list's small pictures: "noico", "ico", "icoerror"; and the header's "up"/"down".
 QIcon SmallIcon(const QString &key);
 
+// The dialogs' own pictures outside the two lists: "ajouter", "enlever", "premier",
+// "precedent", "suivant", "dernier", "inverser"; any key of either list works too.
+QIcon Image(const QString &key);
+
 // The first of the theme's pictures named so, else the style's standard picture.
 QIcon ThemeIcon(const QStringList &names, QStyle::StandardPixmap fallback);
 

@@ -59,6 +59,14 @@ const Picture kPictures[] = {
     {"photo2", {"camera-photo", "image-x-generic"}, QStyle::SP_DesktopIcon},
     {"noico", {"text-x-generic", nullptr}, QStyle::SP_FileIcon},
     {"icoerror", {"image-missing", nullptr}, QStyle::SP_MessageBoxCritical},
+    // The dialogs' own pictures.
+    {"ajouter", {"list-add", nullptr}, QStyle::SP_FileDialogNewFolder},
+    {"enlever", {"list-remove", "edit-delete"}, QStyle::SP_TrashIcon},
+    {"premier", {"go-first", nullptr}, QStyle::SP_MediaSkipBackward},
+    {"precedent", {"go-previous", nullptr}, QStyle::SP_ArrowLeft},
+    {"suivant", {"go-next", nullptr}, QStyle::SP_ArrowRight},
+    {"dernier", {"go-last", nullptr}, QStyle::SP_MediaSkipForward},
+    {"inverser", {"exchange-positions", "object-flip-vertical"}, QStyle::SP_BrowserReload},
 };
 
 const Picture *findPicture(const QString &key)
@@ -135,6 +143,11 @@ QIcon SmallIcon(const QString &key)
     static const QStringList keys = {QStringLiteral("noico"), QStringLiteral("ico"), QStringLiteral("icoerror"),
                                      QStringLiteral("up"), QStringLiteral("down")};
     return keys.contains(key) ? cached(key) : QIcon();
+}
+
+QIcon Image(const QString &key)
+{
+    return cached(key);
 }
 
 QIcon ThemeIcon(const QStringList &names, QStyle::StandardPixmap fallback)
