@@ -137,7 +137,7 @@ int main(int argc, char *argv[])
                 printers->setCurrentText(QStringLiteral("Fichier PDF"));
         });
     });
-    Routines().ImprimerListe(disques->list(), disques->mykvl->TmpFolder(), QStringLiteral("Collection"));
+    Routines().ImprimerListe(disques->list(), disques->ListView1, disques->mykvl->TmpFolder(), QStringLiteral("Collection"));
 
     // The throw-away profile goes with everything in it: nothing to save or ask.
     return g_ok ? 0 : 1;

@@ -245,7 +245,7 @@ void frmCompare1::imprimer_Click()
     }
     // The comparison's print settings live in a folder of the program's own, never at a root.
     if (Routines().ImprimerListe)
-        Routines().ImprimerListe(m_liste2, DossierImpression(),
+        Routines().ImprimerListe(m_liste2, ListView2, DossierImpression(),
                                  QStringLiteral("entrées non présentes dans ") + CategoriesList[0]->currentText());
 }
 

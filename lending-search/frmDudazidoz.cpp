@@ -173,7 +173,7 @@ void frmDudazidoz::Command2_Click()
     if (!Categorie || !Routines().ImprimerListe) return;
     // The results print with the category's own print settings, which a print may change.
     const QString titre = Categorie->filename() + QStringLiteral(" (") + Text1->text() + u')';
-    if (Routines().ImprimerListe(&m_resultats.liste(), Categorie->TmpFolder(), titre)) Categorie->setIlFautSauver(true);
+    if (Routines().ImprimerListe(&m_resultats.liste(), ListView1, Categorie->TmpFolder(), titre)) Categorie->setIlFautSauver(true);
 }
 
 void frmDudazidoz::Editer()

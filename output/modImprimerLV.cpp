@@ -1,6 +1,5 @@
 #include "modImprimerLV.h"
 
-#include "CategoryListView.h"
 #include "KvlListModel.h"
 #include "KvlRoutines.h"
 #include "MessageBoxes.h"
@@ -15,10 +14,11 @@
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QWidget>
 
 namespace {
 
-// The printed list as its window shows it: width (twips) and font. A list shown nowhere is as
+// The printed list as its view shows it: width (twips) and font. A list shown nowhere is as
 // wide as its columns.
 struct VueListe
 {
@@ -26,15 +26,12 @@ struct VueListe
     QString police;
 };
 
-VueListe vueDe(const KvlListModel *liste)
+VueListe vueDe(const KvlListModel *liste, const QWidget *vue)
 {
-    const QList<QWidget *> widgets = QApplication::allWidgets();
-    for (QWidget *w : widgets)
-        if (auto *v = qobject_cast<CategoryListView *>(w); v && v->list() == liste && v->width() > 0)
-            return {Twips::fromPixelsX(v->width(), v), v->font().family()};
-    VueListe vue{0, QApplication::font().family()};
-    for (int c = 1; c <= liste->columnCount(); ++c) vue.largeur += std::max(0.0f, liste->column(c).Width);
-    return vue;
+    if (vue && vue->width() > 0) return {Twips::fromPixelsX(vue->width(), vue), vue->font().family()};
+    VueListe colonnes{0, QApplication::font().family()};
+    for (int c = 1; c <= liste->columnCount(); ++c) colonnes.largeur += std::max(0.0f, liste->column(c).Width);
+    return colonnes;
 }
 
 void signalerEchec(const QString &raison)
@@ -93,7 +90,7 @@ bool preparer(QPrinter &imprimante, const QString &nom, const QString &titre)
 
 } // namespace
 
-bool ImprimerListe(KvlListModel *liste, const QString &dossier, const QString &titre)
+bool ImprimerListe(KvlListModel *liste, const QWidget *vue, const QString &dossier, const QString &titre)
 {
     if (!liste) return false;
     frmPrint dlg(dossier, QApplication::activeWindow());
@@ -113,8 +110,8 @@ bool ImprimerListe(KvlListModel *liste, const QString &dossier, const QString &t
     dlg.ActualiseNomCat();
 
     // The widths of the list's window scaled to the column list, unless stored.
-    const VueListe vue = vueDe(liste);
-    const double rapport = vue.largeur > 0 ? Feuille::LV1.width() / vue.largeur : 0;
+    const VueListe affichage = vueDe(liste, vue);
+    const double rapport = affichage.largeur > 0 ? Feuille::LV1.width() / affichage.largeur : 0;
     QList<double> defauts;
     for (int c = 1; c <= liste->columnCount(); ++c) defauts.append(liste->column(c).Width * rapport);
     const Impression::Empreinte avant = Impression::LireEmpreinte(dossier, defauts);
@@ -144,7 +141,7 @@ bool ImprimerListe(KvlListModel *liste, const QString &dossier, const QString &t
     for (int c = 1; c <= liste->columnCount(); ++c) travail.colonnes.append({liste->column(c).Text, imprimees.at(c - 1)});
     travail.liste = liste;
     travail.selectionSeule = dlg.selectionSeule();
-    travail.policeListe = vue.police;
+    travail.policeListe = affichage.police;
 
     const QList<PageImprimee> pages = ComposerPages(travail, MesurePeripherique(&imprimante));
     if (AfficheMessage(QuestionNombrePages(int(pages.size())), 3, QString()) != 6) return modifie;

@@ -103,7 +103,7 @@ struct Journal
             appels << QStringLiteral("Rechercher");
             categorie = c;
         };
-        r.ImprimerListe = [this](KvlListModel *, const QString &, const QString &title) {
+        r.ImprimerListe = [this](KvlListModel *, const QWidget *, const QString &, const QString &title) {
             appels << QStringLiteral("ImprimerListe(%1)").arg(title);
             return resultat;
         };

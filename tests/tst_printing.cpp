@@ -201,7 +201,7 @@ void TstPrinting::imprimerPdf()
     m_q->messageAnswers.enqueue(6);
     surApercu("Fichier PDF", "Command1");
     // Widths stored for the first time and settings left as they were: nothing changed.
-    QVERIFY(!Routines().ImprimerListe(&cat->list, d, "Livres"));
+    QVERIFY(!Routines().ImprimerListe(&cat->list, nullptr, d, "Livres"));
 
     QCOMPARE(m_q->texts("message"), QStringList({"Il y a 1 page(s) à imprimer\r\nPoursuivre l'impression?"}));
     QCOMPARE(m_q->asked.last().flags, 3);
@@ -226,7 +226,7 @@ void TstPrinting::plusieursPages()
     m_q->fileAnswers.enqueue(ScriptedQuestions::files({pdf}));
     m_q->messageAnswers.enqueue(6);
     surApercu("Fichier PDF", "Command1");
-    Routines().ImprimerListe(&cat->list, d, "Grande");
+    Routines().ImprimerListe(&cat->list, nullptr, d, "Grande");
 
     const QString question = m_q->texts("message").value(0);
     const int annoncees = QRegularExpression("Il y a (\\d+) page").match(question).captured(1).toInt();
@@ -257,7 +257,7 @@ void TstPrinting::refusNeLaisseRien()
     m_q->fileAnswers.enqueue(ScriptedQuestions::files({pdf}));
     m_q->messageAnswers.enqueue(reponse);
     surApercu("Fichier PDF", "Command1");
-    Routines().ImprimerListe(&cat->list, d, "Refus");
+    Routines().ImprimerListe(&cat->list, nullptr, d, "Refus");
     QVERIFY(m_q->texts("message").value(0).startsWith("Il y a 2 page(s)"));
     QVERIFY(!QFileInfo::exists(pdf));
 }
@@ -267,7 +267,7 @@ void TstPrinting::annulerApresSelection()
     const QString d = m_env->newFolder();
     auto cat = make({"Titre", "Note"}, {"Dune|5"});
     surApercu(QString(), "Command2", 1);
-    QVERIFY(Routines().ImprimerListe(&cat->list, d, "Livres"));
+    QVERIFY(Routines().ImprimerListe(&cat->list, nullptr, d, "Livres"));
     QCOMPARE(lireIni(d, "SelOnly"), QStringLiteral("1"));
     QVERIFY(lireIni(d, "ColWidth1") != QLatin1String("<absent>"));
     QVERIFY(m_q->texts("message").isEmpty());   // nothing composed, nothing asked
@@ -296,7 +296,7 @@ void TstPrinting::nomSansExtension()
     m_q->messageAnswers.enqueue(reponse);
     m_q->messageAnswers.enqueue(6);   // the page count, when it comes to printing
     surApercu("Fichier PDF", "Command1");
-    Routines().ImprimerListe(&cat->list, d, "Rapport");
+    Routines().ImprimerListe(&cat->list, nullptr, d, "Rapport");
     QCOMPARE(m_q->texts("message").value(0), Msg(59));
     for (const auto &a : std::as_const(m_q->asked))
         if (a.kind == QLatin1String("message")) QCOMPARE(a.flags, 3);   // Yes, No, Cancel

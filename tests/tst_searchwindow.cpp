@@ -358,7 +358,7 @@ void TestSearchWindow::printAndExportResults()
     ScriptedQuestions sq;
     QString folder, title;
     QStringList printed;
-    Routines().ImprimerListe = [&](KvlListModel *list, const QString &f, const QString &t) {
+    Routines().ImprimerListe = [&](KvlListModel *list, const QWidget *, const QString &f, const QString &t) {
         printed = texts(*list);
         folder = f;
         title = t;

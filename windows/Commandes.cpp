@@ -161,7 +161,7 @@ const Commande kCommandes[] = {
     {"print", Portee::Fenetre, ROUTINE(ImprimerListe),
      [](const ContexteCommande &c) {
          // The print settings lie in the working folder: changing them changes the category.
-         if (R().ImprimerListe(cat(c)->MyLV(), cat(c)->TmpFolder(), cat(c)->filename())) cat(c)->setIlFautSauver(true);
+         if (R().ImprimerListe(cat(c)->MyLV(), c.fenetre->ListView1, cat(c)->TmpFolder(), cat(c)->filename())) cat(c)->setIlFautSauver(true);
      }},
 
     // File menu.

@@ -78,9 +78,10 @@ struct KvlRoutines
     std::function<void(KvlClass *category)> Rechercher;
 
     // ---- printing, plug-ins window
-    // Prints a list under a title with the print settings of folder; true when the user changed
-    // those settings.
-    std::function<bool(KvlListModel *list, const QString &folder, const QString &title)> ImprimerListe;
+    // Prints a list under a title with the print settings of folder; `view` is the list view
+    // showing it (its width scales the printed columns, its font is the print's), nullptr for a
+    // list shown nowhere. True when the user changed those settings.
+    std::function<bool(KvlListModel *list, const QWidget *view, const QString &folder, const QString &title)> ImprimerListe;
     // The plug-ins window over a category, for the window whose handle is given.
     std::function<void(KvlClass *category, qint32 hwnd)> AfficherPlugins;
     // The hidden Import item of the category window: files are imported through the plug-in
