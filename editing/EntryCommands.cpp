@@ -223,7 +223,7 @@ void InstallerOperationsEntrees()
     r.AjustColListView = AjustColListView;
     r.NbCopiesParLot = DemanderNbCopies;
     // A pasted picture that meets one of the same name asks through the replace dialog.
-    setDemandeRemplacementImage(DemandeRemplacementImage);
+    r.RemplacerImage = DemandeRemplacementImage;
     // The delete dialog asks about each picture through the delete question.
-    frmSuppr::setSupprimeImageParDefaut([](const QString &path, qint16 &answer) { return SupprimeImage(path, answer); });
+    r.SupprimerImage = [](const QString &path, qint16 &answer) { return SupprimeImage(path, answer); };
 }

@@ -29,7 +29,7 @@ void InstallerFormeCategorie()
     r.EditerPreenregistres = EditerPreenregistres;
     setCommentairesOuverture([](const QString &path, KvlClass *) { return AfficherCommentaires(path); });
     // Pasted pre-recorded texts go through the same column-mapping dialog as pasted entries.
-    frmPreEnregistre::setDialogueCorrespondance(
+    r.DialogueCorrespondance =
         [](const QStringList &departs, const QStringList &arrivees, const QString &caption) -> std::optional<QStringList> {
             frmDragAndDrop dialog(QApplication::activeModalWidget());
             QList<LigneMappage> rows;
@@ -39,5 +39,5 @@ void InstallerFormeCategorie()
             dialog.exec();
             if (!dialog.OK) return std::nullopt;
             return dialog.Departs();
-        });
+        };
 }

@@ -27,12 +27,6 @@ namespace TP = TextesPreenregistres;
 
 namespace {
 
-frmPreEnregistre::DialogueCorrespondance &correspondance()
-{
-    static frmPreEnregistre::DialogueCorrespondance dialog;
-    return dialog;
-}
-
 const QString &aucuneInfo()
 {
     static const QString s = QStringLiteral("...Aucune Info...");
@@ -46,11 +40,6 @@ QIcon image(const char *key)
 }
 
 } // namespace
-
-void frmPreEnregistre::setDialogueCorrespondance(DialogueCorrespondance dialog)
-{
-    correspondance() = std::move(dialog);
-}
 
 frmPreEnregistre::frmPreEnregistre(QWidget *parent) : TwoStepDialog(parent, "frmPreEnregistre")
 {
@@ -106,7 +95,7 @@ frmPreEnregistre::frmPreEnregistre(QWidget *parent) : TwoStepDialog(parent, "frm
     TabStrip1->installEventFilter(this);
 
     OK = false;
-    btPaste->setEnabled(bool(correspondance()));
+    btPaste->setEnabled(bool(Routines().DialogueCorrespondance));
     AppliqueLangue(this);
     resize(420, 380);
 }
@@ -240,7 +229,7 @@ void frmPreEnregistre::btCopy_Click()
 void frmPreEnregistre::btPaste_Click()
 {
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-    if (!data || !data->hasText() || !correspondance()) return;
+    if (!data || !data->hasText() || !Routines().DialogueCorrespondance) return;
     QStringList lines;
     if (!TP::LignesCollees(data->text(), &lines)) return;
     QStringList sources;
@@ -250,7 +239,7 @@ void frmPreEnregistre::btPaste_Click()
         departs << row.depart;
         arrivees << row.arrivee;
     }
-    const std::optional<QStringList> mapped = correspondance()(departs, arrivees, Msg(78));
+    const std::optional<QStringList> mapped = Routines().DialogueCorrespondance(departs, arrivees, Msg(78));
     if (!mapped) return;
     QStringList newTags = tags();
     TP::Coller(newTags, lines, *mapped);

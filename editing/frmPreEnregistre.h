@@ -23,13 +23,6 @@ class frmPreEnregistre : public TwoStepDialog
 public:
     explicit frmPreEnregistre(QWidget *parent = nullptr);
 
-    // The column-mapping dialog: it shows the rows (source labels against fixed destination
-    // labels) under a caption and returns the source labels in the order the user left them,
-    // or nothing when the user cancelled. Without one the paste button is unavailable.
-    using DialogueCorrespondance = std::function<std::optional<QStringList>(
-        const QStringList &departs, const QStringList &arrivees, const QString &caption)>;
-    static void setDialogueCorrespondance(DialogueCorrespondance dialog);
-
     // True once the dialog was closed with OK.
     bool OK = false;
 

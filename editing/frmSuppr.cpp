@@ -6,6 +6,7 @@
 #include "EntryCommands.h"
 #include "IconRegistry.h"
 #include "KvlClass.h"
+#include "KvlRoutines.h"
 #include "Options.h"
 #include "Twips.h"
 
@@ -82,16 +83,6 @@ private:
     QPointer<KvlListModel> m_lv;
 };
 
-namespace {
-
-EntryDeletion::SupprimeImageFn &suppressionParDefaut()
-{
-    static EntryDeletion::SupprimeImageFn fn;
-    return fn;
-}
-
-} // namespace
-
 template <class F>
 void frmSuppr::changerLignes(F &&f)
 {
@@ -99,12 +90,7 @@ void frmSuppr::changerLignes(F &&f)
     AfficheCompteur();
 }
 
-void frmSuppr::setSupprimeImageParDefaut(EntryDeletion::SupprimeImageFn fn)
-{
-    suppressionParDefaut() = std::move(fn);
-}
-
-frmSuppr::frmSuppr(QWidget *parent) : QDialog(parent), supprimeImage(suppressionParDefaut())
+frmSuppr::frmSuppr(QWidget *parent) : QDialog(parent), supprimeImage(Routines().SupprimerImage)
 {
     setWindowFlags(DialogFrameFlags);   // no minimise or maximise button on a dialog
     setObjectName(QStringLiteral("frmSuppr"));

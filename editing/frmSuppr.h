@@ -31,7 +31,6 @@ public:
     // The picture question and deletion (SupprimeImage); by default the one installed for every
     // dialog. Without one, pictures stay in the working folder.
     EntryDeletion::SupprimeImageFn supprimeImage;
-    static void setSupprimeImageParDefaut(EntryDeletion::SupprimeImageFn fn);
 
     QPointer<KvlClass> Categorie;
     bool Resultat = false;

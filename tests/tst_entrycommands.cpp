@@ -57,7 +57,7 @@ class TestEntryCommands : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { env = std::make_unique<TestEnv>(); }
-    void cleanup() { frmSuppr::setSupprimeImageParDefaut({}); }
+    void cleanup() { Routines().SupprimerImage = nullptr; }
 
     void editOne_data();
     void editOne();

@@ -3,6 +3,7 @@
 #include "CategoryListView.h"
 #include "EntryCommands.h"
 #include "EntryFixtures.h"
+#include "KvlRoutines.h"
 #include "ModalDriver.h"
 #include "Options.h"
 #include "ScriptedQuestions.h"
@@ -43,7 +44,7 @@ private slots:
     void cleanup()
     {
         setFichierLangue(QString());
-        frmSuppr::setSupprimeImageParDefaut({});
+        Routines().SupprimerImage = nullptr;
     }
 
     void mergeDialog();
@@ -180,11 +181,11 @@ void TestEntryDialogs::deleteDialog()
     c->list.setSelected(2, true);
     EcrireOption(QStringLiteral("SupprDependant"), QStringLiteral("0"));
     QStringList asked;
-    frmSuppr::setSupprimeImageParDefaut([&](const QString &path, qint16 &answer) {
+    Routines().SupprimerImage = [&](const QString &path, qint16 &answer) {
         asked << QFileInfo(path).fileName();
         answer = 1;
         return QFile::remove(path);
-    });
+    };
     QStringList counters;
     onNextModal([&](QWidget *w) {
         auto *d = qobject_cast<frmSuppr *>(w);

@@ -497,26 +497,25 @@ private slots:
         CopierEntrees(&src, from);
         QCOMPARE(q.texts(QStringLiteral("message")), QStringList{"Rien n'a ete copié !"});
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
-        QVERIFY(!CollerEntrees(&dst, to, 1));   // not transfer text: no dialog
+        QVERIFY(!CollerEntrees(&dst, to, 1, {}));   // not transfer text: no dialog
 
         src.selectAll(true);
         CopierEntrees(&src, from);
         QVERIFY(QApplication::clipboard()->text().startsWith(QStringLiteral("[Korvalo]\r\nA\tB\t") + from));
         QStringList seen;
         answerMapping(&seen, 0, false);
-        QVERIFY(!CollerEntrees(&dst, to, 1));
+        QVERIFY(!CollerEntrees(&dst, to, 1, {}));
         QCOMPARE(dst.count(), 1);
 
         QStringList replaceAsked;
-        setDemandeRemplacementImage([&](const QString &existing, const QString &) {
+        const DemandeRemplacement keepOld = [&](const QString &existing, const QString &) {
             replaceAsked << QFileInfo(existing).fileName();
             return false;
-        });
+        };
         q.messageAnswers.enqueue(6);
         seen.clear();
         answerMapping(&seen, 0, true);
-        QVERIFY(CollerEntrees(&dst, to, 2));
-        setDemandeRemplacementImage(nullptr);
+        QVERIFY(CollerEntrees(&dst, to, 2, keepOld));
         QCOMPARE(seen.last(), QStringLiteral("Coller"));
         QCOMPARE(seen.first(), QStringLiteral("(1)A>(1)A"));
         QCOMPARE(rows(dst), (QStringList{"z", "a", "a", "c", "c"}));

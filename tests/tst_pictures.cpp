@@ -2,6 +2,7 @@
 // chooser (listing, preview, choices, deleting a file, bringing a picture in from disk).
 #include "EntryCommands.h"
 #include "FichiersImages.h"
+#include "KvlRoutines.h"
 #include "ModalDriver.h"
 #include "Options.h"
 #include "ScriptedQuestions.h"
@@ -160,7 +161,7 @@ void TstPictures::deleteDialogAsksThroughTheQuestion()
     QVERIFY(dialog.supprimeImage(f + QStringLiteral("p.jpg"), shared));
     QCOMPARE(shared, qint16(1));
     QVERIFY(!QFile::exists(f + QStringLiteral("p.jpg")));
-    frmSuppr::setSupprimeImageParDefaut({});
+    Routines().SupprimerImage = nullptr;
 }
 
 void TstPictures::replaceQuestion_data()

@@ -455,19 +455,19 @@ void TestShapeDialogs::preRecordedCopy()
 void TestShapeDialogs::preRecordedPaste()
 {
     {
-        frmPreEnregistre::setDialogueCorrespondance({});
+        Routines().DialogueCorrespondance = nullptr;
         frmPreEnregistre none;
         QVERIFY(!none.btPaste->isEnabled());
     }
     QStringList offeredDeparts, offeredArrivees, offeredCaption;
     std::optional<QStringList> answer;
-    frmPreEnregistre::setDialogueCorrespondance(
-        [&](const QStringList &departs, const QStringList &arrivees, const QString &caption) {
-            offeredDeparts = departs;
-            offeredArrivees = arrivees;
-            offeredCaption << caption;
-            return answer;
-        });
+    Routines().DialogueCorrespondance = [&](const QStringList &departs, const QStringList &arrivees,
+                                            const QString &caption) {
+        offeredDeparts = departs;
+        offeredArrivees = arrivees;
+        offeredCaption << caption;
+        return answer;
+    };
     frmPreEnregistre d;
     d.ajouterOnglet("Style", "Blues");
     d.ajouterOnglet("Note", "");
@@ -491,7 +491,7 @@ void TestShapeDialogs::preRecordedPaste()
     QCOMPARE(offeredCaption, (QStringList{Msg(78), Msg(78)}));
     QCOMPARE(d.tags(), (QStringList{"Blues|", "", "Rock|Jazz"}));
     QCOMPARE(itemTexts(d.List1), (QStringList{"Blues", ""}));
-    frmPreEnregistre::setDialogueCorrespondance({});
+    Routines().DialogueCorrespondance = nullptr;
 }
 
 void TestShapeDialogs::preRecordedPasteThroughMappingDialog()
@@ -519,7 +519,7 @@ void TestShapeDialogs::preRecordedPasteThroughMappingDialog()
     QCOMPARE(caption, Msg(78));
     QCOMPARE(rows, (QStringList{"(1)Genre", "(2)Avis"}));
     QCOMPARE(d.tags(), (QStringList{"Bon", "Rock|Jazz"}));
-    frmPreEnregistre::setDialogueCorrespondance({});
+    Routines().DialogueCorrespondance = nullptr;
 }
 
 // ---------------------------------------------------------------- column chooser

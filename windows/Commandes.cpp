@@ -401,6 +401,6 @@ void InstallerCommandes()
     // Copy and paste of entries through the clipboard's transfer text.
     r.CopierEntrees = [](KvlListModel *list, const QString &folder) { ::CopierEntrees(list, folder); };
     r.CollerEntrees = [](KvlListModel *list, const QString &folder, int copies) {
-        return ::CollerEntrees(list, folder, qint16(qBound(0, copies, 32767)));
+        return ::CollerEntrees(list, folder, qint16(qBound(0, copies, 32767)), Routines().RemplacerImage);
     };
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class KvlClass;
 class KvlListModel;
@@ -76,6 +77,18 @@ struct KvlRoutines
     std::function<void(QWidget *window, const QPoint &globalPos)> MenuClickDroit3;
     // The search command of a category window: the save-first questions, then the search window.
     std::function<void(KvlClass *category)> Rechercher;
+
+    // ---- questions the editing part answers for the others
+    // Whether a pasted picture replaces the picture of the same name (the replace dialog).
+    std::function<bool(const QString &existing, const QString &incoming)> RemplacerImage;
+    // Whether to delete an entry's picture file; `answer` is shared by one deletion and keeps
+    // "yes to all" (2) and "no to all" (4). The delete dialog's default.
+    std::function<bool(const QString &path, qint16 &answer)> SupprimerImage;
+    // The column-mapping dialog for pasted pre-recorded texts: the source labels in the order the
+    // user left them against the fixed destinations, nothing when cancelled.
+    std::function<std::optional<QStringList>(const QStringList &departs, const QStringList &arrivees,
+                                             const QString &caption)>
+        DialogueCorrespondance;
 
     // ---- printing, plug-ins window
     // Prints a list under a title with the print settings of folder; `view` is the list view

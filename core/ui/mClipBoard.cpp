@@ -10,21 +10,6 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-namespace {
-
-DemandeRemplacement &demandeRemplacement()
-{
-    static DemandeRemplacement question;
-    return question;
-}
-
-} // namespace
-
-void setDemandeRemplacementImage(DemandeRemplacement question)
-{
-    demandeRemplacement() = std::move(question);
-}
-
 void CopierEntrees(KvlListModel *list, const QString &folder)
 {
     if (!list || list->selectedCount() == 0) {
@@ -35,7 +20,7 @@ void CopierEntrees(KvlListModel *list, const QString &folder)
     QGuiApplication::clipboard()->setText(TexteTransfertEntrees(*list, folder));
 }
 
-bool CollerEntrees(KvlListModel *list, const QString &folder, qint16 copies)
+bool CollerEntrees(KvlListModel *list, const QString &folder, qint16 copies, const DemandeRemplacement &remplacer)
 {
     if (!list) return false;
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
@@ -45,8 +30,8 @@ bool CollerEntrees(KvlListModel *list, const QString &folder, qint16 copies)
     const std::optional<QList<int>> mappage = frmDragAndDrop::Demander(texte->colonnes, EntetesColonnes(*list), Msg(78));
     if (!mappage) return false;
     ImagesCollage images;
-    images.remplacer = [](const QString &existing, const QString &incoming) {
-        return demandeRemplacement() && demandeRemplacement()(existing, incoming);
+    images.remplacer = [&remplacer](const QString &existing, const QString &incoming) {
+        return remplacer && remplacer(existing, incoming);
     };
     images.renommer = [] { return AfficheMessage(Msg(27), 3, QString()) == 6; };
     return CollerTexteTransfert(list, folder, *texte, *mappage, copies, images) > 0;

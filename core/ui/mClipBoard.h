@@ -13,14 +13,12 @@ void CopierEntrees(KvlListModel *list, const QString &folder);
 // Pastes the clipboard's entries into list (working folder `folder`) after the user mapped the
 // columns, each entry `copies` times. True when entries were added; false, with nothing changed,
 // when the clipboard holds no transfer text, the mapping was cancelled or nothing was added.
-// The caller marks the category changed when it is true.
-bool CollerEntrees(KvlListModel *list, const QString &folder, qint16 copies);
+// The caller marks the category changed when it is true. `remplacer` asks whether a pasted
+// picture replaces one of the same name; without it the old picture is kept (and msg27 offers
+// a new name).
+bool CollerEntrees(KvlListModel *list, const QString &folder, qint16 copies, const DemandeRemplacement &remplacer);
 
 // Adds the entries of a dropped transfer text to list after the user mapped the columns (the
 // dialog keeps its own caption). Returns the entries added: 0 for a text that is not a transfer
 // text, a cancelled mapping or a text without entries.
 int DeposerEntrees(KvlListModel *list, const QString &text);
-
-// The question asked when a pasted picture meets one of the same name: the picture dialogs
-// install theirs; until then the old picture is kept (and msg27 offers a new name).
-void setDemandeRemplacementImage(DemandeRemplacement question);

@@ -1,5 +1,6 @@
 // The tab-text import: titles, then rows, as the plug-in hands them to the category (each value
 // made safe for the table file on the way).
+#include "CelluleSure.h"
 #include "FuzzSupport.h"
 #include "LectureTexte.h"
 
@@ -12,13 +13,13 @@ public:
     {
         if (t.isEmpty() || m_titres >= 0) __builtin_trap();
         m_titres = t.size();
-        for (const QString &v : t) ValeurSure(v);
+        for (const QString &v : t) CelluleSure(v);
         return true;
     }
     bool ligne(const QStringList &valeurs) override
     {
         if (m_titres < 0 || valeurs.isEmpty() || valeurs.size() > m_titres) __builtin_trap();
-        for (const QString &v : valeurs) ValeurSure(v);
+        for (const QString &v : valeurs) CelluleSure(v);
         return true;
     }
 
