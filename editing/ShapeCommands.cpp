@@ -27,7 +27,7 @@ void InstallerFormeCategorie()
     r.ModifierCommentaires = ModifierCommentaires;
     r.EditerColonnes = EditerColonnesCategorie;
     r.EditerPreenregistres = EditerPreenregistres;
-    setCommentairesOuverture([](const QString &path, KvlClass *) { return AfficherCommentaires(path); });
+    r.CommentairesOuverture = [](const QString &path, KvlClass *) { return AfficherCommentaires(path); };
     // Pasted pre-recorded texts go through the same column-mapping dialog as pasted entries.
     r.DialogueCorrespondance =
         [](const QStringList &departs, const QStringList &arrivees, const QString &caption) -> std::optional<QStringList> {

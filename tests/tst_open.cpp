@@ -3,6 +3,7 @@
 #include "Helpers.h"
 #include "InstanceClass.h"
 #include "KvlClass.h"
+#include "KvlRoutines.h"
 #include "MDIForm1.h"
 #include "Options.h"
 #include "Ouvrir.h"
@@ -102,10 +103,10 @@ void TestOpen::initTestCase()
     EcrireOption("AffImg", "1");
     InstallerOuvertureSauvegarde();
     frame = std::make_unique<MDIForm1>();
-    setCommentairesOuverture([this](const QString &path, KvlClass *) {
+    Routines().CommentairesOuverture = [this](const QString &path, KvlClass *) {
         commentCalls << path;
         return commentChanges;
-    });
+    };
 }
 
 void TestOpen::init()
@@ -130,7 +131,7 @@ void TestOpen::cleanup()
 void TestOpen::cleanupTestCase()
 {
     frame.reset();
-    setCommentairesOuverture(nullptr);
+    Routines().CommentairesOuverture = nullptr;
 }
 
 int TestOpen::openCount() const

@@ -79,6 +79,9 @@ struct KvlRoutines
     std::function<void(KvlClass *category)> Rechercher;
 
     // ---- questions the editing part answers for the others
+    // The comments window shown at opening when option commentAtStartup is on: shows the comment
+    // file modally and writes it back; true when the user changed the text.
+    std::function<bool(const QString &commentFile, KvlClass *category)> CommentairesOuverture;
     // Whether a pasted picture replaces the picture of the same name (the replace dialog).
     std::function<bool(const QString &existing, const QString &incoming)> RemplacerImage;
     // Whether to delete an entry's picture file; `answer` is shared by one deletion and keeps

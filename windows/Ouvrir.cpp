@@ -4,6 +4,7 @@
 #include "Form1.h"
 #include "Helpers.h"
 #include "KvlClass.h"
+#include "KvlRoutines.h"
 #include "MDIForm1.h"
 #include "MessageBoxes.h"
 #include "Options.h"
@@ -24,12 +25,6 @@
 #include <new>
 
 namespace {
-
-CommentairesOuverture &commentaires()
-{
-    static CommentairesOuverture show;
-    return show;
-}
 
 // The same file whatever the road to it ("./", "..", a link); letter case still counts.
 QString cheminCanonique(const QString &path)
@@ -60,7 +55,7 @@ void abandonner(Form1 *form)
 // True when the user changed the comments.
 bool afficherCommentaires(Form1 *form)
 {
-    if (!commentaires()) return false;
+    if (!Routines().CommentairesOuverture) return false;
     if (!CommentairesALOuverture()) return false;
     const QString path = form->mykvl->TmpFolder() + QStringLiteral("Korvalo.txt");
     QFile f(path);
@@ -69,7 +64,7 @@ bool afficherCommentaires(Form1 *form)
     f.close();
     if (content.isEmpty() || content == "\r\n") return false;
     try {
-        return commentaires()(path, form->mykvl);
+        return Routines().CommentairesOuverture(path, form->mykvl);
     } catch (...) {
         return false;
     }
@@ -118,11 +113,6 @@ QStringList &ListePluginsOuverture()
 {
     static QStringList names;
     return names;
-}
-
-void setCommentairesOuverture(CommentairesOuverture show)
-{
-    commentaires() = std::move(show);
 }
 
 Form1 *NouvelleFenetreCategorie(const QString &caption)

@@ -31,11 +31,5 @@ bool OuvrirFichier(const QString &file, int filterIndex, bool reportAlreadyOpen)
 // when no working folder could be made or no main window exists.
 Form1 *NouvelleFenetreCategorie(const QString &caption);
 
-// The comments window shown at opening when option commentAtStartup is on: shows the comment
-// file modally and writes it back; returns true when the user changed the text. Nothing is
-// shown until the comments window installs itself here.
-using CommentairesOuverture = std::function<bool(const QString &commentFile, KvlClass *category)>;
-void setCommentairesOuverture(CommentairesOuverture show);
-
 // Hands the opener and the save road to the windows' menus and commands.
 void InstallerOuvertureSauvegarde();
