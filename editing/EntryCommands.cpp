@@ -54,8 +54,8 @@ void preparerSaisie(frmEditEntree &ed, const KvlClass &category, const QString &
     ed.btSuivant->hide();
     ed.setWindowTitle(caption);
     ed.btAjouter->setText(confirm);
-    ed.SansNavigation = true;
-    ed.Dossier = category.TmpFolder();
+    ed.Entree.SansNavigation = true;
+    ed.Entree.Dossier = category.TmpFolder();
     const KvlListModel &lv = *category.MyLV();
     for (int c = 1; c <= lv.columnCount(); ++c) ed.AjouterLigne(lv.column(c).Text, QString(), lv.column(c).Tag);
 }
@@ -63,11 +63,11 @@ void preparerSaisie(frmEditEntree &ed, const KvlClass &category, const QString &
 EntryOps::Saisie saisieDe(const frmEditEntree &ed)
 {
     EntryOps::Saisie s;
-    for (const LigneEntree &l : ed.Lignes) {
+    for (const LigneEntree &l : ed.Entree.Lignes) {
         s.valeurs << l.valeur;
         s.textesPre << l.tag;
     }
-    s.image = ed.NomImage;
+    s.image = ed.Entree.NomImage;
     return s;
 }
 
@@ -79,14 +79,14 @@ bool editerPlusieurs(KvlClass *category)
     frmEditEntree ed(fenetreParente());
     preparerSaisie(ed, *category, Msg(100), Msg(81));
     ed.exec();
-    if (!ed.OK) {
+    if (!ed.Entree.OK) {
         // Cancelled: the entry with the focus stays the only one selected.
         EntryOps::SelectionnerSeule(lv, lv.current() >= 1 ? lv.current() : lv.firstSelected());
         return false;
     }
     const EntryOps::Saisie saisie = saisieDe(ed);
-    const bool change = EntryOps::AppliquerEditionMultiple(lv, ed.Dossier, saisie);
-    if (KvlListModel::pictureIcon(ed.Dossier, saisie.image) == KvlIcon::Ico) afficherImage(category, entreeSelectionnee(lv));
+    const bool change = EntryOps::AppliquerEditionMultiple(lv, ed.Entree.Dossier, saisie);
+    if (KvlListModel::pictureIcon(ed.Entree.Dossier, saisie.image) == KvlIcon::Ico) afficherImage(category, entreeSelectionnee(lv));
     return change;
 }
 
@@ -100,16 +100,16 @@ bool editerUne(KvlClass *category, bool navigation)
     }
     ed.setWindowTitle(Msg(80));
     ed.btAjouter->setText(Msg(81));
-    ed.SansNavigation = false;
-    ed.Dossier = category->TmpFolder();
-    ed.Liste = &lv;
-    ed.Index = entreeSelectionnee(lv);
-    ed.Modifie = false;   // set by each write-back: tells whether this edit changed anything
+    ed.Entree.SansNavigation = false;
+    ed.Entree.Dossier = category->TmpFolder();
+    ed.Entree.Liste = &lv;
+    ed.Entree.Index = entreeSelectionnee(lv);
+    ed.Entree.Modifie = false;   // set by each write-back: tells whether this edit changed anything
     ed.Charge();
     ed.exec();
     // The entry the editor ended on (after previous/next) is the one left selected.
-    EntryOps::SelectionnerSeule(lv, ed.Index);
-    return ed.Modifie;
+    EntryOps::SelectionnerSeule(lv, ed.Entree.Index);
+    return ed.Entree.Modifie;
 }
 
 } // namespace
@@ -132,13 +132,13 @@ bool AjouterEntree(KvlClass *category)
     EntryOps::Saisie saisie;
     for (;;) {
         ed.exec();
-        if (!ed.OK) return false;
+        if (!ed.Entree.OK) return false;
         saisie = saisieDe(ed);
         if (!EntryOps::ToutesValeursVides(saisie.valeurs)) break;
         AfficheMessage(Msg(65), 0, QString());
         ed.DejaFerme = false;   // shown again as the user left it
     }
-    const int pos = EntryOps::AjouterEntreeListe(*category->MyLV(), ed.Dossier, saisie);
+    const int pos = EntryOps::AjouterEntreeListe(*category->MyLV(), ed.Entree.Dossier, saisie);
     afficherImage(category, pos);
     category->setIlFautSauver(true);
     return true;

@@ -140,8 +140,8 @@ frmEditEntree::frmEditEntree(QWidget *parent) : TwoStepDialog(parent, "frmEditEn
     // editTextChanged), so the text from before the edit is still the row's value here.
     connect(Combo1->lineEdit(), &QLineEdit::textEdited, this, [this] {
         m_choisi = -1;
-        m_saisie = LigneCourante >= 0;
-        if (m_saisie) m_avantSaisie = Lignes[LigneCourante].valeur;
+        m_saisie = Entree.LigneCourante >= 0;
+        if (m_saisie) m_avantSaisie = Entree.Lignes[Entree.LigneCourante].valeur;
     });
     connect(LV, &QTreeWidget::currentItemChanged, this, &frmEditEntree::LV_ItemClick);
     for (QObject *o : {static_cast<QObject *>(Combo1), static_cast<QObject *>(Combo1->lineEdit()),
@@ -167,20 +167,20 @@ frmEditEntree::~frmEditEntree()
 
 void frmEditEntree::Charge()
 {
-    if (EntreeEditee::Charge()) afficherEntree();
+    if (Entree.Charge()) afficherEntree();
 }
 
 void frmEditEntree::afficherEntree()
 {
     afficherLignes();
     afficherImage();
-    Combo1->setEditText(Lignes.isEmpty() ? QString() : Lignes.first().valeur);
+    Combo1->setEditText(Entree.Lignes.isEmpty() ? QString() : Entree.Lignes.first().valeur);
     Combo1->lineEdit()->end(false);
 }
 
 void frmEditEntree::AjouterLigne(const QString &colonne, const QString &valeur, const QString &tag)
 {
-    EntreeEditee::AjouterLigne(colonne, valeur, tag);
+    Entree.AjouterLigne(colonne, valeur, tag);
     afficherLignes();
 }
 
@@ -188,20 +188,20 @@ void frmEditEntree::afficherLignes()
 {
     m_chargement = true;
     LV->clear();
-    for (const LigneEntree &l : std::as_const(Lignes)) new QTreeWidgetItem(LV, {l.colonne, l.valeur});
+    for (const LigneEntree &l : std::as_const(Entree.Lignes)) new QTreeWidgetItem(LV, {l.colonne, l.valeur});
     m_chargement = false;
-    if (LigneCourante >= 0) selectionnerLigne(LigneCourante);
+    if (Entree.LigneCourante >= 0) selectionnerLigne(Entree.LigneCourante);
 }
 
 void frmEditEntree::afficherValeur(int row)
 {
-    if (QTreeWidgetItem *item = LV->topLevelItem(row)) item->setText(1, Lignes[row].valeur);
+    if (QTreeWidgetItem *item = LV->topLevelItem(row)) item->setText(1, Entree.Lignes[row].valeur);
 }
 
 void frmEditEntree::selectionnerLigne(int row)
 {
     m_chargement = true;
-    LigneCourante = row;
+    Entree.LigneCourante = row;
     if (QTreeWidgetItem *item = LV->topLevelItem(row)) {
         LV->setCurrentItem(item);
         LV->scrollToItem(item);
@@ -213,8 +213,8 @@ void frmEditEntree::selectionnerLigne(int row)
 // unreadable.
 void frmEditEntree::afficherImage()
 {
-    Img->setToolTip(NomImage);
-    const QString path = CheminImage(Dossier, NomImage);
+    Img->setToolTip(Entree.NomImage);
+    const QString path = CheminImage(Entree.Dossier, Entree.NomImage);
     if (!path.isEmpty() && QFileInfo(path).isFile() && ChargeImage(Img, path)) return;
     Img->setScaledContents(false);
     Img->setAlignment(Qt::AlignCenter);
@@ -223,18 +223,18 @@ void frmEditEntree::afficherImage()
 
 void frmEditEntree::appliquerLargeur()
 {
-    const bool sansTextes = LigneCourante < 0 || Lignes[LigneCourante].tag.isEmpty();
+    const bool sansTextes = Entree.LigneCourante < 0 || Entree.Lignes[Entree.LigneCourante].tag.isEmpty();
     Combo1->resize(Twips::toPixelsX(sansTextes ? kLargeurSansTextes : kLargeurAvecTextes, this), Combo1->height());
 }
 
 void frmEditEntree::ChargeCombo()
 {
-    if (LigneCourante < 0) return;
-    const LigneEntree row = Lignes[LigneCourante];
+    if (Entree.LigneCourante < 0) return;
+    const LigneEntree row = Entree.Lignes[Entree.LigneCourante];
     {
         const QSignalBlocker block(Combo1);
         Combo1->clear();
-        Combo1->addItems(TextesTries(row.tag));
+        Combo1->addItems(EntreeEditee::TextesTries(row.tag));
     }
     m_choisi = -1;
     appliquerLargeur();
@@ -252,7 +252,7 @@ void frmEditEntree::focusValeur()
 
 void frmEditEntree::Combo1_Change()
 {
-    if (LigneCourante < 0) return;
+    if (Entree.LigneCourante < 0) return;
     QLineEdit *field = Combo1->lineEdit();
     // A stored value shown in the field (loading an entry, a row, a pre-recorded text) is kept as
     // it is: a "%a" in it is data, and browsing must not rewrite the entry.
@@ -264,32 +264,32 @@ void frmEditEntree::Combo1_Change()
         if (expanded != text) field->setText(expanded);   // comes back here as a plain change
         field->setCursorPosition(caret);
     }
-    Lignes[LigneCourante].valeur = field->text();
-    afficherValeur(LigneCourante);
+    Entree.Lignes[Entree.LigneCourante].valeur = field->text();
+    afficherValeur(Entree.LigneCourante);
 }
 
 void frmEditEntree::Combo1_Click(int index)
 {
     m_choisi = index;
-    if (LigneCourante < 0) return;
-    Lignes[LigneCourante].valeur = Combo1->currentText();
-    afficherValeur(LigneCourante);
+    if (Entree.LigneCourante < 0) return;
+    Entree.Lignes[Entree.LigneCourante].valeur = Combo1->currentText();
+    afficherValeur(Entree.LigneCourante);
 }
 
 bool frmEditEntree::Combo1_KeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
     const Qt::KeyboardModifiers mods = modifiers & ~Qt::KeypadModifier;
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        const int last = int(Lignes.size()) - 1;
-        if (mods == Qt::NoModifier && LigneCourante >= 0) {
-            if (LigneCourante < last) {
-                selectionnerLigne(LigneCourante + 1);
+        const int last = int(Entree.Lignes.size()) - 1;
+        if (mods == Qt::NoModifier && Entree.LigneCourante >= 0) {
+            if (Entree.LigneCourante < last) {
+                selectionnerLigne(Entree.LigneCourante + 1);
                 ChargeCombo();
             } else {
                 btAjouter->setFocus(Qt::TabFocusReason);
             }
-        } else if (mods == Qt::ShiftModifier && LigneCourante > 0) {
-            selectionnerLigne(LigneCourante - 1);
+        } else if (mods == Qt::ShiftModifier && Entree.LigneCourante > 0) {
+            selectionnerLigne(Entree.LigneCourante - 1);
             ChargeCombo();
         } else if (mods == Qt::ControlModifier) {
             btAjouter_Click();
@@ -297,24 +297,24 @@ bool frmEditEntree::Combo1_KeyDown(int key, Qt::KeyboardModifiers modifiers)
         return true;
     }
     if (mods == Qt::ControlModifier && (key == Qt::Key_N || key == Qt::Key_B)) {
-        if (!SansNavigation) key == Qt::Key_N ? btSuivant_Click() : btPrecedent_Click();
+        if (!Entree.SansNavigation) key == Qt::Key_N ? btSuivant_Click() : btPrecedent_Click();
         ChargeCombo();
         return true;
     }
     // Ctrl with a digit of the main keyboard picks the drop-down's texts 1 to 9.
     if (mods == Qt::ControlModifier && !(modifiers & Qt::KeypadModifier) && key >= Qt::Key_1 && key <= Qt::Key_9) {
         const int k = key - Qt::Key_1;
-        if (LigneCourante >= 0 && Combo1->count() > k) {
+        if (Entree.LigneCourante >= 0 && Combo1->count() > k) {
             const QString text = Combo1->itemText(k);
-            Lignes[LigneCourante].valeur = text;
+            Entree.Lignes[Entree.LigneCourante].valeur = text;
             Combo1->setEditText(text);
-            afficherValeur(LigneCourante);
+            afficherValeur(Entree.LigneCourante);
         }
         return true;
     }
-    if (LigneCourante >= 0) {
-        Lignes[LigneCourante].valeur = Combo1->currentText();
-        afficherValeur(LigneCourante);
+    if (Entree.LigneCourante >= 0) {
+        Entree.Lignes[Entree.LigneCourante].valeur = Combo1->currentText();
+        afficherValeur(Entree.LigneCourante);
     }
     return false;
 }
@@ -330,9 +330,9 @@ bool frmEditEntree::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::KeyRelease:
-        if (watched == LV && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete && LigneCourante >= 0) {
-            Lignes[LigneCourante].valeur.clear();
-            afficherValeur(LigneCourante);
+        if (watched == LV && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete && Entree.LigneCourante >= 0) {
+            Entree.Lignes[Entree.LigneCourante].valeur.clear();
+            afficherValeur(Entree.LigneCourante);
             Combo1->setEditText(QString());
         }
         break;
@@ -353,7 +353,7 @@ void frmEditEntree::LV_ItemClick()
     if (m_chargement) return;
     const int row = LV->indexOfTopLevelItem(LV->currentItem());
     if (row < 0) return;
-    LigneCourante = row;
+    Entree.LigneCourante = row;
     ChargeCombo();
 }
 
@@ -361,9 +361,9 @@ void frmEditEntree::LV_ItemClick()
 
 void frmEditEntree::btplus_Click()
 {
-    if (LigneCourante < 0) return;
-    LigneEntree &row = Lignes[LigneCourante];
-    const QString tag = AjouteTexte(row.tag, Combo1->currentText());
+    if (Entree.LigneCourante < 0) return;
+    LigneEntree &row = Entree.Lignes[Entree.LigneCourante];
+    const QString tag = EntreeEditee::AjouteTexte(row.tag, Combo1->currentText());
     if (tag != row.tag) {
         row.tag = tag;
         appliquerLargeur();
@@ -373,12 +373,12 @@ void frmEditEntree::btplus_Click()
 
 void frmEditEntree::btmoins_Click()
 {
-    if (LigneCourante >= 0) {
+    if (Entree.LigneCourante >= 0) {
         QStringList texts;
         for (int i = 0; i < Combo1->count(); ++i) texts.append(Combo1->itemText(i));
-        const int index = m_choisi >= 0 && m_choisi < texts.size() ? m_choisi : DernierEgal(texts, Combo1->currentText());
+        const int index = m_choisi >= 0 && m_choisi < texts.size() ? m_choisi : EntreeEditee::DernierEgal(texts, Combo1->currentText());
         if (index >= 0) {
-            Lignes[LigneCourante].tag = RetireTexte(texts, index);
+            Entree.Lignes[Entree.LigneCourante].tag = EntreeEditee::RetireTexte(texts, index);
             appliquerLargeur();
         }
     }
@@ -389,42 +389,42 @@ void frmEditEntree::btmoins_Click()
 
 void frmEditEntree::Img_Click()
 {
-    const QString chosen = ChoisitImage(Dossier, NomImage);
+    const QString chosen = ChoisitImage(Entree.Dossier, Entree.NomImage);
     if (chosen.isEmpty()) return;
     if (chosen == QLatin1String("#")) {
-        NomImage.clear();
+        Entree.NomImage.clear();
         Img->clear();
         Img->setToolTip(QString());
         return;
     }
-    NomImage = chosen;
-    Img->setToolTip(NomImage);
-    ChargeImage(Img, CheminImage(Dossier, chosen));
+    Entree.NomImage = chosen;
+    Img->setToolTip(Entree.NomImage);
+    ChargeImage(Img, CheminImage(Entree.Dossier, chosen));
 }
 
 // ---------------------------------------------------------------- confirm, cancel, move
 
 bool frmEditEntree::refuseBarre()
 {
-    const int row = LigneInterdite();
+    const int row = Entree.LigneInterdite();
     if (row < 0) return false;
     selectionnerLigne(row);
-    AfficheMessage(Msg(RefusTexteTable(Lignes[row].valeur)), 0, QString());
+    AfficheMessage(Msg(RefusTexteTable(Entree.Lignes[row].valeur)), 0, QString());
     ChargeCombo();
     return true;
 }
 
 void frmEditEntree::EnregistrerEntree()
 {
-    if (LigneCourante >= 0) Lignes[LigneCourante].valeur = Combo1->currentText();
-    if (EntreeEditee::EnregistrerEntree() == Ecriture::Vide) AfficheMessage(Msg(65), 0, QString());
+    if (Entree.LigneCourante >= 0) Entree.Lignes[Entree.LigneCourante].valeur = Combo1->currentText();
+    if (Entree.EnregistrerEntree() == EntreeEditee::Ecriture::Vide) AfficheMessage(Msg(65), 0, QString());
 }
 
 void frmEditEntree::btAjouter_Click()
 {
     if (refuseBarre()) return;
-    if (!SansNavigation) EnregistrerEntree();
-    OK = true;
+    if (!Entree.SansNavigation) EnregistrerEntree();
+    Entree.OK = true;
     close();
 }
 
@@ -446,15 +446,15 @@ void frmEditEntree::btSuivant_Click()
 void frmEditEntree::deplacer(int pas)
 {
     const QPushButton *button = pas < 0 ? btPrecedent : btSuivant;
-    if (button->isHidden() || SansNavigation) return;
+    if (button->isHidden() || Entree.SansNavigation) return;
     if (refuseBarre()) {
         focusValeur();
         return;
     }
-    if (LigneCourante >= 0) Lignes[LigneCourante].valeur = Combo1->currentText();
-    const int before = Index;
-    if (Deplacer(pas) == Ecriture::Vide) AfficheMessage(Msg(65), 0, QString());
-    if (Index != before) afficherEntree();
+    if (Entree.LigneCourante >= 0) Entree.Lignes[Entree.LigneCourante].valeur = Combo1->currentText();
+    const int before = Entree.Index;
+    if (Entree.Deplacer(pas) == EntreeEditee::Ecriture::Vide) AfficheMessage(Msg(65), 0, QString());
+    if (Entree.Index != before) afficherEntree();
     focusValeur();
 }
 
@@ -462,7 +462,7 @@ void frmEditEntree::deplacer(int pas)
 
 void frmEditEntree::showEvent(QShowEvent *event)
 {
-    OK = false;
+    Entree.OK = false;
     appliquerLargeur();
     TwoStepDialog::showEvent(event);
     Combo1->setFocus(Qt::ActiveWindowFocusReason);

@@ -2,8 +2,8 @@
 // The entry editor: one row per column of the category, a value field offering the column's
 // pre-recorded texts and expanding date placeholders, the entry's picture, and previous/next
 // through the category. For one existing entry the caller calls Charge and the editor writes the
-// entry back itself; with SansNavigation the caller adds the rows, then reads them and the
-// picture name after the editor closes (a new entry, several entries at once).
+// entry back itself; with Entree.SansNavigation the caller adds the rows, then reads them and
+// the picture name after the editor closes (a new entry, several entries at once).
 //
 // The first close request (confirm, cancel, the close box) only hides the window and sets
 // DejaFerme; a caller that shows the editor again clears DejaFerme first.
@@ -14,13 +14,15 @@ class QComboBox;
 class QGroupBox;
 class QTreeWidget;
 
-class frmEditEntree : public TwoStepDialog, public EntreeEditee
+class frmEditEntree : public TwoStepDialog
 {
     Q_OBJECT
 public:
     explicit frmEditEntree(QWidget *parent = nullptr);
     ~frmEditEntree() override;
 
+    // What is edited: the rows, the picture name and the entry they come from and go back to.
+    EntreeEditee Entree;
     bool DejaFerme = false;
 
     // Loads entry Index of Liste into the rows, the picture and the value field.

@@ -190,7 +190,7 @@ void TestEntryCommands::editSeveral()
             QVERIFY(ed->btPrecedent->isHidden() && ed->btSuivant->isHidden());
             typeInRow(ed, 1, QStringLiteral("new"));
             ed->btplus->click();
-            ed->NomImage = QStringLiteral("p.jpg");   // what the picture chooser would hand back
+            ed->Entree.NomImage = QStringLiteral("p.jpg");   // what the picture chooser would hand back
             ed->btAjouter->click();
         });
     }

@@ -66,11 +66,11 @@ class TstEntryEditor : public QObject
             ed->btPrecedent->hide();
             ed->btSuivant->hide();
         }
-        ed->SansNavigation = false;
-        ed->Dossier = folder;
-        ed->Liste = list.get();
-        ed->Index = index;
-        ed->Modifie = false;
+        ed->Entree.SansNavigation = false;
+        ed->Entree.Dossier = folder;
+        ed->Entree.Liste = list.get();
+        ed->Entree.Index = index;
+        ed->Entree.Modifie = false;
         ed->Charge();
         ed->show();
         QVERIFY(QTest::qWaitForWindowActive(ed.get()));
@@ -135,7 +135,7 @@ void TstEntryEditor::loadAndWriteBack()
     QCOMPARE(shownValue(1), QStringLiteral("g1"));
     QCOMPARE(field(), QStringLiteral("e1"));
     QCOMPARE(ed->Combo1->lineEdit()->cursorPosition(), 2);
-    QCOMPARE(ed->NomImage, QStringLiteral("p.jpg"));
+    QCOMPARE(ed->Entree.NomImage, QStringLiteral("p.jpg"));
     QVERIFY(ed->Img->hasScaledContents());
     QCOMPARE(ed->Img->size(), QSize(Twips::toPixelsX(1440, ed.get()), Twips::toPixelsY(1980, ed.get())));
 
@@ -144,10 +144,10 @@ void TstEntryEditor::loadAndWriteBack()
     clickRow(2);
     QTest::keyClicks(ed->Combo1, QStringLiteral("5"));
     ed->btAjouter->click();
-    QVERIFY(ed->OK);
+    QVERIFY(ed->Entree.OK);
     QVERIFY(ed->DejaFerme);
     QVERIFY(!ed->isVisible());
-    QVERIFY(ed->Modifie);
+    QVERIFY(ed->Entree.Modifie);
     QCOMPARE(list->cells(1), QStringList({"e1x", "g1", "5"}));
     QCOMPARE(list->smallIconKey(1), QStringLiteral("ico"));
     QVERIFY(q->asked.isEmpty());
@@ -158,22 +158,22 @@ void TstEntryEditor::navigation()
     open(1);
     // Previous on the first entry writes it back and stays on it.
     ed->btPrecedent->click();
-    QCOMPARE(ed->Index, 1);
-    QVERIFY(ed->Modifie);
+    QCOMPARE(ed->Entree.Index, 1);
+    QVERIFY(ed->Entree.Modifie);
     // Ctrl+N from an entry with a picture to one without.
     key(Qt::Key_N, Qt::ControlModifier);
-    QCOMPARE(ed->Index, 2);
+    QCOMPARE(ed->Entree.Index, 2);
     QCOMPARE(field(), QStringLiteral("e2"));
-    QCOMPARE(ed->NomImage, QString());
+    QCOMPARE(ed->Entree.NomImage, QString());
     QVERIFY(list->isSelected(2));
     QVERIFY(!list->isSelected(1));
     QTest::keyClicks(ed->Combo1, QStringLiteral("!"));
     key(Qt::Key_B, Qt::ControlModifier);
-    QCOMPARE(ed->Index, 1);
+    QCOMPARE(ed->Entree.Index, 1);
     QCOMPARE(list->text(2), QStringLiteral("e2!"));
     QCOMPARE(list->tag(2), QString());
     QCOMPARE(list->smallIconKey(2), QStringLiteral("noico"));
-    QCOMPARE(ed->NomImage, QStringLiteral("p.jpg"));
+    QCOMPARE(ed->Entree.NomImage, QStringLiteral("p.jpg"));
 }
 
 void TstEntryEditor::hiddenButtonsDoNotMove()
@@ -181,8 +181,8 @@ void TstEntryEditor::hiddenButtonsDoNotMove()
     open(2, false);
     key(Qt::Key_N, Qt::ControlModifier);
     ed->btSuivant_Click();
-    QCOMPARE(ed->Index, 2);
-    QVERIFY(!ed->Modifie);
+    QCOMPARE(ed->Entree.Index, 2);
+    QVERIFY(!ed->Entree.Modifie);
 }
 
 void TstEntryEditor::cancelKeepsWrittenEntries()
@@ -195,8 +195,8 @@ void TstEntryEditor::cancelKeepsWrittenEntries()
     QTest::keyClicks(ed->Combo1, QStringLiteral("c"));
     QTest::keyClick(ed.get(), Qt::Key_Escape);
     QVERIFY(!ed->isVisible());
-    QVERIFY(!ed->OK);
-    QCOMPARE(ed->Index, 3);
+    QVERIFY(!ed->Entree.OK);
+    QCOMPARE(ed->Entree.Index, 3);
     QCOMPARE(list->text(1), QStringLiteral("e1a"));
     QCOMPARE(list->text(2), QStringLiteral("e2b"));
     QCOMPARE(list->text(3), QStringLiteral("e3"));
@@ -212,10 +212,10 @@ void TstEntryEditor::callerFilledForm()
     frmEditEntree form;
     form.btPrecedent->hide();
     form.btSuivant->hide();
-    form.SansNavigation = true;
-    form.Dossier = folder;
-    form.Liste = &l;
-    form.Index = 1;
+    form.Entree.SansNavigation = true;
+    form.Entree.Dossier = folder;
+    form.Entree.Liste = &l;
+    form.Entree.Index = 1;
     form.AjouterLigne(QStringLiteral("Titre"), QString(), QString());
     form.AjouterLigne(QStringLiteral("Genre"), QString(), QStringLiteral("Rock|Jazz"));
     form.show();
@@ -226,14 +226,14 @@ void TstEntryEditor::callerFilledForm()
     QTest::keyClick(form.Combo1, Qt::Key_1, Qt::ControlModifier);
     QTest::keyClick(form.Combo1, Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(form.Combo1->currentText(), QStringLiteral("Jazz"));
-    QCOMPARE(form.Index, 1);
+    QCOMPARE(form.Entree.Index, 1);
     form.btAjouter->click();
-    QVERIFY(form.OK);
-    QCOMPARE(form.Lignes[0].valeur, QStringLiteral("new"));
-    QCOMPARE(form.Lignes[1].valeur, QStringLiteral("Jazz"));
-    QCOMPARE(form.Lignes[1].tag, QStringLiteral("Rock|Jazz"));
+    QVERIFY(form.Entree.OK);
+    QCOMPARE(form.Entree.Lignes[0].valeur, QStringLiteral("new"));
+    QCOMPARE(form.Entree.Lignes[1].valeur, QStringLiteral("Jazz"));
+    QCOMPARE(form.Entree.Lignes[1].tag, QStringLiteral("Rock|Jazz"));
     QCOMPARE(l.text(1), QStringLiteral("keep"));
-    QVERIFY(!form.Modifie);
+    QVERIFY(!form.Entree.Modifie);
 }
 
 void TstEntryEditor::refusals_data()
@@ -254,7 +254,7 @@ void TstEntryEditor::refusals()
     open(1);
     clickRow(1);
     if (lineBreak) {
-        ed->Lignes[1].valeur = QStringLiteral("a\nb");
+        ed->Entree.Lignes[1].valeur = QStringLiteral("a\nb");
         clickRow(0);
     } else {
         QTest::keyClicks(ed->Combo1, QStringLiteral("|x"));
@@ -265,11 +265,11 @@ void TstEntryEditor::refusals()
     QCOMPARE(q->texts(QStringLiteral("message")),
              QStringList{lineBreak ? "Le retour à la ligne est interdit, veuillez l'enlever"
                                    : "Le caractere  | est interdit, veuillez l'enlever"});
-    QCOMPARE(ed->LigneCourante, 1);
+    QCOMPARE(ed->Entree.LigneCourante, 1);
     QCOMPARE(ed->LV->currentItem(), ed->LV->topLevelItem(1));
     QVERIFY(ed->isVisible());
-    QVERIFY(!ed->OK);
-    QCOMPARE(ed->Index, 1);
+    QVERIFY(!ed->Entree.OK);
+    QCOMPARE(ed->Entree.Index, 1);
     QCOMPARE(list->cells(1), QStringList({"e1", "g1"}));
 }
 
@@ -284,10 +284,10 @@ void TstEntryEditor::allEmpty()
     ed->btAjouter->click();
     QCOMPARE(q->texts(QStringLiteral("message")),
              QStringList{"Tous les champs sont vides. Veuillez rentrer au moins une information"});
-    QVERIFY(ed->OK);
+    QVERIFY(ed->Entree.OK);
     QVERIFY(!ed->isVisible());
     QCOMPARE(list->cells(2), QStringList({"e2", "g2"}));
-    QVERIFY(!ed->Modifie);
+    QVERIFY(!ed->Entree.Modifie);
 }
 
 void TstEntryEditor::placeholders()
@@ -341,29 +341,29 @@ void TstEntryEditor::prerecordedTexts()
     // "+": an existing text changes nothing, a new one (case counts) is offered at once.
     ed->Combo1->setEditText(QStringLiteral("Rock"));
     ed->btplus->click();
-    QCOMPARE(ed->Lignes[1].tag, QStringLiteral("Rock|Jazz"));
+    QCOMPARE(ed->Entree.Lignes[1].tag, QStringLiteral("Rock|Jazz"));
     ed->Combo1->setEditText(QStringLiteral("rock"));
     ed->btplus->click();
-    QCOMPARE(ed->Lignes[1].tag, QStringLiteral("Rock|Jazz|rock"));
+    QCOMPARE(ed->Entree.Lignes[1].tag, QStringLiteral("Rock|Jazz|rock"));
     QCOMPARE(items(ed->Combo1), QStringList({"Jazz", "Rock", "rock"}));
 
     // "-" on the chosen text; what remains is kept in the drop-down's order.
     ed->Combo1->setCurrentIndex(1);
     emit ed->Combo1->activated(1);
     ed->btmoins->click();
-    QCOMPARE(ed->Lignes[1].tag, QStringLiteral("Jazz|rock"));
+    QCOMPARE(ed->Entree.Lignes[1].tag, QStringLiteral("Jazz|rock"));
     // Without a chosen text, the one equal to the field goes; the last one widens the field.
     ed->Combo1->setEditText(QStringLiteral("rock"));
     ed->btmoins->click();
     ed->Combo1->setEditText(QStringLiteral("Jazz"));
     ed->btmoins->click();
-    QCOMPARE(ed->Lignes[1].tag, QString());
+    QCOMPARE(ed->Entree.Lignes[1].tag, QString());
     QCOMPARE(ed->Combo1->width(), wide);
     // A row without texts: "+" with an empty field adds nothing.
     clickRow(2);
     ed->Combo1->setEditText(QString());
     ed->btplus->click();
-    QCOMPARE(ed->Lignes[2].tag, QString());
+    QCOMPARE(ed->Entree.Lignes[2].tag, QString());
 
     // The texts reach the column headers with the write-back.
     clickRow(1);
@@ -386,32 +386,32 @@ void TstEntryEditor::ctrlDigits()
     QCOMPARE(field(), QStringLiteral("Jazz"));
     QCOMPARE(shownValue(1), QStringLiteral("Jazz"));
     key(Qt::Key_2, Qt::ControlModifier);
-    QCOMPARE(ed->Lignes[1].valeur, QStringLiteral("Rock"));
+    QCOMPARE(ed->Entree.Lignes[1].valeur, QStringLiteral("Rock"));
 }
 
 void TstEntryEditor::enterKeys()
 {
     open(1);
     key(Qt::Key_Return, Qt::ShiftModifier);   // first row: nothing
-    QCOMPARE(ed->LigneCourante, 0);
+    QCOMPARE(ed->Entree.LigneCourante, 0);
     key(Qt::Key_Return);
-    QCOMPARE(ed->LigneCourante, 1);
+    QCOMPARE(ed->Entree.LigneCourante, 1);
     QCOMPARE(field(), QStringLiteral("g1"));
     QCOMPARE(ed->LV->currentItem(), ed->LV->topLevelItem(1));
     key(Qt::Key_Enter, Qt::KeypadModifier);
-    QCOMPARE(ed->LigneCourante, 2);
+    QCOMPARE(ed->Entree.LigneCourante, 2);
     key(Qt::Key_Return);   // last row: the focus goes to the confirm button
-    QCOMPARE(ed->LigneCourante, 2);
+    QCOMPARE(ed->Entree.LigneCourante, 2);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ed->btAjouter));
     ed->Combo1->setFocus();
     key(Qt::Key_Return, Qt::ShiftModifier);
-    QCOMPARE(ed->LigneCourante, 1);
+    QCOMPARE(ed->Entree.LigneCourante, 1);
     key(Qt::Key_Return, Qt::AltModifier);      // any other combination: nothing
-    QCOMPARE(ed->LigneCourante, 1);
+    QCOMPARE(ed->Entree.LigneCourante, 1);
     QVERIFY(ed->isVisible());
     QTest::keyClicks(ed->Combo1, QStringLiteral("z"));
     key(Qt::Key_Return, Qt::ControlModifier);  // confirm
-    QVERIFY(ed->OK);
+    QVERIFY(ed->Entree.OK);
     QCOMPARE(list->subItem(1, 1), QStringLiteral("g1z"));
 }
 
@@ -419,12 +419,12 @@ void TstEntryEditor::deleteKeyAndRowClick()
 {
     open(2);
     clickRow(1);
-    QCOMPARE(ed->LigneCourante, 1);
+    QCOMPARE(ed->Entree.LigneCourante, 1);
     QCOMPARE(field(), QStringLiteral("g2"));
     QVERIFY(ed->Combo1->hasFocus());
     ed->LV->setFocus();
     QTest::keyClick(ed->LV, Qt::Key_Delete);
-    QCOMPARE(ed->Lignes[1].valeur, QString());
+    QCOMPARE(ed->Entree.Lignes[1].valeur, QString());
     QCOMPARE(field(), QString());
     QCOMPARE(shownValue(1), QString());
 }
@@ -444,12 +444,12 @@ void TstEntryEditor::pictureBox()
         QTest::mouseClick(ed->Img, Qt::LeftButton);
     };
     pick(QStringLiteral("btAnnuler"), QString());
-    QCOMPARE(ed->NomImage, QStringLiteral("p.jpg"));
+    QCOMPARE(ed->Entree.NomImage, QStringLiteral("p.jpg"));
     pick(QStringLiteral("Command2"), QString());
-    QCOMPARE(ed->NomImage, QString());
+    QCOMPARE(ed->Entree.NomImage, QString());
     QVERIFY(ed->Img->pixmap().isNull());
     pick(QStringLiteral("btOk"), QStringLiteral("q.jpg"));
-    QCOMPARE(ed->NomImage, QStringLiteral("q.jpg"));
+    QCOMPARE(ed->Entree.NomImage, QStringLiteral("q.jpg"));
     QVERIFY(!ed->Img->pixmap().isNull());
     ed->btAjouter->click();
     QCOMPARE(list->tag(1), QStringLiteral("q.jpg"));
@@ -464,7 +464,7 @@ void TstEntryEditor::modalUse()
     ed->hide();
     onNextModal([](QWidget *w) { QTest::keyClick(w, Qt::Key_Escape); });
     ed->exec();
-    QVERIFY(!ed->OK);
+    QVERIFY(!ed->Entree.OK);
     QVERIFY(ed->DejaFerme);
     ed->DejaFerme = false;
     onNextModal([](QWidget *w) {
@@ -472,7 +472,7 @@ void TstEntryEditor::modalUse()
         w->findChild<QPushButton *>(QStringLiteral("btAjouter"))->click();
     });
     ed->exec();
-    QVERIFY(ed->OK);
+    QVERIFY(ed->Entree.OK);
     QCOMPARE(list->text(3), QStringLiteral("e3!"));
 }
 
