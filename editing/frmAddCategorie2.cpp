@@ -1,8 +1,8 @@
 #include "frmAddCategorie2.h"
+#include "Controles.h"
 #include "DialogFrame.h"
 
 #include "CategorieNeuve.h"
-#include "EditingDialogs.h"
 #include "Form1.h"
 #include "IconRegistry.h"
 #include "KvlClass.h"
@@ -29,23 +29,23 @@ frmAddCategorie2::frmAddCategorie2(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmAddCategorie2"));
     setWindowTitle(QStringLiteral("Creer une categorie"));
     setModal(true);
-    Label1 = EditingDialogs::etiquette(this, "Label1", QStringLiteral("Colonnes :"));
+    Label1 = Controles::etiquette(this, "Label1", QStringLiteral("Colonnes :"));
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
-    Text1 = EditingDialogs::champ(this, "Text1");
+    Text1 = Controles::champ(this, "Text1");
     Text1->setToolTip(QStringLiteral("Modifier le nom d'une colonne existante"));
-    btAddCol = EditingDialogs::boutonImage(this, "btAddCol", QStringLiteral("addentree"), QStringLiteral("Ajouter une colonne"));
-    btSupprCol = EditingDialogs::boutonImage(this, "btSupprCol", QStringLiteral("delentree"),
+    btAddCol = Controles::boutonImage(this, "btAddCol", QStringLiteral("addentree"), QStringLiteral("Ajouter une colonne"));
+    btSupprCol = Controles::boutonImage(this, "btSupprCol", QStringLiteral("delentree"),
                              QStringLiteral("Supprimer la colonne sélectionnée"));
-    btUp = EditingDialogs::boutonImage(this, "btUp", QStringLiteral("up"), QStringLiteral("Monter la colonne sélectionnée d'un cran"));
-    btDown = EditingDialogs::boutonImage(this, "btDown", QStringLiteral("down"),
+    btUp = Controles::boutonImage(this, "btUp", QStringLiteral("up"), QStringLiteral("Monter la colonne sélectionnée d'un cran"));
+    btDown = Controles::boutonImage(this, "btDown", QStringLiteral("down"),
                          QStringLiteral("Descandre la colonne selectionnée d'un cran"));
     cbDependant = new QCheckBox(QStringLiteral("Dependant de"), this);
     cbDependant->setObjectName(QStringLiteral("cbDependant"));
-    dependantcol = EditingDialogs::liste(this, "dependantcol");
-    btAjouter = EditingDialogs::bouton(this, "btAjouter", QStringLiteral("Creer"));
+    dependantcol = Controles::liste(this, "dependantcol");
+    btAjouter = Controles::bouton(this, "btAjouter", QStringLiteral("Creer"));
     btAjouter->setToolTip(QStringLiteral("Creer la nouvelle Categorie"));
-    Annuler = EditingDialogs::bouton(this, "Annuler", QStringLiteral("Annuler"));
+    Annuler = Controles::bouton(this, "Annuler", QStringLiteral("Annuler"));
 
     auto *outils = new QVBoxLayout;
     for (QPushButton *b : {btAddCol, btSupprCol, btUp, btDown}) outils->addWidget(b);

@@ -1,6 +1,6 @@
 #include "frmChangeImage.h"
 
-#include "EditingDialogs.h"
+#include "Controles.h"
 #include "FichiersImages.h"
 #include "IconRegistry.h"
 #include "LectureImage.h"
@@ -19,7 +19,7 @@ namespace {
 // A named picture button with a tool tip; Enter is left to "Valider".
 QPushButton *pictureButton(QWidget *dialog, const char *name, const char *picture, const QString &tip)
 {
-    QPushButton *b = EditingDialogs::bouton(dialog, name, QString());
+    QPushButton *b = Controles::bouton(dialog, name, QString());
     b->setIcon(IconRegistry::ImageList1(QLatin1String(picture)));
     b->setToolTip(tip);
     return b;

@@ -1,6 +1,6 @@
 #include "frmEditEntree.h"
 
-#include "EditingDialogs.h"
+#include "Controles.h"
 #include "Environment.h"
 #include "TableFile.h"
 #include "FichiersImages.h"
@@ -73,9 +73,9 @@ frmEditEntree::frmEditEntree(QWidget *parent) : TwoStepDialog(parent, "frmEditEn
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     Combo1->setCompleter(nullptr);
 
-    btplus = EditingDialogs::bouton(this, "btplus", QStringLiteral("+"));
+    btplus = Controles::bouton(this, "btplus", QStringLiteral("+"));
     btplus->setToolTip(QStringLiteral("Memorise la selection"));
-    btmoins = EditingDialogs::bouton(this, "btmoins", QStringLiteral("-"));
+    btmoins = Controles::bouton(this, "btmoins", QStringLiteral("-"));
     btmoins->setToolTip(QStringLiteral("Enleve la selection"));
 
     Frame1 = new QGroupBox(QStringLiteral("Image"), this);
@@ -87,17 +87,17 @@ frmEditEntree::frmEditEntree(QWidget *parent) : TwoStepDialog(parent, "frmEditEn
     Label2 = addLabel("Label2");
     Label2->setText(QStringLiteral("Cliquez sur l'image pour en changer."));
 
-    btPrecedent = EditingDialogs::bouton(this, "btPrecedent", QString());
+    btPrecedent = Controles::bouton(this, "btPrecedent", QString());
     btPrecedent->setIcon(IconRegistry::ImageList1(QStringLiteral("left")));
     btPrecedent->setToolTip(QStringLiteral("Precedent"));
-    btSuivant = EditingDialogs::bouton(this, "btSuivant", QString());
+    btSuivant = Controles::bouton(this, "btSuivant", QString());
     btSuivant->setIcon(IconRegistry::ImageList1(QStringLiteral("right")));
     btSuivant->setToolTip(QStringLiteral("Suivant"));
     // Enter in the value field is the field's own key: no button is the default; the confirm
     // button alone answers Enter once the focus is on it.
     btAjouter = addButton("btAjouter", QStringLiteral("Ajouter"));
     btAjouter->setIcon(IconRegistry::ImageList1(QStringLiteral("ok")));
-    Annuler = EditingDialogs::bouton(this, "Annuler", QStringLiteral("Annuler"));
+    Annuler = Controles::bouton(this, "Annuler", QStringLiteral("Annuler"));
     Annuler->setIcon(IconRegistry::ImageList1(QStringLiteral("annuler")));
     Picture1 = addLabel("Picture1");
     Picture1->setPixmap(IconRegistry::ImageList2(QStringLiteral("editentree")).pixmap(IconRegistry::LargeSize));

@@ -1,4 +1,5 @@
 #include "frmEditerColonnes.h"
+#include "Controles.h"
 #include "DialogFrame.h"
 
 #include "EditerColonnes.h"
@@ -32,7 +33,7 @@ const QString &pasDependant()
 
 QComboBox *listeSaisie(QWidget *parent, const char *name)
 {
-    QComboBox *c = EditingDialogs::liste(parent, name);
+    QComboBox *c = Controles::liste(parent, name);
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
     return c;
@@ -58,14 +59,14 @@ void rangee(QGroupBox *frame, int row, const char *label, const QString &text, Q
             QPushButton *button = nullptr)
 {
     auto *grid = static_cast<QGridLayout *>(frame->layout());
-    grid->addWidget(EditingDialogs::etiquette(frame, label, text), row, 0);
+    grid->addWidget(Controles::etiquette(frame, label, text), row, 0);
     grid->addWidget(control, row, 1);
     if (button) grid->addWidget(button, row, 2);
 }
 
 QPushButton *boutonTexte(QWidget *parent, const char *name, const QString &text, const QString &tip)
 {
-    QPushButton *b = EditingDialogs::bouton(parent, name, text);
+    QPushButton *b = Controles::bouton(parent, name, text);
     b->setToolTip(tip);
     return b;
 }
@@ -80,7 +81,7 @@ frmEditerColonnes::frmEditerColonnes(KvlClass *categorie, QWidget *parent) : QDi
     setModal(true);
 
     QGroupBox *fAjouter = cadre("Frame1", QStringLiteral("Ajouter une colonne"));
-    newColonne = EditingDialogs::champ(fAjouter, "newColonne");
+    newColonne = Controles::champ(fAjouter, "newColonne");
     btAjouter = boutonTexte(fAjouter, "btAjouter", QStringLiteral("Ajouter"), QStringLiteral("Ajouter une nouvelle colonne"));
     rangee(fAjouter, 0, "Label1", QStringLiteral("Nouveau nom"), newColonne, btAjouter);
 
@@ -92,7 +93,7 @@ frmEditerColonnes::frmEditerColonnes(KvlClass *categorie, QWidget *parent) : QDi
 
     QGroupBox *fRenommer = cadre("Frame3", QStringLiteral("Renommer une colonne"));
     lstColonne2 = listeSaisie(fRenommer, "lstColonne2");
-    newName = EditingDialogs::champ(fRenommer, "newName");
+    newName = Controles::champ(fRenommer, "newName");
     ChangerNom = boutonTexte(fRenommer, "ChangerNom", QStringLiteral("Changer"),
                              QStringLiteral("Renommer la colonne sélectionnée"));
     rangee(fRenommer, 0, "Label3", QStringLiteral("Colonne"), lstColonne2);
@@ -101,9 +102,9 @@ frmEditerColonnes::frmEditerColonnes(KvlClass *categorie, QWidget *parent) : QDi
     QGroupBox *fDeplacer = cadre("Frame4", QStringLiteral("Déplacer une colone"));
     lstColonne3 = new QListWidget(fDeplacer);
     lstColonne3->setObjectName(QStringLiteral("lstColonne3"));
-    btMonter = EditingDialogs::boutonImage(fDeplacer, "btMonter", QStringLiteral("up"),
+    btMonter = Controles::boutonImage(fDeplacer, "btMonter", QStringLiteral("up"),
                            QStringLiteral("Décaler la colonne selectionnée vers la gauche"));
-    btDescendre = EditingDialogs::boutonImage(fDeplacer, "btDescendre", QStringLiteral("down"),
+    btDescendre = Controles::boutonImage(fDeplacer, "btDescendre", QStringLiteral("down"),
                               QStringLiteral("Décaler la colonne selectionnée vers la droite"));
     auto *g4 = static_cast<QGridLayout *>(fDeplacer->layout());
     g4->setColumnMinimumWidth(0, 0);
@@ -119,7 +120,7 @@ frmEditerColonnes::frmEditerColonnes(KvlClass *categorie, QWidget *parent) : QDi
                            QStringLiteral("Spécifier la colonne dépendante"));
     rangee(fDependante, 0, "Label5", QStringLiteral("Colonne"), lstColonne4, Command1);
 
-    Command4 = EditingDialogs::bouton(this, "Command4", QString());
+    Command4 = Controles::bouton(this, "Command4", QString());
     Command4->setToolTip(QStringLiteral("Fermer cette fenetre"));
     PB = EditingDialogs::barre(this);
 

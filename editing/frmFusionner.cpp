@@ -1,4 +1,5 @@
 #include "frmFusionner.h"
+#include "Controles.h"
 #include "DialogFrame.h"
 
 #include "ColumnOps.h"
@@ -23,17 +24,17 @@ frmFusionner::frmFusionner(KvlClass *categorie, QWidget *parent) : QDialog(paren
     setWindowFlags(DialogFrameFlags);   // no minimise or maximise button on a dialog
     Frame1 = EditingDialogs::preparer(this, "frmFusionner", QStringLiteral("Fusionner deux colonnes"),
                                       QStringLiteral("Fusionner"));
-    Label1 = EditingDialogs::etiquette(Frame1, "Label1",
+    Label1 = Controles::etiquette(Frame1, "Label1",
                        QStringLiteral("Choisissez les deux colonnes à fusionner. Puis choisissez un séparateur. "
                                       "Le resultat sera mis dans la première colonne."));
-    Label2 = EditingDialogs::etiquette(Frame1, "Label2", QStringLiteral("1ère colonne"));
-    C1 = EditingDialogs::liste(Frame1, "C1");
-    Label3 = EditingDialogs::etiquette(Frame1, "Label3", QStringLiteral("2ème colonne"));
-    C2 = EditingDialogs::liste(Frame1, "C2");
-    Label4 = EditingDialogs::etiquette(Frame1, "Label4", QStringLiteral("Séparateur"));
+    Label2 = Controles::etiquette(Frame1, "Label2", QStringLiteral("1ère colonne"));
+    C1 = Controles::liste(Frame1, "C1");
+    Label3 = Controles::etiquette(Frame1, "Label3", QStringLiteral("2ème colonne"));
+    C2 = Controles::liste(Frame1, "C2");
+    Label4 = Controles::etiquette(Frame1, "Label4", QStringLiteral("Séparateur"));
     Separateur = EditingDialogs::champSeparateur(Frame1);
-    btfusionner = EditingDialogs::bouton(this, "btfusionner", QStringLiteral("Fusionner"));
-    btAnnuler = EditingDialogs::boutonAnnuler(this);
+    btfusionner = Controles::bouton(this, "btfusionner", QStringLiteral("Fusionner"));
+    btAnnuler = Controles::boutonAnnuler(this);
     PB = EditingDialogs::barre(this);
 
     auto *grid = new QGridLayout(Frame1);
@@ -56,14 +57,14 @@ frmFusionner::frmFusionner(KvlClass *categorie, QWidget *parent) : QDialog(paren
 
     connect(btfusionner, &QPushButton::clicked, this, &frmFusionner::btfusionner_Click);
     Form_Load();
-    EditingDialogs::dimensionner(this, 420);
+    Controles::dimensionner(this, 420);
 }
 
 void frmFusionner::Form_Load()
 {
     if (Categorie && Categorie->MyLV()) {
-        EditingDialogs::remplirColonnes(C1, *Categorie->MyLV());
-        EditingDialogs::remplirColonnes(C2, *Categorie->MyLV());
+        Controles::remplirColonnes(C1, *Categorie->MyLV());
+        Controles::remplirColonnes(C2, *Categorie->MyLV());
     }
     EditingDialogs::traduireAvecSeparateur(this, Separateur, QStringLiteral("FusionnerCol"));
 }
@@ -74,7 +75,7 @@ void frmFusionner::btfusionner_Click()
     KvlListModel &lv = *Categorie->MyLV();
     const QString sep = Separateur->text();
     const int refus =
-        ColumnOps::VerifierFusion(lv, EditingDialogs::texteChoisi(C1), EditingDialogs::texteChoisi(C2), sep);
+        ColumnOps::VerifierFusion(lv, Controles::texteChoisi(C1), Controles::texteChoisi(C2), sep);
     if (refus == 18) {
         const QString question = Msg(18) + QStringLiteral("\r\nLe contenu des deux colonnes sera collé");
         if (AfficheMessage(question, 4, QString()) != 6) return;

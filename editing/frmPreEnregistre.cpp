@@ -1,7 +1,7 @@
 #include "frmPreEnregistre.h"
+#include "Controles.h"
 #include "EntryTransfer.h"
 
-#include "EditingDialogs.h"
 #include "IconRegistry.h"
 #include "KvlClass.h"
 #include "KvlRoutines.h"
@@ -64,10 +64,10 @@ frmPreEnregistre::frmPreEnregistre(QWidget *parent) : TwoStepDialog(parent, "frm
     cadre->addWidget(Toolbar1);
     cadre->addWidget(List1, 1);
 
-    btCopy = EditingDialogs::bouton(this, "btCopy", QStringLiteral("Copier"));
-    btPaste = EditingDialogs::bouton(this, "btPaste", QStringLiteral("Coller"));
-    btOK = EditingDialogs::boutonImage(this, "btOK", QStringLiteral("ok"), QStringLiteral("Valider les changements"));
-    btAnnuler = EditingDialogs::bouton(this, "btAnnuler", QString());
+    btCopy = Controles::bouton(this, "btCopy", QStringLiteral("Copier"));
+    btPaste = Controles::bouton(this, "btPaste", QStringLiteral("Coller"));
+    btOK = Controles::boutonImage(this, "btOK", QStringLiteral("ok"), QStringLiteral("Valider les changements"));
+    btAnnuler = Controles::bouton(this, "btAnnuler", QString());
     btAnnuler->setIcon(image("del"));
     btAnnuler->setToolTip(QStringLiteral("Annuler les modifications"));
 

@@ -1,4 +1,5 @@
 #include "frmSeparerEn2.h"
+#include "Controles.h"
 #include "DialogFrame.h"
 
 #include "ColumnOps.h"
@@ -23,25 +24,25 @@ frmSeparerEn2::frmSeparerEn2(KvlClass *categorie, QWidget *parent) : QDialog(par
     setWindowFlags(DialogFrameFlags);   // no minimise or maximise button on a dialog
     Frame1 = EditingDialogs::preparer(this, "frmSeparerEn2", QStringLiteral("Séparer une colonne en deux"),
                                       QStringLiteral("Séparer en deux"));
-    Label1 = EditingDialogs::etiquette(Frame1, "Label1",
+    Label1 = Controles::etiquette(Frame1, "Label1",
                        QStringLiteral("Choisissez la colonne à séparer. Puis choisissez un nom pour la nouvelle "
                                       "colonne et le séparateur. La partie avant le délimiteur sera mis dans la "
                                       "première colonne et le reste dans la seconde."));
-    Label5 = EditingDialogs::etiquette(Frame1, "Label5",
+    Label5 = Controles::etiquette(Frame1, "Label5",
                        QStringLiteral("Choisissez la colonne à dupliquer. Puis choisissez un nom pour la nouvelle "
                                       "colonne."));
     Label5->setVisible(false);
-    Label2 = EditingDialogs::etiquette(Frame1, "Label2", QStringLiteral("Colonne de départ"));
-    C1 = EditingDialogs::liste(Frame1, "C1");
-    Label3 = EditingDialogs::etiquette(Frame1, "Label3", QStringLiteral("Nouveau Nom"));
-    nom = EditingDialogs::champ(Frame1, "nom");
-    Label4 = EditingDialogs::etiquette(Frame1, "Label4", QStringLiteral("Séparateur"));
+    Label2 = Controles::etiquette(Frame1, "Label2", QStringLiteral("Colonne de départ"));
+    C1 = Controles::liste(Frame1, "C1");
+    Label3 = Controles::etiquette(Frame1, "Label3", QStringLiteral("Nouveau Nom"));
+    nom = Controles::champ(Frame1, "nom");
+    Label4 = Controles::etiquette(Frame1, "Label4", QStringLiteral("Séparateur"));
     Separateur = EditingDialogs::champSeparateur(Frame1);
-    btseparer = EditingDialogs::bouton(this, "btseparer", QStringLiteral("Séparer"));
+    btseparer = Controles::bouton(this, "btseparer", QStringLiteral("Séparer"));
     btseparer->setDefault(true);
-    btDupliquer = EditingDialogs::bouton(this, "btDupliquer", QStringLiteral("Dupliquer"));
+    btDupliquer = Controles::bouton(this, "btDupliquer", QStringLiteral("Dupliquer"));
     btDupliquer->setVisible(false);
-    btAnnuler = EditingDialogs::boutonAnnuler(this, QStringLiteral("Annuler"));
+    btAnnuler = Controles::boutonAnnuler(this, QStringLiteral("Annuler"));
     PB = EditingDialogs::barre(this);
 
     auto *grid = new QGridLayout(Frame1);
@@ -67,12 +68,12 @@ frmSeparerEn2::frmSeparerEn2(KvlClass *categorie, QWidget *parent) : QDialog(par
     connect(btseparer, &QPushButton::clicked, this, &frmSeparerEn2::btseparer_Click);
     connect(btDupliquer, &QPushButton::clicked, this, &frmSeparerEn2::btDupliquer_Click);
     Form_Load();
-    EditingDialogs::dimensionner(this, 440);
+    Controles::dimensionner(this, 440);
 }
 
 void frmSeparerEn2::Form_Load()
 {
-    if (Categorie && Categorie->MyLV()) EditingDialogs::remplirColonnes(C1, *Categorie->MyLV());
+    if (Categorie && Categorie->MyLV()) Controles::remplirColonnes(C1, *Categorie->MyLV());
     nom->clear();
     EditingDialogs::traduireAvecSeparateur(this, Separateur, QStringLiteral("SeparerEn2"));
 }
@@ -91,7 +92,7 @@ void frmSeparerEn2::ModeDuplication()
     const QString titre = Msg(84);
     Frame1->setTitle(titre);
     setWindowTitle(titre);
-    EditingDialogs::dimensionner(this, width());
+    Controles::dimensionner(this, width());
 }
 
 bool frmSeparerEn2::verifier()

@@ -1,5 +1,6 @@
 #include "frmSuppr.h"
 
+#include "Controles.h"
 #include "Dependants.h"
 #include "DialogFrame.h"
 #include "EditingDialogs.h"
@@ -99,14 +100,14 @@ frmSuppr::frmSuppr(QWidget *parent) : QDialog(parent), supprimeImage(Routines().
 
     Label1 = new QLabel(QStringLiteral("Selectionnez les entrées que vous souhaitez supprimer."), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    btTout = EditingDialogs::bouton(this, "btTout", QStringLiteral("Tout"));
-    btRien = EditingDialogs::bouton(this, "btRien", QStringLiteral("Rien"));
-    btInverser = EditingDialogs::bouton(this, "btInverser", QStringLiteral("Inverser"));
-    btCSel = EditingDialogs::bouton(this, "btCSel", QStringLiteral("Cocher sélection"));
-    btUSel = EditingDialogs::bouton(this, "btUSel", QStringLiteral("Décocher sélection"));
+    btTout = Controles::bouton(this, "btTout", QStringLiteral("Tout"));
+    btRien = Controles::bouton(this, "btRien", QStringLiteral("Rien"));
+    btInverser = Controles::bouton(this, "btInverser", QStringLiteral("Inverser"));
+    btCSel = Controles::bouton(this, "btCSel", QStringLiteral("Cocher sélection"));
+    btUSel = Controles::bouton(this, "btUSel", QStringLiteral("Décocher sélection"));
 
     ListView1 = new QTreeView(this);
-    EditingDialogs::preparerListe(ListView1, "ListView1");
+    Controles::preparerListe(ListView1, "ListView1");
     ListView1->header()->setSectionsClickable(true);
     ListView1->header()->setSortIndicatorShown(false);
     ListView1->header()->setStretchLastSection(false);

@@ -1,7 +1,7 @@
 #include "frmView.h"
+#include "Controles.h"
 #include "DialogFrame.h"
 
-#include "EditingDialogs.h"
 #include "EntryOps.h"
 #include "IconRegistry.h"
 #include "KvlListModel.h"
@@ -160,7 +160,7 @@ bool frmView::event(QEvent *e)
 
 bool frmView::eventFilter(QObject *watched, QEvent *event)
 {
-    const int touche = watched == btAnnuler ? EditingDialogs::toucheCtrl(event) : 0;
+    const int touche = watched == btAnnuler ? Controles::toucheCtrl(event) : 0;
     if (touche == Qt::Key_B) {
         btPrec_Click();
         return true;

@@ -2,7 +2,7 @@
 
 #include "CategoryListView.h"
 #include "Comparaison.h"
-#include "EditingDialogs.h"
+#include "Controles.h"
 #include "Form1.h"
 #include "IconRegistry.h"
 #include "KvlClass.h"
@@ -45,7 +45,7 @@ QToolButton *boutonImage(QWidget *parent, const char *name, const QString &pictu
 
 QPushButton *boutonImage(QWidget *parent, const char *name, const QString &text, const QString &picture)
 {
-    QPushButton *b = EditingDialogs::bouton(parent, name, text);
+    QPushButton *b = Controles::bouton(parent, name, text);
     b->setIcon(IconRegistry::ImageList1(picture));
     return b;
 }
@@ -98,7 +98,7 @@ void frmCompare1::creerControles()
     Frame1 = new QGroupBox(QStringLiteral("Listes à comparer"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     for (int k = 0; k < 2; ++k) {
-        Label1[k] = EditingDialogs::etiquette(Frame1, "Label1", QStringLiteral("Liste n°%1").arg(k + 1));
+        Label1[k] = Controles::etiquette(Frame1, "Label1", QStringLiteral("Liste n°%1").arg(k + 1));
         Label1[k]->setProperty("index", k);
         CategoriesList[k] = new QComboBox(Frame1);
         CategoriesList[k]->setObjectName(QStringLiteral("CategoriesList"));
@@ -122,11 +122,11 @@ void frmCompare1::creerControles()
     Annuler = boutonImage(this, "Annuler", QString(), QStringLiteral("annuler"));
     connect(Annuler, &QPushButton::clicked, this, &frmCompare1::Annuler_Click);
 
-    Label2 = EditingDialogs::etiquette(this, "Label2", QStringLiteral("Entrées de liste2 n'existant pas dans liste1 :"));
-    Label3 = EditingDialogs::etiquette(this, "Label3", QStringLiteral("Entrées de liste1 n'existant pas dans liste2 :"));
+    Label2 = Controles::etiquette(this, "Label2", QStringLiteral("Entrées de liste2 n'existant pas dans liste1 :"));
+    Label3 = Controles::etiquette(this, "Label3", QStringLiteral("Entrées de liste1 n'existant pas dans liste2 :"));
     const auto liste = [this](const char *name, KvlListModel *model) {
         auto *v = new CategoryListView(this);
-        EditingDialogs::preparerListe(v, name);
+        Controles::preparerListe(v, name);
         v->setList(model);
         v->installEventFilter(this);
         connect(v, &CategoryListView::columnClicked, model, &KvlListModel::sortByColumnClick);

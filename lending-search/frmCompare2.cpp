@@ -1,6 +1,6 @@
 #include "frmCompare2.h"
 
-#include "EditingDialogs.h"
+#include "Controles.h"
 #include "IconRegistry.h"
 #include "KvlListModel.h"
 #include "Questions.h"
@@ -14,22 +14,22 @@
 frmCompare2::frmCompare2(QWidget *parent) : TwoStepDialog(parent, "frmCompare2")
 {
     setWindowTitle(QStringLiteral("Comparaison de deux listes(suite)"));
-    Label1 = EditingDialogs::etiquette(this, "Label1",
+    Label1 = Controles::etiquette(this, "Label1",
                                        QStringLiteral("Veuillez séléctionner les colonnes que l'on va comparer"));
     auto *grille = new QGridLayout;
     for (int k = 0; k < 2; ++k) {
-        Label2[k] = EditingDialogs::etiquette(this, "Label2", QStringLiteral("Liste n°%1").arg(k + 1));
+        Label2[k] = Controles::etiquette(this, "Label2", QStringLiteral("Liste n°%1").arg(k + 1));
         Label2[k]->setProperty("index", k);
-        Colonne[k] = EditingDialogs::liste(this, "Colonne");
+        Colonne[k] = Controles::liste(this, "Colonne");
         Colonne[k]->setProperty("index", k);
         Colonne[k]->setMinimumContentsLength(18);
         grille->addWidget(Label2[k], 0, k);
         grille->addWidget(Colonne[k], 1, k);
     }
-    btComparer = EditingDialogs::bouton(this, "btComparer", QStringLiteral("Lancer la comparaison"));
+    btComparer = Controles::bouton(this, "btComparer", QStringLiteral("Lancer la comparaison"));
     btComparer->setIcon(IconRegistry::ImageList1(QStringLiteral("ok")));
     btComparer->setDefault(true);
-    Annuler = EditingDialogs::bouton(this, "Annuler", QStringLiteral("Annuler"));
+    Annuler = Controles::bouton(this, "Annuler", QStringLiteral("Annuler"));
     Annuler->setIcon(IconRegistry::ImageList1(QStringLiteral("annuler")));
 
     auto *boutons = new QHBoxLayout;
@@ -47,8 +47,8 @@ frmCompare2::frmCompare2(QWidget *parent) : TwoStepDialog(parent, "frmCompare2")
 
 void frmCompare2::setColonnes(const KvlListModel &liste1, const KvlListModel &liste2)
 {
-    EditingDialogs::remplirColonnes(Colonne[0], liste1);
-    EditingDialogs::remplirColonnes(Colonne[1], liste2);
+    Controles::remplirColonnes(Colonne[0], liste1);
+    Controles::remplirColonnes(Colonne[1], liste2);
 }
 
 void frmCompare2::showEvent(QShowEvent *event)
@@ -63,7 +63,7 @@ void frmCompare2::showEvent(QShowEvent *event)
 
 void frmCompare2::btComparer_Click()
 {
-    if (EditingDialogs::texteChoisi(Colonne[0]).isEmpty() || EditingDialogs::texteChoisi(Colonne[1]).isEmpty()) {
+    if (Controles::texteChoisi(Colonne[0]).isEmpty() || Controles::texteChoisi(Colonne[1]).isEmpty()) {
         questions().platformMessage(QStringLiteral("Il faut selectionner deux Colonnes"), MsgBox::OkOnly,
                                     QCoreApplication::applicationName());
         return;

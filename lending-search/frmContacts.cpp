@@ -1,8 +1,7 @@
 #include "frmContacts.h"
+#include "Controles.h"
 #include "DialogFrame.h"
 
-#include "EditingDialogs.h"
-#include "IconRegistry.h"
 #include "MessageBoxes.h"
 #include "Twips.h"
 #include "WindowTranslator.h"
@@ -14,18 +13,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-QPushButton *boutonImage(QWidget *parent, const char *name, const char *image, const QString &toolTip)
-{
-    QPushButton *b = EditingDialogs::bouton(parent, name, QString());
-    b->setIcon(IconRegistry::ImageList1(QLatin1String(image)));
-    b->setToolTip(toolTip);
-    return b;
-}
-
-} // namespace
-
 frmContacts::frmContacts(const QString &iniPath, QWidget *parent) : QDialog(parent), m_iniPath(iniPath)
 {
     setWindowFlags(DialogFrameFlags);   // no minimise or maximise button on a dialog
@@ -34,18 +21,18 @@ frmContacts::frmContacts(const QString &iniPath, QWidget *parent) : QDialog(pare
     setModal(true);
 
     ListView1 = new QTreeWidget(this);
-    EditingDialogs::preparerListe(ListView1, "ListView1");
+    Controles::preparerListe(ListView1, "ListView1");
     ListView1->setHeaderLabels({QStringLiteral("Nom"), QStringLiteral("Email")});
     ListView1->header()->setStretchLastSection(false);
     ListView1->setColumnWidth(0, Twips::toPixelsX(2000, ListView1));
     ListView1->setColumnWidth(1, Twips::toPixelsX(3000, ListView1));
 
-    btAddContact = boutonImage(this, "btAddContact", "addentree", QStringLiteral("Ajouter un contact"));
-    btEditContact = boutonImage(this, "btEditContact", "editentree", QStringLiteral("Editer le contact sélectionné"));
-    btSupprContact = boutonImage(this, "btSupprContact", "delentree", QStringLiteral("Supprimer le contact sélectionné"));
-    btOK = boutonImage(this, "btOK", "ok", QStringLiteral("Valider les changements"));
+    btAddContact = Controles::boutonImage(this, "btAddContact", QStringLiteral("addentree"), QStringLiteral("Ajouter un contact"));
+    btEditContact = Controles::boutonImage(this, "btEditContact", QStringLiteral("editentree"), QStringLiteral("Editer le contact sélectionné"));
+    btSupprContact = Controles::boutonImage(this, "btSupprContact", QStringLiteral("delentree"), QStringLiteral("Supprimer le contact sélectionné"));
+    btOK = Controles::boutonImage(this, "btOK", QStringLiteral("ok"), QStringLiteral("Valider les changements"));
     btOK->setDefault(true);
-    btAnnuler = boutonImage(this, "btAnnuler", "annuler", QStringLiteral("Ne pas tenir compte des changements"));
+    btAnnuler = Controles::boutonImage(this, "btAnnuler", QStringLiteral("annuler"), QStringLiteral("Ne pas tenir compte des changements"));
 
     auto *outils = new QVBoxLayout;
     for (QPushButton *b : {btAddContact, btEditContact, btSupprContact}) outils->addWidget(b);

@@ -1,6 +1,6 @@
 #include "frmContacts2.h"
 
-#include "EditingDialogs.h"
+#include "Controles.h"
 #include "IconRegistry.h"
 #include "Questions.h"
 #include "WindowTranslator.h"
@@ -15,17 +15,17 @@ frmContacts2::frmContacts2(Emprunteurs::Carnet &carnet, QWidget *parent)
     : TwoStepDialog(parent, "frmContacts2"), m_carnet(carnet)
 {
     setWindowTitle(QStringLiteral("Ajouter un contact"));
-    Label1 = EditingDialogs::etiquette(this, "Label1", QStringLiteral("Tapez le nom du contact que vous souhaitez ajouter"));
-    Text2 = EditingDialogs::champ(this, "Text2");
-    Label2 = EditingDialogs::etiquette(this, "Label2", QStringLiteral("Quel est son e-mail"));
-    Text1 = EditingDialogs::champ(this, "Text1");
+    Label1 = Controles::etiquette(this, "Label1", QStringLiteral("Tapez le nom du contact que vous souhaitez ajouter"));
+    Text2 = Controles::champ(this, "Text2");
+    Label2 = Controles::etiquette(this, "Label2", QStringLiteral("Quel est son e-mail"));
+    Text1 = Controles::champ(this, "Text1");
     Picture1 = addLabel("Picture1");
     Picture1->setPixmap(IconRegistry::ImageList2(QStringLiteral("prete")).pixmap(IconRegistry::LargeSize));
-    btAjouter = EditingDialogs::bouton(this, "btAjouter", QString());
+    btAjouter = Controles::bouton(this, "btAjouter", QString());
     btAjouter->setIcon(IconRegistry::ImageList1(QStringLiteral("ok")));
     btAjouter->setToolTip(QStringLiteral("Mettre à jour"));
     btAjouter->setDefault(true);
-    Annuler = EditingDialogs::bouton(this, "Annuler", QString());
+    Annuler = Controles::bouton(this, "Annuler", QString());
     Annuler->setIcon(IconRegistry::ImageList1(QStringLiteral("annuler")));
     Annuler->setToolTip(QStringLiteral("Annuler"));
 
@@ -47,7 +47,7 @@ frmContacts2::frmContacts2(Emprunteurs::Carnet &carnet, QWidget *parent)
     connect(btAjouter, &QPushButton::clicked, this, &frmContacts2::btAjouter_Click);
     connect(Annuler, &QPushButton::clicked, this, &QWidget::close);
     AppliqueLangue(this);
-    EditingDialogs::dimensionner(this, 400);
+    Controles::dimensionner(this, 400);
 }
 
 void frmContacts2::btAjouter_Click()

@@ -1,4 +1,5 @@
 #include "frmDudazidoz.h"
+#include "Controles.h"
 #include "DialogFrame.h"
 
 #include "CategoryListView.h"
@@ -27,15 +28,6 @@ namespace {
 constexpr int kNonClientH = 510;
 constexpr int kNonClientW = 120;
 
-QPushButton *boutonImage(QWidget *parent, const char *name, const QString &picture, const QString &toolTip)
-{
-    QPushButton *b = EditingDialogs::bouton(parent, name, QString());
-    b->setIcon(IconRegistry::ImageList1(picture));
-    b->setIconSize(QSize(24, 24));
-    b->setToolTip(toolTip);
-    return b;
-}
-
 } // namespace
 
 frmDudazidoz::frmDudazidoz(QWidget *parent)
@@ -51,26 +43,26 @@ frmDudazidoz::frmDudazidoz(QWidget *parent)
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Label1 = new QLabel(QStringLiteral("Dudazidozr le texte"), Frame1);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Text1 = EditingDialogs::champ(Frame1, "Text1");
+    Text1 = Controles::champ(Frame1, "Text1");
     Text1->setToolTip(QStringLiteral("dudazidoz le texte exact"));
-    btDudazidoz = EditingDialogs::bouton(Frame1, "btDudazidoz", QStringLiteral("Dudazidozr"));
+    btDudazidoz = Controles::bouton(Frame1, "btDudazidoz", QStringLiteral("Dudazidozr"));
     btDudazidoz->setToolTip(QStringLiteral("Lancer la Dudazidozr"));
     btDudazidoz->setIcon(IconRegistry::ImageList1(QStringLiteral("rechercher")));
     btDudazidoz->setDefault(true);
-    btOptions = EditingDialogs::bouton(Frame1, "btOptions", QStringLiteral("Options"));
+    btOptions = Controles::bouton(Frame1, "btOptions", QStringLiteral("Options"));
     btOptions->setEnabled(bool(Routines().ChoisirColonnes));
 
     // Printing and exporting the results come with the print and export windows.
-    Command2 = boutonImage(this, "Command2", QStringLiteral("print"), QStringLiteral("Imprimer les résultats de la recherche"));
+    Command2 = Controles::boutonImage(this, "Command2", QStringLiteral("print"), QStringLiteral("Imprimer les résultats de la recherche"), 24);
     Command2->setEnabled(bool(Routines().ImprimerListe));
     connect(Command2, &QPushButton::clicked, this, &frmDudazidoz::Command2_Click);
-    Command1 = boutonImage(this, "Command1", QStringLiteral("save"), QStringLiteral("Exporter"));
+    Command1 = Controles::boutonImage(this, "Command1", QStringLiteral("save"), QStringLiteral("Exporter"), 24);
     Command1->setEnabled(bool(Routines().ExporterCategorie));
     // The export covers the searched category as the export dialog chooses, not the result rows.
     connect(Command1, &QPushButton::clicked, this, [this] {
         if (Categorie && Routines().ExporterCategorie) Routines().ExporterCategorie(Categorie);
     });
-    btAnnuler = EditingDialogs::boutonAnnuler(this, QStringLiteral("Annuler"));
+    btAnnuler = Controles::boutonAnnuler(this, QStringLiteral("Annuler"));
     btAnnuler->setIconSize(QSize(24, 24));
 
     ListView1 = new CategoryListView(this);

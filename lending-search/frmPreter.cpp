@@ -1,6 +1,6 @@
 #include "frmPreter.h"
 
-#include "EditingDialogs.h"
+#include "Controles.h"
 #include "IconRegistry.h"
 #include "MessageBoxes.h"
 #include "WindowTranslator.h"
@@ -15,18 +15,18 @@
 frmPreter::frmPreter(const QString &iniPath, QWidget *parent) : TwoStepDialog(parent, "frmPreter")
 {
     setWindowTitle(QStringLiteral("Prêt de cd"));
-    Label1 = EditingDialogs::etiquette(
+    Label1 = Controles::etiquette(
         this, "Label1",
         QStringLiteral("Tape le nom de la personne à qui tu as prété les cd ou selectionne un nom dans la liste"));
-    noms = EditingDialogs::liste(this, "noms");
+    noms = Controles::liste(this, "noms");
     noms->setEditable(true);
     noms->setInsertPolicy(QComboBox::NoInsert);
-    Label2 = EditingDialogs::etiquette(this, "Label2", QStringLiteral("Quel est son e-mail (facultatif)"));
-    Text1 = EditingDialogs::champ(this, "Text1");
-    btMettreAJour = EditingDialogs::bouton(this, "btMettreAJour", QStringLiteral("Mettre à jour"));
+    Label2 = Controles::etiquette(this, "Label2", QStringLiteral("Quel est son e-mail (facultatif)"));
+    Text1 = Controles::champ(this, "Text1");
+    btMettreAJour = Controles::bouton(this, "btMettreAJour", QStringLiteral("Mettre à jour"));
     btMettreAJour->setIcon(IconRegistry::ImageList1(QStringLiteral("ok")));
     btMettreAJour->setDefault(true);
-    btAnnuler = EditingDialogs::bouton(this, "btAnnuler", QStringLiteral("Annuler"));
+    btAnnuler = Controles::bouton(this, "btAnnuler", QStringLiteral("Annuler"));
     btAnnuler->setIcon(IconRegistry::ImageList1(QStringLiteral("annuler")));
 
     auto *boutons = new QHBoxLayout;
@@ -56,7 +56,7 @@ frmPreter::frmPreter(const QString &iniPath, QWidget *parent) : TwoStepDialog(pa
     noms->setEditText(QString());
     Text1->clear();
     AppliqueLangue(this);
-    EditingDialogs::dimensionner(this, 420);
+    Controles::dimensionner(this, 420);
 }
 
 void frmPreter::noms_Change(const QString &text)

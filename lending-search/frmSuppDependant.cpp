@@ -1,6 +1,6 @@
 #include "frmSuppDependant.h"
 
-#include "EditingDialogs.h"
+#include "Controles.h"
 #include "IconRegistry.h"
 #include "WindowTranslator.h"
 
@@ -11,7 +11,7 @@
 frmSuppDependant::frmSuppDependant(QWidget *parent) : TwoStepDialog(parent, "frmSuppDependant")
 {
     setWindowTitle(QStringLiteral("Supprimer des Entrées"));
-    Label1 = EditingDialogs::etiquette(this, "Label1", QStringLiteral("La categorie est dependante, que voulez vous faire?"));
+    Label1 = Controles::etiquette(this, "Label1", QStringLiteral("La categorie est dependante, que voulez vous faire?"));
     const QString textes[2] = {QStringLiteral("Supprimer uniquement les entrées selectionnées"),
                                QStringLiteral("Supprimer les entrées dépendantes")};
     auto *layout = new QVBoxLayout(this);
@@ -25,9 +25,9 @@ frmSuppDependant::frmSuppDependant(QWidget *parent) : TwoStepDialog(parent, "frm
         });
         layout->addWidget(Option1[k]);
     }
-    btAjouter = EditingDialogs::bouton(this, "btAjouter", QStringLiteral("Valider"));
+    btAjouter = Controles::bouton(this, "btAjouter", QStringLiteral("Valider"));
     btAjouter->setDefault(true);
-    Annuler = EditingDialogs::bouton(this, "Annuler", QString());
+    Annuler = Controles::bouton(this, "Annuler", QString());
     Annuler->setIcon(IconRegistry::ImageList1(QStringLiteral("annuler")));
     Annuler->setToolTip(QStringLiteral("Annuler"));
 
@@ -52,7 +52,7 @@ void frmSuppDependant::setTextes(const QString &caption, const QString &option0,
     setWindowTitle(caption);
     Option1[0]->setText(option0);
     Option1[1]->setText(option1);
-    EditingDialogs::dimensionner(this, 380);
+    Controles::dimensionner(this, 380);
 }
 
 void frmSuppDependant::btAjouter_Click()
