@@ -1,10 +1,12 @@
+// The table file's reader: the table read straight from its mapped bytes into the list model's
+// narrow cells and shared blocks, with the rules for widths, keys and pictures.
 #include "TableFile.h"
-#include "AtomicFile.h"
+#include "TableFileOctets.h"
+
 #include "Helpers.h"
 #include "KvlClass.h"
 #include "MessageBoxes.h"
 #include "TextCodec.h"
-#include "ccZip.h"
 #include "modLang.h"
 
 #include <QCoreApplication>
@@ -16,267 +18,20 @@
 #include <QStringDecoder>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <algorithm>
-#include <thread>
 #include <string>
 #include <vector>
 
 #include <sys/mman.h>
 
+using TableFileOctets::cp1252;
+
 namespace {
 
-const QString kTableName = QStringLiteral("Korvalo.kvl");
-
-// Byte tables taken from the shared codec once, so that the fast writer gives its exact bytes.
-struct Cp1252
-{
-    char16_t dec[256] = {};
-    quint16 enc[65536] = {};   // 0x100 | byte when the character fits, else 0
-    Cp1252()
-    {
-        QByteArray all(256, Qt::Uninitialized);
-        for (int b = 0; b < 256; ++b) all[b] = char(b);
-        const QString decoded = TextCodec::decode(all);
-        for (int b = 0; b < 256 && b < decoded.size(); ++b) {
-            const QChar ch = decoded[b];
-            dec[b] = ch.unicode();
-            if (!TextCodec::fitsWindows1252(QStringView(&ch, 1))) continue;
-            const QByteArray e = TextCodec::encodeWindows1252(QString(ch));
-            enc[ch.unicode()] = quint16(0x100 | quint8(e[0]));
-        }
-    }
-};
-
-const Cp1252 &cp1252()
-{
-    static const Cp1252 table;
-    return table;
-}
-
-// How a field is made safe: a value or name may hold neither "|" nor a line break; the
-// pre-recorded texts of a column keep their "|" separators.
-enum class Field { Plain, Value, NoBreaks };
-
-inline char16_t safeChar(char16_t c, Field f)
-{
-    if (f == Field::Value) return TableValueChar(c);
-    if (f == Field::NoBreaks && (c == u'\r' || c == u'\n')) return u' ';
-    return c;
-}
-
-// Writes Windows-1252 bytes straight into a buffer; gives up at the first character that
-// does not fit (the whole table is then written as UTF-8 through the shared codec).
-class ByteSink
-{
-public:
-    explicit ByteSink(qsizetype expected) { m_out.resize(qMax<qsizetype>(expected, 4096)); }
-    bool ok() const { return m_ok; }
-    void ascii(const char *s)
-    {
-        const qsizetype n = qsizetype(strlen(s));
-        ensure(n);
-        memcpy(m_out.data() + m_len, s, size_t(n));
-        m_len += n;
-    }
-    void number(qint64 v)
-    {
-        char buf[24];
-        char *e = buf + sizeof buf, *b = e;
-        const bool negative = v < 0;
-        quint64 u = negative ? 0 - quint64(v) : quint64(v);
-        do {
-            *--b = char('0' + u % 10);
-            u /= 10;
-        } while (u);
-        if (negative) *--b = '-';
-        ensure(e - b);
-        memcpy(m_out.data() + m_len, b, size_t(e - b));
-        m_len += e - b;
-    }
-    void text(QStringView s, Field f) { put(s.utf16(), s.size(), f); }
-    void text(QLatin1StringView s, Field f) { put(reinterpret_cast<const uchar *>(s.data()), s.size(), f); }
-
-private:
-    template <class T>
-    void put(const T *d, qsizetype n, Field f)
-    {
-        ensure(n);
-        const quint16 *enc = cp1252().enc;
-        char *p = m_out.data() + m_len;
-        for (qsizetype i = 0; i < n; ++i) {
-            char16_t c = d[i];
-            // Plain printable ASCII other than "|" is by far the most common case.
-            if (c >= 0x20 && c < 0x7F && c != u'|') {
-                *p++ = char(c);
-                continue;
-            }
-            c = safeChar(c, f);
-            if (c < 0x80) {
-                *p++ = char(c);
-            } else if (const quint16 e = enc[c]) {
-                *p++ = char(e & 0xFF);
-            } else {
-                m_ok = false;
-                return;
-            }
-        }
-        m_len = p - m_out.constData();
-    }
-public:
-    QByteArray take()
-    {
-        m_out.truncate(m_len);
-        return std::move(m_out);
-    }
-
-private:
-    void ensure(qsizetype n)
-    {
-        if (m_len + n <= m_out.size()) return;
-        m_out.resize(qMax(m_out.size() * 2, m_len + n));
-    }
-    QByteArray m_out;
-    qsizetype m_len = 0;
-    bool m_ok = true;
-};
-
-class StringSink
-{
-public:
-    bool ok() const { return true; }
-    void ascii(const char *s) { m_out += QLatin1StringView(s); }
-    void number(qint64 v) { m_out += QString::number(v); }
-    void text(QStringView s, Field f)
-    {
-        const qsizetype start = m_out.size();
-        m_out += s;
-        QChar *p = m_out.data() + start;
-        for (qsizetype i = 0; i < s.size(); ++i) p[i] = QChar(safeChar(p[i].unicode(), f));
-    }
-    void text(QLatin1StringView s, Field f) { text(QStringView(QString(s)), f); }
-    QString &out() { return m_out; }
-
-private:
-    QString m_out;
-};
-
-// Whole twips, so that a file reads back the same under any locale.
-qint64 widthTwips(float w)
-{
-    if (!std::isfinite(w)) return 0;
-    return qint64(std::llround(double(w)));
-}
-
-template <class Sink>
-bool emitHeader(Sink &k, const KvlListModel &lv, int dependantcol, const QString &version)
-{
-    const int n = lv.columnCount();
-    k.ascii("[FileInfo]\r\nType=KVL FILE\r\nVersion=");
-    k.text(version, Field::Value);
-    k.ascii("\r\n\r\n[ListView]\r\nGridLines=");
-    k.ascii(lv.GridLines ? "1" : "0");
-    k.ascii("\r\nSorted=1\r\nSortKey=");
-    k.number(lv.SortKey);
-    k.ascii("\r\nSortOrder=");
-    k.number(lv.SortOrder);
-    k.ascii("\r\nView=3\r\n\r\n[ColumHeaders]\r\nCount=");
-    k.number(n);
-    k.ascii("\r\n");
-    for (int i = 1; i <= n; ++i) {
-        const KvlColumn &c = lv.column(i);
-        k.ascii("Colum");
-        k.number(i);
-        k.ascii("=");
-        k.text(c.Text, Field::Value);
-        k.ascii("|");
-        k.number(widthTwips(c.Width));
-        k.ascii("|");
-        k.text(c.Tag, Field::NoBreaks);
-        k.ascii("\r\n");
-    }
-    k.ascii("Dependant=");
-    k.number(dependantcol);
-    k.ascii("\r\n\r\n[ListItems]\r\nCount=");
-    k.number(lv.count());
-    k.ascii("\r\n");
-    return k.ok();
-}
-
-// The lines of entries first to last.
-template <class Sink>
-bool emitEntries(Sink &k, const KvlListModel &lv, int first, int last)
-{
-    const int n = lv.columnCount();
-    for (int pos = first; pos <= last; ++pos) {
-        k.ascii("It");
-        k.number(pos);
-        k.ascii("=");
-        // Cells past the last column are not written; missing ones are empty.
-        int next = 1;
-        lv.forEachCell(pos, [&](int col, auto cell) {
-            if (col >= n) return;
-            if (col > 0) k.ascii("|");
-            k.text(cell, Field::Value);
-            next = col + 1;
-        });
-        for (int j = next; j < n; ++j) k.ascii("|");
-        k.ascii("|");
-        k.text(lv.tag(pos), Field::Value);
-        k.ascii("\r\n");
-        if (!k.ok()) return false;
-    }
-    return k.ok();
-}
-
-template <class Sink>
-bool emitTable(Sink &k, const KvlListModel &lv, int dependantcol, const QString &version)
-{
-    return emitHeader(k, lv, dependantcol, version) && emitEntries(k, lv, 1, lv.count());
-}
-
-// The table's bytes in pieces that follow each other: the header, then the entries in a few
-// ranges written side by side on threads of their own (they only read the list). Windows-1252
-// when every character fits, else the whole table in UTF-8 in one piece.
-std::vector<QByteArray> tableChunks(const KvlListModel &list, int dependantcol, const QString &version)
-{
-    const int m = list.count();
-    const qsizetype perEntry = list.columnCount() * 16 + 16;
-    ByteSink head(1024 + list.columnCount() * 64);
-    if (emitHeader(head, list, dependantcol, version)) {
-        const int parts = m < 20000 ? 1 : qBound(1, int(std::thread::hardware_concurrency()), 4);
-        std::vector<QByteArray> chunks(size_t(parts) + 1);
-        std::vector<char> fitted(size_t(parts), 0);
-        chunks[0] = head.take();
-        const auto part = [&](int p) {
-            const int first = int(qint64(m) * p / parts) + 1, last = int(qint64(m) * (p + 1) / parts);
-            ByteSink sink(qsizetype(last - first + 1) * perEntry);
-            fitted[size_t(p)] = emitEntries(sink, list, first, last);
-            if (fitted[size_t(p)]) chunks[size_t(p) + 1] = sink.take();
-        };
-        std::vector<std::thread> threads;
-        for (int p = 1; p < parts; ++p) threads.emplace_back(part, p);
-        part(0);
-        for (std::thread &t : threads) t.join();
-        if (std::all_of(fitted.begin(), fitted.end(), [](char f) { return f != 0; })) return chunks;
-    }
-    StringSink all;
-    emitTable(all, list, dependantcol, version);
-    return {TextCodec::encode(all.out())};
-}
-
-// Replaces a file once its new bytes are complete; the test hook fails just before the rename.
-bool replaceCategoryFile(const QString &path, const QByteArray &bytes, QString *error)
-{
-    return AtomicFile::write(
-        path, [&](QIODevice &d) { return d.write(bytes) == bytes.size() && !KvlSaveTesting::failBeforeReplace(); },
-        error);
-}
-
-// ---------------------------------------------------------------- reading
+const QString &kTableName = TableFileOctets::nomTable();
 
 qint64 g_entryLimit = -1;
 
@@ -534,102 +289,6 @@ void setEntryLimit(qint64 entries) { g_entryLimit = entries; }
 QString ValeurApresEgal(const QString &line)
 {
     return valueOf(line).toString();
-}
-
-int RefusTexteTable(const QString &text)
-{
-    if (text.contains(u'|')) return 68;
-    if (text.contains(u'\r') || text.contains(u'\n')) return 120;
-    return 0;
-}
-
-QByteArray TableFileBytes(const KvlListModel &list, int dependantcol, const QString &version)
-{
-    const std::vector<QByteArray> chunks = tableChunks(list, dependantcol, version);
-    if (chunks.size() == 1) return chunks.front();
-    qsizetype total = 0;
-    for (const QByteArray &c : chunks) total += c.size();
-    QByteArray all;
-    all.reserve(total);
-    for (const QByteArray &c : chunks) all += c;
-    return all;
-}
-
-bool SauverFormat2(KvlClass *category, QString *error)
-{
-    KvlListModel *lv = category ? category->MyLV() : nullptr;
-    if (!lv || lv->columnCount() == 0) return false;
-    if (category->TmpFolder().isEmpty()) return false;
-    const std::vector<QByteArray> table = tableChunks(*lv, category->dependantcol, QStringLiteral("2"));
-    const QString folder = AjouteBackslash(category->TmpFolder());
-    // The working folder's copy can be rebuilt from the list: it need not reach the disk.
-    QString copyError;
-    const auto writeCopy = [&] {
-        return AtomicFile::write(
-            folder + kTableName,
-            [&](QIODevice &d) {
-                for (const QByteArray &c : table)
-                    if (d.write(c) != c.size()) return false;
-                return true;
-            },
-            &copyError, AtomicFile::Durability::CacheOnly);
-    };
-    // Hidden files (a leading ".") and links stay out of the archive; folders hold nothing of ours.
-    // Every other file goes in, or the save fails: a picture is never dropped silently.
-    const auto listing = [&] { return QDir(folder).entryList(QDir::Files | QDir::NoSymLinks, QDir::Name); };
-    QStringList names = listing();
-    // A table already in the folder is replaced while the archive is compressed (the listing
-    // stays the same meanwhile); the archive replaces the category file only once that copy is
-    // in place, so a failed copy still leaves the old file as it was. A first table is written
-    // before the listing that must include it.
-    bool copied = false;
-    std::thread workingCopy;
-    if (names.contains(kTableName)) {
-        workingCopy = std::thread([&] { copied = writeCopy(); });
-    } else {
-        if (!writeCopy()) {
-            if (error) *error = copyError;
-            return false;
-        }
-        copied = true;
-        names = listing();
-    }
-    struct Join
-    {
-        std::thread &t;
-        ~Join()
-        {
-            if (t.joinable()) t.join();
-        }
-    } join{workingCopy};
-
-    ccZip zip;
-    zip.CreateNew(category->CheminReel());
-    zip.Level = 5;
-    zip.setComm(QStringLiteral("Korvalo v2.2 by Belvarin"));
-    zip.setBeforeReplace([&](QString *why) {
-        if (workingCopy.joinable()) workingCopy.join();
-        if (!copied) *why = copyError;
-        return copied;
-    });
-    for (const QString &name : names) {
-        int result = 0;
-        if (name == kTableName) zip.AddData(name, table, &result);
-        else zip.AddFile(folder + name, false, true, &result);
-        if (result == 15 || result == 18) break;
-    }
-    if (zip.Commit()) return true;
-    if (error) *error = zip.lastError();
-    return false;
-}
-
-bool SauverFormat14(KvlClass *category, QString *error)
-{
-    KvlListModel *lv = category ? category->MyLV() : nullptr;
-    if (!lv || lv->columnCount() == 0) return false;
-    if (category->CheminReel().isEmpty()) return false;
-    return replaceCategoryFile(category->CheminReel(),
-                               TableFileBytes(*lv, category->dependantcol, QStringLiteral("1.4")), error);
 }
 
 void ChargerCategorie(KvlClass *category)
