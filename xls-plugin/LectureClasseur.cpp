@@ -2,25 +2,33 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 
-namespace {
-
-// Why a file cannot be opened, in words for the user (the platform's own texts are English).
-QString illisible(const QString &path)
+QString FichierIllisible(int err)
 {
-    const QFileInfo info(path);
-    if (!info.exists()) return QStringLiteral("le fichier ne peut pas être lu : il n'existe pas");
-    if (info.isDir()) return QStringLiteral("le fichier ne peut pas être lu : c'est un dossier");
-    if (!info.isReadable()) return QStringLiteral("le fichier ne peut pas être lu : vous n'avez pas le droit de le lire");
-    return QStringLiteral("le fichier ne peut pas être lu");
+    switch (err) {
+    case ENOENT:
+    case ENOTDIR: return QStringLiteral("le fichier ne peut pas être lu : il n'existe pas");
+    case EISDIR: return QStringLiteral("le fichier ne peut pas être lu : c'est un dossier");
+    case EACCES:
+    case EPERM: return QStringLiteral("le fichier ne peut pas être lu : vous n'avez pas le droit de le lire");
+    default: return QStringLiteral("le fichier ne peut pas être lu");
+    }
 }
 
-} // namespace
+QString FichierIllisible(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) return FichierIllisible(ENOENT);
+    if (info.isDir()) return FichierIllisible(EISDIR);
+    if (!info.isReadable()) return FichierIllisible(EACCES);
+    return FichierIllisible(0);
+}
 
 QString LireClasseur(const QString &path, MiseEnTableau &table)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return illisible(path);
+    if (!f.open(QIODevice::ReadOnly)) return FichierIllisible(path);
     const QByteArray head = f.read(8);
     f.close();
     // An .xlsx workbook is a zip archive; an .xls one a compound document. Anything else (a text

@@ -12,6 +12,11 @@
 // failure in words for the user (the rows fed so far stay fed).
 QString LireClasseur(const QString &path, MiseEnTableau &table);
 
+// Why the workbook's file cannot be read, in words for the user (the platform's own texts are
+// English): from the system's error number, or from what stands at `path`.
+QString FichierIllisible(int err);
+QString FichierIllisible(const QString &path);
+
 // The two readers behind it.
 QString LireXls(const QString &path, MiseEnTableau &table);
 QString LireXlsx(const QString &path, MiseEnTableau &table);

@@ -333,9 +333,9 @@ QString LireXlsOctets(const QByteArray &file, MiseEnTableau &table)
 QString LireXls(const QString &path, MiseEnTableau &table)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("le fichier ne peut pas être lu (%1)").arg(f.errorString());
+    if (!f.open(QIODevice::ReadOnly)) return FichierIllisible(path);
     if (f.size() > TailleMax) return QStringLiteral("le classeur est trop volumineux pour être lu");
     const QByteArray file = f.readAll();
-    if (f.error() != QFileDevice::NoError) return QStringLiteral("le fichier ne peut pas être lu (%1)").arg(f.errorString());
+    if (f.error() != QFileDevice::NoError) return FichierIllisible(path);
     return LireXlsOctets(file, table);
 }

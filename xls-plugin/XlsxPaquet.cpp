@@ -1,4 +1,5 @@
 #include "XlsxPaquet.h"
+#include "LectureClasseur.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -187,14 +188,11 @@ QString CauseZip(int zipError, int systemError)
     case ZIP_ER_MEMORY:
         return QStringLiteral("la mémoire manque pour lire le classeur");
     case ZIP_ER_NOENT:
-        return QStringLiteral("le fichier ne peut pas être lu : il n'existe pas");
+        return FichierIllisible(ENOENT);
     case ZIP_ER_OPEN:
     case ZIP_ER_READ:
     case ZIP_ER_TELL:
-        if (systemError == EACCES || systemError == EPERM)
-            return QStringLiteral("le fichier ne peut pas être lu : vous n'avez pas le droit de le lire");
-        if (systemError == ENOENT) return QStringLiteral("le fichier ne peut pas être lu : il n'existe pas");
-        return QStringLiteral("le fichier ne peut pas être lu");
+        return FichierIllisible(systemError);
     default:
         return QStringLiteral("le classeur ne peut pas être lu (erreur %1 de l'archive)").arg(zipError);
     }
