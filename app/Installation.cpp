@@ -1,4 +1,5 @@
 #include "Installation.h"
+#include "Commandes.h"
 #include "CommandeRecherche.h"
 #include "EntryCommands.h"
 #include "QtQuestions.h"
@@ -15,6 +16,7 @@ void InstallerProgramme()
 {
     installRealQuestions();
     SaveWaitFrame::install();
+    InstallerFenetres();
     InstallerOperationsEntrees();
     InstallerFormeCategorie();
     InstallerChoixColonnes();

@@ -21,16 +21,6 @@
 
 namespace {
 
-QToolButton *boutonImage(QWidget *parent, const char *name, const QString &picture, const QString &toolTip)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setIcon(IconRegistry::Image(picture));
-    b->setToolTip(toolTip);
-    b->setAutoRaise(false);
-    return b;
-}
-
 QPixmap degrade(int width, int height)
 {
     QPixmap pm(qMax(1, width), qMax(1, height));
@@ -78,10 +68,10 @@ frmView::frmView(QWidget *parent)
     Line1->setFrameShape(QFrame::HLine);
     Line1->setFrameShadow(QFrame::Sunken);
 
-    btFirst = boutonImage(this, "btFirst", QStringLiteral("premier"), QStringLiteral("Premier"));
-    btPrec = boutonImage(this, "btPrec", QStringLiteral("precedent"), QStringLiteral("Prescedent (Ctrl+B)"));
-    btNext = boutonImage(this, "btNext", QStringLiteral("suivant"), QStringLiteral("Suivant (Ctrl+N)"));
-    btLast = boutonImage(this, "btLast", QStringLiteral("dernier"), QStringLiteral("Dernier"));
+    btFirst = Controles::boutonOutil(this, "btFirst", IconRegistry::Image(QStringLiteral("premier")), QStringLiteral("Premier"));
+    btPrec = Controles::boutonOutil(this, "btPrec", IconRegistry::Image(QStringLiteral("precedent")), QStringLiteral("Prescedent (Ctrl+B)"));
+    btNext = Controles::boutonOutil(this, "btNext", IconRegistry::Image(QStringLiteral("suivant")), QStringLiteral("Suivant (Ctrl+N)"));
+    btLast = Controles::boutonOutil(this, "btLast", IconRegistry::Image(QStringLiteral("dernier")), QStringLiteral("Dernier"));
 
     Twips::place(Label1, 120, 120, 6975, 375);
     Twips::place(Img, 120, 600, 1440, 1980);

@@ -34,15 +34,6 @@ constexpr int kLargeurMin = 7620;
 constexpr int kHauteurMin = 4000;
 constexpr int kHautListe2 = 1680;
 
-QToolButton *boutonImage(QWidget *parent, const char *name, const QString &picture, int index = -1)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    if (index >= 0) b->setProperty("index", index);
-    b->setIcon(IconRegistry::ImageList1(picture));
-    return b;
-}
-
 QPushButton *boutonImage(QWidget *parent, const char *name, const QString &text, const QString &picture)
 {
     QPushButton *b = Controles::bouton(parent, name, text);
@@ -105,12 +96,11 @@ void frmCompare1::creerControles()
         CategoriesList[k]->setProperty("index", k);
         CategoriesList[k]->setEditable(true);
         CategoriesList[k]->setInsertPolicy(QComboBox::NoInsert);
-        parcourir[k] = boutonImage(Frame1, "parcourir", QStringLiteral("parcourir"), k);
+        parcourir[k] = Controles::boutonOutil(Frame1, "parcourir", IconRegistry::ImageList1(QStringLiteral("parcourir")));
+        parcourir[k]->setProperty("index", k);
         connect(parcourir[k], &QToolButton::clicked, this, [this, k] { parcourir_Click(k); });
     }
-    btInverser = new QToolButton(Frame1);
-    btInverser->setObjectName(QStringLiteral("btInverser"));
-    btInverser->setIcon(IconRegistry::Image(QStringLiteral("inverser")));
+    btInverser = Controles::boutonOutil(Frame1, "btInverser", IconRegistry::Image(QStringLiteral("inverser")));
     connect(btInverser, &QToolButton::clicked, this, &frmCompare1::btInverser_Click);
 
     btComparer = boutonImage(this, "btComparer", QStringLiteral("Comparer"), QStringLiteral("ok"));

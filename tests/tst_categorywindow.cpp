@@ -6,6 +6,7 @@
 #include "Helpers.h"
 #include "KvlClass.h"
 #include "KvlListModel.h"
+#include "Cadre.h"
 #include "MDIForm1.h"
 #include "Options.h"
 #include "Paths.h"
@@ -79,7 +80,7 @@ private:
 
     Form1 *newWindow(const QString &caption = QStringLiteral("cat.kvl"))
     {
-        auto *f = new Form1(frame.get());
+        auto *f = frame->nouvelleFenetreCategorie();
         f->setWindowTitle(caption);
         frame->TabsAdd(f->Tag(), caption);
         return f;
@@ -102,7 +103,7 @@ private slots:
     void init()
     {
         EcrireOption(QStringLiteral("SizeForm1"), 0);
-        frame = std::make_unique<MDIForm1>();
+        frame = nouveauCadre();
         frame->show();
     }
     void cleanup()
@@ -146,7 +147,7 @@ private slots:
         QFETCH(Qt::WindowState, state);
         frame.reset();
         EcrireOption(QStringLiteral("SizeForm1"), option);
-        frame = std::make_unique<MDIForm1>();
+        frame = nouveauCadre();
         frame->show();
         const auto minMax = Qt::WindowMinimized | Qt::WindowMaximized;
         Form1 *f = newWindow();
@@ -179,7 +180,7 @@ private slots:
         QFETCH(QString, option);
         frame.reset();
         EcrireOption(QStringLiteral("SizeForm1"), option);
-        frame = std::make_unique<MDIForm1>();
+        frame = nouveauCadre();
         frame->resize(1000, 700);
         frame->show();
         Form1 *f = newWindow();
@@ -306,6 +307,17 @@ private slots:
         f->list()->setGridLines(true);
         QVERIFY(f->mAfficherGrille->isChecked());
         QVERIFY(frame->toolbarButton(frame->Toolbar1, QStringLiteral("grille"))->isChecked());
+
+        // A window in the background keeps its own tick; the buttons stay the active window's.
+        Form1 *other = newWindow(QStringLiteral("autre.kvl"));
+        frame->MDIArea->setActiveSubWindow(other);
+        other->list()->setGridLines(false);
+        QVERIFY(!frame->toolbarButton(frame->Toolbar1, QStringLiteral("grille"))->isChecked());
+        f->list()->setGridLines(false);
+        f->list()->setGridLines(true);
+        QVERIFY(f->mAfficherGrille->isChecked());
+        QVERIFY(!frame->toolbarButton(frame->Toolbar1, QStringLiteral("grille"))->isChecked());
+        other->close();
     }
 
     // A click on a header sorts by that column through the list, marks the category changed;

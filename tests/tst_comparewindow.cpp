@@ -5,6 +5,7 @@
 #include "EntryFixtures.h"
 #include "Form1.h"
 #include "KvlRoutines.h"
+#include "Cadre.h"
 #include "MDIForm1.h"
 #include "ModalDriver.h"
 #include "Options.h"
@@ -95,7 +96,7 @@ void TestCompareWindow::initTestCase()
     files = env->newFolder("files");
     InstallerOuvertureSauvegarde();
     InstallerComparaison();
-    frame = std::make_unique<MDIForm1>();
+    frame = nouveauCadre();
     frame->show();
 }
 

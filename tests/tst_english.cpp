@@ -5,6 +5,7 @@
 #include "EntryFixtures.h"
 #include "Form1.h"
 #include "IniFile.h"
+#include "Cadre.h"
 #include "MDIForm1.h"
 #include "MessageTable.h"
 #include "Options.h"
@@ -122,8 +123,8 @@ private:
         KvlClass *kvl = &category->kvl;
         const auto made = [](QWidget *w) { return std::unique_ptr<QWidget>(w); };
         return {
-            {QStringLiteral("MDIForm1"), [] { return std::make_unique<MDIForm1>(); }},
-            {QStringLiteral("Form1"), [this, made] { return made(new Form1(frame.get())); }},
+            {QStringLiteral("MDIForm1"), [] { return nouveauCadre(); }},
+            {QStringLiteral("Form1"), [this, made] { return made(frame->nouvelleFenetreCategorie()); }},
             {QStringLiteral("frmLang"), [] { return std::make_unique<frmLang>(); }},
             {QStringLiteral("frmMsg"), [] { return std::make_unique<frmMsg>(); }},
             {QStringLiteral("About"), [] { return std::make_unique<About>(); }},
@@ -182,7 +183,7 @@ private slots:
         QVERIFY2(QFileInfo(englishFile()).isFile(), "the build copies lang/English.ini beside the program");
         QVERIFY(english.load());
         setFichierLangue(QString());   // the windows are made with their built-in texts
-        frame = std::make_unique<MDIForm1>();
+        frame = nouveauCadre();
         category = EntryFixtures::make({QStringLiteral("Titre"), QStringLiteral("Prêté")},
                                        {QStringLiteral("Dune|Paul - 12/03/2005"), QStringLiteral("Alien|")});
     }

@@ -8,6 +8,7 @@
 #include "KvlClass.h"
 #include "KvlListModel.h"
 #include "KvlRoutines.h"
+#include "Cadre.h"
 #include "MDIForm1.h"
 #include "ModalDriver.h"
 #include "Options.h"
@@ -97,7 +98,7 @@ class TstListEvents : public QObject
 
     Form1 *newWindow(const QStringList &columns, const QStringList &entries)
     {
-        auto *f = new Form1(frame.get());
+        auto *f = frame->nouvelleFenetreCategorie();
         frame->TabsAdd(f->Tag(), QStringLiteral("cat"));
         f->mykvl->setTmpFolder(env->newFolder());
         fill(f->list(), columns, entries);
@@ -114,7 +115,7 @@ private slots:
     void init()
     {
         EcrireOption(QStringLiteral("SizeForm1"), 0);
-        frame = std::make_unique<MDIForm1>();
+        frame = nouveauCadre();
         frame->show();
         // The main window set the temp root from the options: each test gets a fresh one here.
         setDossierTemp(env->newFolder());

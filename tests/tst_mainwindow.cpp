@@ -3,6 +3,7 @@
 #include "Helpers.h"
 #include "IconRegistry.h"
 #include "Commandes.h"
+#include "Cadre.h"
 #include "MDIForm1.h"
 #include "ModalDriver.h"
 #include "Options.h"
@@ -35,7 +36,7 @@ private:
 
     Form1 *newWindow(const QString &caption)
     {
-        auto *f = new Form1(frame.get());
+        auto *f = frame->nouvelleFenetreCategorie();
         f->setWindowTitle(caption);
         frame->TabsAdd(f->Tag(), caption);
         return f;
@@ -56,7 +57,7 @@ private slots:
     {
         EcrireOption(QStringLiteral("SizeForm1"), 0);
         EcrireOption(QStringLiteral("GrandesIcones"), 0);
-        frame = std::make_unique<MDIForm1>();
+        frame = nouveauCadre();
         frame->resize(800, 600);
         frame->show();
     }

@@ -8,6 +8,7 @@
 #include "Helpers.h"
 #include "KvlClass.h"
 #include "KvlListModel.h"
+#include "Cadre.h"
 #include "MDIForm1.h"
 #include "Installation.h"
 #include "MenuTable.h"
@@ -183,7 +184,7 @@ private:
 
     Form1 *newWindow(const QString &file = QStringLiteral("/cats/cat.kvl"))
     {
-        auto *f = new Form1(frame.get());
+        auto *f = frame->nouvelleFenetreCategorie();
         f->mykvl->setCheminReel(file);
         f->mykvl->setTmpFolder(env->newFolder());
         f->setWindowTitle(file.isEmpty() ? QStringLiteral("Nouvelle") : NomFichier(file));
@@ -206,7 +207,7 @@ private slots:
     {
         EcrireOption(QStringLiteral("SizeForm1"), 0);
         EcrireOption(QStringLiteral("GrandesIcones"), 0);
-        frame = std::make_unique<MDIForm1>();
+        frame = nouveauCadre();
         frame->resize(900, 700);
         frame->show();
         journal = Journal();
@@ -229,7 +230,7 @@ private slots:
     {
         ScriptedQuestions q;
         InstallerProgramme();
-        frame = std::make_unique<MDIForm1>();
+        frame = nouveauCadre();
         Form1 *f = newWindow();
         QStringList missing;
         for (const auto rows : {MenuTable::ArbreForm1(), MenuTable::ArbreMDIForm1(), MenuTable::ArbrePopup()})

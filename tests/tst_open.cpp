@@ -4,6 +4,7 @@
 #include "InstanceClass.h"
 #include "KvlClass.h"
 #include "KvlRoutines.h"
+#include "Cadre.h"
 #include "MDIForm1.h"
 #include "Options.h"
 #include "Ouvrir.h"
@@ -102,7 +103,7 @@ void TestOpen::initTestCase()
     EcrireOption("TempFolder", tempRoot);
     EcrireOption("AffImg", "1");
     InstallerOuvertureSauvegarde();
-    frame = std::make_unique<MDIForm1>();
+    frame = nouveauCadre();
     Routines().CommentairesOuverture = [this](const QString &path, KvlClass *) {
         commentCalls << path;
         return commentChanges;

@@ -4,6 +4,7 @@
 #include "EntryFixtures.h"
 #include "Form1.h"
 #include "KvlRoutines.h"
+#include "Cadre.h"
 #include "MDIForm1.h"
 #include "ModalDriver.h"
 #include "frmDragAndDrop.h"
@@ -114,7 +115,7 @@ void TestShapeDialogs::initTestCase()
 {
     env = std::make_unique<TestEnv>();
     EcrireOption("TempFolder", env->newFolder("temp"));
-    frame = std::make_unique<MDIForm1>();
+    frame = nouveauCadre();
     InstallerChoixColonnes();
 }
 

@@ -13,6 +13,7 @@
 #include "KvlRoutines.h"
 #include "MDIForm1.h"
 #include "MessageBoxes.h"
+#include "Ouvrir.h"
 #include "PluginHost.h"
 #include "PopupMenus.h"
 #include "Questions.h"
@@ -92,15 +93,8 @@ Form1 *fenetreOnglet()
     if (!ok) return nullptr;
     const QString key = m->TabKey(i);
     if (key.isEmpty()) return nullptr;
-    for (Form1 *f : m->categoryWindows()) {
-        if (f->Tag() != key) continue;
-        m->TabClickEnabled = false;
-        m->TabsSelect(key);
-        m->TabClickEnabled = true;
-        m->MDIArea->setActiveSubWindow(f);
-        return f->mykvl ? f : nullptr;
-    }
-    return nullptr;
+    Form1 *f = m->activerCategorie(key);
+    return f && f->mykvl ? f : nullptr;
 }
 
 void grille(const ContexteCommande &c)
@@ -403,4 +397,10 @@ void InstallerCommandes()
     r.CollerEntrees = [](KvlListModel *list, const QString &folder, int copies) {
         return ::CollerEntrees(list, folder, qint16(qBound(0, copies, 32767)), Routines().RemplacerImage);
     };
+}
+
+void InstallerFenetres()
+{
+    InstallerOuvertureSauvegarde();
+    InstallerCommandes();
 }

@@ -42,3 +42,7 @@ bool RedimensionProportionnelle(KvlListModel *list, double largeurListeTwips);
 
 // Puts the dispatcher, the options dialog and the tab menu in the command registry.
 void InstallerCommandes();
+// Everything the windows' menus reach in this folder: the commands above, and the opener with
+// the save road (InstallerOuvertureSauvegarde). The start-up runs it before the main window is
+// made; so does every test that makes one.
+void InstallerFenetres();

@@ -3,6 +3,7 @@
 #include "FileAssociation.h"
 #include "Helpers.h"
 #include "InstanceClass.h"
+#include "Commandes.h"
 #include "MDIForm1.h"
 #include "Options.h"
 #include "Ouvrir.h"
@@ -88,6 +89,7 @@ void Demarrage::associerExtension()
 
 MDIForm1 *Demarrage::chargerFenetre()
 {
+    InstallerFenetres();
     return new MDIForm1();
 }
 

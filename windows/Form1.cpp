@@ -6,7 +6,7 @@
 #include "IconRegistry.h"
 #include "KvlClass.h"
 #include "KvlListModel.h"
-#include "MDIForm1.h"
+#include "KvlRoutines.h"
 #include "MenuTable.h"
 #include "Options.h"
 #include "PluginHost.h"
@@ -53,7 +53,7 @@ QSize tailleNormale(const QMdiArea *area, const QSize &minimum)
 
 } // namespace
 
-Form1::Form1(MDIForm1 *frame) : QMdiSubWindow(nullptr), m_frame(frame)
+Form1::Form1(const QString &tag) : QMdiSubWindow(nullptr), m_tag(tag)
 {
     setObjectName(QStringLiteral("Form1"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -245,7 +245,6 @@ void Form1::Form_Load()
         if (m_entreeImage != 0 && m_list->positionOfEntryId(m_entreeImage) == 0) oublierImage();
     });
 
-    m_tag = TirerCle(m_frame ? m_frame->keysInUse() : QStringList());
     setProperty("Tag", m_tag);
 
     chargerMenuPlugins();
@@ -253,24 +252,17 @@ void Form1::Form_Load()
     majStatus();
 
     // Also a window that opens maximised or minimised: its normal size is where it comes back to.
-    // Sized before it joins the frame, which places it by that size.
     resize(sizeHint());
-    int state = 0;
-    if (m_frame) {
-        m_frame->registerCategoryWindow(this);
-        m_frame->MDIArea->addSubWindow(this);
-        state = m_frame->EtatForm1();
-    } else {
-        state = MDIForm1::LireEtatForm1();
-    }
-    if (state == 1) showMinimized();
-    else if (state == 2) showMaximized();
-    else showNormal();
+}
+
+QSize Form1::tailleDans(const QMdiArea *area) const
+{
+    return tailleNormale(area, minimumSize());
 }
 
 QSize Form1::sizeHint() const
 {
-    return tailleNormale(m_frame ? m_frame->MDIArea : nullptr, minimumSize());
+    return tailleDans(mdiArea());
 }
 
 void Form1::chargerMenuPlugins()
@@ -292,21 +284,20 @@ void Form1::chargerMenuPlugins()
 void Form1::Form_Activate()
 {
     MajMenuRecent(this);
-    if (m_frame) {
-        m_frame->TabClickEnabled = false;
-        m_frame->TabsSelect(m_tag);
-        m_frame->TabClickEnabled = true;
-    }
     RedrawAll(true);
     majFermerTout();
-    if (m_frame) mGrandesIcones->setChecked(m_frame->mGrandesIcones->isChecked());
+}
+
+void Form1::setPlusieursCategories(bool several)
+{
+    m_plusieurs = several;
+    majFermerTout();
 }
 
 void Form1::majFermerTout()
 {
-    const bool several = m_frame && m_frame->TabsCount() >= 2;
-    mFermerTout->setVisible(several);
-    mEnregistrerTout->setVisible(several);
+    mFermerTout->setVisible(m_plusieurs);
+    mEnregistrerTout->setVisible(m_plusieurs);
     MenuTable::MajEtat(this, &Form1::cibleMenus);
 }
 
@@ -368,10 +359,7 @@ void Form1::majGrille()
     if (!m_list) return;
     mAfficherGrille->setChecked(m_list->GridLines);
     ListView1->viewport()->update();
-    // The toolbars show the active window's state, never a background window's.
-    const Form1 *active = m_frame ? m_frame->activeCategoryWindow() : nullptr;
-    if (m_frame && (!active || active == this))
-        m_frame->setButtonValue(QStringLiteral("grille"), mAfficherGrille->isChecked());
+    emit boutonChange(QStringLiteral("grille"), mAfficherGrille->isChecked());
 }
 
 void Form1::ListView1_ColumnClick(int pos)
@@ -387,11 +375,7 @@ void Form1::RedrawAll(bool relayout)
 {
     majStatus();
     majGrille();
-    if (m_frame) {
-        const Form1 *active = m_frame->activeCategoryWindow();
-        if (!active || active == this) m_frame->setButtonValue(QStringLiteral("image"), mAfficherImages->isChecked());
-        mGrandesIcones->setChecked(!m_frame->Toolbar2->isHidden());
-    }
+    emit boutonChange(QStringLiteral("image"), mAfficherImages->isChecked());
     if (relayout) {
         if (isMinimized()) return;
         const int statusPx = StatusBar1->sizeHint().height();
@@ -450,8 +434,7 @@ void Form1::Form_Resize()
     Degrade->resize(Degrade->width(), height());
     RedrawAll(true);
     const int state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
-    if (m_frame) m_frame->setEtatForm1(state);
-    else EcrireOption(QStringLiteral("SizeForm1"), state);
+    emit etatChange(state);
     const QRect l = ListView1->geometry();
     fOuvrir->move(l.left() + l.width() / 2 - fOuvrir->width() / 2, l.top() + l.height() / 2 - fOuvrir->height() / 2);
     wait->move(fOuvrir->pos());
@@ -475,7 +458,7 @@ void Form1::mAfficherImages_Click()
 {
     const bool on = !mAfficherImages->isChecked();
     mAfficherImages->setChecked(on);
-    if (m_frame) m_frame->setButtonValue(QStringLiteral("image"), on);
+    emit boutonChange(QStringLiteral("image"), on);
     RedrawAll(true);
     EcrireOption(QStringLiteral("AffImg"), BoolVersTexte(on));
 }
@@ -532,7 +515,7 @@ void Form1::mDudazidozr_Click()
 bool Form1::Form_QueryUnload()
 {
     if (saveRunning()) return false;
-    if (m_frame) m_frame->MDIArea->setActiveSubWindow(this);
+    if (QMdiArea *area = mdiArea()) area->setActiveSubWindow(this);
     if (mykvl && mykvl->IlFautSauver() && Routines().SauverCategorie)
         return Routines().SauverCategorie(mykvl, false, false);
     return true;
@@ -545,10 +528,7 @@ void Form1::Form_Unload()
     ListView1->setList(nullptr);
     delete mykvl;
     mykvl = nullptr;
-    if (m_frame) {
-        m_frame->TabsRemove(m_tag);
-        m_frame->EnregistrerEtatForm1();
-    }
+    emit fermee(m_tag);
 }
 
 void Form1::closeEvent(QCloseEvent *event)

@@ -2,8 +2,11 @@
 // The category window: one per open category, a sub-window of the main window. It owns the
 // category object (mykvl) and the list model it shows, lays out the list, the picture pane and
 // the status bar, lists the "other" plug-ins in its plug-in menu, and on closing deletes the
-// category's working folder and its tab. Its creator (the opener or the new-category dialog)
-// sets the caption, the working folder and the file path and adds the tab.
+// category's working folder. It knows nothing of the main window: the frame makes it
+// (MDIForm1::nouvelleFenetreCategorie), gives it its key and its state, and hears through its
+// signals what happened (its toolbar buttons' state, its state, its closing). Its creator (the
+// opener or the new-category dialog) sets the caption, the working folder and the file path and
+// adds the tab.
 #include <QMdiSubWindow>
 #include <QPoint>
 #include <QPointer>
@@ -13,7 +16,7 @@
 class CategoryListView;
 class KvlClass;
 class KvlListModel;
-class MDIForm1;
+class QMdiArea;
 class QAction;
 class QFrame;
 class QLabel;
@@ -28,8 +31,9 @@ class Form1 : public QMdiSubWindow
 {
     Q_OBJECT
 public:
-    // Creates and loads the window inside the main window, in the state of option SizeForm1.
-    explicit Form1(MDIForm1 *frame);
+    // Creates and loads the window under its key (its tab's key too); the frame places and
+    // shows it.
+    explicit Form1(const QString &tag);
     ~Form1() override;
 
     // ---- public members
@@ -80,7 +84,9 @@ public:
 
     // ---- steps, public for the main window
     void Form_Activate();
-    // Close all and save all are offered while two or more categories are open.
+    // Close all and save all are offered while two or more categories are open: the frame
+    // says so whenever its tabs change.
+    void setPlusieursCategories(bool several);
     void majFermerTout();
 
     // ---- list events (Form1Liste.cpp)
@@ -139,9 +145,19 @@ public:
     static constexpr int ImgWidth = 1440;
     static constexpr int ImgHeight = 1980;
 
-    // The size the window opens with, and the one the frame's cascade gives it: the frame's
-    // client area less a margin.
+    // The size the window opens with in an area, and the one the frame's cascade gives it: the
+    // area's client size less a margin.
+    QSize tailleDans(const QMdiArea *area) const;
     QSize sizeHint() const override;
+
+signals:
+    // A toolbar button showing this window's state ("grille", "image") changed; the frame
+    // shows it while this window is the active one.
+    void boutonChange(const QString &key, bool pressed);
+    // The window became normal (0), minimised (1) or maximised (2).
+    void etatChange(int state);
+    // The window has closed and let its category go; its key is free again.
+    void fermee(const QString &tag);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -170,7 +186,6 @@ private:
     void debrancherListe();   // undoes brancherListe, first thing in the destructor
     void deposer(const QString &text);
 
-    QPointer<MDIForm1> m_frame;
     QPoint m_pointeur;   // twips, relative to the list's rows
     quint64 m_entreeImage = 0;   // the entry whose picture the pane shows, 0 for none
     KvlListModel *m_list = nullptr;
@@ -182,4 +197,5 @@ private:
     QString m_tag;
     bool m_statusPending = false;
     bool m_unloaded = false;
+    bool m_plusieurs = false;   // two or more categories are open
 };

@@ -9,7 +9,6 @@
 #include "KvlClass.h"
 #include "KvlListModel.h"
 #include "KvlRoutines.h"
-#include "MDIForm1.h"
 #include "Options.h"
 #include "Twips.h"
 #include "mClipBoard.h"
@@ -325,7 +324,7 @@ void Form1::deposer(const QString &text)
 {
     if (m_unloaded || !mykvl) return;
     if (DeposerEntrees(m_list, text) == 0) return;
-    if (m_frame) m_frame->MDIArea->setActiveSubWindow(this);
+    if (QMdiArea *area = mdiArea()) area->setActiveSubWindow(this);
     mykvl->setIlFautSauver(true);
     RedrawAll(true);
 }

@@ -6,7 +6,6 @@
 
 #include "About.h"
 #include "CategoryListView.h"
-#include "Commandes.h"
 #include "Form1.h"
 #include "MenuTable.h"
 #include "Helpers.h"
@@ -14,7 +13,6 @@
 #include "InstanceClass.h"
 #include "MessageBoxes.h"
 #include "Options.h"
-#include "Ouvrir.h"
 #include "Paths.h"
 #include "Questions.h"
 #include "RecentFiles.h"
@@ -55,8 +53,6 @@ MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
     g_instance = this;
     installRealQuestions();            // scripted answers of a test still win
     SaveWaitFrame::install();
-    InstallerOuvertureSauvegarde();   // the Open command, recent files and the save road
-    InstallerCommandes();             // the dispatcher, the options dialog and the tab menu
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(QStringLiteral("Korvalo v2"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -248,6 +244,7 @@ void MDIForm1::mGrandesIcones_Click()
 {
     const bool old = mGrandesIcones->isChecked();
     mGrandesIcones->setChecked(!old);
+    for (Form1 *f : categoryWindows()) f->mGrandesIcones->setChecked(!old);
     Toolbar1->setVisible(old);
     Toolbar2->setVisible(!old);
     EcrireOption(QStringLiteral("GrandesIcones"), BoolVersCoche(!old));
@@ -275,7 +272,7 @@ int MDIForm1::TabsAdd(const QString &key, const QString &caption)
     // The window usually activates before its creator adds its tab: select it now.
     if (Form1 *f = activeCategoryWindow(); f && f->Tag() == key) TabStrip1->setCurrentIndex(i);
     TabClickEnabled = was;
-    for (Form1 *f : categoryWindows()) f->majFermerTout();
+    majPlusieursCategories();
     return i + 1;
 }
 
@@ -287,7 +284,7 @@ bool MDIForm1::TabsRemove(const QString &key)
     TabClickEnabled = false;   // removing a tab moves the selection: that is no user click
     TabStrip1->removeTab(i - 1);
     TabClickEnabled = was;
-    for (Form1 *f : categoryWindows()) f->majFermerTout();
+    majPlusieursCategories();
     if (TabStrip1->count() == 0) {
         // The last category has gone: no window shows grid lines or a picture pane.
         setButtonValue(QStringLiteral("grille"), false);
@@ -343,15 +340,19 @@ QString MDIForm1::SelectedTabKey() const
 void MDIForm1::TabStrip1_Click(int index)
 {
     if (!TabClickEnabled || index < 0) return;
-    const QString key = TabStrip1->tabData(index).toString();
-    for (Form1 *f : categoryWindows()) {
-        if (f->Tag() != key) continue;
-        TabClickEnabled = false;
-        TabsSelect(key);
-        TabClickEnabled = true;
-        MDIArea->setActiveSubWindow(f);
-        return;
-    }
+    activerCategorie(TabStrip1->tabData(index).toString());
+}
+
+void MDIForm1::selectionnerOnglet(const QString &key)
+{
+    TabClickEnabled = false;
+    TabsSelect(key);
+    TabClickEnabled = true;
+}
+
+void MDIForm1::majPlusieursCategories()
+{
+    for (Form1 *f : categoryWindows()) f->setPlusieursCategories(TabStrip1->count() >= 2);
 }
 
 void MDIForm1::TabStrip1_MouseUp(Qt::MouseButton button, int x, const QPoint &globalPos)
@@ -379,9 +380,41 @@ bool MDIForm1::eventFilter(QObject *watched, QEvent *event)
 
 // ---------------------------------------------------------------- category windows
 
-void MDIForm1::registerCategoryWindow(Form1 *form)
+Form1 *MDIForm1::nouvelleFenetreCategorie()
 {
-    m_forms.append(form);
+    auto *f = new Form1(Form1::TirerCle(keysInUse()));
+    m_forms.append(f);
+    f->mGrandesIcones->setChecked(mGrandesIcones->isChecked());
+    f->setPlusieursCategories(TabStrip1->count() >= 2);
+    // The toolbars show the active window's state, never a background window's.
+    connect(f, &Form1::boutonChange, this, [this, f](const QString &key, bool pressed) {
+        const Form1 *active = activeCategoryWindow();
+        if (!active || active == f) setButtonValue(key, pressed);
+    });
+    connect(f, &Form1::etatChange, this, &MDIForm1::setEtatForm1);
+    connect(f, &Form1::fermee, this, [this](const QString &key) {
+        TabsRemove(key);
+        EnregistrerEtatForm1();
+    });
+    // Sized before it joins the area, which places it by that size; a window that opens
+    // maximised or minimised comes back to that size.
+    f->resize(f->tailleDans(MDIArea));
+    MDIArea->addSubWindow(f);
+    if (m_etatForm1 == 1) f->showMinimized();
+    else if (m_etatForm1 == 2) f->showMaximized();
+    else f->showNormal();
+    return f;
+}
+
+Form1 *MDIForm1::activerCategorie(const QString &key)
+{
+    for (Form1 *f : categoryWindows()) {
+        if (f->Tag() != key) continue;
+        selectionnerOnglet(key);
+        MDIArea->setActiveSubWindow(f);
+        return f;
+    }
+    return nullptr;
 }
 
 QList<Form1 *> MDIForm1::categoryWindows() const
@@ -414,6 +447,7 @@ void MDIForm1::subWindowActivated(QMdiSubWindow *window)
 {
     if (auto *f = qobject_cast<Form1 *>(window)) {
         showMenus(f->topMenus());
+        selectionnerOnglet(f->Tag());
         f->Form_Activate();
     } else {
         showMenus(m_menus);

@@ -66,15 +66,19 @@ public:
     void TabStrip1_MouseUp(Qt::MouseButton button, int x, const QPoint &globalPos = QPoint());
 
     // ---- category windows, in load order
+    // Makes a category window under a key of its own, places it in the area at its size and in
+    // the state of option SizeForm1, and listens to what it tells.
+    Form1 *nouvelleFenetreCategorie();
     QList<Form1 *> categoryWindows() const;
     Form1 *activeCategoryWindow() const;
     QStringList keysInUse() const;
-    void registerCategoryWindow(Form1 *form);
+    // Selects the tab of that key and activates its window; nullptr when no window has the key.
+    Form1 *activerCategorie(const QString &key);
     // Closes every category window through its own close handling; goes on when one refuses.
     void fermerCategories();
 
     // The state a new category window opens in (option SizeForm1: 0 normal, 1 minimised,
-    // 2 maximised). Windows report every change here; the option is written when a window
+    // 2 maximised). Windows tell every change of theirs; the option is written when a window
     // closes or the program quits, not at every resize.
     int EtatForm1() const { return m_etatForm1; }
     static int LireEtatForm1();
@@ -108,6 +112,9 @@ private:
     static Form1 *cibleMenus(QWidget *owner);
     void subWindowActivated(QMdiSubWindow *window);
     void showMenus(const QList<QMenu *> &menus);
+    // Selects a tab without taking it for a user's click.
+    void selectionnerOnglet(const QString &key);
+    void majPlusieursCategories();
 
     QList<QMenu *> m_menus;
     QList<QPointer<Form1>> m_forms;

@@ -119,7 +119,7 @@ Form1 *NouvelleFenetreCategorie(const QString &caption)
 {
     MDIForm1 *frame = MDIForm1::instance();
     if (!frame) return nullptr;
-    auto *form = new Form1(frame);
+    Form1 *form = frame->nouvelleFenetreCategorie();
     const QString folder = CreerDossierTemp();
     if (folder.isEmpty()) {
         AfficheMessage(QStringLiteral("Impossible de créer un dossier de travail dans ") + DossierTemp(), 0,

@@ -2,6 +2,7 @@
 #include "DialogFrame.h"
 #include "Environment.h"
 #include "Helpers.h"
+#include "Controles.h"
 #include "IconRegistry.h"
 #include "MessageBoxes.h"
 #include "Options.h"
@@ -69,17 +70,13 @@ frmTip::frmTip(QWidget *parent)
     chkLoadTipsAtStartup = new QCheckBox(QStringLiteral("&Afficher les astuces au démarrage"), this);
     chkLoadTipsAtStartup->setObjectName(QStringLiteral("chkLoadTipsAtStartup"));
 
-    cmdNextTip = new QToolButton(this);
-    cmdNextTip->setObjectName(QStringLiteral("cmdNextTip"));
-    cmdNextTip->setToolTip(QStringLiteral("Voir l'astuce suivante"));
-    cmdNextTip->setIcon(IconRegistry::ImageList1(QStringLiteral("right")));
+    cmdNextTip = Controles::boutonOutil(this, "cmdNextTip", IconRegistry::ImageList1(QStringLiteral("right")),
+                                        QStringLiteral("Voir l'astuce suivante"));
     cmdNextTip->setIconSize(QSize(24, 24));
     connect(cmdNextTip, &QToolButton::clicked, this, &frmTip::cmdNextTip_Click);
 
-    cmdOK = new QToolButton(this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setToolTip(QStringLiteral("Fermer cette fenêtre"));
-    cmdOK->setIcon(IconRegistry::ImageList1(QStringLiteral("annuler")));
+    cmdOK = Controles::boutonOutil(this, "cmdOK", IconRegistry::ImageList1(QStringLiteral("annuler")),
+                                   QStringLiteral("Fermer cette fenêtre"));
     cmdOK->setIconSize(QSize(24, 24));
     connect(cmdOK, &QToolButton::clicked, this, &QDialog::accept);
 

@@ -10,6 +10,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTreeView>
 
 namespace Controles {
@@ -57,6 +58,15 @@ QPushButton *boutonImage(QWidget *parent, const char *name, const QString &pictu
     QPushButton *b = bouton(parent, name, QString());
     b->setIcon(IconRegistry::ImageList1(picture));
     if (taille > 0) b->setIconSize(QSize(taille, taille));
+    b->setToolTip(toolTip);
+    return b;
+}
+
+QToolButton *boutonOutil(QWidget *parent, const char *name, const QIcon &picture, const QString &toolTip)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setIcon(picture);
     b->setToolTip(toolTip);
     return b;
 }

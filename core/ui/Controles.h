@@ -11,6 +11,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeView;
+class QToolButton;
+class QIcon;
 class QWidget;
 
 namespace Controles {
@@ -28,6 +30,9 @@ QPushButton *bouton(QWidget *parent, const char *name, const QString &text);
 // tool tip.
 QPushButton *boutonImage(QWidget *parent, const char *name, const QString &picture, const QString &toolTip,
                          int taille = 0);
+// A named tool button showing a picture (the dialogs' own pictures and the image
+// lists' alike), with its tool tip.
+QToolButton *boutonOutil(QWidget *parent, const char *name, const QIcon &picture, const QString &toolTip = QString());
 // Names a list of rows and makes it a report list: whole rows selected, several at a time
 // (Ctrl and Shift), never edited in place, no tree decoration.
 void preparerListe(QTreeView *list, const char *name);

@@ -4,6 +4,7 @@
 // main window ready to open files through the plug-ins the build put in its plug-in folder.
 #include "CollectedTable.h"
 #include "KvlListModel.h"
+#include "Cadre.h"
 #include "MDIForm1.h"
 #include "Options.h"
 #include "Ouvrir.h"
@@ -42,7 +43,7 @@ public:
         EcrireOption(QStringLiteral("TempFolder"), env->newFolder(QStringLiteral("temp")));
         EcrireOption(QStringLiteral("AffImg"), QStringLiteral("1"));
         InstallerOuvertureSauvegarde();
-        frame = std::make_unique<MDIForm1>();
+        frame = nouveauCadre();
         setDossierPluginsForTesting(QStringLiteral(KVL_BIN_DIR "/plugins"));
         ListerPlugins();   // registers them, so that each test may create them by name
     }
