@@ -621,6 +621,10 @@ private slots:
             QVERIFY(view.viewport()->rect().contains(view.visualRect(i)));
             QCOMPARE(view.indexAt(view.visualRect(i).center()).row(), k.current - 1);
         }
+        // An entry added at the end and asked into sight comes into sight at once.
+        list.addEntry(201, QString(), QStringLiteral("e201"));
+        list.ensureVisible(201);
+        QVERIFY(view.viewport()->rect().contains(view.visualRect(view.model()->index(200, 0))));
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, centre(199));
         QCOMPARE(modelRows(list), (QSet<int>{199}));
         // Below the columns' right edge there is no cell: a click there clears the selection.

@@ -370,6 +370,9 @@ QModelIndex CategoryListView::indexAt(const QPoint &point) const
 void CategoryListView::scrollTo(const QModelIndex &index, ScrollHint hint)
 {
     if (!index.isValid() || index.model() != model()) return;
+    // Rows added or removed just now: the scroll range first, as the delayed layout would set it.
+    const int rows = model()->rowCount(rootIndex());
+    if (verticalScrollBar()->maximum() != qMax(0, rows - visibleRows())) updateGeometries();
     const int row = index.row();
     const int top = verticalScrollBar()->value();
     const int page = visibleRows();
