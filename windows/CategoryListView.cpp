@@ -216,13 +216,14 @@ CategoryListView::CategoryListView(QWidget *parent) : QAbstractItemView(parent)
     setDefaultDropAction(Qt::CopyAction);
     connect(m_header, &QHeaderView::sectionResized, this, &CategoryListView::headerResized);
     connect(m_header, &QHeaderView::sectionClicked, this, [this](int section) { emit columnClicked(section + 1); });
-    // The columns' extent sets the horizontal scroll range and moves the cells.
-    const auto columnsMoved = [this] {
+    // The columns' extent sets the horizontal scroll range and moves the cells. A new column set
+    // lays the header out at once; widths are laid out once after a run of them (a category of
+    // many columns sets every width in turn).
+    connect(m_header, &QHeaderView::sectionCountChanged, this, [this] {
         updateGeometries();
         viewport()->update();
-    };
-    connect(m_header, &QHeaderView::sectionResized, this, columnsMoved);
-    connect(m_header, &QHeaderView::sectionCountChanged, this, columnsMoved);
+    });
+    connect(m_header, &QHeaderView::sectionResized, this, &CategoryListView::scheduleDelayedItemsLayout);
     connect(this, &QAbstractItemView::iconSizeChanged, this, [this] {
         m_rowHeight = -1;
         updateGeometries();
@@ -370,9 +371,12 @@ QModelIndex CategoryListView::indexAt(const QPoint &point) const
 void CategoryListView::scrollTo(const QModelIndex &index, ScrollHint hint)
 {
     if (!index.isValid() || index.model() != model()) return;
-    // Rows added or removed just now: the scroll range first, as the delayed layout would set it.
+    // Rows or columns changed just now: the scroll ranges first, as the delayed layout would set
+    // them.
     const int rows = model()->rowCount(rootIndex());
-    if (verticalScrollBar()->maximum() != qMax(0, rows - visibleRows())) updateGeometries();
+    if (verticalScrollBar()->maximum() != qMax(0, rows - visibleRows()) ||
+        horizontalScrollBar()->maximum() != qMax(0, m_header->length() - viewport()->width()))
+        updateGeometries();
     const int row = index.row();
     const int top = verticalScrollBar()->value();
     const int page = visibleRows();
