@@ -1,11 +1,14 @@
-// The category list view at scale: attaching the view to a filled list, and select-all from the
-// view and from the list, at 100 000 and 1 000 000 entries × 10 columns; a repaint with a
-// scattered selection; a very wide category filled while shown. Runs headless.
+// The category list view at scale: attaching the view to a filled list (and the heap the
+// laid-out view holds per entry, against a plain tree view's), and select-all from the view and
+// from the list, at 100 000 and 1 000 000 entries × 10 columns; a repaint with a scattered
+// selection; a very wide category filled while shown. Runs headless.
+#include "CategoryGen.h"
 #include "CategoryListView.h"
 #include "KvlListModel.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QTreeView>
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
@@ -58,6 +61,24 @@ void BM_AttachView(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["entries"] = double(state.range(0));
+    // What the laid-out view itself holds on the heap, per entry of the list.
+    const std::size_t before = BenchGen::heapInUse();
+    {
+        ShownView shown(list);
+        state.counters["view_bytes_per_entry"] = double(BenchGen::heapInUse() - before) / double(state.range(0));
+    }
+    // For comparison, a plain tree view over the same adapter (it keeps an item per row).
+    const std::size_t beforeTree = BenchGen::heapInUse();
+    {
+        KvlTableAdapter adapter(&list);
+        QTreeView tree;
+        tree.setUniformRowHeights(true);
+        tree.resize(1000, 700);
+        tree.setModel(&adapter);
+        tree.doItemsLayout();
+        state.counters["tree_view_bytes_per_entry"] =
+            double(BenchGen::heapInUse() - beforeTree) / double(state.range(0));
+    }
 }
 
 void BM_SelectAllFromView(benchmark::State &state)

@@ -41,7 +41,7 @@ void traduireAvecSeparateur(QDialog *dialog, QLineEdit *separateur, const QStrin
     separateur->setText(LireOption(option, ColumnOps::separateurParDefaut()));
 }
 
-bool touchesColonnes(const QEvent *event, QTreeView *list, QWidget *form, int rows)
+bool touchesColonnes(const QEvent *event, QAbstractItemView *list, QWidget *form, int rows)
 {
     const int touche = Controles::toucheCtrl(event);
     if (touche == Qt::Key_R) {
@@ -49,7 +49,8 @@ bool touchesColonnes(const QEvent *event, QTreeView *list, QWidget *form, int ro
         return true;
     }
     if (touche != Qt::Key_D) return false;
-    QHeaderView *h = list->header();
+    QHeaderView *h = EnteteListe(list);
+    if (!h) return true;
     std::vector<double> largeurs;
     for (int c = 0; c < h->count(); ++c) largeurs.push_back(Twips::fromPixelsX(h->sectionSize(c), list));
     if (LargeursProportionnelles(largeurs, Twips::fromPixelsX(list->width(), list), rows))

@@ -14,7 +14,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QTreeView;
+class QAbstractItemView;
 class QWidget;
 
 namespace EditingDialogs {
@@ -27,7 +27,7 @@ void traduireAvecSeparateur(QDialog *dialog, QLineEdit *separateur, const QStrin
 // The column keys of a dialog's own list: Ctrl+D scales the columns so that together they take
 // the list's width less 340 twips (nothing without rows), Ctrl+R fits them to their contents
 // (AjustColListView with the form's font). True when the event was one of them.
-bool touchesColonnes(const QEvent *event, QTreeView *list, QWidget *form, int rows);
+bool touchesColonnes(const QEvent *event, QAbstractItemView *list, QWidget *form, int rows);
 
 // The separator box "Separateur" holding the default separator.
 QLineEdit *champSeparateur(QWidget *parent);

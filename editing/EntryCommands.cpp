@@ -189,16 +189,23 @@ void Fusionner2Categories(KvlClass *)
     AfficheMessage(EntryOps::TexteFusionner2Categories(), 0, QString());
 }
 
-void AjustColListView(QTreeView *list, QWidget *form)
+QHeaderView *EnteteListe(QAbstractItemView *list)
 {
-    if (!list || !list->model()) return;
+    return list ? list->findChild<QHeaderView *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void AjustColListView(QAbstractItemView *list, QWidget *form)
+{
+    QHeaderView *h = EnteteListe(list);
+    if (!h || !list->model()) return;
     const QFontMetrics fm(form ? form->font() : list->font());
     for (int i = 0; i < list->model()->columnCount(); ++i) {
-        list->resizeColumnToContents(i);
+        // The widest of the cells the view measures and of the header's text.
+        h->resizeSection(i, qMax(list->sizeHintForColumn(i), h->isHidden() ? 0 : h->sectionSizeHint(i)));
         const QString titre = list->model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
         const double twips = Twips::fromPixelsX(fm.horizontalAdvance(titre), form ? form : list) + 550.0;
         const int w = Twips::toPixelsX(twips, list);
-        if (w > list->columnWidth(i)) list->setColumnWidth(i, w);
+        if (w > h->sectionSize(i)) h->resizeSection(i, w);
     }
 }
 

@@ -7,7 +7,8 @@
 
 class KvlClass;
 class KvlListModel;
-class QTreeView;
+class QAbstractItemView;
+class QHeaderView;
 class QWidget;
 
 // The entry editor on the selected entries. One selected entry (or several when `several` is
@@ -35,7 +36,9 @@ void AfficherEntree(KvlListModel *list, int position, const QString &folder);
 void Fusionner2Categories(KvlClass *category);
 // Sizes every column to its contents, then widens it to at least its header text, measured with
 // the form's font, plus 550 twips.
-void AjustColListView(QTreeView *list, QWidget *form);
+void AjustColListView(QAbstractItemView *list, QWidget *form);
+// The column header of a list (a tree view's or the category list's).
+QHeaderView *EnteteListe(QAbstractItemView *list);
 // The number of copies of a batch paste; 0 when nothing is to be pasted.
 int DemanderNbCopies();
 

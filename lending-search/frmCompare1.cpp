@@ -116,7 +116,7 @@ void frmCompare1::creerControles()
     Label3 = Controles::etiquette(this, "Label3", QStringLiteral("Entrées de liste1 n'existant pas dans liste2 :"));
     const auto liste = [this](const char *name, KvlListModel *model) {
         auto *v = new CategoryListView(this);
-        Controles::preparerListe(v, name);
+        v->setObjectName(QLatin1String(name));   // the report view's look is its own
         v->setList(model);
         v->installEventFilter(this);
         connect(v, &CategoryListView::columnClicked, model, &KvlListModel::sortByColumnClick);

@@ -588,6 +588,62 @@ private slots:
         QCOMPARE(list.selectedCount(), 1);
     }
 
+    // The mouse and the keys on the rows, as a user drives the list: clicks with and without
+    // Shift/Ctrl, keys that move the current entry out of sight, the rows found again under the
+    // pointer after scrolling.
+    void mouseAndKeysOnTheRows()
+    {
+        KvlListModel list;
+        fillList(&list, 2, 200);
+        CategoryListView view;
+        view.setList(&list);
+        view.resize(300, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const auto centre = [&](int pos) { return view.visualRect(view.model()->index(pos - 1, 1)).center(); };
+        const struct
+        {
+            int pos;
+            Qt::KeyboardModifiers mods;
+            QSet<int> selected;
+        } clicks[] = {{3, {}, {3}}, {6, Qt::ShiftModifier, {3, 4, 5, 6}}, {4, Qt::ControlModifier, {3, 5, 6}},
+                      {2, {}, {2}}};
+        for (const auto &c : clicks) {
+            QTest::mouseClick(view.viewport(), Qt::LeftButton, c.mods, centre(c.pos));
+            QCOMPARE(modelRows(list), c.selected);
+            QCOMPARE(list.current(), c.pos);
+        }
+        const int page = view.viewport()->height() / view.rowHeight();
+        QVERIFY(page > 1 && page < 50);
+        const struct
+        {
+            Qt::Key key;
+            Qt::KeyboardModifiers mods;
+            int current;
+            int selected;
+        } keys[] = {{Qt::Key_Down, {}, 3, 1},           {Qt::Key_PageDown, {}, 3 + page, 1},
+                    {Qt::Key_End, Qt::ShiftModifier, 200, 198 - page}, {Qt::Key_Home, {}, 1, 1},
+                    {Qt::Key_Up, {}, 1, 1},             {Qt::Key_End, {}, 200, 1}};
+        for (const auto &k : keys) {
+            QTest::keyClick(&view, k.key, k.mods);
+            QCOMPARE(list.current(), k.current);
+            QCOMPARE(list.selectedCount(), k.selected);
+            // The current row is in sight and is the row under its own rectangle.
+            const QModelIndex i = view.model()->index(k.current - 1, 0);
+            QVERIFY(view.viewport()->rect().contains(view.visualRect(i)));
+            QCOMPARE(view.indexAt(view.visualRect(i).center()).row(), k.current - 1);
+        }
+        // An entry added at the end and asked into sight comes into sight at once.
+        list.addEntry(201, QString(), QStringLiteral("e201"));
+        list.ensureVisible(201);
+        QVERIFY(view.viewport()->rect().contains(view.visualRect(view.model()->index(200, 0))));
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, centre(199));
+        QCOMPARE(modelRows(list), (QSet<int>{199}));
+        // Below the columns' right edge there is no cell: a click there clears the selection.
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(view.header()->length() + 5, centre(199).y()));
+        QCOMPARE(list.selectedCount(), 0);
+    }
+
     void adapterShowsCellsIconsAndWidths()
     {
         KvlListModel list;

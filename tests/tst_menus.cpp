@@ -111,7 +111,7 @@ struct Journal
         r.AfficherEntree = [this](KvlListModel *, int pos, const QString &) {
             appels << QStringLiteral("AfficherEntree(%1)").arg(pos);
         };
-        r.AjustColListView = [this](QTreeView *, QWidget *) { appels << QStringLiteral("AjustColListView"); };
+        r.AjustColListView = [this](QAbstractItemView *, QWidget *) { appels << QStringLiteral("AjustColListView"); };
         r.AfficherPlugins = [this](KvlClass *c, qint32) {
             appels << QStringLiteral("AfficherPlugins");
             categorie = c;

@@ -12,6 +12,7 @@
 #include <QItemSelection>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <cmath>
 #include <cstdio>
@@ -187,38 +188,289 @@ protected:
 
 } // namespace
 
-CategoryListView::CategoryListView(QWidget *parent) : QTreeView(parent)
+CategoryListView::CategoryListView(QWidget *parent) : QAbstractItemView(parent)
 {
-    setHeader(new CategoryHeader(this));
+    m_header = new CategoryHeader(this);
     // The fixed look of the report view: full-row selection of several rows, headers shown,
-    // selection kept visible, no tree decoration (and no indentation, whose branch painting
-    // would ask the view's selection about every row).
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setIndentation(0);
-    setUniformRowHeights(true);
-    setAllColumnsShowFocus(false);
+    // selection kept visible, rows scrolled one at a time.
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setTextElideMode(Qt::ElideRight);
     setIconSize(QSize(IconRegistry::SmallSize, IconRegistry::SmallSize));
-    header()->setHighlightSections(false);
-    header()->setStretchLastSection(false);
-    header()->setSectionsMovable(false);
-    header()->setSectionsClickable(true);
-    header()->setSectionResizeMode(QHeaderView::Interactive);
-    header()->setMinimumSectionSize(0);
-    header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    m_header->setHighlightSections(false);
+    m_header->setStretchLastSection(false);
+    m_header->setSectionsMovable(false);
+    m_header->setSectionsClickable(true);
+    m_header->setSectionResizeMode(QHeaderView::Interactive);
+    m_header->setMinimumSectionSize(0);
+    m_header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignBottom);
     setItemDelegate(new RowDelegate(this));
     setDragEnabled(true);
     setAcceptDrops(true);
     setDropIndicatorShown(false);
     setDragDropMode(QAbstractItemView::DragDrop);
     setDefaultDropAction(Qt::CopyAction);
-    connect(header(), &QHeaderView::sectionResized, this, &CategoryListView::headerResized);
-    connect(header(), &QHeaderView::sectionClicked, this, [this](int section) { emit columnClicked(section + 1); });
+    connect(m_header, &QHeaderView::sectionResized, this, &CategoryListView::headerResized);
+    connect(m_header, &QHeaderView::sectionClicked, this, [this](int section) { emit columnClicked(section + 1); });
+    // The columns' extent sets the horizontal scroll range and moves the cells. A new column set
+    // lays the header out at once; widths are laid out once after a run of them (a category of
+    // many columns sets every width in turn).
+    connect(m_header, &QHeaderView::sectionCountChanged, this, [this] {
+        updateGeometries();
+        viewport()->update();
+    });
+    connect(m_header, &QHeaderView::sectionResized, this, &CategoryListView::scheduleDelayedItemsLayout);
+    connect(this, &QAbstractItemView::iconSizeChanged, this, [this] {
+        m_rowHeight = -1;
+        updateGeometries();
+    });
+}
+
+int CategoryListView::columnWidth(int column) const
+{
+    return m_header->sectionSize(column);
+}
+
+void CategoryListView::setColumnWidth(int column, int width)
+{
+    m_header->resizeSection(column, width);
+}
+
+int CategoryListView::rowHeight() const
+{
+    if (m_rowHeight >= 0) return m_rowHeight;
+    const QAbstractItemModel *m = model();
+    if (!m || m->rowCount(rootIndex()) == 0 || m->columnCount(rootIndex()) == 0) return 0;
+    QStyleOptionViewItem opt;
+    initViewItemOption(&opt);
+    int h = 0;
+    for (int c = 0; c < m->columnCount(rootIndex()); ++c) {
+        const QModelIndex cell = m->index(0, c, rootIndex());
+        h = qMax(h, itemDelegateForIndex(cell)->sizeHint(opt, cell).height());
+    }
+    m_rowHeight = h;
+    return h;
+}
+
+int CategoryListView::visibleRows() const
+{
+    const int h = rowHeight();
+    return h > 0 ? qMax(1, viewport()->height() / h) : 1;
+}
+
+void CategoryListView::setModel(QAbstractItemModel *model)
+{
+    m_rowHeight = -1;
+    QAbstractItemView::setModel(model);
+    m_header->setModel(model);
+}
+
+void CategoryListView::reset()
+{
+    m_rowHeight = -1;
+    QAbstractItemView::reset();
+}
+
+void CategoryListView::rowsInserted(const QModelIndex &parent, int start, int end)
+{
+    if (start == 0) m_rowHeight = -1;
+    QAbstractItemView::rowsInserted(parent, start, end);
+    scheduleDelayedItemsLayout();
+}
+
+void CategoryListView::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
+{
+    if (start == 0) m_rowHeight = -1;
+    QAbstractItemView::rowsAboutToBeRemoved(parent, start, end);
+    scheduleDelayedItemsLayout();
+}
+
+void CategoryListView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        m_rowHeight = -1;
+        updateGeometries();
+    }
+    QAbstractItemView::changeEvent(event);
+}
+
+void CategoryListView::updateGeometries()
+{
+    if (m_laying) return;
+    m_laying = true;
+    // The header above the viewport, as high as it asks.
+    if (m_header->isHidden()) {
+        setViewportMargins(0, 0, 0, 0);
+    } else {
+        const int h = qBound(m_header->minimumHeight(), m_header->sizeHint().height(), m_header->maximumHeight());
+        setViewportMargins(0, h, 0, 0);
+        const QRect vg = viewport()->geometry();
+        m_header->setGeometry(vg.left(), vg.top() - h, vg.width(), h);
+    }
+    // Rows scroll one at a time, and the last row can come up to the bottom of the viewport.
+    const int rows = model() ? model()->rowCount(rootIndex()) : 0;
+    const int page = visibleRows();
+    verticalScrollBar()->setSingleStep(1);
+    verticalScrollBar()->setPageStep(page);
+    verticalScrollBar()->setRange(0, qMax(0, rows - page));
+    const int width = viewport()->width();
+    horizontalScrollBar()->setSingleStep(qMax(1, fontMetrics().averageCharWidth() * 2));
+    horizontalScrollBar()->setPageStep(width);
+    horizontalScrollBar()->setRange(0, qMax(0, m_header->length() - width));
+    m_header->setOffset(horizontalScrollBar()->value());
+    m_laying = false;
+    QAbstractItemView::updateGeometries();
+}
+
+void CategoryListView::scrollContentsBy(int dx, int)
+{
+    if (dx != 0) m_header->setOffset(horizontalScrollBar()->value());
+    viewport()->update();
+}
+
+int CategoryListView::horizontalOffset() const
+{
+    return horizontalScrollBar()->value();
+}
+
+int CategoryListView::verticalOffset() const
+{
+    return verticalScrollBar()->value() * rowHeight();
+}
+
+bool CategoryListView::isIndexHidden(const QModelIndex &) const
+{
+    return false;
+}
+
+QRect CategoryListView::visualRect(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.model() != model() || m_header->isSectionHidden(index.column())) return QRect();
+    const int h = rowHeight();
+    return QRect(m_header->sectionViewportPosition(index.column()), (index.row() - verticalScrollBar()->value()) * h,
+                 m_header->sectionSize(index.column()), h);
+}
+
+QModelIndex CategoryListView::indexAt(const QPoint &point) const
+{
+    // Points above or below the viewport find the rows scrolled out of sight there (a keyboard
+    // selection spans from one of those).
+    const int h = rowHeight();
+    if (!model() || h <= 0) return QModelIndex();
+    const qint64 y = qint64(verticalScrollBar()->value()) * h + point.y();
+    const qint64 row = y < 0 ? -1 : y / h;
+    const int column = m_header->logicalIndexAt(point.x());
+    if (row < 0 || row >= model()->rowCount(rootIndex()) || column < 0) return QModelIndex();
+    return model()->index(int(row), column, rootIndex());
+}
+
+void CategoryListView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (!index.isValid() || index.model() != model()) return;
+    // Rows or columns changed just now: the scroll ranges first, as the delayed layout would set
+    // them.
+    const int rows = model()->rowCount(rootIndex());
+    if (verticalScrollBar()->maximum() != qMax(0, rows - visibleRows()) ||
+        horizontalScrollBar()->maximum() != qMax(0, m_header->length() - viewport()->width()))
+        updateGeometries();
+    const int row = index.row();
+    const int top = verticalScrollBar()->value();
+    const int page = visibleRows();
+    switch (hint) {
+    case PositionAtTop: verticalScrollBar()->setValue(row); break;
+    case PositionAtBottom: verticalScrollBar()->setValue(row - page + 1); break;
+    case PositionAtCenter: verticalScrollBar()->setValue(row - page / 2); break;
+    case EnsureVisible:
+        if (row < top) verticalScrollBar()->setValue(row);
+        else if (row >= top + page) verticalScrollBar()->setValue(row - page + 1);
+        break;
+    }
+    // The cell's column into view too, unless it is there already.
+    const int width = viewport()->width();
+    const int x = m_header->sectionPosition(index.column());
+    const int w = m_header->sectionSize(index.column());
+    const int offset = m_header->offset();
+    if (hint == PositionAtCenter) horizontalScrollBar()->setValue(x - (width - w) / 2);
+    else if (x - offset < 0 || w > width) horizontalScrollBar()->setValue(x);
+    else if (x - offset + w > width) horizontalScrollBar()->setValue(x - width + w);
+}
+
+QModelIndex CategoryListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers)
+{
+    const QAbstractItemModel *m = model();
+    const int rows = m ? m->rowCount(rootIndex()) : 0;
+    if (rows == 0 || m->columnCount(rootIndex()) == 0) return QModelIndex();
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) return m->index(0, 0, rootIndex());
+    int row = current.row();
+    switch (cursorAction) {
+    case MoveUp:
+    case MovePrevious: --row; break;
+    case MoveDown:
+    case MoveNext: ++row; break;
+    case MovePageUp: row -= visibleRows(); break;
+    case MovePageDown: row += visibleRows(); break;
+    case MoveHome: row = 0; break;
+    case MoveEnd: row = rows - 1; break;
+    case MoveLeft:
+    case MoveRight: {
+        // Whole rows are selected: left and right scroll the columns.
+        QScrollBar *bar = horizontalScrollBar();
+        bar->setValue(bar->value() + (cursorAction == MoveLeft ? -bar->singleStep() : bar->singleStep()));
+        return current;
+    }
+    }
+    return m->index(qBound(0, row, rows - 1), current.column(), rootIndex());
+}
+
+void CategoryListView::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command)
+{
+    const QAbstractItemModel *m = model();
+    if (!m || !selectionModel() || rect.isNull()) return;
+    const int rows = m->rowCount(rootIndex());
+    const int columns = m->columnCount(rootIndex());
+    const QRect r = rect.normalized();
+    const QModelIndex top = indexAt(QPoint(r.left(), r.top()));
+    const QModelIndex bottom = indexAt(QPoint(r.right(), r.bottom()));
+    if (!top.isValid() && !bottom.isValid()) {
+        if (command & QItemSelectionModel::Clear) selectionModel()->clear();
+        return;
+    }
+    const int first = top.isValid() ? top.row() : 0;
+    const int last = bottom.isValid() ? bottom.row() : rows - 1;
+    selectionModel()->select(QItemSelection(m->index(first, 0, rootIndex()), m->index(last, columns - 1, rootIndex())),
+                             command);
+}
+
+int CategoryListView::sizeHintForColumn(int column) const
+{
+    const QAbstractItemModel *m = model();
+    if (!m || column < 0 || column >= m->columnCount(rootIndex())) return -1;
+    ensurePolished();
+    const int rows = m->rowCount(rootIndex());
+    QStyleOptionViewItem opt;
+    initViewItemOption(&opt);
+    int width = 0;
+    const auto measure = [&](int row) {
+        const QModelIndex cell = m->index(row, column, rootIndex());
+        width = qMax(width, itemDelegateForIndex(cell)->sizeHint(opt, cell).width());
+    };
+    // The visible rows, then rows below and above them in turn, a thousand at most.
+    constexpr int kRows = 1000;
+    int first = qMin(verticalScrollBar()->value(), qMax(0, rows - 1));
+    int last = qMin(rows - 1, first + visibleRows());
+    int done = 0;
+    for (int row = first; row <= last && done < kRows; ++row, ++done) measure(row);
+    while (done < kRows && (first > 0 || last < rows - 1)) {
+        if (last < rows - 1 && (done % 2 == 0 || first == 0)) measure(++last);
+        else measure(--first);
+        ++done;
+    }
+    return width;
 }
 
 KvlListModel *CategoryListView::list() const
@@ -321,7 +573,7 @@ void CategoryListView::selectAll()
     const int rows = m_adapter ? m_adapter->rowCount() : 0;
     const int cols = m_adapter ? m_adapter->columnCount() : 0;
     if (rows == 0 || cols == 0 || selectionMode() == SingleSelection || selectionMode() == NoSelection) {
-        QTreeView::selectAll();
+        QAbstractItemView::selectAll();
         return;
     }
     selectionModel()->select(QItemSelection(m_adapter->index(0, 0), m_adapter->index(rows - 1, cols - 1)),
@@ -330,20 +582,42 @@ void CategoryListView::selectAll()
 
 void CategoryListView::paintEvent(QPaintEvent *event)
 {
-    QTreeView::paintEvent(event);
+    const int h = rowHeight();
+    const int rows = model() ? model()->rowCount(rootIndex()) : 0;
+    if (h > 0 && rows > 0 && m_header->count() > 0) {
+        QPainter painter(viewport());
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        const int top = verticalScrollBar()->value();
+        const QRect area = event->rect();
+        const int first = top + qMax(0, area.top()) / h;
+        const int last = qMin(rows - 1, top + qMax(0, area.bottom()) / h);
+        for (int row = first; row <= last; ++row) {
+            option.rect = QRect(0, (row - top) * h, viewport()->width(), h);
+            paintRow(&painter, option, row);
+        }
+    }
     static const int awaited = qEnvironmentVariableIsSet("KVL_BENCH_SHOWN")
                                    ? qEnvironmentVariableIntValue("KVL_BENCH_SHOWN") : -1;
     if (awaited < 0 || !list() || list()->count() < awaited) return;
-    std::fputs("shown\n", stdout);
+    // With the process's peak resident memory so far, in KiB.
+    long peak = 0;
+    if (std::FILE *status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status))
+            if (std::sscanf(line, "VmHWM: %ld", &peak) == 1) break;
+        std::fclose(status);
+    }
+    std::printf("shown peak=%ld\n", peak);
     std::fflush(stdout);
     ::_exit(0);
 }
 
-void CategoryListView::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+// The row's visible cells through the delegate, which takes the selection from the list's flags.
+void CategoryListView::paintRow(QPainter *painter, const QStyleOptionViewItem &option, int row) const
 {
-    const QHeaderView *h = header();
+    const QHeaderView *h = m_header;
     const int count = h->count();
-    if (count == 0 || !model()) return;
     int left = h->visualIndexAt(0);
     int right = h->visualIndexAt(viewport()->width() - 1);
     if (left < 0) left = 0;
@@ -355,8 +629,8 @@ void CategoryListView::drawRow(QPainter *painter, const QStyleOptionViewItem &op
     for (int v = left; v <= right; ++v) {
         const int logical = h->logicalIndex(v);
         if (h->isSectionHidden(logical)) continue;
-        const QModelIndex cell = model()->index(index.row(), logical, index.parent());
-        opt.rect = QRect(columnViewportPosition(logical), option.rect.y(), h->sectionSize(logical), option.rect.height());
+        const QModelIndex cell = model()->index(row, logical, rootIndex());
+        opt.rect = QRect(h->sectionViewportPosition(logical), option.rect.y(), h->sectionSize(logical), option.rect.height());
         opt.viewItemPosition = count == 1 ? QStyleOptionViewItem::OnlyOne
                                : v == 0   ? QStyleOptionViewItem::Beginning
                                : v == count - 1 ? QStyleOptionViewItem::End

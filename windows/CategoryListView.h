@@ -5,13 +5,16 @@
 // Selected flags and mirrored in the view both ways, without walking every entry per event;
 // rows are painted from the flags, so a repaint never searches the view's selection ranges.
 // The current entry is the model's too, so that it follows its entry through a sort.
+// The view keeps nothing per row: every row is as high as the first, so a row's place on the
+// screen is worked out from its number (a tree view keeps an item per row, 40 bytes each).
 #include "KvlListModel.h"
 
+#include <QAbstractItemView>
 #include <QAbstractTableModel>
 #include <QPointer>
-#include <QTreeView>
 #include <functional>
 
+class QHeaderView;
 class QItemSelection;
 class QMimeData;
 class QWidget;
@@ -43,11 +46,26 @@ private:
     int m_columns = 0;   // columns as last announced to the view
 };
 
-class CategoryListView : public QTreeView
+// A report view: the column header above rows of one height, scrolled one row at a time.
+class CategoryListView : public QAbstractItemView
 {
     Q_OBJECT
 public:
     explicit CategoryListView(QWidget *parent = nullptr);
+
+    QHeaderView *header() const { return m_header; }
+    int columnWidth(int column) const;
+    void setColumnWidth(int column, int width);
+    // The height of every row, from the first row's cells (0 while the list is empty).
+    int rowHeight() const;
+
+    void setModel(QAbstractItemModel *model) override;
+    QRect visualRect(const QModelIndex &index) const override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint &point) const override;
+    // The widest of the visible rows and of those around them, up to a thousand rows.
+    int sizeHintForColumn(int column) const override;
+    void reset() override;
 
     // Shows a list; nullptr detaches. The list must outlive the view or be detached first.
     void setList(KvlListModel *list);
@@ -76,14 +94,23 @@ public slots:
     void selectAll() override;
 
 protected:
-    // A selection change repaints the visible rows; the tree view's own region walks the rows
-    // between the range's ends, which at a million entries costs a stutter per click.
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex &index) const override;
+    // Whole rows, from the row under the rectangle's top to the one under its bottom.
+    void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
+    // A selection change repaints the visible rows, never a region walked row by row.
     QRegion visualRegionForSelection(const QItemSelection &selection) const override;
-    // Paints the row's visible cells through the delegate, which takes the selection from the
-    // list's flags: the tree view's own row painting asks its selection ranges about every cell.
-    void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    // Under KVL_BENCH_SHOWN=<entries> (set by the launch benchmark only), the first paint of a
-    // list holding at least that many entries prints "shown" and ends the process.
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    void rowsInserted(const QModelIndex &parent, int start, int end) override;
+    void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
+    void changeEvent(QEvent *event) override;
+    // Paints the visible rows' cells through the delegate, which takes the selection from the
+    // list's flags. Under KVL_BENCH_SHOWN=<entries> (set by the launch benchmark only), the
+    // first paint of a list holding at least that many entries prints "shown" with the peak
+    // resident memory and ends the process.
     void paintEvent(QPaintEvent *event) override;
     // Entries leave as transfer text, copied only; any text may be dropped, the window decides.
     void startDrag(Qt::DropActions supportedActions) override;
@@ -100,6 +127,12 @@ private slots:
     void applyColumnWidth(int section);
 
 private:
+    void paintRow(QPainter *painter, const QStyleOptionViewItem &option, int row) const;
+    int visibleRows() const;   // rows that fit whole in the viewport, at least one
+
+    QHeaderView *m_header = nullptr;
     KvlTableAdapter *m_adapter = nullptr;
-    bool m_syncing = false;   // true while one side of the selection follows the other
+    mutable int m_rowHeight = -1;   // -1: to be worked out again
+    bool m_syncing = false;         // true while one side of the selection follows the other
+    bool m_laying = false;          // true while the geometries are being set
 };

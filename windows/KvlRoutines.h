@@ -10,7 +10,7 @@
 
 class KvlClass;
 class KvlListModel;
-class QTreeView;
+class QAbstractItemView;
 class QWidget;
 
 // A choice of columns in the column chooser used as a plain check list (its option boxes hidden):
@@ -52,7 +52,7 @@ struct KvlRoutines
     std::function<void(KvlClass *category)> DupliquerColonne;
     std::function<void(KvlClass *category)> Fusionner2Categories;
     std::function<void(KvlListModel *list, int position, const QString &folder)> AfficherEntree;
-    std::function<void(QTreeView *list, QWidget *form)> AjustColListView;
+    std::function<void(QAbstractItemView *list, QWidget *form)> AjustColListView;
     std::function<int()> NbCopiesParLot;
     // Copy of the selected entries as transfer text; paste of the clipboard's transfer text
     // `copies` times (true when entries were added).
