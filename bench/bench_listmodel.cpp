@@ -134,8 +134,9 @@ void BM_SelectAll(benchmark::State &state)
 }
 BENCHMARK(BM_SelectAll)->Apply(sizes);
 
-// Sorting by a text column (French collation, case-insensitive, stable) of a category whose
-// cells are all different, both orders in turn so that every run really moves the entries.
+// Sorting by a text column (French collation, case-insensitive, stable) of a generated category
+// (a few thousand different texts per column), both orders in turn so that every run really
+// moves the entries.
 void BM_SortByText(benchmark::State &state)
 {
     const int n = int(state.range(0));
@@ -195,6 +196,21 @@ std::unique_ptr<KvlListModel> freshCategory(int n)
     return lv;
 }
 
+// Two columns, the second's texts all different ("Réf. " and a number, in no order): every
+// entry needs a key of its own.
+std::unique_ptr<KvlListModel> allDifferent(int n)
+{
+    auto lv = std::make_unique<KvlListModel>();
+    lv->addColumn(0, QString(), QStringLiteral("Titre"));
+    lv->addColumn(0, QString(), QStringLiteral("Référence"));
+    lv->beginBulk(n);
+    for (int i = 0; i < n; ++i)
+        lv->appendRaw({QStringLiteral("Œuvre"), QStringLiteral("Réf. %1").arg((qint64(i) * 7919) % n)}, QString(), QString(),
+                      KvlIcon::NoIco);
+    lv->endBulk();
+    return lv;
+}
+
 void sortGoals()
 {
     std::printf("\nSort goals: medians, seconds\n");
@@ -212,6 +228,11 @@ void sortGoals()
         goal("header click on a text column", n, click[n], 0.25 * scale);
         // The list now in its order: one pass over neighbours.
         goal("sort of a list already in order", n, median(5, [] {}, [&] { lv->applySort(); }), 0.1 * scale);
+        // The same click where no text comes twice.
+        int order = 1;
+        lv = allDifferent(n);
+        goal("sort of all-different texts", n, median(5, [&] { order = 1 - order; }, [&] { lv->sortBy(1, order); }),
+             0.25 * scale);
     }
     // n log n grows by 12 from 100 000 to 1 000 000 entries.
     const double growth = click[1000000].wall / click[100000].wall;

@@ -1,9 +1,11 @@
-// The list model's sorting: ICU collation keys made on every core into one arena per thread,
+// The list model's sorting: ICU collation keys made on every core into one arena per thread
+// (once per distinct text where texts repeat),
 // sorted by their first bytes and refined sixteen bytes at a time where they tie, the ranges
 // merged on every core and the entries moved to their places in one parallel pass; a list
 // already in order is left as it is. Also the sort settings and the header's click.
 #include "KvlListModel.h"
 
+#include <QHashFunctions>
 #include <QLocale>
 #include <algorithm>
 #include <atomic>
@@ -171,6 +173,56 @@ public:
 
 private:
     UCollator *m_coll = nullptr;
+};
+
+// The texts one thread has made keys for, so that a column of repeated values (an author, a
+// genre, the loan column) costs one key per value. The table stays small: once it is 70% full,
+// new texts are no longer added, and a part whose first few thousand texts rarely come again
+// goes on without it.
+class TextsMet
+{
+public:
+    TextsMet() : m_slots(kSlots) {}
+    bool active() const { return m_active; }
+
+    // The position of an earlier entry whose text has that hash and is the same (same(entry)
+    // tells), or -1.
+    template <class Same>
+    qint64 find(quint64 hash, const Same &same) const
+    {
+        for (size_t s = hash & kMask;; s = (s + 1) & kMask) {
+            const Slot &slot = m_slots[s];
+            if (slot.entry == 0) return -1;
+            if (slot.tag == quint32(hash >> 32) && same(slot.entry - 1)) return qint64(slot.entry - 1);
+        }
+    }
+    void add(quint64 hash, quint32 entry)
+    {
+        if (m_used * 10 >= kSlots * 7) return;
+        size_t s = hash & kMask;
+        while (m_slots[s].entry != 0) s = (s + 1) & kMask;
+        m_slots[s] = Slot{quint32(hash >> 32), entry + 1};
+        ++m_used;
+    }
+    void counted(bool found)
+    {
+        m_found += found ? 1 : 0;
+        if (++m_seen == 4096 && m_found < 410) m_active = false;
+    }
+
+private:
+    struct Slot
+    {
+        quint32 tag = 0;     // the hash's high half
+        quint32 entry = 0;   // position + 1, 0 for a free slot
+    };
+    static constexpr size_t kSlots = size_t(1) << 16;
+    static constexpr size_t kMask = kSlots - 1;
+    std::vector<Slot> m_slots;
+    size_t m_used = 0;
+    size_t m_seen = 0;
+    size_t m_found = 0;
+    bool m_active = true;
 };
 
 // Runs f(0) .. f(parts - 1), each on its own thread but the first, which runs here.
@@ -353,10 +405,28 @@ void KvlListModel::sortBy(int col0, int order)
         const size_t first = part * chunk, last = std::min(n, first + chunk);
         if (first >= last) return;
         keys.reserveMore((last - first) * 40);
-        std::u16string text;
+        std::u16string text, other;
+        TextsMet met;
         for (size_t i = first; i < last; ++i) {
             cellText(m_entries[i], col0, text);
-            recs[i] = textOrder.append(text.data(), qsizetype(text.size()), keys, quint32(i));
+            if (!met.active()) {
+                recs[i] = textOrder.append(text.data(), qsizetype(text.size()), keys, quint32(i));
+                continue;
+            }
+            // A text met before shares its key.
+            const quint64 hash = qHash(QStringView(text.data(), qsizetype(text.size())), 0);
+            const qint64 same = met.find(hash, [&](quint32 e) {
+                cellText(m_entries[e], col0, other);
+                return other == text;
+            });
+            met.counted(same >= 0);
+            if (same >= 0) {
+                recs[i] = recs[size_t(same)];
+                recs[i].index = quint32(i);
+            } else {
+                recs[i] = textOrder.append(text.data(), qsizetype(text.size()), keys, quint32(i));
+                met.add(hash, quint32(i));
+            }
         }
     });
     if (!valid) return;
