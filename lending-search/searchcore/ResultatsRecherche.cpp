@@ -31,54 +31,41 @@ bool commeEcrit(View cell)
     return true;
 }
 
-// Result rows made ready on worker threads: each row's cells packed as the list keeps them (NUL
-// between cells, one byte per character when each has one, else UTF-16), its picture name and
-// icon. The interface thread then only appends them, in list order.
+// Result rows made ready on worker threads: which entries' cells the line holds as they are
+// (nearly all: those rows copy the entry's cells), the others' cells packed as the list keeps
+// them (NUL between cells, one byte per character when each has one, else UTF-16) after the
+// table's rule; each row's picture name, icon and entry number. The interface thread then only
+// appends them, in list order.
 class LignesPretes
 {
 public:
     struct Ligne
     {
+        bool copie = true;    // the entry's first cells as they are
+        bool large = false;   // else packed in UTF-16, or narrow
         size_t debut = 0;
         size_t taille = 0;
-        bool large = false;
         int pos = 0;
+        quint64 id = 0;   // the category entry's number
         QString tag;
         KvlIcon icone = KvlIcon::None;
     };
 
-    // The rows of the entries at positions[first, last), the first `n` cells of each as the
-    // table line gives them (every cell, as it is, for a list without columns).
+    // The rows of the entries at positions[first, last), the first `n` cells of each.
     void preparer(const KvlListModel &categorie, const std::vector<int> &positions, size_t first, size_t last,
                   int n, const QString &dossier)
     {
         m_lignes.clear();
         m_octets.clear();
         for (size_t i = first; i < last; ++i) {
-            const int pos = positions[i];
-            m_texte.clear();
-            bool etroit = true;
-            categorie.forEachCell(pos, [&](int col, auto cell) {
-                if (n > 0 && col >= n) return;
-                if (col > 0) m_texte.push_back(u'\0');
-                for (const auto ch : cell) {
-                    const char16_t c = n > 0 ? TableValueChar(QChar(ch).unicode()) : QChar(ch).unicode();
-                    etroit = etroit && KvlListModel::narrowByte(c) >= 0;
-                    m_texte.push_back(c);
-                }
-            });
             Ligne l;
-            l.debut = m_octets.size();
-            l.large = !etroit;
-            if (etroit) {
-                for (const char16_t c : m_texte) m_octets.push_back(char(c ? KvlListModel::narrowByte(c) : 0));
-            } else {
-                const char *d = reinterpret_cast<const char *>(m_texte.data());
-                m_octets.insert(m_octets.end(), d, d + m_texte.size() * sizeof(char16_t));
-            }
-            l.taille = m_octets.size() - l.debut;
-            l.pos = pos;
-            l.tag = categorie.tag(pos);
+            l.pos = positions[i];
+            categorie.forEachCell(l.pos, [&](int col, auto cell) {
+                if (l.copie && col < n) l.copie = commeEcrit(cell);
+            });
+            if (!l.copie) empaqueter(categorie, l, n);
+            l.id = categorie.entryId(l.pos);
+            l.tag = categorie.tag(l.pos);
             if (!commeEcrit(QStringView(l.tag))) l.tag = champ(QStringView(l.tag));
             l.icone = KvlListModel::pictureIcon(dossier, l.tag);
             m_lignes.push_back(std::move(l));
@@ -89,6 +76,30 @@ public:
     QByteArrayView octets(const Ligne &l) const { return QByteArrayView(m_octets.data() + l.debut, qsizetype(l.taille)); }
 
 private:
+    void empaqueter(const KvlListModel &categorie, Ligne &l, int n)
+    {
+        m_texte.clear();
+        bool etroit = true;
+        categorie.forEachCell(l.pos, [&](int col, auto cell) {
+            if (col >= n) return;
+            if (col > 0) m_texte.push_back(u'\0');
+            for (const auto ch : cell) {
+                const char16_t c = TableValueChar(QChar(ch).unicode());
+                etroit = etroit && KvlListModel::narrowByte(c) >= 0;
+                m_texte.push_back(c);
+            }
+        });
+        l.debut = m_octets.size();
+        l.large = !etroit;
+        if (etroit) {
+            for (const char16_t c : m_texte) m_octets.push_back(char(KvlListModel::narrowByte(c)));
+        } else {
+            const char *d = reinterpret_cast<const char *>(m_texte.data());
+            m_octets.insert(m_octets.end(), d, d + m_texte.size() * sizeof(char16_t));
+        }
+        l.taille = m_octets.size() - l.debut;
+    }
+
     std::vector<Ligne> m_lignes;
     std::vector<char> m_octets;
     std::u16string m_texte;
@@ -158,9 +169,10 @@ int ResultatsRecherche::rechercher(const KvlListModel &categorie, const Recherch
         for (const LignesPretes &p : pretes[courant]) {
             for (const LignesPretes::Ligne &l : p.lignes()) {
                 cleDeRang(cle, l.pos);
-                m_liste.appendPacked(p.octets(l), l.large, cle, l.tag, l.icone);
+                if (l.copie) m_liste.appendCopy(categorie, l.pos, n, cle, l.tag, l.icone);
+                else m_liste.appendPacked(p.octets(l), l.large, cle, l.tag, l.icone);
                 if (m_entrees.empty()) m_premierId = m_liste.entryId(m_liste.count());
-                m_entrees.push_back(categorie.entryId(l.pos));
+                m_entrees.push_back(l.id);
             }
         }
         for (std::thread &t : suivants) t.join();
