@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -182,7 +183,11 @@ private:
 class TextsMet
 {
 public:
-    TextsMet() : m_slots(kSlots) {}
+    // Room for about as many texts as the part holds, 45 000 at most.
+    explicit TextsMet(size_t texts)
+        : m_slots(std::min(std::bit_ceil(texts * 2), size_t(1) << 16)), m_mask(m_slots.size() - 1)
+    {
+    }
     bool active() const { return m_active; }
 
     // The position of an earlier entry whose text has that hash and is the same (same(entry)
@@ -190,7 +195,7 @@ public:
     template <class Same>
     qint64 find(quint64 hash, const Same &same) const
     {
-        for (size_t s = hash & kMask;; s = (s + 1) & kMask) {
+        for (size_t s = hash & m_mask;; s = (s + 1) & m_mask) {
             const Slot &slot = m_slots[s];
             if (slot.entry == 0) return -1;
             if (slot.tag == quint32(hash >> 32) && same(slot.entry - 1)) return qint64(slot.entry - 1);
@@ -198,9 +203,9 @@ public:
     }
     void add(quint64 hash, quint32 entry)
     {
-        if (m_used * 10 >= kSlots * 7) return;
-        size_t s = hash & kMask;
-        while (m_slots[s].entry != 0) s = (s + 1) & kMask;
+        if (m_used * 10 >= m_slots.size() * 7) return;
+        size_t s = hash & m_mask;
+        while (m_slots[s].entry != 0) s = (s + 1) & m_mask;
         m_slots[s] = Slot{quint32(hash >> 32), entry + 1};
         ++m_used;
     }
@@ -216,9 +221,8 @@ private:
         quint32 tag = 0;     // the hash's high half
         quint32 entry = 0;   // position + 1, 0 for a free slot
     };
-    static constexpr size_t kSlots = size_t(1) << 16;
-    static constexpr size_t kMask = kSlots - 1;
     std::vector<Slot> m_slots;
+    size_t m_mask;
     size_t m_used = 0;
     size_t m_seen = 0;
     size_t m_found = 0;
@@ -406,7 +410,7 @@ void KvlListModel::sortBy(int col0, int order)
         if (first >= last) return;
         keys.reserveMore((last - first) * 40);
         std::u16string text, other;
-        TextsMet met;
+        TextsMet met(last - first);
         for (size_t i = first; i < last; ++i) {
             cellText(m_entries[i], col0, text);
             if (!met.active()) {
