@@ -1,13 +1,21 @@
 // The list model at 10 000, 100 000 and 1 000 000 entries × 10 columns: fill (the reader's bulk
 // path), key lookup (with and without the index), renumbering after the first entry was deleted,
-// select-all with the selected count. Prints each model's heap size and the peak memory.
+// select-all with the selected count, sorting by a text column. Prints each model's heap size and
+// the peak memory, then the sort's goals: a click on a text column's header and the sort of a list
+// read in another order at 100 000 and 1 000 000 entries, a list already in order, and how the
+// sort grows from one size to the other.
 #include "CategoryGen.h"
 #include "KvlClass.h"
 
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <memory>
 #include <random>
+#include <time.h>
 
 namespace {
 
@@ -126,8 +134,9 @@ void BM_SelectAll(benchmark::State &state)
 }
 BENCHMARK(BM_SelectAll)->Apply(sizes);
 
-// Sorting by a text column (French collation, case-insensitive, stable) of a category whose
-// cells are all different, both orders in turn so that every run really moves the entries.
+// Sorting by a text column (French collation, case-insensitive, stable) of a generated category
+// (a few thousand different texts per column), both orders in turn so that every run really
+// moves the entries.
 void BM_SortByText(benchmark::State &state)
 {
     const int n = int(state.range(0));
@@ -142,6 +151,95 @@ void BM_SortByText(benchmark::State &state)
 }
 BENCHMARK(BM_SortByText)->Apply(sizes);
 
+// Wall and processor seconds (all threads) of one run.
+struct Timing
+{
+    double wall = 0;
+    double cpu = 0;
+};
+
+double processSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// The median of `runs` timings of `timed` (by wall time); `setup` runs untimed before each.
+Timing median(int runs, const std::function<void()> &setup, const std::function<void()> &timed)
+{
+    std::vector<Timing> t;
+    for (int r = 0; r < runs; ++r) {
+        setup();
+        const double c0 = processSeconds();
+        const auto t0 = std::chrono::steady_clock::now();
+        timed();
+        t.push_back({std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), processSeconds() - c0});
+    }
+    std::sort(t.begin(), t.end(), [](const Timing &a, const Timing &b) { return a.wall < b.wall; });
+    return t[t.size() / 2];
+}
+
+// The processor time shows the work apart from how busy the machine is: on a shared machine the
+// threads wait for cores, and the wall time grows with the load.
+void goal(const char *name, int entries, const Timing &value, double bound)
+{
+    std::printf("%-44s %9d %8.3f s (cpu %6.3f s)  goal <= %.3f s  %s\n", name, entries, value.wall, value.cpu, bound,
+                value.wall <= bound ? "met" : "missed");
+}
+
+// A category as the reader leaves it (three entries in four with "œ"), in no column's order.
+std::unique_ptr<KvlListModel> freshCategory(int n)
+{
+    auto lv = std::make_unique<KvlListModel>();
+    BenchGen::fillCategory(*lv, n, 10, true);
+    return lv;
+}
+
+// Two columns, the second's texts all different ("Réf. " and a number, in no order): every
+// entry needs a key of its own.
+std::unique_ptr<KvlListModel> allDifferent(int n)
+{
+    auto lv = std::make_unique<KvlListModel>();
+    lv->addColumn(0, QString(), QStringLiteral("Titre"));
+    lv->addColumn(0, QString(), QStringLiteral("Référence"));
+    lv->beginBulk(n);
+    for (int i = 0; i < n; ++i)
+        lv->appendRaw({QStringLiteral("Œuvre"), QStringLiteral("Réf. %1").arg((qint64(i) * 7919) % n)}, QString(), QString(),
+                      KvlIcon::NoIco);
+    lv->endBulk();
+    return lv;
+}
+
+void sortGoals()
+{
+    std::printf("\nSort goals: medians, seconds\n");
+    std::map<int, Timing> click;
+    for (const int n : {100000, 1000000}) {
+        const double scale = n / 1000000.0;
+        // Sorting on opening: a list read in another order than its sort column's.
+        std::unique_ptr<KvlListModel> lv;
+        const Timing open = median(
+            3, [&] { lv = freshCategory(n); lv->Sorted = true; lv->SortKey = 1; }, [&] { lv->applySort(); });
+        goal("sort on opening, entries in another order", n, open, 0.22 * scale);
+        // Clicks on two text columns in turn: each sorts entries in no order of its own.
+        int col = 2;
+        click[n] = median(5, [&] { col = col == 2 ? 3 : 2; }, [&] { lv->sortByColumnClick(col); });
+        goal("header click on a text column", n, click[n], 0.25 * scale);
+        // The list now in its order: one pass over neighbours.
+        goal("sort of a list already in order", n, median(5, [] {}, [&] { lv->applySort(); }), 0.1 * scale);
+        // The same click where no text comes twice.
+        int order = 1;
+        lv = allDifferent(n);
+        goal("sort of all-different texts", n, median(5, [&] { order = 1 - order; }, [&] { lv->sortBy(1, order); }),
+             0.25 * scale);
+    }
+    // n log n grows by 12 from 100 000 to 1 000 000 entries.
+    const double growth = click[1000000].wall / click[100000].wall;
+    std::printf("%-44s %9s %8.1f x (cpu %6.1f x)  goal <= 12.0 x  %s\n", "header click, 1 000 000 / 100 000", "", growth,
+                click[1000000].cpu / click[100000].cpu, growth <= 12.0 ? "met" : "missed");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -151,5 +249,6 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("peak memory (ru_maxrss): %.1f MiB\n", BenchGen::peakRssMiB());
+    sortGoals();
     return 0;
 }

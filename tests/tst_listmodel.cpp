@@ -37,6 +37,8 @@ private slots:
     void sortKeepsKeysAndSelection();
     void sortOrder_data();
     void sortOrder();
+    void bigSortFollowsTextOrder_data();
+    void bigSortFollowsTextOrder();
     void sortSettingsKeepOrder();
     void columnClicks();
     void readerSortsInOneReset();
@@ -455,6 +457,71 @@ void TestListModel::sortOrder()
     // by their original position, which the stable sort keeps in order.
     const int firstEqual = int(expected.indexOf(values[0])) + 1;
     QCOMPARE(lv.firstSelected(), firstEqual);
+}
+
+// A list big enough to be sorted on several threads and merged, whose texts tie over their
+// keys' first bytes and often further (a long common beginning, numbers, an accent that only
+// counts after every letter, very long texts), half of them met again and again: the order is
+// the one sortTexts gives the texts, equals keep their order in both directions, and keys and
+// the current entry follow.
+void TestListModel::bigSortFollowsTextOrder_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::newRow("ascending") << 0;
+    QTest::newRow("descending") << 1;
+}
+
+void TestListModel::bigSortFollowsTextOrder()
+{
+    QFETCH(int, order);
+    const QStringList groups{"Volume 1", "volume 10", "Volume 1 bis", "volume 2", "Été", "ete", "ÉTÉ indien",
+                             "œuvre", "Łódź", "", QString(300, u'z') + u'a', QString(300, u'z')};
+    // Texts of a group differ by case only, which the order ignores: the case of "entree" spells
+    // the entry's number (its last two bits only for odd entries, so that those texts repeat).
+    const auto value = [&](int i) {
+        QString word = QStringLiteral("entreeentreeentr");
+        const int bits = i % 2 ? i % 4 : i;
+        for (int b = 0; b < 16; ++b)
+            if (bits & (1 << b)) word[b] = word[b].toUpper();
+        const QString &g = groups[(i * 7919) % groups.size()];
+        return QStringLiteral("Coffret des grands classiques, ") + g + u' ' + word;
+    };
+    const auto group = [](const QString &v) { return v.chopped(17); };   // less " " + the word
+    const int n = 45000;
+    KvlListModel lv;
+    fixture(lv, 0, 2);
+    lv.beginBulk(n);
+    QStringList values;
+    for (int i = 0; i < n; ++i) {
+        values << value(i);
+        lv.appendRaw({QString::number(i), values.last()}, QStringLiteral("k%1").arg(i + 1), QString(), KvlIcon::NoIco);
+    }
+    lv.endBulk();
+    lv.setCurrent(777);
+    QStringList expected = values;
+    KvlListModel::sortTexts(expected);
+    if (order == 1) {
+        // Runs of equals go in reverse, each keeping its own order.
+        QStringList reversed;
+        for (qsizetype end = expected.size(); end > 0;) {
+            qsizetype first = end - 1;
+            while (first > 0 && group(expected[first - 1]) == group(expected[end - 1])) --first;
+            reversed += expected.mid(first, end - first);
+            end = first;
+        }
+        expected = reversed;
+    }
+    lv.sortBy(1, order);
+    QCOMPARE(texts(lv, 1), expected);
+    // Equal texts, repeated ones included, keep their original order.
+    for (int pos = 2; pos <= n; ++pos)
+        if (group(lv.cell(pos, 1)) == group(lv.cell(pos - 1, 1)))
+            QVERIFY2(lv.text(pos - 1).toInt() < lv.text(pos).toInt(), qPrintable(lv.cell(pos, 1)));
+    for (int pos : {1, n / 3, n}) {
+        const int i = lv.text(pos).toInt();
+        QCOMPARE(lv.positionOfKey(QStringLiteral("k%1").arg(i + 1)), pos);
+    }
+    QCOMPARE(lv.text(lv.current()), QStringLiteral("776"));
 }
 
 void TestListModel::sortSettingsKeepOrder()

@@ -59,6 +59,7 @@ private slots:
     void oneColumnToolTip();
     void rowsFollowTheirEntries();
     void resultSort();
+    void manyRows();
     void foundMessage_data();
     void foundMessage();
 
@@ -214,6 +215,56 @@ void TestSearch::resultSort()
     // A new search keeps the chosen order.
     r.rechercher(c->list, crit, QString());
     QCOMPARE(EntryFixtures::texts(r.liste()), (QStringList{"a", "b", "c"}));
+}
+
+// Tens of thousands of rows, made on several threads: every row in the category's order, with
+// its cells, picture name, icon and key as a few rows get them, whatever form its cells take.
+void TestSearch::manyRows()
+{
+    const QString folder = env->newFolder();
+    QVERIFY(TestFiles::writeAll(folder + QStringLiteral("p7.jpg"), "x"));
+    KvlListModel cat;
+    for (const char *name : {"Titre", "Auteur", "Genre"}) cat.addColumn(0, QString(), QString::fromUtf8(name), 1440.0f);
+    const int n = 30000;
+    cat.beginBulk(n);
+    for (int i = 1; i <= n; ++i) {
+        const QString num = QString::number(i);
+        QStringList cells{u't' + num, (i % 5 ? QStringLiteral("# ") : QStringLiteral("- ")) + num, QStringLiteral("g")};
+        QString tag;
+        switch (i % 7) {
+        case 0: cells[0] = QStringLiteral("Łódź ") + num; break;         // UTF-16
+        case 1: cells[2] = QStringLiteral("a|b\nc"); break;              // not as the table line holds it
+        case 2: cells = cells.mid(0, 2); break;                          // short
+        case 3: cells << QStringLiteral("extra"); break;                 // past the last column
+        case 4: cells[0] = QStringLiteral("œuvre ") + num; break;        // Windows-1252
+        case 5: tag = QStringLiteral("p%1.jpg").arg(i % 10); break;
+        case 6: tag = QStringLiteral("x|y.png"); break;
+        }
+        cat.appendRaw(cells, QStringLiteral("k%1").arg(i), tag, KvlIcon::None);
+    }
+    cat.endBulk();
+    cat.sortBy(1, 1);   // positions no longer follow the keys
+    ResultatsRecherche r;
+    r.preparer(cat);
+    const int found = r.rechercher(cat, critere(QStringLiteral("#"), QStringLiteral("2"), 3), folder);
+    QStringList expected, got;
+    const auto line = [](const KvlListModel &lv, int pos, int cells) {
+        QStringList c = lv.cells(pos).mid(0, cells);
+        for (QString &v : c) v.replace(u'|', u'¦').replace(u'\n', u' ');
+        return c.join(u'\t') + QStringLiteral(" @") + QString(lv.tag(pos)).replace(u'|', u'¦');
+    };
+    for (int pos = 1; pos <= cat.count(); ++pos)
+        if (cat.cell(pos, 1).startsWith(u'#')) expected << QStringLiteral("k%1 ").arg(pos) + line(cat, pos, 3);
+    const KvlListModel &lv = r.liste();
+    for (int row = 1; row <= lv.count(); ++row) {
+        got << lv.key(row) + u' ' + line(lv, row, 4);
+        QCOMPARE(r.entree(cat, row), lv.key(row).mid(1).toInt());
+        const KvlIcon icon = lv.tag(row).isEmpty() ? KvlIcon::NoIco
+                             : lv.tag(row) == QStringLiteral("p7.jpg") ? KvlIcon::Ico : KvlIcon::IcoError;
+        QCOMPARE(lv.smallIcon(row), icon);
+    }
+    QCOMPARE(found, int(expected.size()));
+    QCOMPARE(got, expected);
 }
 
 void TestSearch::foundMessage_data()

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -128,21 +129,30 @@ bool Correspondance::trouve(const KvlListModel &liste, int pos)
     return ok;
 }
 
-std::vector<char> Trouver(const KvlListModel &liste, const Critere &critere, int nbColonnes)
+size_t FilsPour(size_t travaux, size_t seuil)
 {
-    const size_t n = size_t(liste.count());
-    std::vector<char> trouves(n, 0);
-    const size_t parts = n < 20000 ? 1 : size_t(qBound(1u, std::thread::hardware_concurrency(), 4u));
-    const size_t tranche = (n + parts - 1) / qMax<size_t>(parts, 1);
-    const auto travail = [&](size_t part) {
-        Correspondance corresp(critere, nbColonnes);
-        for (size_t i = part * tranche; i < std::min(n, (part + 1) * tranche); ++i)
-            trouves[i] = corresp.trouve(liste, int(i + 1)) ? 1 : 0;
-    };
+    if (travaux < seuil) return 1;
+    return size_t(qBound(1u, std::thread::hardware_concurrency(), 16u));
+}
+
+void Repartir(size_t parts, const std::function<void(size_t)> &travail)
+{
     std::vector<std::thread> threads;
     for (size_t part = 1; part < parts; ++part) threads.emplace_back(travail, part);
     travail(0);
     for (std::thread &t : threads) t.join();
+}
+
+std::vector<char> Trouver(const KvlListModel &liste, const Critere &critere, int nbColonnes)
+{
+    const size_t n = size_t(liste.count());
+    std::vector<char> trouves(n, 0);
+    const size_t parts = FilsPour(n, 20000);
+    Repartir(parts, [&](size_t part) {
+        Correspondance corresp(critere, nbColonnes);
+        for (size_t i = n * part / parts; i < n * (part + 1) / parts; ++i)
+            trouves[i] = corresp.trouve(liste, int(i + 1)) ? 1 : 0;
+    });
     return trouves;
 }
 

@@ -7,6 +7,7 @@
 // ("é" finds "É"), but accents are not: "e" does not find "é".
 #include <QString>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,13 @@ private:
     std::u16string m_motif;    // folded
     std::u16string m_tampon;   // folded line or cell under test
 };
+
+// How many threads share out a job of that many items: one below the threshold, else one per
+// core.
+size_t FilsPour(size_t travaux, size_t seuil);
+// Runs travail(0) .. travail(parts - 1), each on a thread of its own but the first, which runs
+// on the caller's; returns when all have ended.
+void Repartir(size_t parts, const std::function<void(size_t)> &travail);
 
 // Matches every entry of the list: one flag per entry, in list order. A big list is shared out
 // among a few threads, which only read it.

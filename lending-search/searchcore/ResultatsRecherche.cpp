@@ -4,6 +4,9 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -26,6 +29,92 @@ bool commeEcrit(View cell)
         if (TableValueChar(c) != c) return false;
     }
     return true;
+}
+
+// Result rows made ready on worker threads: which entries' cells the line holds as they are
+// (nearly all: those rows copy the entry's cells), the others' cells packed as the list keeps
+// them (NUL between cells, one byte per character when each has one, else UTF-16) after the
+// table's rule; each row's picture name, icon and entry number. The interface thread then only
+// appends them, in list order.
+class LignesPretes
+{
+public:
+    struct Ligne
+    {
+        bool copie = true;    // the entry's first cells as they are
+        bool large = false;   // else packed in UTF-16, or narrow
+        size_t debut = 0;
+        size_t taille = 0;
+        int pos = 0;
+        quint64 id = 0;   // the category entry's number
+        QString tag;
+        KvlIcon icone = KvlIcon::None;
+    };
+
+    // The rows of the entries at positions[first, last), the first `n` cells of each.
+    void preparer(const KvlListModel &categorie, const std::vector<int> &positions, size_t first, size_t last,
+                  int n, const QString &dossier)
+    {
+        m_lignes.clear();
+        m_octets.clear();
+        for (size_t i = first; i < last; ++i) {
+            Ligne l;
+            l.pos = positions[i];
+            categorie.forEachCell(l.pos, [&](int col, auto cell) {
+                if (l.copie && col < n) l.copie = commeEcrit(cell);
+            });
+            if (!l.copie) empaqueter(categorie, l, n);
+            l.id = categorie.entryId(l.pos);
+            l.tag = categorie.tag(l.pos);
+            if (!commeEcrit(QStringView(l.tag))) l.tag = champ(QStringView(l.tag));
+            l.icone = KvlListModel::pictureIcon(dossier, l.tag);
+            m_lignes.push_back(std::move(l));
+        }
+    }
+
+    const std::vector<Ligne> &lignes() const { return m_lignes; }
+    QByteArrayView octets(const Ligne &l) const { return QByteArrayView(m_octets.data() + l.debut, qsizetype(l.taille)); }
+
+private:
+    void empaqueter(const KvlListModel &categorie, Ligne &l, int n)
+    {
+        m_texte.clear();
+        bool etroit = true;
+        categorie.forEachCell(l.pos, [&](int col, auto cell) {
+            if (col >= n) return;
+            if (col > 0) m_texte.push_back(u'\0');
+            for (const auto ch : cell) {
+                const char16_t c = TableValueChar(QChar(ch).unicode());
+                etroit = etroit && KvlListModel::narrowByte(c) >= 0;
+                m_texte.push_back(c);
+            }
+        });
+        l.debut = m_octets.size();
+        l.large = !etroit;
+        if (etroit) {
+            for (const char16_t c : m_texte) m_octets.push_back(char(KvlListModel::narrowByte(c)));
+        } else {
+            const char *d = reinterpret_cast<const char *>(m_texte.data());
+            m_octets.insert(m_octets.end(), d, d + m_texte.size() * sizeof(char16_t));
+        }
+        l.taille = m_octets.size() - l.debut;
+    }
+
+    std::vector<Ligne> m_lignes;
+    std::vector<char> m_octets;
+    std::u16string m_texte;
+};
+
+// "k" + the number, written into a string kept from one row to the next.
+void cleDeRang(QString &cle, int pos)
+{
+    char16_t chiffres[12];
+    int n = 0;
+    for (unsigned v = unsigned(pos); v || n == 0; v /= 10) chiffres[n++] = char16_t(u'0' + v % 10);
+    cle.resize(n + 1);
+    QChar *d = cle.data();
+    d[0] = u'k';
+    for (int i = 0; i < n; ++i) d[i + 1] = QChar(chiffres[n - 1 - i]);
 }
 
 } // namespace
@@ -52,31 +141,43 @@ int ResultatsRecherche::rechercher(const KvlListModel &categorie, const Recherch
 {
     const int n = m_liste.columnCount();
     const std::vector<char> trouves = Recherche::Trouver(categorie, critere, n);
+    std::vector<int> positions;
+    for (size_t i = 0; i < trouves.size(); ++i)
+        if (trouves[i]) positions.push_back(int(i + 1));
     m_liste.beginBulk();
     m_liste.clearEntries();
+    m_liste.beginBulk(int(positions.size()));   // room for the rows, which clearing took away
     m_entrees.clear();
-    QStringList cells;
-    for (int pos = 1; pos <= categorie.count(); ++pos) {
-        if (!trouves[size_t(pos - 1)]) continue;
-        bool tels = true;
-        categorie.forEachCell(pos, [&](int col, auto cell) {
-            if (tels && col < n) tels = commeEcrit(cell);
-        });
-        const QString tag = champ(QStringView(categorie.tag(pos)));
-        const QString cle = QLatin1Char('k') + QString::number(pos);
-        const KvlIcon icone = KvlListModel::pictureIcon(dossier, tag);
-        if (tels) {
-            m_liste.appendCopy(categorie, pos, n, cle, tag, icone);
-        } else {
-            cells.clear();
-            categorie.forEachCell(pos, [&](int col, auto cell) {
-                if (col < n) cells << champ(cell);
-            });
-            m_liste.appendRaw(cells, cle, tag, icone);
+    m_entrees.reserve(positions.size());
+    // Rows are made ready in batches, each shared out among a few threads, while this thread
+    // appends the batch before; a search finding most of a big list never holds all its rows twice.
+    const size_t threads = Recherche::FilsPour(positions.size(), 5000);
+    const size_t parLot = size_t(1024) * threads;
+    std::vector<LignesPretes> pretes[2] = {std::vector<LignesPretes>(threads), std::vector<LignesPretes>(threads)};
+    const auto preparer = [&](size_t lot, std::vector<LignesPretes> &dans, size_t t) {
+        const size_t fin = std::min(positions.size(), lot + parLot);
+        const size_t first = lot + (fin - lot) * t / threads, last = lot + (fin - lot) * (t + 1) / threads;
+        dans[t].preparer(categorie, positions, first, last, n, dossier);
+    };
+    if (!positions.empty()) Recherche::Repartir(threads, [&](size_t t) { preparer(0, pretes[0], t); });
+    QString cle;
+    for (size_t lot = 0, courant = 0; lot < positions.size(); lot += parLot, courant = 1 - courant) {
+        std::vector<std::thread> suivants;
+        if (lot + parLot < positions.size())
+            for (size_t t = 0; t < threads; ++t)
+                suivants.emplace_back([&, t] { preparer(lot + parLot, pretes[1 - courant], t); });
+        for (const LignesPretes &p : pretes[courant]) {
+            for (const LignesPretes::Ligne &l : p.lignes()) {
+                cleDeRang(cle, l.pos);
+                if (l.copie) m_liste.appendCopy(categorie, l.pos, n, cle, l.tag, l.icone);
+                else m_liste.appendPacked(p.octets(l), l.large, cle, l.tag, l.icone);
+                if (m_entrees.empty()) m_premierId = m_liste.entryId(m_liste.count());
+                m_entrees.push_back(l.id);
+            }
         }
-        if (m_entrees.empty()) m_premierId = m_liste.entryId(m_liste.count());
-        m_entrees.push_back(categorie.entryId(pos));
+        for (std::thread &t : suivants) t.join();
     }
+    m_liste.endBulk();
     m_liste.endBulk();
     // Once the user has sorted the results, the next search's rows come in that order too.
     m_liste.applySort();
