@@ -25,6 +25,7 @@
 #include <QLocalSocket>
 #include <QMdiArea>
 #include <QTabBar>
+#include <QThread>
 #include <QtTest>
 #include <zip.h>
 
@@ -34,6 +35,24 @@ namespace {
 
 using TestFiles::readAll;
 using TestFiles::writeAll;
+
+// The table entry of a category archive, inflated by libzip alone.
+QByteArray tableOf(const QString &archive)
+{
+    int err = 0;
+    zip_t *za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &err);
+    if (!za) return QByteArray();
+    zip_stat_t st;
+    QByteArray out;
+    if (zip_stat(za, "Korvalo.kvl", 0, &st) == 0) {
+        out.resize(qsizetype(st.size));
+        zip_file_t *zf = zip_fopen(za, "Korvalo.kvl", 0);
+        if (!zf || zip_fread(zf, out.data(), st.size) != zip_int64_t(st.size)) out.clear();
+        if (zf) zip_fclose(zf);
+    }
+    zip_discard(za);
+    return out;
+}
 
 } // namespace
 
@@ -66,6 +85,8 @@ private slots:
     void dialogOneOfTwoAlreadyOpen();
     void dialogSingleFailureShowsDialogAgain();
     void saveAsOntoAnOpenFile();
+    void saveOrCloseRightAfterOpening_data();
+    void saveOrCloseRightAfterOpening();
     void pluginImport_data();
     void pluginImport();
     void pluginImportWithoutTheDialog();
@@ -684,6 +705,60 @@ void TestOpen::saveAsOntoAnOpenFile()
     QCOMPARE(q.texts("message"), (QStringList{Msg(48) + "\r\n" + a, Msg(59)}));
     QCOMPARE(windowFor(b)->mykvl->CheminReel(), b);
     QVERIFY(windowFor(a));
+}
+
+// The working copy of the table is written while the window is already shown (here on a disk
+// made slow): a save or a close at once waits for it, then finds it whole (the save writes the
+// same table again).
+void TestOpen::saveOrCloseRightAfterOpening_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::newRow("save") << true;
+    QTest::newRow("close") << false;
+}
+
+void TestOpen::saveOrCloseRightAfterOpening()
+{
+    QFETCH(bool, save);
+    const QString file = files + "vite.kvl";
+    {
+        KvlListModel list;
+        KvlClass kvl;
+        kvl.setMyLV(&list);
+        kvl.setTmpFolder(env->newFolder(QStringLiteral("vite-%1").arg(save)));
+        list.addColumn(0, QString(), QStringLiteral("Titre"));
+        list.addColumn(0, QString(), QStringLiteral("Prêté"));
+        list.beginBulk();
+        for (int i = 1; i <= 60000; ++i)
+            list.appendRaw({QStringLiteral("Été n° %1").arg(i, 6, 10, QChar(u'0')), QString()}, QStringLiteral("k%1").arg(i), QString(),
+                           KvlIcon::NoIco);
+        list.endBulk();   // in sort order, so that opening keeps the table as it is
+        kvl.setCheminReel(file);
+        QVERIFY(SauverFormat2(&kvl));
+    }
+    const QByteArray table = tableOf(file);
+    QVERIFY(table.size() > 1000000);
+    ScriptedQuestions q;
+    KvlOpenTesting::setBeforeWorkingCopy([] { QThread::msleep(300); });
+    const bool opened = OuvrirFichier(file, 2, true);
+    KvlOpenTesting::setBeforeWorkingCopy(nullptr);   // the thread has its own copy
+    QVERIFY(opened);
+    Form1 *f = windowFor(file);
+    QVERIFY(f);
+    QSignalSpy copied(f->mykvl, &KvlClass::copieTableTerminee);
+    const QString work = f->mykvl->DossierTravailSansAttendre();
+    if (save) {
+        QVERIFY(SauverCategorie(f->mykvl, false, true));
+        QCOMPARE(readAll(work + "Korvalo.kvl"), table);
+        QCOMPARE(tableOf(file), table);
+    } else {
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!QFileInfo::exists(work));
+    }
+    QCOMPARE(copied.size(), 1);   // complete before the save or the close went on
+    QCOMPARE(copied.first().first().toString(), QString());
+    QVERIFY(q.asked.isEmpty());
 }
 
 QTEST_MAIN(TestOpen)
