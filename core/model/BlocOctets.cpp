@@ -24,11 +24,16 @@ BlocOctets::BlocOctets(std::size_t want)
     const std::size_t tail = std::size_t(raw + span - (aligned + m_size));
     if (tail) ::munmap(aligned + m_size, tail);
     m_data = aligned;
+    prefault(m_data, m_size);
+}
+
+void prefault(char *pages, std::size_t bytes)
+{
 #ifdef MADV_HUGEPAGE
-    ::madvise(m_data, m_size, MADV_HUGEPAGE);
+    ::madvise(pages, bytes, MADV_HUGEPAGE);
 #endif
 #ifdef MADV_POPULATE_WRITE
-    ::madvise(m_data, m_size, MADV_POPULATE_WRITE);
+    ::madvise(pages, bytes, MADV_POPULATE_WRITE);
 #endif
 }
 

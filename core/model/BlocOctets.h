@@ -27,3 +27,7 @@ private:
     char *m_data = nullptr;
     std::size_t m_size = 0;
 };
+
+// Faults in a page-aligned run of anonymous memory at once, on huge pages where the system
+// allows; nothing when it cannot.
+void prefault(char *pages, std::size_t bytes);

@@ -554,7 +554,14 @@ void KvlListModel::setGridLines(bool on)
 void KvlListModel::beginBulk(int expected)
 {
     if (m_bulk++ == 0) emit aboutToReset();
-    if (expected > 0) m_entries.reserve(m_entries.size() + size_t(expected));
+    if (expected <= 0) return;
+    m_entries.reserve(m_entries.size() + size_t(expected));
+    // The room reserved for a large read is faulted in at once, on huge pages where the system
+    // allows, rather than one trap per page as entries are appended.
+    const auto first = reinterpret_cast<quintptr>(m_entries.data() + m_entries.size());
+    const auto last = reinterpret_cast<quintptr>(m_entries.data() + m_entries.capacity());
+    const quintptr begin = (first + 4095) & ~quintptr(4095), end = last & ~quintptr(4095);
+    if (end > begin + kHugePage) prefault(reinterpret_cast<char *>(begin), size_t(end - begin));
 }
 
 void KvlListModel::appendRaw(const QStringList &cs, const QString &key, const QString &tag, KvlIcon icon)
