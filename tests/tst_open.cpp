@@ -1,5 +1,6 @@
 #include "CategoryFiles.h"
 #include "Form1.h"
+#include "FullDisk.h"
 #include "Helpers.h"
 #include "InstanceClass.h"
 #include "KvlClass.h"
@@ -87,6 +88,7 @@ private slots:
     void saveAsOntoAnOpenFile();
     void saveOrCloseRightAfterOpening_data();
     void saveOrCloseRightAfterOpening();
+    void workingCopyFailureShown();
     void pluginImport_data();
     void pluginImport();
     void pluginImportWithoutTheDialog();
@@ -100,6 +102,7 @@ private:
     // A category file made by the program's own writers: two columns without "Prêté", a
     // comment file and a picture in its working folder.
     QString makeCategory(const QString &name, const QString &format, const QByteArray &comment = "Notes\r\n");
+    QString makeLargeCategory(const QString &name);
     QList<Form1 *> windows() const { return frame->categoryWindows(); }
     int openCount() const;
     Form1 *windowFor(const QString &file) const;
@@ -717,25 +720,31 @@ void TestOpen::saveOrCloseRightAfterOpening_data()
     QTest::newRow("close") << false;
 }
 
+// A category of 60 000 entries (a table of more than a megabyte), in sort order, so that opening
+// keeps its table as it is.
+QString TestOpen::makeLargeCategory(const QString &name)
+{
+    KvlListModel list;
+    KvlClass kvl;
+    kvl.setMyLV(&list);
+    kvl.setTmpFolder(env->newFolder("work-" + name));
+    list.addColumn(0, QString(), QStringLiteral("Titre"));
+    list.addColumn(0, QString(), QStringLiteral("Prêté"));
+    list.beginBulk();
+    for (int i = 1; i <= 60000; ++i)
+        list.appendRaw({QStringLiteral("Été n° %1").arg(i, 6, 10, QChar(u'0')), QString()}, QStringLiteral("k%1").arg(i),
+                       QString(), KvlIcon::NoIco);
+    list.endBulk();
+    const QString file = files + name;
+    kvl.setCheminReel(file);
+    if (!SauverFormat2(&kvl)) qWarning("fixture not written: %s", qPrintable(file));
+    return file;
+}
+
 void TestOpen::saveOrCloseRightAfterOpening()
 {
     QFETCH(bool, save);
-    const QString file = files + "vite.kvl";
-    {
-        KvlListModel list;
-        KvlClass kvl;
-        kvl.setMyLV(&list);
-        kvl.setTmpFolder(env->newFolder(QStringLiteral("vite-%1").arg(save)));
-        list.addColumn(0, QString(), QStringLiteral("Titre"));
-        list.addColumn(0, QString(), QStringLiteral("Prêté"));
-        list.beginBulk();
-        for (int i = 1; i <= 60000; ++i)
-            list.appendRaw({QStringLiteral("Été n° %1").arg(i, 6, 10, QChar(u'0')), QString()}, QStringLiteral("k%1").arg(i), QString(),
-                           KvlIcon::NoIco);
-        list.endBulk();   // in sort order, so that opening keeps the table as it is
-        kvl.setCheminReel(file);
-        QVERIFY(SauverFormat2(&kvl));
-    }
+    const QString file = makeLargeCategory(QStringLiteral("vite-%1.kvl").arg(save));
     const QByteArray table = tableOf(file);
     QVERIFY(table.size() > 1000000);
     ScriptedQuestions q;
@@ -759,6 +768,33 @@ void TestOpen::saveOrCloseRightAfterOpening()
     QCOMPARE(copied.size(), 1);   // complete before the save or the close went on
     QCOMPARE(copied.first().first().toString(), QString());
     QVERIFY(q.asked.isEmpty());
+}
+
+// The window is shown before the working copy is written: a failure to write it is told then.
+void TestOpen::workingCopyFailureShown()
+{
+    const QString file = makeLargeCategory("disque-plein.kvl");
+    const QString root = env->newFolder("temp-plein");
+    FullDisk disk(root);
+    QVERIFY(disk.fill(4096));
+    setDossierTemp(root);
+    ccZip::setFreeSpaceForTesting(qint64(1) << 40);   // the check before extracting is passed
+    ScriptedQuestions q;
+    const bool opened = OuvrirFichier(file, 2, true);
+    ccZip::setFreeSpaceForTesting(-1);
+    QVERIFY(opened);
+    QVERIFY(q.asked.isEmpty());
+    Form1 *f = windowFor(file);
+    QVERIFY(f);
+    QCOMPARE(f->mykvl->ItemsCount(), 60000);
+    const QString cause = f->mykvl->AttendreCopieTable();
+    QVERIFY(cause.startsWith("Impossible d'écrire « Korvalo.kvl » : "));
+    QTRY_COMPARE(q.texts("message"), QStringList{cause});
+    f->mykvl->setIlFautSauver(false);
+    f->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    disk.release();
+    setDossierTemp(tempRoot);
 }
 
 QTEST_MAIN(TestOpen)
