@@ -85,7 +85,8 @@ public:
 
 signals:
     // Emitted on the thread that wrote the working copy of the table: "" once it is complete,
-    // else the cause, for the user.
+    // else the cause, for the user. The copy counts as done only after it, so a slot run on that
+    // thread must not wait for it (TmpFolder): connect with the receiver on the interface thread.
     void copieTableTerminee(const QString &erreur);
 
 private:

@@ -1,6 +1,7 @@
 // Reading a category archive: its entries extracted into a working folder, one of them (the
 // table) optionally kept in memory instead, bounded alike, and written to the folder later.
 #include "ccZip.h"
+#include "AtomicFile.h"
 #include "BlocOctets.h"
 #include "CausesEchec.h"
 #include "Helpers.h"
@@ -192,7 +193,7 @@ QString EcrireEntreeGardee(const QString &folder, const QString &name, const Blo
     FichierSansLien out(dest);
     const bool ok = out.isOpen() && out.write(bytes.data(), qint64(bytes.used)) && out.finish(true);
     if (ok) return QString();
-    return QStringLiteral("Impossible d'écrire « %1 » : %2").arg(name, CausesEchec::Systeme(out.error() ? out.error() : EIO));
+    return AtomicFile::writeError(dest, CausesEchec::Systeme(out.error() ? out.error() : EIO));
 }
 
 void ccZip::Decompress(const QString &folder, const QString &names, int *result)
