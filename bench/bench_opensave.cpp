@@ -1,7 +1,8 @@
 // Opening a category file through the opener (new category window, working folder, extraction,
 // table reading, recent files) and saving it through the save road with no confirmation,
 // against the floors of the category files: the table entry merely inflated by libzip, the
-// same bytes merely deflated at level 5.
+// same bytes merely deflated at level 5. Opening is measured on a list saved in its sort order
+// (nothing to sort) and on one in random order with sorting on (sorted at opening).
 #include "Form1.h"
 #include "Helpers.h"
 #include "KvlClass.h"
@@ -25,26 +26,31 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <tuple>
 
 namespace {
 
 QTemporaryDir *g_root = nullptr;
 MDIForm1 *g_frame = nullptr;
-std::map<int, QString> g_files;                              // entries -> category file
-std::map<std::pair<std::string, int>, double> g_seconds;     // mean seconds per iteration
+enum Order { InOrder = 0, RandomOrder = 1 };
+std::map<std::pair<int, int>, QString> g_files;                   // (entries, order) -> category file
+std::map<std::tuple<std::string, int, int>, double> g_seconds;    // mean seconds per iteration
 
-QString categoryFile(int entries)
+QString categoryFile(int entries, int order = InOrder)
 {
-    QString &file = g_files[entries];
+    QString &file = g_files[{entries, order}];
     if (!file.isEmpty()) return file;
     KvlListModel lv;
     KvlClass cat;
     cat.setMyLV(&lv);
-    BenchGen::fillCategory(lv, entries);
-    const QString work = g_root->path() + QStringLiteral("/gen%1/").arg(entries);
+    BenchGen::fillCategory(lv, entries, 10, true);
+    // Sorting on; the generated entries are in no order until sorted.
+    lv.Sorted = true;
+    if (order == InOrder) lv.applySort();
+    const QString work = g_root->path() + QStringLiteral("/gen%1-%2/").arg(entries).arg(order);
     QDir().mkpath(work);
     cat.setTmpFolder(work);
-    file = g_root->path() + QStringLiteral("/cat%1.kvl").arg(entries);
+    file = g_root->path() + QStringLiteral("/cat%1-%2.kvl").arg(entries).arg(order);
     cat.setCheminReel(file);
     if (!SauverFormat2(&cat)) std::fprintf(stderr, "setup save failed\n");
     return file;
@@ -71,19 +77,19 @@ void timed(benchmark::State &state, const char *name, Body body)
         closeAll();
         state.ResumeTiming();
     }
-    g_seconds[{name, int(state.range(0))}] = total / double(state.iterations());
+    g_seconds[{name, int(state.range(0)), int(state.range(1))}] = total / double(state.iterations());
 }
 
 
 void BM_OpenFloor(benchmark::State &state)
 {
-    const QString file = categoryFile(int(state.range(0)));
+    const QString file = categoryFile(int(state.range(0)), int(state.range(1)));
     timed(state, "open floor", [&] { benchmark::DoNotOptimize(BenchGen::inflateTable(file).size()); });
 }
 
 void BM_Open(benchmark::State &state)
 {
-    const QString file = categoryFile(int(state.range(0)));
+    const QString file = categoryFile(int(state.range(0)), int(state.range(1)));
     timed(state, "open", [&] {
         if (!OuvrirFichier(file, 2, false)) state.SkipWithError("open failed");
     });
@@ -114,16 +120,22 @@ void BM_Save(benchmark::State &state)
         closeAll();
         state.ResumeTiming();
     }
-    g_seconds[{"save", entries}] = total / double(state.iterations());
+    g_seconds[{"save", entries, InOrder}] = total / double(state.iterations());
 }
 
 void sizes(benchmark::internal::Benchmark *b)
 {
-    b->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+    b->Args({100000, InOrder})->Args({1000000, InOrder})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 }
 
-BENCHMARK(BM_OpenFloor)->Apply(sizes);
-BENCHMARK(BM_Open)->Apply(sizes);
+void sizesAndOrders(benchmark::internal::Benchmark *b)
+{
+    sizes(b);
+    b->Args({100000, RandomOrder})->Args({1000000, RandomOrder});
+}
+
+BENCHMARK(BM_OpenFloor)->Apply(sizesAndOrders);
+BENCHMARK(BM_Open)->Apply(sizesAndOrders);
 BENCHMARK(BM_SaveFloor)->Apply(sizes);
 BENCHMARK(BM_Save)->Apply(sizes);
 
@@ -149,13 +161,14 @@ int main(int argc, char **argv)
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    std::printf("\n%9s %9s %9s %9s %9s %9s %9s\n", "entries", "open s", "floor s", "open/fl", "save s", "floor s",
-                "save/fl");
-    for (const auto &[entries, file] : g_files) {
-        const double o = g_seconds[{"open", entries}], of = g_seconds[{"open floor", entries}];
-        const double s = g_seconds[{"save", entries}], sf = g_seconds[{"save floor", entries}];
-        std::printf("%9d %9.3f %9.3f %9.2f %9.3f %9.3f %9.2f\n", entries, o, of, of > 0 ? o / of : 0, s, sf,
-                    sf > 0 ? s / sf : 0);
+    std::printf("\n%9s %7s %9s %9s %9s %9s %9s %9s\n", "entries", "order", "open s", "floor s", "open/fl", "save s",
+                "floor s", "save/fl");
+    for (const auto &[key, file] : g_files) {
+        const auto [entries, order] = key;
+        const double o = g_seconds[{"open", entries, order}], of = g_seconds[{"open floor", entries, order}];
+        const double s = g_seconds[{"save", entries, order}], sf = g_seconds[{"save floor", entries, order}];
+        std::printf("%9d %7s %9.3f %9.3f %9.2f %9.3f %9.3f %9.2f\n", entries, order == InOrder ? "sorted" : "random", o,
+                    of, of > 0 ? o / of : 0, s, sf, sf > 0 ? s / sf : 0);
     }
     g_frame = nullptr;
     benchmark::Shutdown();

@@ -1,8 +1,10 @@
 #include "CategoryFiles.h"
 #include "Environment.h"
+#include "FullDisk.h"
 #include "Helpers.h"
 #include "KvlClass.h"
 #include "ScriptedQuestions.h"
+#include "TableFile.h"
 #include "TestEnv.h"
 #include "ccZip.h"
 #include "modLang.h"
@@ -20,20 +22,66 @@ namespace {
 using TestFiles::readAll;
 using TestFiles::writeAll;
 
-// An archive of the given entries (name -> bytes), optionally encrypted.
-bool makeZip(const QString &path, const QStringList &names, const char *password = nullptr)
+// An archive of the given entries, in that order, optionally encrypted.
+bool makeZipOf(const QString &path, const QList<std::pair<QString, QByteArray>> &entries, const char *password = nullptr)
 {
     int err = 0;
     zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     if (!za) return false;
-    for (const QString &n : names) {
-        static const char data[] = "data";
-        zip_source_t *src = zip_source_buffer(za, data, 4, 0);
-        const zip_int64_t i = zip_file_add(za, n.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8);
+    for (const auto &[name, bytes] : entries) {
+        zip_source_t *src = zip_source_buffer(za, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+        const zip_int64_t i = zip_file_add(za, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8);
         if (i < 0) { zip_source_free(src); zip_discard(za); return false; }
         if (password) zip_file_set_encryption(za, zip_uint64_t(i), ZIP_EM_AES_256, password);
     }
     return zip_close(za) == 0;
+}
+
+// The same, every entry holding "data".
+bool makeZip(const QString &path, const QStringList &names, const char *password = nullptr)
+{
+    QList<std::pair<QString, QByteArray>> entries;
+    for (const QString &n : names) entries.append({n, QByteArray("data")});
+    return makeZipOf(path, entries, password);
+}
+
+// A table of a few hundred entries as the writer makes it: accents, "œ", pictures, short entries.
+QByteArray sampleTable()
+{
+    KvlListModel lv;
+    lv.addColumn(0, QString(), "Titre");
+    lv.addColumn(0, QString(), "Année");
+    lv.addColumn(0, QString(), "Prêté");
+    lv.Sorted = true;
+    for (int i = 1; i <= 400; ++i) {
+        lv.addEntry(0, QStringLiteral("k%1").arg(i), QStringLiteral("%1 Cœur d'été").arg(401 - i));
+        if (i % 3) lv.setSubItem(i, 1, QString::number(1900 + i));
+        if (i % 50 == 0) lv.setTag(i, QStringLiteral("p%1.jpg").arg(i));
+    }
+    return TableFileBytes(lv, 0, QStringLiteral("2"));
+}
+
+// A category of an archive, with a working folder of its own.
+struct Categorie
+{
+    KvlListModel lv;
+    KvlClass cat;
+    Categorie(const QString &file, const QString &folder)
+    {
+        cat.setMyLV(&lv);
+        cat.setCheminReel(file);
+        cat.setTmpFolder(folder);
+    }
+};
+
+// One line per column and per entry, enough to compare two readings.
+QStringList dump(const KvlListModel &lv)
+{
+    QStringList out;
+    for (int c = 1; c <= lv.columnCount(); ++c) out << lv.column(c).Text;
+    for (int p = 1; p <= lv.count(); ++p)
+        out << lv.key(p) + u' ' + lv.cells(p).join(u'|') + u' ' + lv.tag(p) + u' ' + lv.smallIconKey(p);
+    return out;
 }
 
 class FixedRandom : public Environment
@@ -59,6 +107,10 @@ private slots:
     void extractFailure();
     void extractEncrypted();
     void extractTableOverLimit();
+    void tableReadInMemory();
+    void damagedTableRefused_data();
+    void damagedTableRefused();
+    void workingCopyFailureTold();
     void leftoversRemoved();
     void workingFolders();
     void workingFoldersAllTaken();
@@ -184,6 +236,101 @@ void TestCategoryFiles::extractTableOverLimit()
     QVERIFY(!extracted);
     QCOMPARE(m_q->texts("message"), QStringList{Msg(52)});
     QVERIFY(QDir(cat.TmpFolder()).isEmpty());
+}
+
+// The table is read where it was inflated; its working copy, written meanwhile, holds the
+// archive's bytes exactly, and reading that copy gives the same list.
+void TestCategoryFiles::tableReadInMemory()
+{
+    const QString file = m_dir + "memoire.kvl";
+    const QByteArray table = sampleTable();
+    QVERIFY(makeZipOf(file, {{"p50.jpg", "JPEG"}, {"Korvalo.kvl", table}, {"Korvalo.txt", "Notes"}}));
+    Categorie c(file, m_env->newFolder("memoire"));
+    KvlListModel &lv = c.lv;
+    KvlClass &cat = c.cat;
+    QSignalSpy told(&cat, &KvlClass::copieTableTerminee);
+    QVERIFY(LireArchiveCategorie(&cat));
+    QCOMPARE(cat.AttendreCopieTable(), QString());
+    QCOMPARE(told.size(), 1);   // told from the writing thread before the copy counts as done
+    QCOMPARE(told.first().first().toString(), QString());
+    QCOMPARE(readAll(cat.TmpFolder() + "Korvalo.kvl"), table);
+    QCOMPARE(QDir(cat.TmpFolder()).entryList(QDir::Files, QDir::Name),
+             (QStringList{"Korvalo.kvl", "Korvalo.txt", "p50.jpg"}));
+
+    Categorie fromCopy(QString(), cat.TmpFolder());
+    ChargerCategorie(&fromCopy.cat);
+    QCOMPARE(lv.count(), 400);
+    QCOMPARE(dump(lv), dump(fromCopy.lv));
+    QVERIFY(m_q->asked.isEmpty());
+}
+
+// A table entry that cannot be trusted is refused with the extraction's message: nothing of it is
+// read or written, and what the list held before is gone.
+void TestCategoryFiles::damagedTableRefused_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("checksum wrong") << "crc";
+    QTest::newRow("inflates past its declared size") << "size";
+    QTest::newRow("larger than the free space") << "room";
+}
+
+void TestCategoryFiles::damagedTableRefused()
+{
+    QFETCH(QString, damage);
+    const QString file = m_dir + "abime.kvl";
+    const QByteArray table = sampleTable();
+    QVERIFY(makeZipOf(file, {{"Korvalo.kvl", table}, {"a.jpg", "JPEG"}}));
+    if (damage == "size") QVERIFY(TestFiles::declareFirstEntrySize(file, quint32(table.size() - 10)));
+    if (damage == "crc") {
+        QByteArray bytes = readAll(file);
+        const qsizetype central = bytes.indexOf(QByteArray("PK\x01\x02", 4));
+        for (qsizetype at : {qsizetype(14), central + 16}) bytes[at] = char(bytes[at] ^ 0x01);
+        QVERIFY(writeAll(file, bytes));
+    }
+    Categorie c(file, m_env->newFolder("abime-" + damage));
+    KvlListModel &lv = c.lv;
+    KvlClass &cat = c.cat;
+    lv.addColumn(0, QString(), "stale");
+    lv.addEntry(0, QString(), "stale");
+    if (damage == "room") ccZip::setFreeSpaceForTesting(table.size() - 1);
+    const bool read = LireArchiveCategorie(&cat);
+    ccZip::setFreeSpaceForTesting(-1);
+    QVERIFY(!read);
+    QCOMPARE(m_q->texts("message"), QStringList{Msg(52)});
+    QCOMPARE(lv.columnCount(), 0);
+    QCOMPARE(lv.count(), 0);
+    QCOMPARE(cat.AttendreCopieTable(), QString());
+    QVERIFY(!QFile::exists(cat.TmpFolder() + "Korvalo.kvl"));
+}
+
+// A working copy that cannot be written is told, and a later save cannot pass over it.
+void TestCategoryFiles::workingCopyFailureTold()
+{
+    const QString file = m_dir + "plein.kvl";
+    const QByteArray table = sampleTable();
+    QVERIFY(makeZipOf(file, {{"Korvalo.kvl", table}}));
+    const QByteArray archive = readAll(file);
+    const QString work = m_env->newFolder("plein");
+    FullDisk disk(work);
+    QVERIFY(disk.fill(4096));
+    Categorie c(file, work);
+    KvlListModel &lv = c.lv;
+    KvlClass &cat = c.cat;
+    QSignalSpy told(&cat, &KvlClass::copieTableTerminee);
+    ccZip::setFreeSpaceForTesting(qint64(1) << 40);   // the check before extracting is passed
+    const bool read = LireArchiveCategorie(&cat);
+    ccZip::setFreeSpaceForTesting(-1);
+    QVERIFY(read);
+    QCOMPARE(lv.count(), 400);
+    const QString cause = disk.mounted() ? "le disque est plein" : "le fichier dépasse la taille permise";
+    QCOMPARE(cat.AttendreCopieTable(), "Impossible d'écrire « Korvalo.kvl » : " + cause);
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.first().first().toString(), cat.AttendreCopieTable());
+    QVERIFY(!QFile::exists(work + "Korvalo.kvl"));
+    QString why;
+    QVERIFY(!SauverFormat2(&cat, &why));
+    QVERIFY(!why.isEmpty());
+    QCOMPARE(readAll(file), archive);
 }
 
 void TestCategoryFiles::leftoversRemoved()

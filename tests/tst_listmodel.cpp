@@ -1,7 +1,9 @@
+#include "BlocOctets.h"
 #include "Helpers.h"
 #include "KvlClass.h"
 #include "TableFile.h"
 #include "TestEnv.h"
+#include "TextCodec.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -30,6 +32,8 @@ private slots:
     void cells();
     void columnsShiftCells();
     void packedCellsOutliveTheirBlock();
+    void borrowedCellsBehaveAsOwned_data();
+    void borrowedCellsBehaveAsOwned();
     void orderedCheckSeesEveryNeighbour_data();
     void orderedCheckSeesEveryNeighbour();
     void selectionCount();
@@ -260,6 +264,70 @@ void TestListModel::packedCellsOutliveTheirBlock()
     QCOMPARE(copy.cells(2), (QStringList{"Abbey"}));
     QCOMPARE(copy.cells(3), (QStringList{"日", "本"}));
     QCOMPARE(copy.tag(1), QStringLiteral("a.jpg"));
+}
+
+// Entries borrowed from a table kept in memory ("|" between their cells) read, change, sort and
+// copy exactly as the same cells stored by the list; a copy outlives the table.
+void TestListModel::borrowedCellsBehaveAsOwned_data()
+{
+    QTest::addColumn<QString>("change");
+    for (const char *c : {"none", "setCell", "addColumn first", "addColumn middle", "removeColumn first",
+                          "removeColumn last", "moveColumn", "sortBy", "setCells"})
+        QTest::newRow(c) << QString(c);
+}
+
+void TestListModel::borrowedCellsBehaveAsOwned()
+{
+    QFETCH(QString, change);
+    const QList<QByteArray> lines{"Zo\xE9|\x9Cuvre|1969", "", "Abbey||x", "solo", "a|b|c"};
+    KvlListModel owned, borrowed, copy;
+    for (KvlListModel *l : {&owned, &borrowed, &copy}) fixture(*l, 0, 3);
+    {
+        auto table = std::make_shared<BlocOctets>(64);
+        borrowed.keepBlock(table);
+        borrowed.beginBulk();
+        owned.beginBulk();
+        int k = 0;
+        for (const QByteArray &line : lines) {
+            char *at = table->data() + table->used;
+            memcpy(at, line.constData(), size_t(line.size()));
+            table->used += size_t(line.size());
+            const QString key = QStringLiteral("k%1").arg(++k);
+            borrowed.appendBorrowed(at, line.size(), key, QString(), KvlIcon::NoIco);
+            QStringList cells;
+            for (const QByteArray &c : line.split('|')) cells << TextCodec::decode(c);
+            owned.appendRaw(cells, key, QString(), KvlIcon::NoIco);
+        }
+        owned.endBulk();
+        borrowed.endBulk();
+    }
+    for (KvlListModel *l : {&owned, &borrowed}) {
+        if (change == "setCell") l->setCell(1, 1, "Ode");
+        if (change == "addColumn first") l->addColumn(1, QString(), "new");
+        if (change == "addColumn middle") l->addColumn(2, QString(), "new");
+        if (change == "removeColumn first") l->removeColumn(1);
+        if (change == "removeColumn last") l->removeColumn(3);
+        if (change == "moveColumn") l->moveColumn(3, 1);
+        if (change == "sortBy") l->sortBy(1, 0);
+        if (change == "setCells") l->setCells(5, {"d|e"});
+    }
+    for (int p = 1; p <= owned.count(); ++p) {
+        QCOMPARE(borrowed.cells(p), owned.cells(p));
+        QCOMPARE(borrowed.cellCount(p), owned.cellCount(p));
+        QCOMPARE(borrowed.key(p), owned.key(p));
+        QStringList seen;
+        borrowed.forEachCell(p, [&](int col, auto text) {
+            QString s = QString::number(col) + u'=';
+            s += text;
+            seen << s;
+        });
+        QStringList expected;
+        for (int c = 0; c < owned.cellCount(p); ++c) expected << QString::number(c) + "=" + owned.cell(p, c);
+        QCOMPARE(seen, expected);
+        copy.appendCopy(borrowed, p, 2, borrowed.key(p), QString(), KvlIcon::NoIco);
+    }
+    borrowed.clearEntries();   // the table goes with the last entry that borrowed from it
+    for (int p = 1; p <= owned.count(); ++p) QCOMPARE(copy.cells(p), owned.cells(p).mid(0, 2));
 }
 
 // A list in order is left as it is, found by comparing neighbours on a few threads: one pair out

@@ -1,5 +1,6 @@
 #include "CategoryFiles.h"
 #include "Form1.h"
+#include "FullDisk.h"
 #include "Helpers.h"
 #include "InstanceClass.h"
 #include "KvlClass.h"
@@ -26,6 +27,7 @@
 #include <QLocalSocket>
 #include <QMdiArea>
 #include <QTabBar>
+#include <QThread>
 #include <QtTest>
 #include <zip.h>
 
@@ -35,6 +37,24 @@ namespace {
 
 using TestFiles::readAll;
 using TestFiles::writeAll;
+
+// The table entry of a category archive, inflated by libzip alone.
+QByteArray tableOf(const QString &archive)
+{
+    int err = 0;
+    zip_t *za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &err);
+    if (!za) return QByteArray();
+    zip_stat_t st;
+    QByteArray out;
+    if (zip_stat(za, "Korvalo.kvl", 0, &st) == 0) {
+        out.resize(qsizetype(st.size));
+        zip_file_t *zf = zip_fopen(za, "Korvalo.kvl", 0);
+        if (!zf || zip_fread(zf, out.data(), st.size) != zip_int64_t(st.size)) out.clear();
+        if (zf) zip_fclose(zf);
+    }
+    zip_discard(za);
+    return out;
+}
 
 } // namespace
 
@@ -67,6 +87,9 @@ private slots:
     void dialogOneOfTwoAlreadyOpen();
     void dialogSingleFailureShowsDialogAgain();
     void saveAsOntoAnOpenFile();
+    void saveOrCloseRightAfterOpening_data();
+    void saveOrCloseRightAfterOpening();
+    void workingCopyFailureShown();
     void pluginImport_data();
     void pluginImport();
     void pluginImportWithoutTheDialog();
@@ -80,6 +103,7 @@ private:
     // A category file made by the program's own writers: two columns without "Prêté", a
     // comment file and a picture in its working folder.
     QString makeCategory(const QString &name, const QString &format, const QByteArray &comment = "Notes\r\n");
+    QString makeLargeCategory(const QString &name);
     QList<Form1 *> windows() const { return frame->categoryWindows(); }
     int openCount() const;
     Form1 *windowFor(const QString &file) const;
@@ -685,6 +709,93 @@ void TestOpen::saveAsOntoAnOpenFile()
     QCOMPARE(q.texts("message"), (QStringList{Msg(48) + "\r\n" + a, Msg(59)}));
     QCOMPARE(windowFor(b)->mykvl->CheminReel(), b);
     QVERIFY(windowFor(a));
+}
+
+// The working copy of the table is written while the window is already shown (here on a disk
+// made slow): a save or a close at once waits for it, then finds it whole (the save writes the
+// same table again).
+void TestOpen::saveOrCloseRightAfterOpening_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::newRow("save") << true;
+    QTest::newRow("close") << false;
+}
+
+// A category of 60 000 entries (a table of more than a megabyte), in sort order, so that opening
+// keeps its table as it is.
+QString TestOpen::makeLargeCategory(const QString &name)
+{
+    KvlListModel list;
+    KvlClass kvl;
+    kvl.setMyLV(&list);
+    kvl.setTmpFolder(env->newFolder("work-" + name));
+    list.addColumn(0, QString(), QStringLiteral("Titre"));
+    list.addColumn(0, QString(), QStringLiteral("Prêté"));
+    list.beginBulk();
+    for (int i = 1; i <= 60000; ++i)
+        list.appendRaw({QStringLiteral("Été n° %1").arg(i, 6, 10, QChar(u'0')), QString()}, QStringLiteral("k%1").arg(i),
+                       QString(), KvlIcon::NoIco);
+    list.endBulk();
+    const QString file = files + name;
+    kvl.setCheminReel(file);
+    if (!SauverFormat2(&kvl)) qWarning("fixture not written: %s", qPrintable(file));
+    return file;
+}
+
+void TestOpen::saveOrCloseRightAfterOpening()
+{
+    QFETCH(bool, save);
+    const QString file = makeLargeCategory(QStringLiteral("vite-%1.kvl").arg(save));
+    const QByteArray table = tableOf(file);
+    QVERIFY(table.size() > 1000000);
+    ScriptedQuestions q;
+    KvlOpenTesting::setBeforeWorkingCopy([] { QThread::msleep(300); });
+    const bool opened = OuvrirFichier(file, 2, true);
+    KvlOpenTesting::setBeforeWorkingCopy(nullptr);   // the thread has its own copy
+    QVERIFY(opened);
+    Form1 *f = windowFor(file);
+    QVERIFY(f);
+    QSignalSpy copied(f->mykvl, &KvlClass::copieTableTerminee);
+    const QString work = f->mykvl->DossierTravailSansAttendre();
+    if (save) {
+        QVERIFY(SauverCategorie(f->mykvl, false, true));
+        QCOMPARE(readAll(work + "Korvalo.kvl"), table);
+        QCOMPARE(tableOf(file), table);
+    } else {
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!QFileInfo::exists(work));
+    }
+    QCOMPARE(copied.size(), 1);   // complete before the save or the close went on
+    QCOMPARE(copied.first().first().toString(), QString());
+    QVERIFY(q.asked.isEmpty());
+}
+
+// The window is shown before the working copy is written: a failure to write it is told then.
+void TestOpen::workingCopyFailureShown()
+{
+    const QString file = makeLargeCategory("disque-plein.kvl");
+    const QString root = env->newFolder("temp-plein");
+    FullDisk disk(root);
+    QVERIFY(disk.fill(4096));
+    setDossierTemp(root);
+    ccZip::setFreeSpaceForTesting(qint64(1) << 40);   // the check before extracting is passed
+    ScriptedQuestions q;
+    const bool opened = OuvrirFichier(file, 2, true);
+    ccZip::setFreeSpaceForTesting(-1);
+    QVERIFY(opened);
+    QVERIFY(q.asked.isEmpty());
+    Form1 *f = windowFor(file);
+    QVERIFY(f);
+    QCOMPARE(f->mykvl->ItemsCount(), 60000);
+    const QString cause = f->mykvl->AttendreCopieTable();
+    QVERIFY(cause.startsWith("Impossible d'écrire « Korvalo.kvl » : "));
+    QTRY_COMPARE(q.texts("message"), QStringList{cause});
+    f->mykvl->setIlFautSauver(false);
+    f->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    disk.release();
+    setDossierTemp(tempRoot);
 }
 
 QTEST_MAIN(TestOpen)

@@ -1,3 +1,4 @@
+#include "BlocOctets.h"
 #include "KvlClass.h"
 #include "ScriptedQuestions.h"
 #include "TableFile.h"
@@ -44,6 +45,21 @@ QStringList dump(const KvlClass &cat)
                .arg(cat.IndexColPrete).arg(cat.dependantcol).arg(cat.IlFautSauver()).arg(lv.SortKey)
                .arg(lv.SortOrder).arg(lv.GridLines);
     return out;
+}
+
+// The same bytes read from memory, as an archive's table is, its cells borrowed where they
+// can be: the same category to the last cell, and the same messages.
+QStringList dumpFromMemory(const QByteArray &bytes, const QString &folder)
+{
+    KvlListModel lv;
+    KvlClass cat;
+    cat.setMyLV(&lv);
+    cat.setTmpFolder(folder);
+    auto block = std::make_shared<BlocOctets>(size_t(bytes.size()));
+    if (!bytes.isEmpty()) memcpy(block->data(), bytes.constData(), size_t(bytes.size()));
+    block->used = size_t(bytes.size());
+    ChargerCategorie(&cat, block);
+    return dump(cat);
 }
 
 } // namespace
@@ -245,6 +261,11 @@ void TestTableFile::tolerance_data()
                                  "It1=a", "It2=b|c|pic|extra", "It3=|"}
         << QStringList{"C A|100||down", "C Prêté|100||", "E k3 , [] noico", "E k1 a [] noico",
                        "E k2 b,c [pic] icoerror", ok.arg(2).arg(0)};
+    QTest::newRow("a NUL in a cell, no column, a picture named as the table")
+        << head(0) + QStringList{"Dependant=0", "", "[ListItems]", "Count=2", QStringLiteral("It1=a") + QChar(0) + "b|",
+                                 "It2=Korvalo.kvl|x"}
+        << QStringList{"C Prêté|600||down", QStringLiteral("E k1 a b [a") + QChar(0) + "b] icoerror", "E k2 Korvalo.kvl [Korvalo.kvl] ico",
+                       ok.arg(1).arg(1)};
     QTest::newRow("one column, empty entry")
         << head(1) + QStringList{"Colum1=Prêté|100|", "Dependant=0", "", "[ListItems]", "Count=1", "It1=|"}
         << QStringList{"C Prêté|100||down", "E k1  [] noico", ok.arg(1).arg(0)};
@@ -291,16 +312,20 @@ void TestTableFile::tolerance()
     m_lv->addEntry(0, QString(), QStringLiteral("stale"));
     QVERIFY(writeAll(m_work + "pic.jpg", "1"));
     QVERIFY(writeAll(m_work + "C:pic.jpg", "1"));   // a drive on Windows, a plain name here
-    QVERIFY(writeAll(m_work + "Korvalo.kvl", lines.isEmpty() ? QByteArray() : crlf(lines, true)));
+    const QByteArray bytes = lines.isEmpty() ? QByteArray() : crlf(lines, true);
+    QVERIFY(writeAll(m_work + "Korvalo.kvl", bytes));
     ChargerCategorie(m_cat.get());
     if (expected == QStringList{"refused"}) {
         QCOMPARE(m_q->texts("message"), QStringList{Msg(50, 1)});
         QCOMPARE(m_lv->columnCount(), 0);
         QCOMPARE(m_lv->count(), 0);
-        return;
+    } else {
+        QVERIFY(m_q->asked.isEmpty());
+        QCOMPARE(dump(*m_cat), expected);
     }
-    QVERIFY(m_q->asked.isEmpty());
-    QCOMPARE(dump(*m_cat), expected);
+    const qsizetype told = m_q->asked.size();
+    QCOMPARE(dumpFromMemory(bytes, m_work), dump(*m_cat));
+    QCOMPARE(m_q->asked.size(), told * 2);
 }
 
 void TestTableFile::encodingAndLineEnds_data()
@@ -333,6 +358,7 @@ void TestTableFile::encodingAndLineEnds()
     QVERIFY(m_q->asked.isEmpty());
     QCOMPARE(m_lv->column(1).Text, expected);
     QCOMPARE(m_lv->cells(1), (QStringList{expected, "x"}));
+    QCOMPARE(dumpFromMemory(bytes, m_work), dump(*m_cat));
 }
 
 // A large list is written in pieces side by side and read straight into its blocks: the bytes

@@ -57,7 +57,7 @@ bool afficherCommentaires(Form1 *form)
 {
     if (!Routines().CommentairesOuverture) return false;
     if (!CommentairesALOuverture()) return false;
-    const QString path = form->mykvl->TmpFolder() + QStringLiteral("Korvalo.txt");
+    const QString path = form->mykvl->DossierTravailSansAttendre() + QStringLiteral("Korvalo.txt");
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return false;
     const QByteArray content = f.readAll();
@@ -83,7 +83,11 @@ void memoireInsuffisante(const QString &file)
 bool remplirCategorie(KvlClass *kvl, const QString &file, qint32 kind)
 {
     if (kind == 2) {
-        if (!DecompresserCategorie(kvl)) return false;
+        // A failure to write the working copy, which goes on after the window is shown, is told then.
+        QObject::connect(kvl, &KvlClass::copieTableTerminee, kvl, [](const QString &erreur) {
+            if (!erreur.isEmpty()) AfficheMessage(erreur, 0, QString());
+        });
+        if (!LireArchiveCategorie(kvl)) return false;
     } else {
         if (QFileInfo(file).size() > TailleMaxTable) {
             memoireInsuffisante(file);
@@ -95,8 +99,8 @@ bool remplirCategorie(KvlClass *kvl, const QString &file, qint32 kind)
             AfficheMessage(Msg(47) + QStringLiteral("\r\n") + file, 0, QString());
             return false;
         }
+        ChargerCategorie(kvl);
     }
-    ChargerCategorie(kvl);
     // A refused table leaves no column (a read one has at least "Prêté"): the reader has said
     // why; keeping the window would make that file the category's path.
     return kvl->ColCount() > 0;

@@ -7,6 +7,17 @@ KvlClass::KvlClass(QObject *parent) : QObject(parent)
     m_korvaloIni = Paths::korvaloIni();
 }
 
+// The copy writes into the working folder, which goes with the category.
+KvlClass::~KvlClass()
+{
+    AttendreCopieTable();
+}
+
+QString KvlClass::AttendreCopieTable() const
+{
+    return m_copieTable.valid() ? m_copieTable.get() : QString();
+}
+
 void KvlClass::setCheminReel(const QString &path)
 {
     m_cheminReel = path;

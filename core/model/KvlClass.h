@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <future>
+
 class KvlClass : public QObject
 {
     Q_OBJECT
@@ -22,6 +24,7 @@ class KvlClass : public QObject
 
 public:
     explicit KvlClass(QObject *parent = nullptr);
+    ~KvlClass() override;
 
     QString ScriptChemin;
     QString FileType;            // "2" archive format, "1" plain format 1.4
@@ -29,8 +32,22 @@ public:
     qint32 IndexColPrete = 0;    // 1-based lent column, -1 none, 0 not yet known
     qint32 dependantcol = 0;     // 1-based dependent column, 0 none
 
-    QString TmpFolder() const { return m_tmpFolder; }
+    // Whoever reaches the working folder through TmpFolder (saving, closing, plug-ins) first
+    // waits for the table's working copy while it is being written after opening.
+    QString TmpFolder() const
+    {
+        AttendreCopieTable();
+        return m_tmpFolder;
+    }
     void setTmpFolder(const QString &f) { m_tmpFolder = f; }
+    // The folder without waiting: for what reads only the files that are already there.
+    QString DossierTravailSansAttendre() const { return m_tmpFolder; }
+
+    // The working copy of the table, written on another thread after opening: the future gives
+    // the cause of a failure, "" on success. copieTableTerminee tells it from that thread.
+    void setCopieTable(std::shared_future<QString> copy) { m_copieTable = std::move(copy); }
+    // Waits for the working copy under way, if any; the cause of its failure, "" when none.
+    QString AttendreCopieTable() const;
 
     bool IlFautSauver() const { return m_ilFautSauver; }
     void setIlFautSauver(bool v) { m_ilFautSauver = v; }
@@ -66,6 +83,12 @@ public:
     // The by-name face of MyLV that plug-ins see (ColumnHeaders, ListItems); created on demand.
     void setLVFacade(QObject *facade) { m_lvFacade = facade; }
 
+signals:
+    // Emitted on the thread that wrote the working copy of the table: "" once it is complete,
+    // else the cause, for the user. The copy counts as done only after it, so a slot run on that
+    // thread must not wait for it (TmpFolder): connect with the receiver on the interface thread.
+    void copieTableTerminee(const QString &erreur);
+
 private:
     QString m_tmpFolder;
     QString m_cheminReel;
@@ -78,6 +101,7 @@ private:
     QPointer<QObject> m_ouvrir;
     QPointer<QObject> m_listView;
     QPointer<QObject> m_lvFacade;
+    std::shared_future<QString> m_copieTable;
 };
 
 // Gives every entry its key again ("k" + position), passing through temporary "z" keys.

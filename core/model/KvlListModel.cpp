@@ -2,14 +2,15 @@
 // selection and the bulk reads; the keys and their index are in KvlListModelCles.cpp, the
 // sorting in KvlListModelTri.cpp.
 #include "KvlListModel.h"
+#include "BlocOctets.h"
 #include "Helpers.h"
 
 #include <QFileInfo>
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <new>
 #include <string>
-
-#include <sys/mman.h>
 
 namespace {
 
@@ -27,34 +28,18 @@ constexpr QChar kSep = QChar(0);
 
 // Start and length (in characters) of cell col inside a packed block; false when absent.
 template <typename T>
-bool locateIn(const T *d, qsizetype n, int col, qsizetype *start, qsizetype *len)
+bool locateIn(const T *d, qsizetype n, T sep, int col, qsizetype *start, qsizetype *len)
 {
     qsizetype s = 0;
     for (int c = 0; c < col; ++c) {
-        const T *p = std::find(d + s, d + n, T(0));
+        const T *p = std::find(d + s, d + n, sep);
         if (p == d + n) return false;
         s = (p - d) + 1;
     }
-    const T *e = std::find(d + s, d + n, T(0));
+    const T *e = std::find(d + s, d + n, sep);
     *start = s;
     *len = (e - d) - s;
     return true;
-}
-
-bool locate(const QByteArray &b, bool wide, int col, qsizetype *start, qsizetype *len)
-{
-    if (wide)
-        return locateIn(reinterpret_cast<const char16_t *>(b.constData()), b.size() / 2, col, start, len);
-    return locateIn(b.constData(), b.size(), col, start, len);
-}
-
-int countCells(const QByteArray &b, bool wide)
-{
-    if (wide) {
-        const auto *d = reinterpret_cast<const char16_t *>(b.constData());
-        return int(std::count(d, d + b.size() / 2, char16_t(0))) + 1;
-    }
-    return int(b.count('\0')) + 1;
 }
 
 bool isNarrow(const QString &s)
@@ -84,49 +69,21 @@ int KvlListModel::narrowExtra(char16_t c)
     return -1;
 }
 
-// A run of memory mapped for the cells of entries read together: pages come on huge pages
-// where the system allows and are faulted in at once rather than one trap per page.
-struct KvlListModel::Block
+bool KvlListModel::locateCell(const Entry &e, int col, qsizetype *start, qsizetype *len)
 {
-    char *data = nullptr;
-    size_t size = 0;
-    size_t used = 0;
-    explicit Block(size_t want)
-    {
-        size = (want + kHugePage - 1) & ~(kHugePage - 1);
-        // Mapped a huge page larger, then cut to a huge-page boundary.
-        const size_t span = size + kHugePage;
-        void *p = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED) throw std::bad_alloc();
-        char *raw = static_cast<char *>(p);
-        char *aligned = reinterpret_cast<char *>((reinterpret_cast<quintptr>(raw) + kHugePage - 1) & ~quintptr(kHugePage - 1));
-        if (aligned > raw) ::munmap(raw, size_t(aligned - raw));
-        const size_t tail = size_t(raw + span - (aligned + size));
-        if (tail) ::munmap(aligned + size, tail);
-        data = aligned;
-#ifdef MADV_HUGEPAGE
-        ::madvise(data, size, MADV_HUGEPAGE);
-#endif
-#ifdef MADV_POPULATE_WRITE
-        ::madvise(data, size, MADV_POPULATE_WRITE);
-#endif
+    if (e.wide)
+        return locateIn(reinterpret_cast<const char16_t *>(e.data), qsizetype(e.bytes / 2), char16_t(0), col, start, len);
+    return locateIn(e.data, qsizetype(e.bytes), separator(e), col, start, len);
+}
+
+int KvlListModel::countCells(const Entry &e)
+{
+    if (e.wide) {
+        const auto *d = reinterpret_cast<const char16_t *>(e.data);
+        return int(std::count(d, d + e.bytes / 2, char16_t(0))) + 1;
     }
-    ~Block()
-    {
-        if (data) ::munmap(data, size);
-    }
-    Block(const Block &) = delete;
-    Block &operator=(const Block &) = delete;
-    // Gives back the pages past the used part.
-    void trim()
-    {
-        const size_t keep = (used + 4095) & ~size_t(4095);
-        if (keep < size) {
-            ::munmap(data + keep, size - keep);
-            size = keep;
-        }
-    }
-};
+    return int(std::count(e.data, e.data + e.bytes, separator(e))) + 1;
+}
 
 KvlListModel::KvlListModel(QObject *parent) : QObject(parent) {}
 KvlListModel::~KvlListModel() = default;
@@ -142,29 +99,55 @@ void KvlListModel::storeCells(Entry &e, const QStringList &cs)
         total += v.size();
         if (narrow && !isNarrow(v)) narrow = false;
     }
-    QByteArray b(narrow ? total : total * 2, Qt::Uninitialized);
+    const qsizetype bytes = narrow ? total : total * 2;
+    if (quint64(bytes) > std::numeric_limits<quint32>::max()) throw std::bad_alloc();
+    char *b = bytes ? new char[size_t(bytes)] : nullptr;
     if (narrow) {
-        char *out = b.data();
+        char *out = b;
         for (qsizetype i = 0; i < cs.size(); ++i) {
             if (i) *out++ = '\0';
             for (QChar c : cs[i]) *out++ = c.isNull() ? ' ' : char(narrowByte(c.unicode()));
         }
     } else {
-        auto *out = reinterpret_cast<char16_t *>(b.data());
+        auto *out = reinterpret_cast<char16_t *>(b);
         for (qsizetype i = 0; i < cs.size(); ++i) {
             if (i) *out++ = 0;
             for (QChar c : cs[i]) *out++ = c.isNull() ? u' ' : c.unicode();
         }
     }
-    e.cells = std::move(b);
-    e.wide = !narrow;
+    setOwnedCells(e, b, size_t(bytes), !narrow);
+}
+
+// The entry's cells become data (new[]), in the NUL-separated form.
+void KvlListModel::setOwnedCells(Entry &e, char *data, size_t bytes, bool wide)
+{
+    if (!e.borrowed) delete[] e.data;
+    e.data = data;
+    e.bytes = quint32(bytes);
+    e.wide = wide;
     e.borrowed = false;
+    e.bars = false;
+}
+
+// Replaces `cut` bytes at `at` by `size` bytes of insert, the entry then owning its cells in
+// the NUL-separated form.
+void KvlListModel::spliceCells(Entry &e, qsizetype at, qsizetype cut, const char *insert, qsizetype size)
+{
+    const size_t bytes = size_t(qsizetype(e.bytes) - cut + size);
+    if (bytes > std::numeric_limits<quint32>::max()) throw std::bad_alloc();
+    char *d = bytes ? new char[bytes] : nullptr;
+    if (at) memcpy(d, e.data, size_t(at));
+    if (size) memcpy(d + at, insert, size_t(size));
+    const qsizetype tail = qsizetype(e.bytes) - at - cut;
+    if (tail > 0) memcpy(d + at + size, e.data + at + cut, size_t(tail));
+    if (e.bars) std::replace(d, d + bytes, '|', '\0');
+    setOwnedCells(e, d, bytes, e.wide);
 }
 
 QStringList KvlListModel::cellsOf(const Entry &e)
 {
     QStringList out;
-    const int n = countCells(e.cells, e.wide);
+    const int n = countCells(e);
     out.reserve(n);
     for (int c = 0; c < n; ++c) out.append(cellOf(e, c));
     return out;
@@ -173,9 +156,9 @@ QStringList KvlListModel::cellsOf(const Entry &e)
 QString KvlListModel::cellOf(const Entry &e, int col)
 {
     qsizetype s, l;
-    if (col < 0 || !locate(e.cells, e.wide, col, &s, &l)) return QString(QLatin1String(""));
-    if (e.wide) return QString(reinterpret_cast<const QChar *>(e.cells.constData()) + s, l);
-    QString out = QString::fromLatin1(e.cells.constData() + s, l);
+    if (col < 0 || !locateCell(e, col, &s, &l)) return QString(QLatin1String(""));
+    if (e.wide) return QString(reinterpret_cast<const QChar *>(e.data) + s, l);
+    QString out = QString::fromLatin1(e.data + s, l);
     for (QChar &c : out)
         if ((c.unicode() & 0xFFE0) == 0x80) c = QChar(narrowChar(quint8(c.unicode())));
     return out;
@@ -217,9 +200,10 @@ int KvlListModel::addColumn(int pos, const QString &key, const QString &text, fl
     if (pos <= columnCount() - 1) {
         for (Entry &e : m_entries) {
             qsizetype s, l;
-            if (!locate(e.cells, e.wide, pos - 1, &s, &l)) continue;
-            if (e.wide) e.cells.insert(s * 2, 2, '\0');
-            else e.cells.insert(s, '\0');
+            if (!locateCell(e, pos - 1, &s, &l)) continue;
+            static const char nul[2] = {};
+            const int w = e.wide ? 2 : 1;
+            spliceCells(e, s * w, 0, nul, w);
         }
     }
     if (!m_bulk) emit columnsChanged();
@@ -233,12 +217,12 @@ void KvlListModel::removeColumn(int pos)
     m_columns.erase(m_columns.begin() + (pos - 1));
     for (Entry &e : m_entries) {
         qsizetype s, l;
-        if (!locate(e.cells, e.wide, pos - 1, &s, &l)) continue;
-        const qsizetype n = e.wide ? e.cells.size() / 2 : e.cells.size();
+        if (!locateCell(e, pos - 1, &s, &l)) continue;
         const int w = e.wide ? 2 : 1;
-        if (s + l < n) e.cells.remove(s * w, (l + 1) * w);          // cell and its separator
-        else if (s > 0) e.cells.remove((s - 1) * w, (l + 1) * w);   // last cell: separator before
-        else e.cells.clear();                                       // the only cell
+        const qsizetype n = qsizetype(e.bytes) / w;
+        if (s + l < n) spliceCells(e, s * w, (l + 1) * w, nullptr, 0);          // cell and its separator
+        else if (s > 0) spliceCells(e, (s - 1) * w, (l + 1) * w, nullptr, 0);   // last cell: separator before
+        else setOwnedCells(e, nullptr, 0, e.wide);                              // the only cell
     }
     if (!m_bulk) emit columnsChanged();
 }
@@ -383,6 +367,7 @@ void KvlListModel::clearEntries()
     m_entries.clear();
     m_entries.shrink_to_fit();
     m_blocks.clear();
+    m_kept.clear();
     m_selectedCount = 0;
     m_current = 0;
     m_numIndex.clear();
@@ -427,7 +412,7 @@ void KvlListModel::setSubItem(int pos, int j, const QString &value)
 int KvlListModel::cellCount(int pos) const
 {
     const Entry &e = entryAt(pos);
-    return countCells(e.cells, e.wide);
+    return countCells(e);
 }
 
 void KvlListModel::setCells(int pos, const QStringList &cs)
@@ -550,12 +535,12 @@ void KvlListModel::setCurrent(int pos)
 void KvlListModel::cellText(const Entry &e, int col0, std::u16string &out)
 {
     qsizetype s = 0, l = 0;
-    if (!locate(e.cells, e.wide, col0, &s, &l)) l = 0;
+    if (!locateCell(e, col0, &s, &l)) l = 0;
     out.resize(size_t(l));
     if (e.wide) {
-        std::copy_n(reinterpret_cast<const char16_t *>(e.cells.constData()) + s, l, out.data());
+        std::copy_n(reinterpret_cast<const char16_t *>(e.data) + s, l, out.data());
     } else {
-        const char *src = e.cells.constData() + s;
+        const char *src = e.data + s;
         for (qsizetype k = 0; k < l; ++k) out[size_t(k)] = narrowChar(quint8(src[k]));
     }
 }
@@ -569,7 +554,14 @@ void KvlListModel::setGridLines(bool on)
 void KvlListModel::beginBulk(int expected)
 {
     if (m_bulk++ == 0) emit aboutToReset();
-    if (expected > 0) m_entries.reserve(m_entries.size() + size_t(expected));
+    if (expected <= 0) return;
+    m_entries.reserve(m_entries.size() + size_t(expected));
+    // The room reserved for a large read is faulted in at once, on huge pages where the system
+    // allows, rather than one trap per page as entries are appended.
+    const auto first = reinterpret_cast<quintptr>(m_entries.data() + m_entries.size());
+    const auto last = reinterpret_cast<quintptr>(m_entries.data() + m_entries.capacity());
+    const quintptr begin = (first + 4095) & ~quintptr(4095), end = last & ~quintptr(4095);
+    if (end > begin + kHugePage) prefault(reinterpret_cast<char *>(begin), size_t(end - begin));
 }
 
 void KvlListModel::appendRaw(const QStringList &cs, const QString &key, const QString &tag, KvlIcon icon)
@@ -590,14 +582,15 @@ void KvlListModel::appendCopy(const KvlListModel &from, int pos, int cells, cons
     Entry e;
     storeKey(e, key);
     if (lookup(e) != 0) duplicateKey();
+    // Copied, cells past the first `cells` left out: the other list's block may go first.
     qsizetype s = 0, l = 0;
-    e.wide = src.wide;
-    if (cells > 0 && locate(src.cells, src.wide, cells - 1, &s, &l) && (s + l) * (src.wide ? 2 : 1) < src.cells.size())
-        e.cells = QByteArray(src.cells.constData(), (s + l) * (src.wide ? 2 : 1));
-    else if (src.borrowed)
-        e.cells = QByteArray(src.cells.constData(), src.cells.size());   // the other list's block may go first
-    else
-        e.cells = src.cells;
+    size_t bytes = src.bytes;
+    if (cells > 0 && locateCell(src, cells - 1, &s, &l) && size_t((s + l) * (src.wide ? 2 : 1)) < bytes)
+        bytes = size_t((s + l) * (src.wide ? 2 : 1));
+    char *d = bytes ? new char[bytes] : nullptr;
+    if (bytes) memcpy(d, src.data, bytes);
+    setOwnedCells(e, d, bytes, src.wide);
+    e.bars = src.bars;
     storeTag(e, tag);
     e.icon = icon;
     insertEntry(count() + 1, std::move(e));
@@ -610,20 +603,41 @@ void KvlListModel::appendPacked(QByteArrayView packed, bool wide, const QString 
     storeKey(e, key);
     if (lookup(e) != 0) duplicateKey();
     const size_t need = size_t(packed.size()) + 1;   // a wide block stays aligned on 2 bytes
-    if (m_blocks.empty() || m_blocks.back()->size - m_blocks.back()->used < need) {
+    if (m_blocks.empty() || m_blocks.back()->capacity() - m_blocks.back()->used < need) {
         if (!m_blocks.empty()) m_blocks.back()->trim();
         // Blocks grow with the list: few of them for a large read, little unused for a small one.
-        const size_t previous = m_blocks.empty() ? 0 : m_blocks.back()->size;
-        m_blocks.push_back(std::make_unique<Block>(std::max({need, std::min(previous * 2, kMaxBlock), kHugePage})));
+        const size_t previous = m_blocks.empty() ? 0 : m_blocks.back()->capacity();
+        m_blocks.push_back(std::make_unique<BlocOctets>(std::max({need, std::min(previous * 2, kMaxBlock), kHugePage})));
     }
-    Block &b = *m_blocks.back();
+    BlocOctets &b = *m_blocks.back();
     b.used = (b.used + 1) & ~size_t(1);
-    char *d = b.data + b.used;
+    char *d = b.data() + b.used;
     if (!packed.isEmpty()) memcpy(d, packed.data(), size_t(packed.size()));
     b.used += size_t(packed.size());
-    e.cells = QByteArray::fromRawData(d, packed.size());
+    e.data = d;
+    e.bytes = quint32(packed.size());
     e.wide = wide;
     e.borrowed = true;
+    storeTag(e, tag);
+    e.icon = icon;
+    insertEntry(count() + 1, std::move(e));
+}
+
+void KvlListModel::keepBlock(std::shared_ptr<const BlocOctets> block)
+{
+    if (block) m_kept.push_back(std::move(block));
+}
+
+void KvlListModel::appendBorrowed(const char *cells, qsizetype size, const QString &key, const QString &tag,
+                                  KvlIcon icon)
+{
+    Entry e;
+    storeKey(e, key);
+    if (lookup(e) != 0) duplicateKey();
+    e.data = cells;
+    e.bytes = quint32(size);
+    e.borrowed = true;
+    e.bars = true;
     storeTag(e, tag);
     e.icon = icon;
     insertEntry(count() + 1, std::move(e));

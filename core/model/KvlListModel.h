@@ -6,8 +6,9 @@
 // Storage is one vector of entries. An entry keeps its cells in one byte block, separated by
 // NUL: one byte per character when every character has a narrow byte (Latin-1, with 0x80-0x9F
 // standing for the Windows-1252 characters: "œ", "€", "’"…, so nearly all French text), else
-// UTF-16. Entries read in bulk (appendPacked) point into large shared blocks and cost no
-// allocation of their own until they change. Keys of the usual form
+// UTF-16. Entries read in bulk (appendPacked) point into large shared blocks, and entries read
+// from a table held in memory (appendBorrowed) point into that table itself, their cells
+// separated by the table's own "|"; either costs no allocation of its own until it changes. Keys of the usual form
 // "k"/"z" + number are kept as numbers; only other keys cost a string. The key index holds
 // only the entries whose key is not "k" + their position, so a freshly read or renumbered
 // list needs no index at all.
@@ -24,6 +25,8 @@
 #include <string>
 #include <stdexcept>
 #include <vector>
+
+class BlocOctets;
 
 class KvlListError : public std::runtime_error
 {
@@ -122,8 +125,8 @@ public:
     void forEachCell(int pos, F &&f) const
     {
         const Entry &e = entryAt(pos);
-        if (e.wide) visitCells(reinterpret_cast<const char16_t *>(e.cells.constData()), e.cells.size() / 2, f);
-        else visitCells(e.cells.constData(), e.cells.size(), f);
+        if (e.wide) visitCells(reinterpret_cast<const char16_t *>(e.data), qsizetype(e.bytes / 2), char16_t(0), f);
+        else visitCells(e.data, qsizetype(e.bytes), separator(e), f);
     }
 
     // The narrow form of a character: its byte, or -1 when the character has none.
@@ -197,6 +200,11 @@ public:
     // inside them, narrow bytes or (wide) UTF-16. The bytes are copied into the list's shared
     // blocks, so a reader spends no allocation per entry.
     void appendPacked(QByteArrayView packed, bool wide, const QString &key, const QString &tag, KvlIcon icon);
+    // Keeps a block for as long as entries may borrow from it (until clearEntries).
+    void keepBlock(std::shared_ptr<const BlocOctets> block);
+    // Appends an entry whose cells are borrowed, not copied, from a kept block: narrow bytes,
+    // cells separated by "|", none holding a NUL.
+    void appendBorrowed(const char *cells, qsizetype size, const QString &key, const QString &tag, KvlIcon icon);
     void endBulk();
 
 signals:
@@ -218,31 +226,73 @@ signals:
     void settingsChanged();
 
 private:
+    // A million entries are a list's main cost: an entry takes 48 bytes, its cells a pointer and
+    // a length (owned, or borrowed from a block the list keeps).
     struct Entry
     {
-        QByteArray cells;                  // cells separated by NUL, Latin-1 or UTF-16 (wide)
+        Entry() = default;
+        ~Entry()
+        {
+            if (!borrowed) delete[] data;
+        }
+        Entry(Entry &&o) noexcept { take(o); }
+        Entry &operator=(Entry &&o) noexcept
+        {
+            if (this != &o) {
+                if (!borrowed) delete[] data;
+                take(o);
+            }
+            return *this;
+        }
+        Entry(const Entry &) = delete;
+        Entry &operator=(const Entry &) = delete;
+
+        const char *data = nullptr;        // cells separated by NUL ("|" when bars), narrow or UTF-16 (wide)
         std::unique_ptr<QString> tag;      // none when empty
         std::unique_ptr<QString> otherKey; // a key not of the form k<n>/z<n>
         quint64 id = 0;                    // see entryId()
+        quint32 bytes = 0;                 // length of data
         qint32 keyNum = 0;
         char keyKind = 0;                  // 0 none, 'k', 'z', 'o' other
         KvlIcon icon = KvlIcon::None;
-        // Bits, so that an entry takes 56 bytes: a million of them are a list's main cost.
         bool selected : 1 = false;
         bool wide : 1 = false;
-        bool borrowed : 1 = false;         // cells point into the list's shared blocks
+        bool borrowed : 1 = false;         // data lies in a block of the list, not owned
+        bool bars : 1 = false;             // narrow cells separated by "|" (none holds a NUL)
+
+    private:
+        void take(Entry &o)
+        {
+            data = o.data;
+            bytes = o.bytes;
+            tag = std::move(o.tag);
+            otherKey = std::move(o.otherKey);
+            id = o.id;
+            keyNum = o.keyNum;
+            keyKind = o.keyKind;
+            icon = o.icon;
+            selected = o.selected;
+            wide = o.wide;
+            borrowed = o.borrowed;
+            bars = o.bars;
+            o.data = nullptr;
+            o.bytes = 0;
+            o.borrowed = false;
+        }
     };
+    static_assert(sizeof(Entry) <= 48);
+    static char separator(const Entry &e) { return e.bars ? '|' : '\0'; }
     static const char16_t kNarrowHigh[32];
     static int narrowExtra(char16_t c);
     template <class T, class F>
-    static void visitCells(const T *d, qsizetype n, F &f)
+    static void visitCells(const T *d, qsizetype n, T sep, F &f)
     {
         qsizetype start = 0;
         int col = 0;
         bool high = false;   // a narrow byte from 0x80 to 0x9F in this cell
         std::u16string wide;
         for (qsizetype i = 0; i <= n; ++i) {
-            if (i < n && d[i] != T(0)) {
+            if (i < n && d[i] != sep) {
                 if constexpr (sizeof(T) == 1) high = high || (quint8(d[i]) & 0xE0) == 0x80;
                 continue;
             }
@@ -266,6 +316,10 @@ private:
     static QString keyOf(const Entry &e);
     static void storeKey(Entry &e, const QString &key);
     static void storeCells(Entry &e, const QStringList &cells);
+    static void setOwnedCells(Entry &e, char *data, size_t bytes, bool wide);
+    static bool locateCell(const Entry &e, int col, qsizetype *start, qsizetype *len);
+    static int countCells(const Entry &e);
+    static void spliceCells(Entry &e, qsizetype at, qsizetype cut, const char *insert, qsizetype size);
     static void storeTag(Entry &e, const QString &tag);
     static QStringList cellsOf(const Entry &e);
     static QString cellOf(const Entry &e, int col);
@@ -283,9 +337,10 @@ private:
 
     std::vector<KvlColumn> m_columns;
     std::vector<Entry> m_entries;
-    // Blocks holding the cells of entries read in bulk; freed with the entries (clearEntries).
-    struct Block;
-    std::vector<std::unique_ptr<Block>> m_blocks;
+    // Blocks holding the cells of entries read in bulk, and blocks kept for the entries that
+    // borrow from them; freed with the entries (clearEntries).
+    std::vector<std::unique_ptr<BlocOctets>> m_blocks;
+    std::vector<std::shared_ptr<const BlocOctets>> m_kept;
     int m_selectedCount = 0;
     int m_current = 0;
     int m_bulk = 0;   // depth of nested bulks

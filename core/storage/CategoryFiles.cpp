@@ -1,9 +1,13 @@
 #include "CategoryFiles.h"
+#include "BlocOctets.h"
+#include "CausesEchec.h"
 #include "Environment.h"
 #include "Helpers.h"
 #include "KvlClass.h"
 #include "MessageBoxes.h"
 #include "Paths.h"
+#include "TableFile.h"
+#include "TableFileOctets.h"
 #include "ccZip.h"
 #include "modLang.h"
 
@@ -12,6 +16,8 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <future>
+#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -46,18 +52,69 @@ qint32 TypeFichierCategorie(const QString &path)
     return 0;
 }
 
-bool DecompresserCategorie(KvlClass *category)
+namespace {
+
+bool extraire(KvlClass *category, ccZip &zip)
 {
-    ccZip zip;
     zip.Init(category->CheminReel());
-    zip.setEntryLimit(QStringLiteral("Korvalo.kvl"), TailleMaxTable);
+    zip.setEntryLimit(TableFileOctets::nomTable(), TailleMaxTable);
     ccZip::setPasswordRefused(false);
     int result = 0;
-    zip.Decompress(category->TmpFolder(), QString(), &result);
+    zip.Decompress(category->DossierTravailSansAttendre(), QString(), &result);
     if (result < 2) return true;
     AfficheMessage(Msg(52), 0, QString());
     category->ClearLV();
     return false;
+}
+
+std::function<void()> g_beforeWorkingCopy;
+
+// The working copy of a table read from memory, told to the category from the writing thread.
+QString ecrireCopieTable(KvlClass *category, const QString &folder, const BlocOctets &table,
+                         const std::function<void()> &hold)
+{
+    QString erreur;
+    try {
+        if (hold) hold();
+        erreur = EcrireEntreeGardee(folder, TableFileOctets::nomTable(), table);
+    } catch (...) {
+        erreur = CausesEchec::MemoireInsuffisante();
+    }
+    emit category->copieTableTerminee(erreur);
+    return erreur;
+}
+
+} // namespace
+
+namespace KvlOpenTesting {
+void setBeforeWorkingCopy(std::function<void()> hold) { g_beforeWorkingCopy = std::move(hold); }
+} // namespace KvlOpenTesting
+
+bool DecompresserCategorie(KvlClass *category)
+{
+    ccZip zip;
+    return extraire(category, zip);
+}
+
+bool LireArchiveCategorie(KvlClass *category)
+{
+    ccZip zip;
+    zip.setKeptInMemory(TableFileOctets::nomTable());
+    if (!extraire(category, zip)) return false;
+    const std::shared_ptr<const BlocOctets> table = zip.takeKept();
+    ChargerCategorie(category, table);
+    // A refused table leaves no column: nothing stays open, nothing is to be written.
+    if (!table || category->ColCount() == 0) return category->ColCount() > 0;
+    const QString folder = category->DossierTravailSansAttendre();
+    try {
+        category->setCopieTable(std::async(std::launch::async, [category, folder, table, hold = g_beforeWorkingCopy] {
+                                    return ecrireCopieTable(category, folder, *table, hold);
+                                }).share());
+    } catch (const std::system_error &) {
+        // No thread to be had: written now.
+        ecrireCopieTable(category, folder, *table, g_beforeWorkingCopy);
+    }
+    return true;
 }
 
 QString CreerDossierTemp()

@@ -3,6 +3,8 @@
 // the category's working folder, and making working folders under the temp root.
 #include <QString>
 
+#include <functional>
+
 class KvlClass;
 
 // The largest table file that is opened (2 GiB), in either format.
@@ -15,6 +17,12 @@ qint32 TypeFichierCategorie(const QString &path);
 // does not fit the free space, or a table over TailleMaxTable, fails the extraction. On failure
 // shows msg52, clears the list and returns false.
 bool DecompresserCategorie(KvlClass *category);
+// Opens a category archive into the category's list: its entries extracted into TmpFolder as
+// above, except the table, inflated once into memory and read from there; its working copy is
+// then written into TmpFolder on another thread (KvlClass::AttendreCopieTable; a failure is told
+// through copieTableTerminee). False when nothing may stay open: the user has been told why
+// (msg52, or the reader's msg50).
+bool LireArchiveCategorie(KvlClass *category);
 // Creates a new empty working folder "cat<n>" (n from 1 to 500, user-only access) under the
 // temp root and returns its path ending with "/". Returns "" when no folder could be made
 // (no temp root, all 500 numbers in use, or the folder cannot be created); the caller reports it.
@@ -24,3 +32,8 @@ QString CreerDossierTemp();
 // running instance calls it, before it opens any category, since every such folder is then a
 // leftover.
 void ViderDossiersRestants();
+
+// Tests hold the thread writing a working copy just before it writes, as a slow disk would.
+namespace KvlOpenTesting {
+void setBeforeWorkingCopy(std::function<void()> hold);
+}

@@ -1,8 +1,10 @@
-// The table file's reader: the table read straight from its mapped bytes into the list model's
-// narrow cells and shared blocks, with the rules for widths, keys and pictures.
+// The table file's reader: the table read straight from its bytes (the working copy mapped, or
+// the archive's entry inflated in memory) into the list model's narrow cells, with the rules for
+// widths, keys and pictures. Cells of a table in memory are borrowed from it, not copied.
 #include "TableFile.h"
 #include "TableFileOctets.h"
 
+#include "BlocOctets.h"
 #include "Helpers.h"
 #include "KvlClass.h"
 #include "MessageBoxes.h"
@@ -46,13 +48,11 @@ inline void entriesFit(qint64 n)
 // largest single-precision value that fits, which writes and reads back unchanged.
 constexpr double kMaxWidth = 2147483520.0;
 
-// The table file's bytes, mapped rather than copied, and decoded a line or a field at a time
-// with the shared codec's choice: UTF-8 when the whole file is valid UTF-8 holding a multi-byte
-// sequence, else Windows-1252.
-class TableBytes
+// The working copy's bytes, mapped rather than copied.
+class MappedFile
 {
 public:
-    explicit TableBytes(const QString &path) : m_file(path)
+    explicit MappedFile(const QString &path) : m_file(path)
     {
         if (!m_file.open(QIODevice::ReadOnly)) return;
         const qint64 size = m_file.size();
@@ -66,13 +66,33 @@ public:
             m_copy = m_file.readAll();
             m_data = m_copy;
         }
+    }
+    ~MappedFile()
+    {
+        if (m_map) ::munmap(m_map, m_mapSize);
+    }
+    MappedFile(const MappedFile &) = delete;
+    MappedFile &operator=(const MappedFile &) = delete;
+    QByteArrayView data() const { return m_data; }
+
+private:
+    QFile m_file;
+    void *m_map = nullptr;
+    size_t m_mapSize = 0;
+    QByteArray m_copy;
+    QByteArrayView m_data;
+};
+
+// The table's bytes, decoded a line or a field at a time with the shared codec's choice: UTF-8
+// when the whole file is valid UTF-8 holding a multi-byte sequence, else Windows-1252.
+class TableBytes
+{
+public:
+    explicit TableBytes(QByteArrayView data) : m_data(data)
+    {
         m_utf8 = TextCodec::isUtf8(m_data);
         if (m_utf8 && m_data.startsWith("\xEF\xBB\xBF")) m_data = m_data.sliced(3);
         prepareNarrow();
-    }
-    ~TableBytes()
-    {
-        if (m_map) ::munmap(m_map, m_mapSize);
     }
     TableBytes(const TableBytes &) = delete;
     TableBytes &operator=(const TableBytes &) = delete;
@@ -131,21 +151,31 @@ public:
         return true;
     }
 
+    // True when the bytes are the cells' narrow form as they stand ("|" between cells): no byte
+    // a NUL, none read otherwise (beyond ASCII in a UTF-8 table).
+    bool sameAsNarrow(QByteArrayView b) const
+    {
+        const auto *src = reinterpret_cast<const quint8 *>(b.data());
+        bool same = true;
+        for (qsizetype i = 0; i < b.size(); ++i) same &= m_same[src[i]];
+        return same;
+    }
+
 private:
-    QFile m_file;
-    void *m_map = nullptr;
-    size_t m_mapSize = 0;
-    QByteArray m_copy;
     QByteArrayView m_data;
     bool m_utf8 = false;
     const char16_t *m_table = cp1252().dec;
     mutable QString m_scratch;
     // Each byte of a Windows-1252 table in the list's narrow form, -1 when it has none.
     qint16 m_narrow[256] = {};
+    bool m_same[256] = {};
 
     void prepareNarrow()
     {
-        for (int b = 0; b < 256; ++b) m_narrow[b] = b == 0 ? qint16(' ') : qint16(KvlListModel::narrowByte(m_table[b]));
+        for (int b = 0; b < 256; ++b) {
+            m_narrow[b] = b == 0 ? qint16(' ') : qint16(KvlListModel::narrowByte(m_table[b]));
+            m_same[b] = b != 0 && (m_utf8 ? b < 0x80 : m_narrow[b] == b);
+        }
     }
 };
 
@@ -188,11 +218,12 @@ QStringView valueOf(QStringView line)
     return i < 0 ? line : line.mid(i + 1);
 }
 
-// The list's pictures are looked up by bare name in one listing of the working folder.
+// The list's pictures are looked up by bare name in one listing of the working folder, plus the
+// working copy of a table read from memory, which is written there meanwhile.
 class PictureRule
 {
 public:
-    explicit PictureRule(const QString &folder) : m_folder(folder) {}
+    PictureRule(const QString &folder, bool tableToCome) : m_folder(folder), m_tableToCome(tableToCome) {}
     KvlIcon icon(const QString &tag)
     {
         if (tag.isEmpty()) return KvlIcon::NoIco;
@@ -200,6 +231,7 @@ public:
         if (!m_listed) {
             const QStringList names = QDir(m_folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
             m_names = QSet<QString>(names.begin(), names.end());
+            if (m_tableToCome) m_names.insert(kTableName);
             m_listed = true;
         }
         return m_names.contains(tag) ? KvlIcon::Ico : KvlIcon::IcoError;
@@ -208,6 +240,7 @@ public:
 private:
     QString m_folder;
     QSet<QString> m_names;
+    bool m_tableToCome = false;
     bool m_listed = false;
 };
 
@@ -221,7 +254,10 @@ struct BulkGuard
     BulkGuard &operator=(const BulkGuard &) = delete;
 };
 
-void readEntries(KvlListModel *lv, const TableBytes &t, LineCursor &cur, int n, qint64 m, const QString &folder)
+// borrow: the table's bytes outlive the list's entries (a block the list keeps), so cells are
+// borrowed from them wherever they stand in the narrow form.
+void readEntries(KvlListModel *lv, const TableBytes &t, LineCursor &cur, int n, qint64 m, const QString &folder,
+                 bool borrow)
 {
     // Room for the entry lines actually present, never for what the count line claims: a
     // short file announcing millions of entries must not claim memory for them.
@@ -233,7 +269,7 @@ void readEntries(KvlListModel *lv, const TableBytes &t, LineCursor &cur, int n, 
     }
     entriesFit(present);
     BulkGuard guard(lv, int(present));
-    PictureRule pictures(folder);
+    PictureRule pictures(folder, borrow);
     // Reused from entry to entry: the model copies what it keeps.
     std::vector<QByteArrayView> fields;
     std::string packed;
@@ -261,6 +297,14 @@ void readEntries(KvlListModel *lv, const TableBytes &t, LineCursor &cur, int n, 
         for (qint64 v = pos; v; v /= 10) *--d = char('0' + v % 10);
         key.resize(1);
         key.append(QLatin1StringView(d, digits + sizeof digits - d));
+        if (borrow) {
+            const char *first = fields.front().data();
+            const QByteArrayView span(first, fields.back().data() + fields.back().size() - first);
+            if (t.sameAsNarrow(span)) {
+                lv->appendBorrowed(span.data(), span.size(), key, tag, pictures.icon(tag));
+                continue;
+            }
+        }
         // Cells go straight into the list's narrow form; an entry holding a character beyond it
         // goes through the decoded cells.
         packed.clear();
@@ -291,12 +335,13 @@ QString ValeurApresEgal(const QString &line)
     return valueOf(line).toString();
 }
 
-void ChargerCategorie(KvlClass *category)
+namespace {
+
+void lireTable(KvlClass *category, QByteArrayView bytes, std::shared_ptr<const BlocOctets> block)
 {
-    KvlListModel *lv = category ? category->MyLV() : nullptr;
-    if (!lv) return;
-    const QString folder = AjouteBackslash(category->TmpFolder());
-    const TableBytes t(folder + kTableName);
+    KvlListModel *lv = category->MyLV();
+    const QString folder = AjouteBackslash(category->DossierTravailSansAttendre());
+    const TableBytes t(bytes);
     LineCursor cur(t.data());
     QByteArrayView raw;
     // Header lines are few: each is decoded whole.
@@ -370,6 +415,24 @@ void ChargerCategorie(KvlClass *category)
     while (cur.next(&raw) && raw != "[ListItems]") {}
     qint64 m = 0;
     if (next(&line)) m = leadingWholeNumber(valueOf(line));
-    readEntries(lv, t, cur, n, m, folder);
+    const bool borrow = block != nullptr;
+    lv->keepBlock(std::move(block));
+    readEntries(lv, t, cur, n, m, folder, borrow);
     lv->applySort();
+}
+
+} // namespace
+
+void ChargerCategorie(KvlClass *category)
+{
+    if (!category || !category->MyLV()) return;
+    const MappedFile file(AjouteBackslash(category->TmpFolder()) + kTableName);
+    lireTable(category, file.data(), nullptr);
+}
+
+void ChargerCategorie(KvlClass *category, std::shared_ptr<const BlocOctets> table)
+{
+    if (!category || !category->MyLV()) return;
+    const QByteArrayView bytes = table ? QByteArrayView(table->data(), qsizetype(table->used)) : QByteArrayView();
+    lireTable(category, bytes, std::move(table));
 }

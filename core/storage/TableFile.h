@@ -6,6 +6,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
+class BlocOctets;
 class KvlClass;
 class KvlListModel;
 
@@ -24,6 +27,9 @@ bool SauverFormat14(KvlClass *category, QString *error = nullptr);
 // reported to the user (msg50) and leaves an empty list. Memory is taken only for the entry
 // lines present; a table that does not fit throws std::bad_alloc, the list left consistent.
 void ChargerCategorie(KvlClass *category);
+// The same from the table already in memory (the archive's entry inflated once): the list keeps
+// the block, and its entries borrow their cells from it wherever they can.
+void ChargerCategorie(KvlClass *category, std::shared_ptr<const BlocOctets> table);
 // The text after the first "=", the whole line when it holds none.
 QString ValeurApresEgal(const QString &line);
 

@@ -24,68 +24,11 @@ namespace {
 
 bool g_passwordRefused = false;
 bool g_failBeforeReplace = false;
-qint64 g_freeSpace = -1;
 std::function<void(double)> g_progression;
 
 QByteArray pathBytes(const QString &path)
 {
     return QFile::encodeName(path);
-}
-
-bool isLinkOrFolder(zip_t *za, zip_uint64_t i)
-{
-    zip_uint8_t opsys = 0;
-    zip_uint32_t attr = 0;
-    if (zip_file_get_external_attributes(za, i, 0, &opsys, &attr) != 0) return false;
-    if (opsys != ZIP_OPSYS_UNIX) return false;
-    const mode_t mode = mode_t(attr >> 16) & S_IFMT;
-    return mode == S_IFLNK || mode == S_IFDIR;
-}
-
-// Writes one entry without following or creating a link, at most limit bytes: an entry that
-// inflates to more than it declared (or than the space left) is stopped. A partial file is removed.
-bool extractEntry(zip_file_t *zf, const QString &dest, qint64 limit, qint64 *written, bool *overLimit)
-{
-    *written = 0;
-    *overLimit = false;
-    const QByteArray d = pathBytes(dest);
-    QFileInfo info(dest);
-    if (info.isSymLink()) ::unlink(d.constData());
-    int fd = ::open(d.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool ok = true;
-    std::vector<char> buf(256 * 1024);
-    for (;;) {
-        const zip_int64_t n = zip_fread(zf, buf.data(), buf.size());
-        if (n < 0) { ok = false; break; }
-        if (n == 0) break;
-        if (n > limit - *written) {
-            *overLimit = true;
-            ok = false;
-            break;
-        }
-        const char *p = buf.data();
-        zip_int64_t left = n;
-        while (left > 0) {
-            const ssize_t w = ::write(fd, p, size_t(left));
-            if (w < 0) { ok = false; break; }
-            p += w;
-            left -= w;
-        }
-        if (!ok) break;
-        *written += n;
-    }
-    if (::close(fd) != 0) ok = false;
-    if (!ok) ::unlink(d.constData());
-    return ok;
-}
-
-// Bytes the extraction may write into a folder: what its filesystem has free for this user.
-qint64 freeSpace(const QString &folder)
-{
-    if (g_freeSpace >= 0) return g_freeSpace;
-    const qint64 free = QStorageInfo(folder).bytesAvailable();
-    return free >= 0 ? free : std::numeric_limits<qint64>::max();
 }
 
 QString readError(const QString &file, const QString &reason)
@@ -128,8 +71,6 @@ ccZip::~ccZip()
 {
     if (m_za) zip_discard(m_za);
 }
-
-void ccZip::setFreeSpaceForTesting(qint64 bytes) { g_freeSpace = bytes; }
 
 void ccZip::setEntryLimit(const QString &name, qint64 maxBytes)
 {
@@ -383,99 +324,4 @@ bool ccZip::Commit()
     if (!m_writeFailed && !m_tmp->commit()) fail(m_tmp->errorString());
     m_tmp.reset();
     return !m_writeFailed;
-}
-
-void ccZip::Decompress(const QString &folder, const QString &names, int *result)
-{
-    int dummy = 0;
-    int &r = result ? *result : dummy;
-    m_info.clear();
-    if (folder.isEmpty()) { r = 1; return; }
-    int err = 0;
-    zip_t *za = zip_open(pathBytes(m_name).constData(), ZIP_RDONLY, &err);
-    if (!za) {
-        m_info += QStringLiteral("cannot open %1\n").arg(m_name);
-        r = 9;
-        return;
-    }
-    if (!QFileInfo(folder).isDir()) QDir().mkpath(folder);
-    const QString dir = AjouteBackslash(folder);
-    // What the extraction may still write: no entry may fill the disk.
-    qint64 room = freeSpace(dir);
-    int warnings = 0, failures = 0, passwordFailures = 0;
-    QByteArray password;
-    bool havePassword = false;
-    const zip_int64_t n = zip_get_num_entries(za, 0);
-    if (n <= 0) ++warnings;
-    for (zip_int64_t i = 0; i < n; ++i) {
-        const zip_uint64_t idx = zip_uint64_t(i);
-        const char *raw = zip_get_name(za, idx, ZIP_FL_ENC_GUESS);
-        if (!raw) { ++failures; continue; }
-        const QString name = QString::fromUtf8(raw);
-        if (!names.isEmpty() && name != names) continue;
-        if (!isBareFileName(name) || isLinkOrFolder(za, idx)) {
-            m_info += QStringLiteral("  skipped: %1\n").arg(name);
-            ++warnings;
-            continue;
-        }
-        zip_stat_t st;
-        zip_stat_init(&st);
-        const bool stated = zip_stat_index(za, idx, 0, &st) == 0;
-        const bool encrypted = stated && (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
-        // An entry larger than the space left, or a table larger than the reader takes, is not
-        // begun; one inflating past its declared size is stopped. Either ends the extraction.
-        qint64 limit = room;
-        if (stated && (st.valid & ZIP_STAT_SIZE)) {
-            const bool tooLarge = st.size > zip_uint64_t(room)
-                                  || (m_limitBytes >= 0 && name == m_limitName && st.size > zip_uint64_t(m_limitBytes));
-            if (tooLarge) {
-                m_info += QStringLiteral("  too large: %1\n").arg(name);
-                ++failures;
-                break;
-            }
-            limit = qint64(st.size);
-        }
-        zip_file_t *zf = nullptr;
-        if (!encrypted) {
-            zf = zip_fopen_index(za, idx, 0);
-        } else {
-            // The known password first; then ask, a few times at most, until refused.
-            if (havePassword) zf = zip_fopen_index_encrypted(za, idx, 0, password.constData());
-            for (int attempt = 0; !zf && attempt < 3 && !g_passwordRefused; ++attempt) {
-                QString answer;
-                const bool ok = questions().platformInput(passwordPrompt(), passwordTitle(), QString(), &answer, true);
-                if (!ok || answer.isEmpty()) {
-                    g_passwordRefused = true;
-                    break;
-                }
-                password = TextCodec::encode(answer);
-                havePassword = true;
-                zf = zip_fopen_index_encrypted(za, idx, 0, password.constData());
-            }
-            if (!zf) {
-                m_info += QStringLiteral("  no password for: %1\n").arg(name);
-                ++passwordFailures;
-                continue;
-            }
-        }
-        if (!zf) { ++failures; continue; }
-        qint64 written = 0;
-        bool overLimit = false;
-        const bool ok = extractEntry(zf, dir + name, limit, &written, &overLimit);
-        zip_fclose(zf);
-        room -= written;
-        if (overLimit) {
-            m_info += QStringLiteral("  too large: %1\n").arg(name);
-            ++failures;
-            break;
-        }
-        if (ok) {
-            m_info += QStringLiteral("  inflating: %1\n").arg(name);
-        } else {
-            m_info += QStringLiteral("  error: %1\n").arg(name);
-            ++(encrypted ? passwordFailures : failures);
-        }
-    }
-    zip_discard(za);
-    r = failures ? 2 : passwordFailures ? 82 : warnings ? 1 : 0;
 }

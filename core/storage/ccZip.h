@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace AtomicFile { class TempFile; }
+class BlocOctets;
 struct zip;
 struct zip_source;
 
@@ -64,6 +65,11 @@ public:
     // result: 0 success, 1 warning (entries skipped, empty archive, or empty folder text: nothing
     // done), 2 an entry failed, 9 archive unreadable, 82 encrypted entries without a good password.
     void Decompress(const QString &folder, const QString &names, int *result);
+    // Decompress keeps the entry of that name in memory instead of writing it (the table, read
+    // from there), bounded as a written entry is: free space, entry limit, declared size,
+    // checksum. takeKept gives it after an extraction that succeeded; null otherwise.
+    void setKeptInMemory(const QString &name);
+    std::shared_ptr<BlocOctets> takeKept();
     // The entry of that name is refused by Decompress when it declares more than maxBytes.
     void setEntryLimit(const QString &name, qint64 maxBytes);
     // Tests stand in for the free space of the extraction folder's filesystem (-1: the real one).
@@ -92,6 +98,8 @@ private:
     QString m_comm;
     QString m_info;
     QString m_error;
+    QString m_keptName;
+    std::shared_ptr<BlocOctets> m_kept;
     QString m_limitName;
     qint64 m_limitBytes = -1;
     bool m_fresh = false;
@@ -101,6 +109,10 @@ private:
     std::vector<QByteArray> m_buffers;   // kept alive until the archive is written
     std::function<bool(QString *)> m_beforeReplace;
 };
+
+// Writes an entry that Decompress kept in memory into folder as the extraction would (no link
+// followed, a partial file removed). "" on success, else why, in French words.
+QString EcrireEntreeGardee(const QString &folder, const QString &name, const BlocOctets &bytes);
 
 // Progress of writing an archive, from 0 to 1, reported while it is compressed (nothing by default).
 void setProgressionArchive(std::function<void(double)> handler);

@@ -1,6 +1,7 @@
 // Opening a category file: its kind recognised from its first bytes, the archive listed and
-// extracted into a working folder (bare names only), then its table read. The extraction's
-// room is held to a few MiB, as a nearly full disk would, so that no input fills the disk.
+// extracted into a working folder (bare names only), its table read from memory and written
+// to the folder on another thread. The extraction's room is held to a few MiB, as a nearly full
+// disk would, so that no input fills the disk.
 #include "CategoryFiles.h"
 #include "FuzzSupport.h"
 #include "KvlClass.h"
@@ -30,7 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     cat.setMyLV(&lv);
     cat.setTmpFolder(work);
     cat.setCheminReel(file);
-    if (DecompresserCategorie(&cat) && kind == 2) ChargerCategorie(&cat);
+    // A category archive is read as opening reads it, its table from memory; anything else is
+    // only extracted.
+    if (kind == 2) LireArchiveCategorie(&cat);
+    else DecompresserCategorie(&cat);
+    cat.AttendreCopieTable();
     // Entries land in the working folder as plain files, and nowhere else.
     const QDir::Filters all = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
     for (const QFileInfo &f : QDir(work).entryInfoList(all))

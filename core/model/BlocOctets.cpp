@@ -1,0 +1,52 @@
+#include "BlocOctets.h"
+
+#include <cstdint>
+#include <new>
+
+#include <sys/mman.h>
+
+namespace {
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+}
+
+BlocOctets::BlocOctets(std::size_t want)
+{
+    if (want == 0) return;
+    m_size = (want + kHugePage - 1) & ~(kHugePage - 1);
+    // Mapped a huge page larger, then cut to a huge-page boundary.
+    const std::size_t span = m_size + kHugePage;
+    void *p = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    char *raw = static_cast<char *>(p);
+    char *aligned = reinterpret_cast<char *>((reinterpret_cast<std::uintptr_t>(raw) + kHugePage - 1)
+                                             & ~std::uintptr_t(kHugePage - 1));
+    if (aligned > raw) ::munmap(raw, std::size_t(aligned - raw));
+    const std::size_t tail = std::size_t(raw + span - (aligned + m_size));
+    if (tail) ::munmap(aligned + m_size, tail);
+    m_data = aligned;
+    prefault(m_data, m_size);
+}
+
+void prefault(char *pages, std::size_t bytes)
+{
+#ifdef MADV_HUGEPAGE
+    ::madvise(pages, bytes, MADV_HUGEPAGE);
+#endif
+#ifdef MADV_POPULATE_WRITE
+    ::madvise(pages, bytes, MADV_POPULATE_WRITE);
+#endif
+}
+
+BlocOctets::~BlocOctets()
+{
+    if (m_data) ::munmap(m_data, m_size);
+}
+
+void BlocOctets::trim()
+{
+    const std::size_t keep = (used + 4095) & ~std::size_t(4095);
+    if (keep >= m_size) return;
+    ::munmap(m_data + keep, m_size - keep);
+    m_size = keep;
+    if (keep == 0) m_data = nullptr;
+}

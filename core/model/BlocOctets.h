@@ -1,0 +1,33 @@
+#pragma once
+// A run of memory mapped for many cells at once: the list model packs entries read in bulk into
+// such blocks, and the table inflated from a category archive is one, which the list keeps and
+// whose cells it borrows. Pages come on huge pages where the system allows and are faulted in
+// at once rather than one trap per page. Shared between threads only for reading.
+#include <cstddef>
+
+class BlocOctets
+{
+public:
+    // At least `want` bytes, rounded up to a huge page; throws std::bad_alloc when none are left.
+    // Zero bytes maps nothing.
+    explicit BlocOctets(std::size_t want);
+    ~BlocOctets();
+    BlocOctets(const BlocOctets &) = delete;
+    BlocOctets &operator=(const BlocOctets &) = delete;
+
+    char *data() { return m_data; }
+    const char *data() const { return m_data; }
+    std::size_t capacity() const { return m_size; }
+    // The bytes filled so far, from data().
+    std::size_t used = 0;
+    // Gives back the pages past the used part.
+    void trim();
+
+private:
+    char *m_data = nullptr;
+    std::size_t m_size = 0;
+};
+
+// Faults in a page-aligned run of anonymous memory at once, on huge pages where the system
+// allows; nothing when it cannot.
+void prefault(char *pages, std::size_t bytes);
