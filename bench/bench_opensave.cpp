@@ -1,7 +1,8 @@
 // Opening a category file through the opener (new category window, working folder, extraction,
 // table reading, recent files) and saving it through the save road with no confirmation,
 // against the floors of the category files: the table entry merely inflated by libzip, the
-// same bytes merely deflated at level 5.
+// same bytes merely deflated by zlib at level 5 on one thread. The save deflates on every core,
+// so its goal is a share of that floor: at most 0.5 at 1 000 000 entries, 1.0 at 100 000.
 #include "Form1.h"
 #include "Helpers.h"
 #include "KvlClass.h"
@@ -21,17 +22,44 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
 QTemporaryDir *g_root = nullptr;
 MDIForm1 *g_frame = nullptr;
 std::map<int, QString> g_files;                              // entries -> category file
-std::map<std::pair<std::string, int>, double> g_seconds;     // mean seconds per iteration
+std::map<std::pair<std::string, int>, double> g_seconds;     // median seconds per iteration
+
+double median(std::vector<double> v)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The bytes deflated raw at level 5 in one go on this thread, as a zip entry stores them.
+size_t deflateOneThread(const QByteArray &bytes)
+{
+    z_stream z{};
+    deflateInit2(&z, 5, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY);
+    std::vector<Bytef> out(deflateBound(&z, uLong(bytes.size())));
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+    z.avail_in = uInt(bytes.size());
+    z.next_out = out.data();
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    const size_t n = z.total_out;
+    deflateEnd(&z);
+    return n;
+}
 
 QString categoryFile(int entries)
 {
@@ -62,16 +90,16 @@ void closeAll()
 template <class Body>
 void timed(benchmark::State &state, const char *name, Body body)
 {
-    double total = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         body();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         state.PauseTiming();
         closeAll();
         state.ResumeTiming();
     }
-    g_seconds[{name, int(state.range(0))}] = total / double(state.iterations());
+    g_seconds[{name, int(state.range(0))}] = median(times);
 }
 
 
@@ -92,16 +120,14 @@ void BM_Open(benchmark::State &state)
 void BM_SaveFloor(benchmark::State &state)
 {
     const QByteArray table = BenchGen::inflateTable(categoryFile(int(state.range(0))));
-    timed(state, "save floor", [&] {
-        BenchGen::deflateTable(table);
-    });
+    timed(state, "save floor", [&] { benchmark::DoNotOptimize(deflateOneThread(table)); });
 }
 
 void BM_Save(benchmark::State &state)
 {
     const int entries = int(state.range(0));
     const QString file = categoryFile(entries);
-    double total = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         state.PauseTiming();
         OuvrirFichier(file, 2, false);
@@ -109,17 +135,17 @@ void BM_Save(benchmark::State &state)
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         if (!form || !SauverCategorie(form->mykvl, false, true)) state.SkipWithError("save failed");
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         state.PauseTiming();
         closeAll();
         state.ResumeTiming();
     }
-    g_seconds[{"save", entries}] = total / double(state.iterations());
+    g_seconds[{"save", entries}] = median(times);
 }
 
 void sizes(benchmark::internal::Benchmark *b)
 {
-    b->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+    b->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 }
 
 BENCHMARK(BM_OpenFloor)->Apply(sizes);
@@ -149,13 +175,15 @@ int main(int argc, char **argv)
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    std::printf("\n%9s %9s %9s %9s %9s %9s %9s\n", "entries", "open s", "floor s", "open/fl", "save s", "floor s",
-                "save/fl");
+    std::printf("\n%9s %9s %9s %9s %9s %9s %9s %9s\n", "entries", "open s", "floor s", "open/fl", "save s",
+                "deflate s", "save/fl", "goal");
     for (const auto &[entries, file] : g_files) {
         const double o = g_seconds[{"open", entries}], of = g_seconds[{"open floor", entries}];
         const double s = g_seconds[{"save", entries}], sf = g_seconds[{"save floor", entries}];
-        std::printf("%9d %9.3f %9.3f %9.2f %9.3f %9.3f %9.2f\n", entries, o, of, of > 0 ? o / of : 0, s, sf,
-                    sf > 0 ? s / sf : 0);
+        const double goal = entries >= 1000000 ? 0.5 : 1.0;
+        const double ratio = sf > 0 ? s / sf : 0;
+        std::printf("%9d %9.3f %9.3f %9.2f %9.3f %9.3f %9.2f %6.1f %s\n", entries, o, of, of > 0 ? o / of : 0, s, sf,
+                    ratio, goal, ratio <= goal ? "met" : "MISSED");
     }
     g_frame = nullptr;
     benchmark::Shutdown();
