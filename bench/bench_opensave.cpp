@@ -68,7 +68,11 @@ QString categoryFile(int entries)
     KvlListModel lv;
     KvlClass cat;
     cat.setMyLV(&lv);
-    BenchGen::fillCategory(lv, entries);
+    BenchGen::fillCategory(lv, entries, 10, true);
+    // In its sort order, as the program saves a category (it reads every table sorted): the
+    // floors are then of the very table each save writes.
+    lv.Sorted = true;
+    lv.applySort();
     const QString work = g_root->path() + QStringLiteral("/gen%1/").arg(entries);
     QDir().mkpath(work);
     cat.setTmpFolder(work);
@@ -182,8 +186,9 @@ int main(int argc, char **argv)
         const double s = g_seconds[{"save", entries}], sf = g_seconds[{"save floor", entries}];
         const double goal = entries >= 1000000 ? 0.5 : 1.0;
         const double ratio = sf > 0 ? s / sf : 0;
+        const char *verdict = s <= 0 || sf <= 0 ? "-" : ratio <= goal ? "met" : "MISSED";
         std::printf("%9d %9.3f %9.3f %9.2f %9.3f %9.3f %9.2f %6.1f %s\n", entries, o, of, of > 0 ? o / of : 0, s, sf,
-                    ratio, goal, ratio <= goal ? "met" : "MISSED");
+                    ratio, goal, verdict);
     }
     g_frame = nullptr;
     benchmark::Shutdown();
