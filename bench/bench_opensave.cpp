@@ -45,17 +45,21 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// The bytes deflated raw at level 5 in one go on this thread, as a zip entry stores them.
+// The bytes deflated raw at level 5 on this thread, through an output buffer of 256 KiB, as a
+// zip writer streams an entry to its file.
 size_t deflateOneThread(const QByteArray &bytes)
 {
     z_stream z{};
     deflateInit2(&z, 5, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY);
-    std::vector<Bytef> out(deflateBound(&z, uLong(bytes.size())));
+    std::vector<Bytef> out(256 * 1024);
     z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
     z.avail_in = uInt(bytes.size());
-    z.next_out = out.data();
-    z.avail_out = uInt(out.size());
-    deflate(&z, Z_FINISH);
+    int r = Z_OK;
+    while (r == Z_OK) {
+        z.next_out = out.data();
+        z.avail_out = uInt(out.size());
+        r = deflate(&z, Z_FINISH);
+    }
     const size_t n = z.total_out;
     deflateEnd(&z);
     return n;
