@@ -1,3 +1,5 @@
+#include "CausesEchec.h"
+#include "DeflateParallele.h"
 #include "FullDisk.h"
 #include "Helpers.h"
 #include "KvlClass.h"
@@ -512,6 +514,25 @@ void TestSave::failedWriteKeepsOldFile()
         QCOMPARE(readAll(file), QByteArray("old content"));
         QCOMPARE(QDir(env->root()).entryList({"*echec-remplacement*"}, QDir::Files | QDir::Hidden),
                  QStringList{"echec-remplacement.kvl"});
+    }
+    // The table's deflate fails, for want of memory or in zlib: the user is told why.
+    for (const auto &[echec, cause] : {std::pair{DeflateParallele::Echec::Memoire, CausesEchec::MemoireInsuffisante()},
+                                      std::pair{DeflateParallele::Echec::Zlib, QStringLiteral("la compression a échoué")}}) {
+        const QString file = env->root() + QStringLiteral("echec-compression.kvl");
+        writeAll(file, "old content");
+        Category c(newFolder(), file, QStringLiteral("2"));
+        ScriptedQuestions q;
+        DeflateParalleleTesting::setEchecAuBloc(0, echec);
+        const bool saved = SauverCategorie(&c.kvl, false, true);
+        DeflateParalleleTesting::setEchecAuBloc(-1, DeflateParallele::Echec::Aucun);
+        QVERIFY(!saved);
+        QCOMPARE(q.texts("message").size(), 1);
+        QVERIFY(q.texts("message")[0].startsWith(Msg(62) + "\n"));
+        QVERIFY(q.texts("message")[0].contains(cause));
+        QVERIFY(c.kvl.IlFautSauver());
+        QCOMPARE(readAll(file), QByteArray("old content"));
+        QCOMPARE(QDir(env->root()).entryList({"*echec-compression*"}, QDir::Files | QDir::Hidden),
+                 QStringList{"echec-compression.kvl"});
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ScriptedQuestions.h"
 #include "TestEnv.h"
 #include "Unprivileged.h"
+#include "DeflateParallele.h"
 #include "ccZip.h"
 
 #include <QtTest>
@@ -11,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include "TestFiles.h"
 
@@ -72,6 +74,90 @@ bool crashWhileCommitting(const QString &archive)
     return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The raw deflate stream inflated whole: empty (with *ended false) when it does not end, or
+// ends before its last byte.
+QByteArray inflateRaw(const std::vector<QByteArray> &blocks, bool *ended)
+{
+    z_stream z{};
+    inflateInit2(&z, -MAX_WBITS);
+    QByteArray out;
+    QByteArray buf(1 << 16, Qt::Uninitialized);
+    int ret = Z_OK;
+    for (size_t i = 0; i < blocks.size() && ret == Z_OK; ++i) {
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(blocks[i].constData()));
+        z.avail_in = uInt(blocks[i].size());
+        while (ret == Z_OK && z.avail_in > 0) {
+            z.next_out = reinterpret_cast<Bytef *>(buf.data());
+            z.avail_out = uInt(buf.size());
+            ret = inflate(&z, Z_NO_FLUSH);
+            out.append(buf.constData(), buf.size() - qsizetype(z.avail_out));
+            if (ret == Z_BUF_ERROR) ret = Z_OK;   // no progress: more input wanted
+        }
+        // The stream must end exactly with the last block.
+        if (ret == Z_STREAM_END && (z.avail_in > 0 || i + 1 != blocks.size())) ret = Z_DATA_ERROR;
+    }
+    inflateEnd(&z);
+    *ended = ret == Z_STREAM_END;
+    return *ended ? out : QByteArray();
+}
+
+// Text like a table's, with repeats reaching far back (so a block that referred to input it was
+// not primed with would inflate wrong), or noise that deflate cannot shrink.
+QByteArray sample(qsizetype size, bool noise)
+{
+    QByteArray b(size, Qt::Uninitialized);
+    QRandomGenerator gen(size);
+    for (qsizetype i = 0; i < size; ++i)
+        b[i] = noise ? char(gen.generate()) : i >= 20000 && (i / 7) % 3 ? b[i - 20000] : char('a' + gen.bounded(26));
+    return b;
+}
+
+// The bytes cut into pieces at the given sizes (the rest in a last piece), empty pieces kept.
+std::vector<QByteArray> cut(const QByteArray &all, const QList<qsizetype> &sizes)
+{
+    std::vector<QByteArray> pieces;
+    qsizetype at = 0;
+    for (qsizetype n : sizes) {
+        pieces.push_back(all.mid(at, n));
+        at += pieces.back().size();
+    }
+    pieces.push_back(all.mid(at));
+    return pieces;
+}
+
+// An archive read back by libzip: each entry's name, method and inflated bytes, checked
+// against the CRC it declares.
+struct ReadEntry
+{
+    QString name;
+    int method = -1;
+    QByteArray data;
+    bool crcRight = false;
+};
+
+QList<ReadEntry> readWithLibzip(const QString &path)
+{
+    QList<ReadEntry> entries;
+    int err = 0;
+    zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    if (!za) return entries;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(za, zip_uint64_t(i), 0, &st) != 0) break;
+        ReadEntry e{QString::fromUtf8(st.name), int(st.comp_method), QByteArray(qsizetype(st.size), Qt::Uninitialized)};
+        zip_file_t *zf = zip_fopen_index(za, zip_uint64_t(i), 0);
+        const bool read = zf && zip_fread(zf, e.data.data(), st.size) == zip_int64_t(st.size);
+        char extra = 0;
+        // Reading to the end makes libzip check the CRC.
+        e.crcRight = read && zip_fread(zf, &extra, 1) == 0
+                     && crc32(0, reinterpret_cast<const Bytef *>(e.data.constData()), uInt(e.data.size())) == st.crc;
+        if (zf) zip_fclose(zf);
+        entries.append(e);
+    }
+    zip_discard(za);
+    return entries;
+}
+
 } // namespace
 
 class TestZip : public QObject
@@ -96,6 +182,11 @@ private slots:
     void crashLeftoversRemoved();
     void sizeLimits_data();
     void sizeLimits();
+    void parallelDeflate_data();
+    void parallelDeflate();
+    void parallelDeflateFailure_data();
+    void parallelDeflateFailure();
+    void deflatedAheadReadBack();
 
 private:
     std::unique_ptr<TestEnv> m_env;
@@ -306,15 +397,46 @@ void TestZip::failedCommitLeavesOldArchive()
     const QString archive = m_dir + "keep.zip";
     QVERIFY(craft(archive, {{"old.txt", "old"}}));
     const QByteArray before = readAll(archive);
-    ccZip zip;
-    zip.CreateNew(archive);
-    int r = -1;
-    zip.AddData("Korvalo.kvl", "new", &r);
-    KvlSaveTesting::setFailBeforeReplace(true);
-    QVERIFY(!zip.Commit());
-    KvlSaveTesting::setFailBeforeReplace(false);
+    {
+        ccZip zip;
+        zip.CreateNew(archive);
+        int r = -1;
+        zip.AddData("Korvalo.kvl", "new", &r);
+        KvlSaveTesting::setFailBeforeReplace(true);
+        QVERIFY(!zip.Commit());
+        KvlSaveTesting::setFailBeforeReplace(false);
+    }
     QCOMPARE(readAll(archive), before);
     QCOMPARE(filesIn(m_dir), QStringList{"keep.zip"});
+
+    // The deflate done before the archive is written fails: on one block of a small table, on
+    // a block in the middle of a large one (the others on their threads), out of memory or in zlib.
+    using DeflateParallele::Echec;
+    const struct
+    {
+        qsizetype size;
+        int block;
+        Echec echec;
+        const char *cause;
+    } cases[] = {{3, 0, Echec::Zlib, "la compression a échoué"},
+                 {3, 0, Echec::Memoire, "Mémoire insuffisante"},
+                 {8 << 20, 5, Echec::Memoire, "Mémoire insuffisante"},
+                 {8 << 20, 17, Echec::Zlib, "la compression a échoué"}};
+    for (const auto &c : cases) {
+        ccZip zip;
+        zip.CreateNew(archive);
+        int r = -1;
+        zip.AddData("Korvalo.kvl", sample(c.size, false), &r);
+        QCOMPARE(r, 0);
+        DeflateParalleleTesting::setEchecAuBloc(c.block, c.echec);
+        const bool committed = zip.Commit();
+        DeflateParalleleTesting::setEchecAuBloc(-1, Echec::Aucun);
+        QVERIFY(!committed);
+        QVERIFY2(zip.lastError().contains("« keep.zip »") && zip.lastError().contains(QString::fromUtf8(c.cause)),
+                 qPrintable(zip.lastError()));
+        QCOMPARE(readAll(archive), before);
+        QCOMPARE(filesIn(m_dir), QStringList{"keep.zip"});
+    }
 }
 
 void TestZip::unreadableFileRefusesArchive_data()
@@ -424,6 +546,126 @@ void TestZip::sizeLimits()
     ccZip::setFreeSpaceForTesting(-1);
     QCOMPARE(r, result);
     QCOMPARE(filesIn(out), kept);
+}
+
+void TestZip::parallelDeflate_data()
+{
+    QTest::addColumn<qsizetype>("size");
+    QTest::addColumn<bool>("noise");
+    QTest::addColumn<QList<qsizetype>>("pieces");   // sizes of the first pieces, the rest after
+    const qsizetype b = 64 * 1024;   // the block size of these cases
+    QTest::newRow("empty") << qsizetype(0) << false << QList<qsizetype>{};
+    QTest::newRow("one byte") << qsizetype(1) << false << QList<qsizetype>{};
+    QTest::newRow("block - 1") << b - 1 << false << QList<qsizetype>{};
+    QTest::newRow("one block") << b << false << QList<qsizetype>{};
+    QTest::newRow("block + 1") << b + 1 << false << QList<qsizetype>{};
+    QTest::newRow("priming across pieces") << 3 * b + 5 << false << QList<qsizetype>{b - 10, 0, 20, 5};
+    QTest::newRow("on threads") << 40 * b + 3 << false << QList<qsizetype>{100, 13 * b, 0, 7 * b + 1};
+    QTest::newRow("noise on threads") << 20 * b + 1 << true << QList<qsizetype>{b / 2};
+}
+
+void TestZip::parallelDeflate()
+{
+    QFETCH(qsizetype, size);
+    QFETCH(bool, noise);
+    QFETCH(QList<qsizetype>, pieces);
+    const QByteArray input = sample(size, noise);
+    QList<double> reported;
+    DeflateParallele::Flux flux;
+    const auto e = DeflateParallele::Comprimer(cut(input, pieces), 5, &flux, [&](double f) { reported << f; }, 64 * 1024);
+    QCOMPARE(int(e), int(DeflateParallele::Echec::Aucun));
+    bool ended = false;
+    QCOMPARE(inflateRaw(flux.blocs, &ended), input);
+    QVERIFY(ended);
+    QCOMPARE(flux.crc, quint32(crc32(0, reinterpret_cast<const Bytef *>(input.constData()), uInt(input.size()))));
+    QCOMPARE(flux.taille, qint64(size));
+    qint64 compressed = 0;
+    for (const QByteArray &b : flux.blocs) compressed += b.size();
+    QCOMPARE(flux.tailleComprimee, compressed);
+    // One report per block, in order, the last at the end.
+    QCOMPARE(reported.size(), qsizetype(flux.blocs.size()));
+    QVERIFY(std::is_sorted(reported.begin(), reported.end()));
+    QCOMPARE(reported.last(), 1.0);
+    if (noise) QVERIFY(compressed < size + size / 100);
+}
+
+void TestZip::parallelDeflateFailure_data()
+{
+    QTest::addColumn<int>("block");
+    QTest::addColumn<int>("echec");
+    QTest::newRow("memory, first block") << 0 << int(DeflateParallele::Echec::Memoire);
+    QTest::newRow("memory, a middle block") << 9 << int(DeflateParallele::Echec::Memoire);
+    QTest::newRow("zlib, the last block") << 23 << int(DeflateParallele::Echec::Zlib);
+}
+
+void TestZip::parallelDeflateFailure()
+{
+    QFETCH(int, block);
+    QFETCH(int, echec);
+    DeflateParallele::Flux flux;
+    DeflateParalleleTesting::setEchecAuBloc(block, DeflateParallele::Echec(echec));
+    const auto e = DeflateParallele::Comprimer({sample(24 * 64 * 1024, false)}, 5, &flux, {}, 64 * 1024);
+    DeflateParalleleTesting::setEchecAuBloc(-1, DeflateParallele::Echec::Aucun);
+    QCOMPARE(int(e), echec);
+    QVERIFY(flux.blocs.empty());
+}
+
+void TestZip::deflatedAheadReadBack()
+{
+    // A table in pieces deflated on every core beside a picture deflated by libzip: our reader,
+    // libzip and an outside tool read the same bytes back, in the order and methods they were added.
+    const QByteArray table = sample(3 * 1024 * 1024 + 17, false);
+    const QByteArray picture = sample(100000, true);
+    QVERIFY(writeAll(m_dir + "pic.jpg", picture));
+    const QString archive = m_dir + "deflated.kvl";
+    QList<double> reported;
+    setProgressionArchive([&](double f) { reported << f; });
+    {
+        ccZip zip;
+        zip.CreateNew(archive);
+        zip.setComm("Korvalo v2.2 by Belvarin");
+        int r = -1, p = -1;
+        zip.AddData("Korvalo.kvl", cut(table, {1000, 1 << 20}), &r);
+        zip.AddFile(m_dir + "pic.jpg", false, true, &p);
+        QCOMPARE(r, 0);
+        QCOMPARE(p, 0);
+        QVERIFY(zip.Commit());
+    }
+    setProgressionArchive(nullptr);
+    // Progress moves with each block deflated, then through the archive's writing.
+    QVERIFY(reported.size() >= 12);
+    QVERIFY(std::is_sorted(reported.begin(), reported.end()));
+    QVERIFY(reported.first() < 0.2);
+    QVERIFY(reported.last() > 0.99 && reported.last() <= 1.0);
+
+    const QList<ReadEntry> read = readWithLibzip(archive);
+    QCOMPARE(read.size(), 2);
+    QCOMPARE(read[0].name, QStringLiteral("Korvalo.kvl"));
+    QCOMPARE(read[0].method, int(ZIP_CM_DEFLATE));
+    QVERIFY(read[0].data == table);
+    QVERIFY(read[0].crcRight);
+    QCOMPARE(read[1].name, QStringLiteral("pic.jpg"));
+    QCOMPARE(read[1].method, int(ZIP_CM_DEFLATE));
+    QVERIFY(read[1].data == picture);
+    QVERIFY(read[1].crcRight);
+
+    ccZip zip;
+    zip.Init(archive);
+    QCOMPARE(zip.Comm(), QStringLiteral("Korvalo v2.2 by Belvarin"));
+    const QString out = m_env->newFolder("deflated-out");
+    int r = -1;
+    zip.Decompress(out, QString(), &r);
+    QCOMPARE(r, 0);
+    QVERIFY(readAll(out + "Korvalo.kvl") == table);
+    QVERIFY(readAll(out + "pic.jpg") == picture);
+
+    const QString unzip = QStandardPaths::findExecutable("unzip");
+    if (!unzip.isEmpty()) {
+        QProcess test;
+        test.start(unzip, {"-tq", archive});
+        QVERIFY(test.waitForFinished());
+        QCOMPARE(test.exitCode(), 0);
+    }
 }
 
 #include "tst_zip.moc"

@@ -217,7 +217,7 @@ std::vector<QByteArray> tableChunks(const KvlListModel &list, int dependantcol, 
     const qsizetype perEntry = list.columnCount() * 16 + 16;
     ByteSink head(1024 + list.columnCount() * 64);
     if (emitHeader(head, list, dependantcol, version)) {
-        const int parts = m < 20000 ? 1 : qBound(1, int(std::thread::hardware_concurrency()), 4);
+        const int parts = m < 20000 ? 1 : qBound(1, int(std::thread::hardware_concurrency()), 8);
         std::vector<QByteArray> chunks(size_t(parts) + 1);
         std::vector<char> fitted(size_t(parts), 0);
         chunks[0] = head.take();

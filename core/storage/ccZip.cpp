@@ -1,5 +1,7 @@
 #include "ccZip.h"
 #include "AtomicFile.h"
+#include "CausesEchec.h"
+#include "DeflateParallele.h"
 #include "Helpers.h"
 #include "Questions.h"
 #include "TextCodec.h"
@@ -48,12 +50,90 @@ QString cannotRead(const QString &file)
     return regular ? QString() : QStringLiteral("ce n'est pas un fichier ordinaire");
 }
 
-void progress(zip_t *, double fraction, void *)
+// The share of the progress that zip_close reports: what is left after the deflate done beforehand.
+struct Etendue
 {
-    if (g_progression) g_progression(fraction);
+    double debut = 0, longueur = 1;
+};
+
+void progress(zip_t *, double fraction, void *ud)
+{
+    const Etendue &e = *static_cast<const Etendue *>(ud);
+    if (g_progression) g_progression(e.debut + e.longueur * fraction);
 }
 
 } // namespace
+
+// Bytes to deflate before the archive is written, then their deflate stream, which libzip
+// copies as the entry's data: the source tells it the data is already deflated, with its size
+// and CRC, so zip_close neither inflates nor compresses it again.
+struct ccZip::Precomprime
+{
+    std::vector<QByteArray> pieces;
+    qint64 taille = 0;
+    int niveau = 5;
+    bool pret = false;
+    DeflateParallele::Flux flux;
+    size_t bloc = 0;        // where reading is: block, then byte in it
+    qsizetype octet = 0;
+    zip_error_t erreur;
+
+    Precomprime() { zip_error_init(&erreur); }
+    ~Precomprime() { zip_error_fini(&erreur); }
+
+    static zip_int64_t source(void *ud, void *data, zip_uint64_t len, zip_source_cmd_t cmd)
+    {
+        auto *tenu = static_cast<std::shared_ptr<Precomprime> *>(ud);
+        Precomprime &p = **tenu;
+        switch (cmd) {
+        case ZIP_SOURCE_OPEN:
+            if (!p.pret) {
+                zip_error_set(&p.erreur, ZIP_ER_INTERNAL, 0);
+                return -1;
+            }
+            p.bloc = 0;
+            p.octet = 0;
+            return 0;
+        case ZIP_SOURCE_READ: {
+            zip_uint64_t lu = 0;
+            char *vers = static_cast<char *>(data);
+            while (lu < len && p.bloc < p.flux.blocs.size()) {
+                const QByteArray &b = p.flux.blocs[p.bloc];
+                const zip_uint64_t n = qMin(len - lu, zip_uint64_t(b.size() - p.octet));
+                std::memcpy(vers + lu, b.constData() + p.octet, size_t(n));
+                lu += n;
+                p.octet += qsizetype(n);
+                if (p.octet == b.size()) {
+                    ++p.bloc;
+                    p.octet = 0;
+                }
+            }
+            return zip_int64_t(lu);
+        }
+        case ZIP_SOURCE_CLOSE: return 0;
+        case ZIP_SOURCE_STAT: {
+            zip_stat_t *st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, len, &p.erreur);
+            if (!st) return -1;
+            st->size = zip_uint64_t(p.taille);
+            st->valid |= ZIP_STAT_SIZE;
+            if (p.pret) {
+                st->comp_size = zip_uint64_t(p.flux.tailleComprimee);
+                st->comp_method = ZIP_CM_DEFLATE;
+                st->crc = p.flux.crc;
+                st->encryption_method = ZIP_EM_NONE;
+                st->valid |= ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_ENCRYPTION_METHOD;
+            }
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR: return zip_error_to_data(&p.erreur, data, len);
+        case ZIP_SOURCE_FREE: delete tenu; return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SUPPORTS, -1);
+        default: zip_error_set(&p.erreur, ZIP_ER_OPNOTSUPP, 0); return -1;
+        }
+    }
+};
 
 void setProgressionArchive(std::function<void(double)> handler)
 {
@@ -102,6 +182,8 @@ void ccZip::Init(const QString &path)
     m_name = path;
     m_fresh = false;
     m_writeFailed = false;
+    m_precomprimes.clear();
+    m_octetsFichiers = 0;
     Level = 5;
     if (!QFileInfo(path).isFile()) return;
     int err = 0;
@@ -240,6 +322,7 @@ void ccZip::AddFile(const QString &file, bool recurse, bool junkPaths, int *resu
         r = 15;
         return;
     }
+    m_octetsFichiers += info.size();
     r = 0;
 }
 
@@ -255,42 +338,78 @@ void ccZip::addFolderFiles(const QString &folder, bool junkPaths, int *result)
 
 void ccZip::AddData(const QString &entryName, const QByteArray &bytes, int *result)
 {
-    int dummy = 0;
-    int &r = result ? *result : dummy;
-    if (!isBareFileName(entryName)) { r = 12; return; }
-    if (!openWriter()) { r = 15; return; }
-    m_buffers.push_back(bytes);   // shared, not copied
-    const QByteArray &kept = m_buffers.back();
-    if (!addEntry(entryName, zip_source_buffer(m_za, kept.constData(), zip_uint64_t(kept.size()), 0))) {
-        fail(AtomicFile::writeError(m_name, QString::fromUtf8(zip_strerror(m_za))));
-        r = 15;
-        return;
-    }
-    r = 0;
+    AddData(entryName, std::vector<QByteArray>{bytes}, result);
 }
 
 void ccZip::AddData(const QString &entryName, const std::vector<QByteArray> &pieces, int *result)
 {
-    if (pieces.size() == 1) return AddData(entryName, pieces.front(), result);
     int dummy = 0;
     int &r = result ? *result : dummy;
     if (!isBareFileName(entryName)) { r = 12; return; }
     if (!openWriter()) { r = 15; return; }
-    std::vector<zip_buffer_fragment_t> fragments;
-    for (const QByteArray &piece : pieces) {
-        if (piece.isEmpty()) continue;
-        m_buffers.push_back(piece);   // shared, not copied
-        fragments.push_back({reinterpret_cast<zip_uint8_t *>(const_cast<char *>(m_buffers.back().constData())),
-                             zip_uint64_t(piece.size())});
+    qint64 total = 0;
+    for (const QByteArray &piece : pieces) total += piece.size();
+    zip_source_t *src = nullptr;
+    std::shared_ptr<Precomprime> precomprime;
+    if (Level > 0 && total > 0) {
+        // Deflated by Commit; the pieces are shared, not copied.
+        precomprime = std::make_shared<Precomprime>();
+        precomprime->pieces = pieces;
+        precomprime->taille = total;
+        precomprime->niveau = qBound(1, Level, 9);
+        auto *tenu = new std::shared_ptr<Precomprime>(precomprime);
+        src = zip_source_function(m_za, &Precomprime::source, tenu);
+        if (!src) delete tenu;
+    } else {
+        std::vector<zip_buffer_fragment_t> fragments;
+        for (const QByteArray &piece : pieces) {
+            if (piece.isEmpty()) continue;
+            m_buffers.push_back(piece);   // shared, not copied
+            fragments.push_back({reinterpret_cast<zip_uint8_t *>(const_cast<char *>(m_buffers.back().constData())),
+                                 zip_uint64_t(piece.size())});
+        }
+        // The source keeps its own list of the fragments; their bytes stay in m_buffers.
+        src = zip_source_buffer_fragment(m_za, fragments.data(), fragments.size(), 0);
     }
-    // The source keeps its own list of the fragments; their bytes stay in m_buffers.
-    zip_source_t *src = zip_source_buffer_fragment(m_za, fragments.data(), fragments.size(), 0);
     if (!addEntry(entryName, src)) {
         fail(AtomicFile::writeError(m_name, QString::fromUtf8(zip_strerror(m_za))));
         r = 15;
         return;
     }
+    if (precomprime) m_precomprimes.push_back(precomprime);
     r = 0;
+}
+
+// Deflates the data added for it, on every core, before zip_close copies it. *part is the
+// share of the whole progress this took.
+bool ccZip::comprimerEnAvance(double *part)
+{
+    *part = 0;
+    std::vector<std::shared_ptr<Precomprime>> vivants;   // an entry added again drops its older source
+    qint64 octets = 0;
+    for (const std::weak_ptr<Precomprime> &w : m_precomprimes) {
+        if (std::shared_ptr<Precomprime> p = w.lock()) {
+            octets += p->taille;
+            vivants.push_back(std::move(p));
+        }
+    }
+    const double tout = double(octets + m_octetsFichiers);
+    for (const std::shared_ptr<Precomprime> &p : vivants) {
+        const double poids = double(p->taille) / tout, debut = *part;
+        const DeflateParallele::Echec e = DeflateParallele::Comprimer(p->pieces, p->niveau, &p->flux, [&](double f) {
+            if (g_progression) g_progression(debut + poids * f);
+        });
+        if (e != DeflateParallele::Echec::Aucun) {
+            fail(AtomicFile::writeError(m_name, e == DeflateParallele::Echec::Memoire
+                                                    ? CausesEchec::MemoireInsuffisante()
+                                                    : QStringLiteral("la compression a échoué")));
+            return false;
+        }
+        p->pieces.clear();
+        p->pret = true;
+        *part += poids;
+    }
+    return true;
 }
 
 bool ccZip::Commit()
@@ -306,13 +425,21 @@ bool ccZip::Commit()
         const QByteArray c = TextCodec::encode(m_comm);
         zip_set_archive_comment(m_za, c.constData(), zip_uint16_t(qMin<qsizetype>(c.size(), 65535)));
     }
-    zip_register_progress_callback_with_state(m_za, 0.01, progress, nullptr, nullptr);
-    if (zip_close(m_za) != 0) {
-        fail(AtomicFile::writeError(m_name, QString::fromUtf8(zip_strerror(m_za))));
+    Etendue reste;
+    if (!comprimerEnAvance(&reste.debut)) {
         zip_discard(m_za);
+    } else {
+        reste.longueur = 1 - reste.debut;
+        zip_register_progress_callback_with_state(m_za, 0.01, progress, nullptr, &reste);
+        if (zip_close(m_za) != 0) {
+            fail(AtomicFile::writeError(m_name, QString::fromUtf8(zip_strerror(m_za))));
+            zip_discard(m_za);
+        }
     }
     m_za = nullptr;
     m_buffers.clear();
+    m_precomprimes.clear();
+    m_octetsFichiers = 0;
     if (!m_writeFailed && m_beforeReplace) {
         QString why;
         if (!m_beforeReplace(&why)) fail(why);

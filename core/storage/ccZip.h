@@ -45,6 +45,7 @@ public:
     // Adds bytes under a bare entry name (a table already in memory is not read back from disk).
     void AddData(const QString &entryName, const QByteArray &bytes, int *result);
     // The same for bytes in pieces that follow each other: they are read in turn, never joined.
+    // Compressed, such data is deflated by Commit on every core before the archive is written.
     void AddData(const QString &entryName, const std::vector<QByteArray> &pieces, int *result);
     // Runs once the archive is written, just before it replaces the old file; false (with the
     // cause in *why) keeps the old file and fails the Commit.
@@ -87,7 +88,9 @@ public:
     static QString passwordPrompt();
 
 private:
+    struct Precomprime;
     bool openWriter();
+    bool comprimerEnAvance(double *part);
     void addName(const QString &name);
     bool addEntry(const QString &entry, zip_source *src);
     void addFolderFiles(const QString &folder, bool junkPaths, int *result);
@@ -107,6 +110,8 @@ private:
     zip *m_za = nullptr;
     std::unique_ptr<AtomicFile::TempFile> m_tmp;
     std::vector<QByteArray> m_buffers;   // kept alive until the archive is written
+    std::vector<std::weak_ptr<Precomprime>> m_precomprimes;   // held by their sources
+    qint64 m_octetsFichiers = 0;         // bytes of the files added, for the progress
     std::function<bool(QString *)> m_beforeReplace;
 };
 
