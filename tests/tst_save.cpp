@@ -9,6 +9,7 @@
 #include "Sauver.h"
 #include "SaveFixtures.h"
 #include "ScriptedQuestions.h"
+#include "TableFile.h"
 #include "TestEnv.h"
 #include "TestFiles.h"
 #include "Unprivileged.h"
@@ -21,6 +22,7 @@
 #include <QtTest>
 
 #include <new>
+#include <unistd.h>
 
 namespace {
 
@@ -116,6 +118,8 @@ private slots:
     void fullDisk();
     void unreadablePicture();
     void failureInsideSaveReported();
+    void workingCopyFollowsEachSave_data();
+    void workingCopyFollowsEachSave();
 
 private:
     QString newFolder() { return folders.next(); }
@@ -738,6 +742,39 @@ void TestSave::failureInsideSaveReported()
     QVERIFY(c.kvl.IlFautSauver());
     QCOMPARE(readAll(file), QByteArray("old content"));
     QVERIFY(!EnregistrementEnCours());
+}
+
+// The working folder's copy of the table is the table each save writes: written over an older,
+// longer copy it is cut to its length; a copy that is a second name of another file is replaced,
+// never written through.
+void TestSave::workingCopyFollowsEachSave_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("longer copy") << QStringLiteral("longer");
+    QTest::newRow("hard link") << QStringLiteral("hardlink");
+}
+
+void TestSave::workingCopyFollowsEachSave()
+{
+    QFETCH(QString, kind);
+    const QString folder = newFolder();
+    const QString copy = folder + QStringLiteral("Korvalo.kvl");
+    const QString other = env->root() + QStringLiteral("autre-") + kind;
+    const QByteArray otherBytes(300000, 'x');
+    writeAll(other, otherBytes);
+    if (kind == u"longer") QVERIFY(QFile::copy(other, copy));
+    else QCOMPARE(::link(QFile::encodeName(other).constData(), QFile::encodeName(copy).constData()), 0);
+
+    Category c(folder, env->root() + QStringLiteral("copie-") + kind + QStringLiteral(".kvl"));
+    QVERIFY(SauverFormat2(&c.kvl));
+    const QByteArray table = TableFileBytes(c.list, c.kvl.dependantcol, QStringLiteral("2"));
+    QCOMPARE(readAll(copy), table);
+    QCOMPARE(readAll(other), otherBytes);
+
+    // A second save writes over the copy the first one left.
+    c.list.setText(1, QStringLiteral("Abbey"));
+    QVERIFY(SauverFormat2(&c.kvl));
+    QCOMPARE(readAll(copy), TableFileBytes(c.list, c.kvl.dependantcol, QStringLiteral("2")));
 }
 
 QTEST_MAIN(TestSave)

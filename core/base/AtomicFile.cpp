@@ -200,4 +200,42 @@ bool copy(const QString &source, const QString &target, QString *error, Durabili
     }, error, durability);
 }
 
+bool overwrite(const QString &path, const std::vector<QByteArray> &pieces, QString *error)
+{
+    const auto fail = [&](int err) {
+        if (error) *error = writeError(path, CausesEchec::Systeme(err));
+        return false;
+    };
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return fail(errno);
+    struct Closer
+    {
+        int fd;
+        ~Closer()
+        {
+            if (fd >= 0) ::close(fd);
+        }
+    } closer{fd};
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return fail(errno);
+    if (!S_ISREG(st.st_mode) || st.st_nlink != 1) return fail(EPERM);
+    off_t at = 0;
+    for (const QByteArray &piece : pieces) {
+        const char *d = piece.constData();
+        qsizetype left = piece.size();
+        while (left > 0) {
+            const ssize_t n = ::pwrite(fd, d, size_t(left), at);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return fail(n < 0 ? errno : EIO);
+            d += n;
+            left -= n;
+            at += n;
+        }
+    }
+    if (::ftruncate(fd, at) != 0) return fail(errno);
+    const int fdToClose = std::exchange(closer.fd, -1);
+    if (::close(fdToClose) != 0) return fail(errno);
+    return true;
+}
+
 } // namespace AtomicFile

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QIODevice;
 
@@ -64,5 +65,12 @@ bool write(const QString &path, const std::function<bool(QIODevice &)> &writer, 
 // Replaces `target` by a copy of `source` (read through to its end), the same way.
 bool copy(const QString &source, const QString &target, QString *error = nullptr,
           Durability durability = Durability::ToDisk);
+
+// NOT atomic: writes the pieces over an existing regular file of one name (no link followed,
+// no second hard link) and cuts it to their length, in the page cache only. For a scratch copy
+// that the program can write again from memory, where a half-written file harms nothing and
+// reusing the file's pages saves the cost of fresh ones. False (with the cause) when the file is
+// missing, not a plain file, or a write fails: the caller then writes it the atomic way.
+bool overwrite(const QString &path, const std::vector<QByteArray> &pieces, QString *error = nullptr);
 
 } // namespace AtomicFile

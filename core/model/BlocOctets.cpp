@@ -37,6 +37,19 @@ void prefault(char *pages, std::size_t bytes)
 #endif
 }
 
+void adviseHugePages(const void *data, std::size_t bytes)
+{
+#ifdef MADV_HUGEPAGE
+    if (bytes < 2 * kHugePage) return;
+    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) & ~std::uintptr_t(kHugePage - 1);
+    const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~std::uintptr_t(kHugePage - 1);
+    if (last > first) ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
 BlocOctets::~BlocOctets()
 {
     if (m_data) ::munmap(m_data, m_size);

@@ -31,3 +31,8 @@ private:
 // Faults in a page-aligned run of anonymous memory at once, on huge pages where the system
 // allows; nothing when it cannot.
 void prefault(char *pages, std::size_t bytes);
+
+// Asks for huge pages under the whole huge pages inside a buffer not touched yet (a large
+// malloc'd one): filling tens of megabytes of new memory page by page costs more than the work
+// that fills it. Nothing for a buffer under two huge pages, or where the system has none.
+void adviseHugePages(const void *data, std::size_t bytes);

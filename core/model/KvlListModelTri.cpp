@@ -4,6 +4,7 @@
 // merged on every core and the entries moved to their places in one parallel pass; a list
 // already in order is left as it is. Also the sort settings and the header's click.
 #include "KvlListModel.h"
+#include "BlocOctets.h"
 
 #include <QHashFunctions>
 #include <QLocale>
@@ -23,22 +24,6 @@
 #endif
 
 namespace {
-
-// Asks for large pages under a buffer not touched yet: a million-entry sort fills tens of
-// megabytes of new memory, and faulting it in page by page costs more than the sort itself.
-void adviseHugePages(const void *data, size_t bytes)
-{
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr quintptr kHuge = quintptr(2) << 20;
-    if (bytes < 2 * kHuge) return;
-    const quintptr first = (reinterpret_cast<quintptr>(data) + kHuge - 1) & ~(kHuge - 1);
-    const quintptr last = (reinterpret_cast<quintptr>(data) + bytes) & ~(kHuge - 1);
-    if (last > first) ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(data);
-    Q_UNUSED(bytes);
-#endif
-}
 
 // A vector of n default values whose memory was advised before being filled.
 template <class T>

@@ -2,6 +2,7 @@
 // large list, Windows-1252 straight into a buffer when every character fits), and the two
 // savers, the archive of the working folder (format 2) and the table alone (format 1.4).
 #include "TableFile.h"
+#include "BlocOctets.h"
 #include "TableFileOctets.h"
 
 #include "AtomicFile.h"
@@ -43,7 +44,11 @@ inline char16_t safeChar(char16_t c, Field f)
 class ByteSink
 {
 public:
-    explicit ByteSink(qsizetype expected) { m_out.resize(qMax<qsizetype>(expected, 4096)); }
+    explicit ByteSink(qsizetype expected)
+    {
+        m_out.resize(qMax<qsizetype>(expected, 4096));
+        adviseHugePages(m_out.constData(), size_t(m_out.size()));
+    }
     bool ok() const { return m_ok; }
     void ascii(const char *s)
     {
@@ -297,7 +302,11 @@ bool SauverFormat2(KvlClass *category, QString *error)
     bool copied = false;
     std::thread workingCopy;
     if (names.contains(kTableName)) {
-        workingCopy = std::thread([&] { copied = writeCopy(); });
+        // Written over the old copy's pages: a fresh file of a large table costs twice as long.
+        // A copy that cannot be written so (a link, a write error) is replaced the atomic way.
+        workingCopy = std::thread([&] {
+            copied = AtomicFile::overwrite(folder + kTableName, table) || writeCopy();
+        });
     } else {
         if (!writeCopy()) {
             if (error) *error = copyError;

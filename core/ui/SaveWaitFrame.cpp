@@ -101,24 +101,22 @@ bool SaveWaitFrame::write(KvlClass *category, const std::function<bool()> &write
         }
     });
     // The frame follows the share written at each tick; once the writer is done, the last share
-    // stays on screen for one more tick before the frame goes.
+    // is painted at once and the loop ends on its next turn, not a tick later.
     QTimer tick;
     int shown = -1;
-    bool lastShown = false;
     const auto update = [&] {
         const int percent = g_percent.load();
         if (!label || percent < 0 || percent == shown) return;
         shown = percent;
         label->setText(QStringLiteral("%1 %2 %").arg(base).arg(percent));
     };
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        if (lastShown) {
-            loop.quit();
-            return;
-        }
+    QObject::connect(&tick, &QTimer::timeout, &loop, update);
+    QObject::connect(thread, &QThread::finished, &loop, [&] {
+        tick.stop();
         update();
-        if (thread->isFinished()) lastShown = true;
-    });
+        if (label) label->repaint();
+        QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    }, Qt::QueuedConnection);
     tick.start(40);
     thread->start();
     loop.exec();
