@@ -575,6 +575,23 @@ void KvlListModel::appendRaw(const QStringList &cs, const QString &key, const QS
     insertEntry(count() + 1, std::move(e));
 }
 
+const char *KvlListModel::emballer(QByteArrayView bytes)
+{
+    const size_t need = size_t(bytes.size()) + 1;   // a wide block stays aligned on 2 bytes
+    if (m_blocks.empty() || m_blocks.back()->capacity() - m_blocks.back()->used < need) {
+        if (!m_blocks.empty()) m_blocks.back()->trim();
+        // Blocks grow with the list: few of them for a large read, little unused for a small one.
+        const size_t previous = m_blocks.empty() ? 0 : m_blocks.back()->capacity();
+        m_blocks.push_back(std::make_unique<BlocOctets>(std::max({need, std::min(previous * 2, kMaxBlock), kHugePage})));
+    }
+    BlocOctets &b = *m_blocks.back();
+    b.used = (b.used + 1) & ~size_t(1);
+    char *d = b.data() + b.used;
+    if (!bytes.isEmpty()) memcpy(d, bytes.data(), size_t(bytes.size()));
+    b.used += size_t(bytes.size());
+    return d;
+}
+
 void KvlListModel::appendCopy(const KvlListModel &from, int pos, int cells, const QString &key, const QString &tag,
                               KvlIcon icon)
 {
@@ -587,9 +604,12 @@ void KvlListModel::appendCopy(const KvlListModel &from, int pos, int cells, cons
     size_t bytes = src.bytes;
     if (cells > 0 && locateCell(src, cells - 1, &s, &l) && size_t((s + l) * (src.wide ? 2 : 1)) < bytes)
         bytes = size_t((s + l) * (src.wide ? 2 : 1));
-    char *d = bytes ? new char[bytes] : nullptr;
-    if (bytes) memcpy(d, src.data, bytes);
-    setOwnedCells(e, d, bytes, src.wide);
+    // Into the list's own blocks: a search copying half a million rows spends no allocation
+    // per row.
+    e.data = emballer(QByteArrayView(src.data, qsizetype(bytes)));
+    e.bytes = quint32(bytes);
+    e.wide = src.wide;
+    e.borrowed = true;
     e.bars = src.bars;
     storeTag(e, tag);
     e.icon = icon;
@@ -602,19 +622,7 @@ void KvlListModel::appendPacked(QByteArrayView packed, bool wide, const QString 
     Entry e;
     storeKey(e, key);
     if (lookup(e) != 0) duplicateKey();
-    const size_t need = size_t(packed.size()) + 1;   // a wide block stays aligned on 2 bytes
-    if (m_blocks.empty() || m_blocks.back()->capacity() - m_blocks.back()->used < need) {
-        if (!m_blocks.empty()) m_blocks.back()->trim();
-        // Blocks grow with the list: few of them for a large read, little unused for a small one.
-        const size_t previous = m_blocks.empty() ? 0 : m_blocks.back()->capacity();
-        m_blocks.push_back(std::make_unique<BlocOctets>(std::max({need, std::min(previous * 2, kMaxBlock), kHugePage})));
-    }
-    BlocOctets &b = *m_blocks.back();
-    b.used = (b.used + 1) & ~size_t(1);
-    char *d = b.data() + b.used;
-    if (!packed.isEmpty()) memcpy(d, packed.data(), size_t(packed.size()));
-    b.used += size_t(packed.size());
-    e.data = d;
+    e.data = emballer(packed);
     e.bytes = quint32(packed.size());
     e.wide = wide;
     e.borrowed = true;

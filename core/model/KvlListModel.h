@@ -314,6 +314,8 @@ private:
     Entry &entryAt(int pos);
     const Entry &entryAt(int pos) const;
     static QString keyOf(const Entry &e);
+    // Copies bytes into the list's shared blocks (freed with the entries); returns where.
+    const char *emballer(QByteArrayView bytes);
     static void storeKey(Entry &e, const QString &key);
     static void storeCells(Entry &e, const QStringList &cells);
     static void setOwnedCells(Entry &e, char *data, size_t bytes, bool wide);
