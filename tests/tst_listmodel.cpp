@@ -28,6 +28,7 @@ private slots:
     void errors_data();
     void errors();
     void insertRemoveKeepKeys();
+    void risingKeys();
     void cells_data();
     void cells();
     void columnsShiftCells();
@@ -137,6 +138,7 @@ void TestListModel::errors_data()
     QTest::newRow("set duplicate key") << Op([](KvlListModel &l) { l.setKey(1, "k3"); }) << dup;
     QTest::newRow("duplicate other key") << Op([](KvlListModel &l) { l.setKey(1, "abc"); l.setKey(2, "abc"); }) << dup;
     QTest::newRow("duplicate column key") << Op([](KvlListModel &l) { l.addColumn(0, "c", "x"); l.addColumn(0, "c", "y"); }) << dup;
+    QTest::newRow("rising keys over keyed entries") << Op([](KvlListModel &l) { l.setRisingKeys({7, 8, 9}); }) << dup;
     QTest::newRow("unknown key") << Op([](KvlListModel &l) { l.positionOfKey("k9"); }) << unknown;
     QTest::newRow("empty key") << Op([](KvlListModel &l) { l.positionOfKey(""); }) << unknown;
     QTest::newRow("unknown icon") << Op([](KvlListModel &l) { l.setSmallIcon(1, "foo"); }) << unknown;
@@ -163,6 +165,26 @@ void TestListModel::errors()
     QCOMPARE(lv.count(), 3);
     QCOMPARE(lv.positionOfKey("k3"), 3);
     QCOMPARE(lv.text(2), QStringLiteral("e2"));
+}
+
+// Keys given in one pass to entries without keys: found afterwards, also once entries move;
+// numbers that do not rise change nothing.
+void TestListModel::risingKeys()
+{
+    KvlListModel lv;
+    lv.addColumn(0, QString(), QStringLiteral("c"));
+    for (const char *t : {"c", "a", "b"}) lv.addEntry(0, QString(), QString::fromLatin1(t));
+    QVERIFY_THROWS_EXCEPTION(KvlListError, lv.setRisingKeys({5, 5, 9}));
+    QVERIFY_THROWS_EXCEPTION(KvlListError, lv.setRisingKeys({5, 9}));
+    QCOMPARE(lv.key(1), QString());
+    lv.setRisingKeys({2, 5, 40});
+    QCOMPARE(lv.positionOfKey(QStringLiteral("k5")), 2);
+    QCOMPARE(lv.positionOfKey(QStringLiteral("k40")), 3);
+    QCOMPARE(lv.findKey(QStringLiteral("k1")), 0);
+    lv.sortBy(0, 0);
+    QCOMPARE(lv.positionOfKey(QStringLiteral("k5")), 1);
+    QCOMPARE(lv.key(3), QStringLiteral("k2"));
+    QVERIFY(!lv.trySetKey(1, QStringLiteral("k40")));
 }
 
 void TestListModel::insertRemoveKeepKeys()

@@ -148,6 +148,11 @@ public:
     int findKey(const QString &key) const;
     // setKey without throwing: false (and nothing changed) when another entry bears the key.
     bool trySetKey(int pos, const QString &key);
+    // Gives the entries, none of which has a key yet, the keys "k" + numbers[i] in turn; the
+    // numbers must rise strictly (so no two keys are alike), else nothing changes and
+    // DuplicateKey is thrown. The key index is made again only when a key is looked up, so a
+    // list of half a million rows gets its keys in one pass.
+    void setRisingKeys(const std::vector<int> &numbers);
     // Gives every entry the key "k" + its position, through temporary "z" keys, skipping the
     // steps that fail (see RenumeroterCles). Linear in the number of entries.
     void renumberKeys();

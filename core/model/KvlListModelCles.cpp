@@ -168,3 +168,17 @@ bool KvlListModel::trySetKey(int pos, const QString &key)
     if (m_indexValid) indexKey(e, pos);
     return true;
 }
+
+void KvlListModel::setRisingKeys(const std::vector<int> &numbers)
+{
+    if (numbers.size() != m_entries.size()) throw KvlListError(KvlListError::InvalidPosition, "one number per entry");
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        if (m_entries[i].keyKind || (i > 0 && numbers[i] <= numbers[i - 1]))
+            throw KvlListError(KvlListError::DuplicateKey, "keys must be new and rising");
+    }
+    invalidateIndex();
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        m_entries[i].keyKind = 'k';
+        m_entries[i].keyNum = numbers[i];
+    }
+}

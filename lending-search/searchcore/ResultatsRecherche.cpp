@@ -105,18 +105,6 @@ private:
     std::u16string m_texte;
 };
 
-// "k" + the number, written into a string kept from one row to the next.
-void cleDeRang(QString &cle, int pos)
-{
-    char16_t chiffres[12];
-    int n = 0;
-    for (unsigned v = unsigned(pos); v || n == 0; v /= 10) chiffres[n++] = char16_t(u'0' + v % 10);
-    cle.resize(n + 1);
-    QChar *d = cle.data();
-    d[0] = u'k';
-    for (int i = 0; i < n; ++i) d[i + 1] = QChar(chiffres[n - 1 - i]);
-}
-
 } // namespace
 
 void ResultatsRecherche::preparer(const KvlListModel &categorie)
@@ -160,7 +148,8 @@ int ResultatsRecherche::rechercher(const KvlListModel &categorie, const Recherch
         dans[t].preparer(categorie, positions, first, last, n, dossier);
     };
     if (!positions.empty()) Recherche::Repartir(threads, [&](size_t t) { preparer(0, pretes[0], t); });
-    QString cle;
+    // Rows come in list order and get their keys ("k" + their entry's position) in one pass after.
+    const QString cle;
     for (size_t lot = 0, courant = 0; lot < positions.size(); lot += parLot, courant = 1 - courant) {
         std::vector<std::thread> suivants;
         if (lot + parLot < positions.size())
@@ -168,7 +157,6 @@ int ResultatsRecherche::rechercher(const KvlListModel &categorie, const Recherch
                 suivants.emplace_back([&, t] { preparer(lot + parLot, pretes[1 - courant], t); });
         for (const LignesPretes &p : pretes[courant]) {
             for (const LignesPretes::Ligne &l : p.lignes()) {
-                cleDeRang(cle, l.pos);
                 if (l.copie) m_liste.appendCopy(categorie, l.pos, n, cle, l.tag, l.icone);
                 else m_liste.appendPacked(p.octets(l), l.large, cle, l.tag, l.icone);
                 if (m_entrees.empty()) m_premierId = m_liste.entryId(m_liste.count());
@@ -177,6 +165,7 @@ int ResultatsRecherche::rechercher(const KvlListModel &categorie, const Recherch
         }
         for (std::thread &t : suivants) t.join();
     }
+    m_liste.setRisingKeys(positions);
     m_liste.endBulk();
     m_liste.endBulk();
     // Once the user has sorted the results, the next search's rows come in that order too.
