@@ -224,11 +224,13 @@ void runParts(size_t parts, F &&f)
     for (std::thread &t : threads) t.join();
 }
 
-// How many threads a job over n items takes: one for a small list, every core for a big one.
+// How many threads a job over n items takes: one for a small list, then one for every 50 000
+// items up to every core; starting a thread and touching its fresh buffers costs more than a
+// smaller share saves.
 size_t threadsFor(size_t n)
 {
     if (n < 20000) return 1;
-    return size_t(qBound(1u, std::thread::hardware_concurrency(), 16u));
+    return std::min<size_t>(n / 50000 + 1, qBound(1u, std::thread::hardware_concurrency(), 16u));
 }
 
 // How many of a's first records come among the first k of the merge of a and b (both sorted,
