@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QQueue>
 #include <QToolBar>
+#include <QAccessible>
 #include <QtTest>
 #include <memory>
 
@@ -586,6 +587,48 @@ private slots:
         list.addEntry(1, QString(), QStringLiteral("new"));
         QCOMPARE(viewRows(view), modelRows(list));
         QCOMPARE(list.selectedCount(), 1);
+    }
+
+    // A screen reader sees the list as a table whose cells read the list, and selects rows
+    // through it; the list's own selection shows in the cells.
+    void listIsATableToScreenReaders()
+    {
+        KvlListModel list;
+        fillList(&list, 2, 50);
+        CategoryListView view;
+        view.setList(&list);
+        view.resize(300, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&view);
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::Table);
+        QAccessibleTableInterface *table = iface->tableInterface();
+        QVERIFY(table);
+        QCOMPARE(table->rowCount(), 50);
+        QCOMPARE(table->columnCount(), 2);
+        QCOMPARE(table->columnDescription(1), QStringLiteral("Col2"));
+        QCOMPARE(iface->childCount(), 100);
+        QAccessibleInterface *cell = table->cellAt(9, 1);
+        QVERIFY(cell);
+        QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("v10"));
+        QCOMPARE(cell->role(), QAccessible::Cell);
+        QCOMPARE(iface->indexOfChild(cell), 19);
+        QCOMPARE(iface->child(19), cell);
+        QVERIFY(!table->cellAt(50, 0));
+
+        list.setSelected(10, true);
+        QVERIFY(cell->tableCellInterface()->isSelected());
+        QCOMPARE(table->selectedRows(), QList<int>{9});
+        QVERIFY(table->selectRow(2));
+        QVERIFY(list.isSelected(3));
+        QCOMPARE(table->selectedCellCount(), 4);
+        QVERIFY(table->unselectRow(9));
+        QVERIFY(!list.isSelected(10));
+        // A cell on screen is found under its point; a cell out of sight says so.
+        const QRect r = table->cellAt(0, 0)->rect();
+        QCOMPARE(iface->childAt(r.center().x(), r.center().y()), table->cellAt(0, 0));
+        QVERIFY(table->cellAt(49, 0)->state().invisible);
     }
 
     // The mouse and the keys on the rows, as a user drives the list: clicks with and without

@@ -122,6 +122,7 @@ CategoryListView::CategoryListView(QWidget *parent) : QAbstractItemView(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setTextElideMode(Qt::ElideRight);
     setIconSize(QSize(IconRegistry::SmallSize, IconRegistry::SmallSize));
+    installerAccessibilite();
     m_header->setHighlightSections(false);
     m_header->setStretchLastSection(false);
     m_header->setSectionsMovable(false);

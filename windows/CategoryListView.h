@@ -127,6 +127,8 @@ private slots:
     void applyColumnWidth(int section);
 
 private:
+    // Lets screen readers see the list as a table (CategoryListAccessible.cpp); once per program.
+    static void installerAccessibilite();
     void paintRow(QPainter *painter, const QStyleOptionViewItem &option, int row) const;
     int visibleRows() const;   // rows that fit whole in the viewport, at least one
 
