@@ -54,6 +54,15 @@ void fillList(KvlListModel *l, int columns, int entries)
     l->endBulk();
 }
 
+// A list of its own in a small view on screen, as the row tests drive it.
+bool showList(CategoryListView &view, KvlListModel &list)
+{
+    view.setList(&list);
+    view.resize(300, 200);
+    view.show();
+    return QTest::qWaitForWindowExposed(&view);
+}
+
 QSet<int> viewRows(const CategoryListView &v)
 {
     QSet<int> rows;
@@ -596,10 +605,7 @@ private slots:
         KvlListModel list;
         fillList(&list, 2, 50);
         CategoryListView view;
-        view.setList(&list);
-        view.resize(300, 200);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(showList(view, list));
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&view);
         QVERIFY(iface);
         QCOMPARE(iface->role(), QAccessible::Table);
@@ -639,10 +645,7 @@ private slots:
         KvlListModel list;
         fillList(&list, 2, 200);
         CategoryListView view;
-        view.setList(&list);
-        view.resize(300, 200);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(showList(view, list));
         const auto centre = [&](int pos) { return view.visualRect(view.model()->index(pos - 1, 1)).center(); };
         const struct
         {
