@@ -94,7 +94,6 @@ void TestCompareWindow::initTestCase()
     env = std::make_unique<TestEnv>();
     EcrireOption("TempFolder", env->newFolder("temp"));
     files = env->newFolder("files");
-    InstallerOuvertureSauvegarde();
     InstallerComparaison();
     frame = nouveauCadre();
     frame->show();

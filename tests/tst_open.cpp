@@ -126,7 +126,6 @@ void TestOpen::initTestCase()
     files = env->newFolder("files");
     EcrireOption("TempFolder", tempRoot);
     EcrireOption("AffImg", "1");
-    InstallerOuvertureSauvegarde();
     frame = nouveauCadre();
     Routines().CommentairesOuverture = [this](const QString &path, KvlClass *) {
         commentCalls << path;

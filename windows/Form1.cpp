@@ -250,9 +250,6 @@ void Form1::Form_Load()
     chargerMenuPlugins();
     AppliqueLangue(this);
     majStatus();
-
-    // Also a window that opens maximised or minimised: its normal size is where it comes back to.
-    resize(sizeHint());
 }
 
 QSize Form1::tailleDans(const QMdiArea *area) const

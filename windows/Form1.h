@@ -87,7 +87,6 @@ public:
     // Close all and save all are offered while two or more categories are open: the frame
     // says so whenever its tabs change.
     void setPlusieursCategories(bool several);
-    void majFermerTout();
 
     // ---- list events (Form1Liste.cpp)
     // What a key does on the list, from the platform's key code, the shift state (1 Shift, 2 Ctrl,
@@ -175,6 +174,7 @@ private:
     void Form_Resize();
     void ListView1_ColumnClick(int pos);
     void majGrille();
+    void majFermerTout();
     void majStatus();
     void planifierStatus();
     void appliquerPolices();

@@ -149,7 +149,6 @@ int ResultatsRecherche::rechercher(const KvlListModel &categorie, const Recherch
     };
     if (!positions.empty()) Recherche::Repartir(threads, [&](size_t t) { preparer(0, pretes[0], t); });
     // Rows come in list order and get their keys ("k" + their entry's position) in one pass after.
-    const QString cle;
     for (size_t lot = 0, courant = 0; lot < positions.size(); lot += parLot, courant = 1 - courant) {
         std::vector<std::thread> suivants;
         if (lot + parLot < positions.size())
@@ -157,8 +156,8 @@ int ResultatsRecherche::rechercher(const KvlListModel &categorie, const Recherch
                 suivants.emplace_back([&, t] { preparer(lot + parLot, pretes[1 - courant], t); });
         for (const LignesPretes &p : pretes[courant]) {
             for (const LignesPretes::Ligne &l : p.lignes()) {
-                if (l.copie) m_liste.appendCopy(categorie, l.pos, n, cle, l.tag, l.icone);
-                else m_liste.appendPacked(p.octets(l), l.large, cle, l.tag, l.icone);
+                if (l.copie) m_liste.appendCopy(categorie, l.pos, n, QString(), l.tag, l.icone);
+                else m_liste.appendPacked(p.octets(l), l.large, QString(), l.tag, l.icone);
                 if (m_entrees.empty()) m_premierId = m_liste.entryId(m_liste.count());
                 m_entrees.push_back(l.id);
             }

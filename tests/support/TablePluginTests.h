@@ -42,7 +42,6 @@ public:
     {
         EcrireOption(QStringLiteral("TempFolder"), env->newFolder(QStringLiteral("temp")));
         EcrireOption(QStringLiteral("AffImg"), QStringLiteral("1"));
-        InstallerOuvertureSauvegarde();
         frame = nouveauCadre();
         setDossierPluginsForTesting(QStringLiteral(KVL_BIN_DIR "/plugins"));
         ListerPlugins();   // registers them, so that each test may create them by name
