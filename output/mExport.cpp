@@ -3,7 +3,6 @@
 #include "AtomicFile.h"
 #include "BuildInfo.h"
 #include "EcrireExport.h"
-#include "ExportHtml.h"
 #include "KvlClass.h"
 #include "KvlRoutines.h"
 #include "MessageBoxes.h"
@@ -94,10 +93,7 @@ void ExporterCategorie(KvlClass *category, bool *selectionUniquement)
     }
 
     QString erreur;
-    AjoutsImages ajouts;
-    demande.ajouts = &ajouts;
     if (!EcrireExport(FormatExport(type), demande, &erreur)) {
-        ajouts.retirer();   // a failed page leaves no pictures of its own behind
         AfficheMessage(erreur.isEmpty() ? Msg(62) : Msg(62) + u'\n' + erreur, 0, QString());
         return;
     }
