@@ -14,7 +14,6 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QUrl>
 
 namespace {
 
@@ -88,7 +87,7 @@ void ExporterCategorie(KvlClass *category, bool *selectionUniquement)
         if (!ExporterAvecPlugin(ListePluginsExport.at(p), category, demande.chemin)) return;
         const QFileInfo apres(demande.chemin);
         const bool ecrit = apres.isFile() && (!ancien.isValid() || apres.lastModified() != ancien);
-        if (ecrit && demande.voirResultat) questions().openUrl(QUrl::fromLocalFile(demande.chemin));
+        if (ecrit && demande.voirResultat) MontrerFichier(demande.chemin, 140);
         return;
     }
 
@@ -97,7 +96,8 @@ void ExporterCategorie(KvlClass *category, bool *selectionUniquement)
         AfficheMessage(erreur.isEmpty() ? Msg(62) : Msg(62) + u'\n' + erreur, 0, QString());
         return;
     }
-    if (demande.voirResultat) questions().openUrl(QUrl::fromLocalFile(demande.chemin));
+    // Without a program to show it, the user learns where the file is.
+    if (demande.voirResultat) MontrerFichier(demande.chemin, 140);
 }
 
 void InstallerExport()
