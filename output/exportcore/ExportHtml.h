@@ -45,5 +45,7 @@ QString EchapperHtml(const QString &text);
 QString CopierImage(const QString &workingFolder, const QString &picturesFolder, const QString &name,
                     AjoutsImages *ajouts = nullptr);
 
+// Stops at images/ or a picture that cannot be put beside the page, the cause in
+// demande.ajouts->echec (EcrireExport then drops the page).
 void EcrireHtmlAvecImages(const DemandeExport &demande, SortieExport &out);
 void EcrireHtmlSansImages(const DemandeExport &demande, SortieExport &out);
