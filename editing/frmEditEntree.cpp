@@ -272,7 +272,14 @@ void frmEditEntree::Combo1_Click(int index)
 {
     m_choisi = index;
     if (Entree.LigneCourante < 0) return;
-    Entree.Lignes[Entree.LigneCourante].valeur = Combo1->currentText();
+    prendreTexte(index >= 0 && index < Combo1->count() ? Combo1->itemText(index) : Combo1->currentText());
+}
+
+// A pre-recorded text goes in as typed: "Acheté le %d" gives today's date, caret after it.
+void frmEditEntree::prendreTexte(const QString &texte)
+{
+    Combo1->setEditText(Entree.PrendTexte(texte, environment().now()));
+    Combo1->lineEdit()->end(false);
     afficherValeur(Entree.LigneCourante);
 }
 
@@ -304,12 +311,7 @@ bool frmEditEntree::Combo1_KeyDown(int key, Qt::KeyboardModifiers modifiers)
     // Ctrl with a digit of the main keyboard picks the drop-down's texts 1 to 9.
     if (mods == Qt::ControlModifier && !(modifiers & Qt::KeypadModifier) && key >= Qt::Key_1 && key <= Qt::Key_9) {
         const int k = key - Qt::Key_1;
-        if (Entree.LigneCourante >= 0 && Combo1->count() > k) {
-            const QString text = Combo1->itemText(k);
-            Entree.Lignes[Entree.LigneCourante].valeur = text;
-            Combo1->setEditText(text);
-            afficherValeur(Entree.LigneCourante);
-        }
+        if (Entree.LigneCourante >= 0 && Combo1->count() > k) prendreTexte(Combo1->itemText(k));
         return true;
     }
     if (Entree.LigneCourante >= 0) {

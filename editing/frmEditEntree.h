@@ -74,6 +74,7 @@ private:
     void afficherEntree();
     void afficherLignes();
     void afficherValeur(int row);
+    void prendreTexte(const QString &texte);
     void selectionnerLigne(int row);
     void afficherImage();
     // Focus to the value field, which reloads it from the current row.

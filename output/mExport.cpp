@@ -3,7 +3,6 @@
 #include "AtomicFile.h"
 #include "BuildInfo.h"
 #include "EcrireExport.h"
-#include "ExportHtml.h"
 #include "KvlClass.h"
 #include "KvlRoutines.h"
 #include "MessageBoxes.h"
@@ -15,7 +14,6 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QUrl>
 
 namespace {
 
@@ -89,19 +87,17 @@ void ExporterCategorie(KvlClass *category, bool *selectionUniquement)
         if (!ExporterAvecPlugin(ListePluginsExport.at(p), category, demande.chemin)) return;
         const QFileInfo apres(demande.chemin);
         const bool ecrit = apres.isFile() && (!ancien.isValid() || apres.lastModified() != ancien);
-        if (ecrit && demande.voirResultat) questions().openUrl(QUrl::fromLocalFile(demande.chemin));
+        if (ecrit && demande.voirResultat) MontrerFichier(demande.chemin, 140);
         return;
     }
 
     QString erreur;
-    AjoutsImages ajouts;
-    demande.ajouts = &ajouts;
     if (!EcrireExport(FormatExport(type), demande, &erreur)) {
-        ajouts.retirer();   // a failed page leaves no pictures of its own behind
         AfficheMessage(erreur.isEmpty() ? Msg(62) : Msg(62) + u'\n' + erreur, 0, QString());
         return;
     }
-    if (demande.voirResultat) questions().openUrl(QUrl::fromLocalFile(demande.chemin));
+    // Without a program to show it, the user learns where the file is.
+    if (demande.voirResultat) MontrerFichier(demande.chemin, 140);
 }
 
 void InstallerExport()

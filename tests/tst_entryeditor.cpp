@@ -324,6 +324,28 @@ void TstEntryEditor::placeholders()
     QTest::keyClicks(ed->Combo1, QStringLiteral(" %a"));
     QCOMPARE(field(), QStringLiteral("Album %a 2004"));
     QCOMPARE(shownValue(0), field());
+
+    // A pre-recorded text is put in as if typed, by Ctrl+digit or picked from the drop-down:
+    // its placeholders give today's date, the caret after it; the column keeps the text itself.
+    open(1);
+    ed->Entree.Lignes[2].tag = QStringLiteral("Acheté le %d|Vu %j/%m, %j");
+    clickRow(2);
+    key(Qt::Key_2, Qt::ControlModifier);
+    QCOMPARE(field(), QStringLiteral("Vu 5/3, 5"));
+    QCOMPARE(ed->Combo1->lineEdit()->cursorPosition(), int(field().size()));
+    key(Qt::Key_1, Qt::ControlModifier);
+    QCOMPARE(field(), QStringLiteral("Acheté le 05/03/2004"));
+    QCOMPARE(ed->Combo1->lineEdit()->cursorPosition(), int(field().size()));
+    // Chosen in the drop-down with the arrow keys.
+    key(Qt::Key_Down);
+    QCOMPARE(field(), QStringLiteral("Vu 5/3, 5"));
+    key(Qt::Key_Up);
+    QCOMPARE(field(), QStringLiteral("Acheté le 05/03/2004"));
+    QCOMPARE(ed->Combo1->lineEdit()->cursorPosition(), int(field().size()));
+    QCOMPARE(shownValue(2), field());
+    ed->btAjouter->click();
+    QCOMPARE(list->subItem(1, 2), QStringLiteral("Acheté le 05/03/2004"));
+    QCOMPARE(list->column(3).Tag, QStringLiteral("Acheté le %d|Vu %j/%m, %j"));
     setEnvironment(nullptr);
     QLocale::setDefault(QLocale::c());
 }

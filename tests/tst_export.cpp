@@ -48,6 +48,12 @@ struct Chooser
     }
 };
 
+// A desktop where no program answers to show a file.
+struct SansNavigateur : ScriptedQuestions
+{
+    bool openUrl(const QUrl &url) override { return !ScriptedQuestions::openUrl(url); }
+};
+
 std::unique_ptr<EntryFixtures::Category> categorie(const QString &workingFolder)
 {
     auto c = EntryFixtures::make({"Titre", "Auteur"}, {"Élan|Zoé", "beta|Marc"});
@@ -72,6 +78,8 @@ private slots:
     void builtInTypes();
     void pluginTypes_data();
     void pluginTypes();
+    void noViewer_data();
+    void noViewer();
     void unwritableFile();
     void failedPageTakesItsPicturesAway_data();
     void failedPageTakesItsPicturesAway();
@@ -229,6 +237,30 @@ void TestExport::pluginTypes()
     ExporterCategorie(&c->kvl);
     QVERIFY(q->openedUrls.isEmpty());
     QCOMPARE(q->texts("message").size() + q->texts("platformMessage").size(), 1);
+}
+
+void TestExport::noViewer_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("framed text") << 4;
+    QTest::newRow("export plug-in") << 7;
+}
+
+// "Voir le resultat" with nothing to show the file: the user learns where it is.
+void TestExport::noViewer()
+{
+    QFETCH(int, type);
+    q.reset();
+    q = std::make_unique<SansNavigateur>();
+    auto c = categorie(env->newFolder());
+    chooser.answer.lignes = {true, true};
+    const QString path = env->newFolder() + "sortie.exp";
+    q->fileAnswers << ScriptedQuestions::files({path}, type);
+    ExporterCategorie(&c->kvl);
+    QVERIFY(QFileInfo(path).isFile());
+    QCOMPARE(q->openedUrls, QList<QUrl>{QUrl::fromLocalFile(path)});
+    QCOMPARE(q->texts("message"), QStringList{Msg(140).replace(QStringLiteral("%1"), path)});
+    QVERIFY(q->texts("message").first().contains(QStringLiteral("n'a pas pu être affiché")));
 }
 
 // A file that cannot be written is reported, and there is nothing to show.

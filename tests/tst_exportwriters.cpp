@@ -102,6 +102,8 @@ private slots:
     void framedText_data();
     void framedText();
     void pictures();
+    void picturesCannotGoBesideThePage_data();
+    void picturesCannotGoBesideThePage();
     void encoding_data();
     void encoding();
     void readBack();
@@ -306,6 +308,53 @@ void TestExportWriters::pictures()
     // Exported again: every copy is found again, nothing new appears.
     QVERIFY(EcrireExport(FormatExport::HtmlAvecImages, demande(*c, page, {1}, false, false)));
     QCOMPARE(QDir(images).entryList(QDir::Files | QDir::System).size(), 9);
+}
+
+// The picture page fails, saying why, when its pictures cannot be put beside it: no page is
+// written, and what it copied (images/ too, when it made it) is taken away again.
+void TestExportWriters::picturesCannotGoBesideThePage_data()
+{
+    QTest::addColumn<QString>("blocked");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("a file named images")
+        << "file" << QStringLiteral("Impossible de créer le dossier « images » : un fichier de ce nom existe déjà");
+    QTest::newRow("no right to write into images/")
+        << "folder" << QStringLiteral("Impossible de copier l'image « a.jpg » dans le dossier « images » : "
+                                      "vous n'avez pas le droit d'écrire à cet endroit");
+    QTest::newRow("the second picture cannot be read")
+        << "picture" << QStringLiteral("Impossible de copier l'image « b.jpg » dans le dossier « images » : "
+                                       "vous n'avez pas le droit de lire ce fichier");
+}
+
+void TestExportWriters::picturesCannotGoBesideThePage()
+{
+    QFETCH(QString, blocked);
+    QFETCH(QString, error);
+    const QString work = env->newFolder();
+    const QString out = env->newFolder();
+    QVERIFY(TestFiles::writeAll(work + "a.jpg", "AAA") && TestFiles::writeAll(work + "b.jpg", "BBB"));
+    auto c = EntryFixtures::make({"Titre"}, {"a", "b"});
+    c->list.setTag(1, QStringLiteral("a.jpg"));
+    c->list.setTag(2, QStringLiteral("b.jpg"));
+    c->kvl.setTmpFolder(work);
+    if (blocked == "file") QVERIFY(TestFiles::writeAll(out + "images", "not a folder"));
+    if (blocked == "folder") {
+        QVERIFY(QDir().mkpath(out + "images") && TestFiles::writeAll(out + "images/old.jpg", "old"));
+        QVERIFY(QFile::setPermissions(out + "images", QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    if (blocked == "picture") QVERIFY(QFile::setPermissions(work + "b.jpg", QFileDevice::Permissions()));
+    const DemandeExport d = demande(*c, out + "liste.htm", {1}, false, false);
+    const int told = Unprivileged::run({work, out}, [&] {
+        QString why;
+        if (EcrireExport(FormatExport::HtmlAvecImages, d, &why)) return 1;
+        return why == error ? 0 : 2;
+    });
+    QCOMPARE(told, 0);
+    QFile::setPermissions(out + "images", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QStringList left = QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QCOMPARE(left, blocked == "picture" ? QStringList() : QStringList{"images"});
+    if (blocked == "file") QCOMPARE(TestFiles::readAll(out + "images"), QByteArray("not a folder"));
+    if (blocked == "folder") QCOMPARE(QDir(out + "images").entryList(QDir::Files), QStringList{"old.jpg"});
 }
 
 void TestExportWriters::encoding_data()

@@ -31,6 +31,7 @@
 #include <QtTest>
 #include <zip.h>
 
+#include <sys/file.h>
 #include <sys/stat.h>
 
 namespace {
@@ -68,6 +69,8 @@ private slots:
     void cleanupTestCase();
 
     void opensArchive();
+    void staleSaveLeftoversGo_data();
+    void staleSaveLeftoversGo();
     void opensFormat14WithEitherFilter_data();
     void opensFormat14WithEitherFilter();
     void failures_data();
@@ -220,6 +223,43 @@ void TestOpen::opensArchive()
     QVERIFY(f->fOuvrir->isHidden());
     QCOMPARE(FichiersRecents().first(), file);
     QCOMPARE(f->mRecent[0]->data().toString(), file);
+}
+
+void TestOpen::staleSaveLeftoversGo_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("archive") << "2";
+    QTest::newRow("format 1.4") << "1";
+}
+
+// A save killed mid-way leaves hidden temporaries beside the category (its own and libzip's).
+// Opening the category removes those of that file, by their exact names, but never those a
+// running save holds locked (here a file of this process holds the lock: it belongs to the open
+// file, as another process's would). The next save removes those once they are let go.
+void TestOpen::staleSaveLeftoversGo()
+{
+    QFETCH(QString, format);
+    const QString file = makeCategory("restes" + format + ".kvl", format);
+    const QString p = files + ".restes" + format + ".kvl.kvlsave-";
+    const QStringList stale{p + "AbC123", p + "AbC123.x7y8z9", p + "zz9999.a1b2c3"};
+    const QStringList held{p + "Held12", p + "Held12.q1w2e3"};
+    const QStringList others{p + "short", p + "AbC1234", p + "AbC12!", p + "AbC123.bak", p + "AbC123.x7y8z9.z",
+                             files + ".autre.kvl.kvlsave-AbC123", files + ".restes" + format + ".kvl.notes"};
+    for (const QString &f : stale + held + others) QVERIFY(writeAll(f, "x"));
+    QFile lock(held.first());
+    QVERIFY(lock.open(QIODevice::ReadOnly) && ::flock(lock.handle(), LOCK_EX | LOCK_NB) == 0);
+
+    ScriptedQuestions q;
+    QVERIFY(OuvrirFichier(file, 2, true));
+    Form1 *f = windowFor(file);
+    QVERIFY(f && f->mykvl->ItemsCount() == 2);
+    for (const QString &gone : stale) QVERIFY2(!QFileInfo::exists(gone), qPrintable(gone));
+    for (const QString &stays : held + others) QVERIFY2(QFileInfo::exists(stays), qPrintable(stays));
+
+    lock.close();   // the save that held them ended without finishing
+    QVERIFY(format == "1" ? SauverFormat14(f->mykvl) : SauverFormat2(f->mykvl));
+    for (const QString &gone : held) QVERIFY2(!QFileInfo::exists(gone), qPrintable(gone));
+    for (const QString &stays : others) QVERIFY2(QFileInfo::exists(stays), qPrintable(stays));
 }
 
 void TestOpen::opensFormat14WithEitherFilter_data()

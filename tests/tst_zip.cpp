@@ -2,6 +2,7 @@
 #include "TestEnv.h"
 #include "Unprivileged.h"
 #include "DeflateParallele.h"
+#include "AtomicFile.h"
 #include "ccZip.h"
 
 #include <QtTest>
@@ -180,6 +181,7 @@ private slots:
     void unreadableFileRefusesArchive_data();
     void unreadableFileRefusesArchive();
     void crashLeftoversRemoved();
+    void runningSaveKeepsItsFiles();
     void sizeLimits_data();
     void sizeLimits();
     void parallelDeflate_data();
@@ -503,6 +505,49 @@ void TestZip::crashLeftoversRemoved()
     QVERIFY(leftoversOf(after, "keep.kvl").isEmpty());
     QCOMPARE(leftoversOf(after, "other.kvl"), leftoversOf(afterCrash, "other.kvl"));
     QVERIFY(after.contains("keep.kvl"));
+}
+
+// Another replace of the same file looks for left-overs while an archive is being written: in the
+// middle of libzip's writing, and after libzip has renamed its temporary over ours. The running
+// save holds its files locked, so it finishes whole.
+void TestZip::runningSaveKeepsItsFiles()
+{
+    const QString archive = m_dir + "running.kvl";
+    QByteArray noise(1 << 21, Qt::Uninitialized);
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+    const QString prefix = ".running.kvl.kvlsave-";
+    QStringList seen;
+    bool looked = false;
+    const auto lookFromElsewhere = [&] {
+        const AtomicFile::TempFile other(archive);
+        seen += filesIn(m_dir).filter(prefix);
+    };
+    ccZip zip;
+    zip.CreateNew(archive);
+    int r = -1;
+    zip.AddData("noise.bin", noise, &r);
+    const QRegularExpression libzipOwn("^\\.running\\.kvl\\.kvlsave-\\w{6}\\.\\w{6}$");
+    setProgressionArchive([&](double) {
+        if (!looked && !filesIn(m_dir).filter(libzipOwn).isEmpty()) {
+            looked = true;
+            lookFromElsewhere();
+        }
+    });
+    zip.setBeforeReplace([&](QString *) {
+        lookFromElsewhere();
+        return true;
+    });
+    const bool committed = zip.Commit();
+    setProgressionArchive({});
+    QVERIFY2(committed, qPrintable(zip.lastError()));
+    QVERIFY(looked);
+    // Mid-way: ours and libzip's (with the other replace's own); before the rename: ours alone.
+    QCOMPARE(seen.filter(libzipOwn).size(), 1);
+    QCOMPARE(seen.size(), 5);
+    QVERIFY(filesIn(m_dir).filter(prefix).isEmpty());
+    ccZip back;
+    back.Init(archive);
+    QCOMPARE(back.Col(), QStringList{"noise.bin"});
 }
 
 QTEST_MAIN(TestZip)

@@ -475,8 +475,7 @@ void MDIForm1::mAideDeKorvalo_Click()
         return;
     }
     // Without a browser nothing would show: say where the guide is, to open it by hand.
-    if (!questions().openUrl(QUrl::fromLocalFile(fichier)))
-        AfficheMessage(Msg(104).replace(QStringLiteral("%1"), fichier), 0, QString());
+    MontrerFichier(fichier, 104);
 }
 
 void MDIForm1::mRecent_Click(int index)

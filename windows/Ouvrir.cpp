@@ -1,4 +1,5 @@
 #include "Ouvrir.h"
+#include "AtomicFile.h"
 #include "CausesEchec.h"
 #include "CategoryFiles.h"
 #include "Form1.h"
@@ -82,6 +83,8 @@ void memoireInsuffisante(const QString &file)
 // why, when nothing may stay open.
 bool remplirCategorie(KvlClass *kvl, const QString &file, qint32 kind)
 {
+    // What a save of this file killed mid-way left beside it goes now; a running save's stays.
+    AtomicFile::removeStaleLeftovers(AtomicFile::finalPath(file));
     if (kind == 2) {
         // A failure to write the working copy, which goes on after the window is shown, is told then.
         QObject::connect(kvl, &KvlClass::copieTableTerminee, kvl, [](const QString &erreur) {

@@ -5,11 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -39,13 +42,67 @@ QString leftoverPrefix(const QString &target)
     return u'.' + QString::fromLatin1(hash) + QStringLiteral(".kvlsave-");
 }
 
-// No two replaces of one file overlap in this program, so any file carrying the target's prefix
-// was left by a replace that never finished.
-void removeLeftovers(const QString &dir, const QString &prefix)
+constexpr int kSuffix = 6;
+
+bool suffixChars(QStringView s)
 {
-    const QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    for (const QString &name : names)
-        if (name.startsWith(prefix)) QFile::remove(dir + u'/' + name);
+    if (s.size() != kSuffix) return false;
+    for (const QChar c : s)
+        if (!(c.isDigit() || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))) return false;
+    return true;
+}
+
+// The temporary a replace makes is the prefix and six letters or digits; libzip writes an
+// archive into a temporary of its own named after it: a dot and six more. Gives the first
+// (the replace's own temporary, the group both belong to), or "" for any other name.
+QString leftoverGroup(const QString &name, const QString &prefix)
+{
+    if (!name.startsWith(prefix)) return QString();
+    const QStringView rest = QStringView(name).mid(prefix.size());
+    if (suffixChars(rest)) return name;
+    if (rest.size() == 2 * kSuffix + 1 && rest.at(kSuffix) == u'.' && suffixChars(rest.left(kSuffix))
+        && suffixChars(rest.mid(kSuffix + 1)))
+        return name.left(prefix.size() + kSuffix);
+    return QString();
+}
+
+// Takes the lock a running replace holds on its temporaries, without waiting; -1 when the file
+// is held (or cannot be opened), else the locked descriptor.
+int tryHold(const QString &path)
+{
+    const int fd = ::open(bytesOf(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// True when the descriptor's file is still the one the path names: it was not removed or
+// replaced between the listing and the lock.
+bool sameFile(int fd, const QString &path)
+{
+    struct stat a, b;
+    return ::fstat(fd, &a) == 0 && ::lstat(bytesOf(path).constData(), &b) == 0 && a.st_dev == b.st_dev
+           && a.st_ino == b.st_ino && S_ISREG(b.st_mode);
+}
+
+// Locks the file of fd, a file this replace made (or libzip made for it), waiting out a look
+// from another process, which holds it only for a moment; false when the path no longer names
+// it (that look found it unlocked and removed it).
+bool hold(int fd, const QString &path)
+{
+    int r;
+    do r = ::flock(fd, LOCK_EX);
+    while (r != 0 && errno == EINTR);
+    return r == 0 && sameFile(fd, path);
+}
+
+bool sameInode(int a, int b)
+{
+    struct stat sa, sb;
+    return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 QString randomSuffix()
@@ -57,6 +114,34 @@ QString randomSuffix()
 }
 
 } // namespace
+
+void removeStaleLeftovers(const QString &target)
+{
+    const QFileInfo info(target);
+    const QString dir = info.absolutePath();
+    const QString prefix = leftoverPrefix(target);
+    QMap<QString, QStringList> groups;
+    const QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString &name : names) {
+        const QString group = leftoverGroup(name, prefix);
+        if (!group.isEmpty()) groups[group].append(dir + u'/' + name);
+    }
+    for (const QStringList &files : std::as_const(groups)) {
+        // A running replace holds at least one file of its group: then all of them stay.
+        std::vector<int> held;
+        bool stale = true;
+        for (const QString &f : files) {
+            const int fd = tryHold(f);
+            if (fd < 0 || !sameFile(fd, f)) stale = false;
+            if (fd >= 0) held.push_back(fd);
+            if (!stale) break;
+        }
+        // Removed while locked, so no replace can take one of them up meanwhile.
+        if (stale)
+            for (const QString &f : files) ::unlink(bytesOf(f).constData());
+        for (const int fd : held) ::close(fd);
+    }
+}
 
 QString finalPath(const QString &path)
 {
@@ -80,18 +165,29 @@ TempFile::TempFile(const QString &target) : m_target(target)
     const QFileInfo info(target);
     const QString dir = info.absolutePath();
     const QString prefix = leftoverPrefix(target);
-    removeLeftovers(dir, prefix);
+    removeStaleLeftovers(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString candidate = dir + u'/' + prefix + randomSuffix();
         // Mode 0666 less the umask: what a new file of the user gets.
         m_fd = ::open(bytesOf(candidate).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (m_fd >= 0) {
-            m_path = candidate;
-            struct stat st;
-            if (::fstat(m_fd, &st) == 0) m_newMode = st.st_mode & 0777;
-            return;
+        if (m_fd < 0) {
+            if (errno != EEXIST) break;
+            continue;
         }
-        if (errno != EEXIST) break;
+        // Locked for as long as it is written, so that another process's look for left-overs
+        // passes it by. That look may have found it before the lock and removed it: another name.
+        // The lock belongs to the open file, which a duplicate keeps after closeHandle().
+        const int locked = ::dup(m_fd);
+        if (locked < 0 || !hold(locked, candidate)) {
+            if (locked >= 0) ::close(locked);
+            ::close(std::exchange(m_fd, -1));
+            continue;
+        }
+        m_locks.push_back(locked);
+        m_path = candidate;
+        struct stat st;
+        if (::fstat(m_fd, &st) == 0) m_newMode = st.st_mode & 0777;
+        return;
     }
     failed(systemError(errno));
 }
@@ -100,6 +196,34 @@ TempFile::~TempFile()
 {
     if (m_fd >= 0) ::close(m_fd);
     if (!m_committed && !m_path.isEmpty()) ::unlink(bytesOf(m_path).constData());
+    releaseLocks();
+}
+
+void TempFile::releaseLocks()
+{
+    for (const int fd : m_locks) ::close(fd);
+    m_locks.clear();
+}
+
+void TempFile::holdWhatIsThere()
+{
+    if (m_path.isEmpty() || m_committed) return;
+    // libzip's own temporary is made and renamed over ours inside zip_close: locking it keeps
+    // the lock on the file that ours becomes.
+    const QFileInfo info(m_path);
+    const QString own = info.fileName();
+    const QStringList names = info.dir().entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString &name : names) {
+        if (name != own && leftoverGroup(name, leftoverPrefix(m_target)) != own) continue;
+        const QString path = info.absolutePath() + u'/' + name;
+        const int fd = ::open(bytesOf(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        // A file held already (ours, before libzip replaced it) is not locked twice: a second
+        // lock on it from this process would wait for the first.
+        const bool already = std::any_of(m_locks.begin(), m_locks.end(), [fd](int l) { return sameInode(fd, l); });
+        if (!already && hold(fd, path)) m_locks.push_back(fd);
+        else ::close(fd);
+    }
 }
 
 bool TempFile::failed(const QString &reason)
@@ -137,6 +261,7 @@ bool TempFile::commit(Durability durability)
     if (::chmod(temp.constData(), mode) != 0) return failed(systemError(errno));
     if (::rename(temp.constData(), target.constData()) != 0) return failed(systemError(errno));
     m_committed = true;
+    releaseLocks();
     if (durability == Durability::ToDisk) {
         // The rename itself reaches the disk with the folder; the new file is in place either way.
         const int dir = ::open(bytesOf(QFileInfo(m_target).absolutePath()).constData(),

@@ -20,9 +20,16 @@ QString finalPath(const QString &path);
 // crash needs no sync to disk.
 enum class Durability { ToDisk, CacheOnly };
 
+// Removes what replaces of `target` (not a link: pass finalPath) that never finished left beside
+// it: the hidden ".<name>.kvlsave-XXXXXX" temporaries and libzip's own ones named after them
+// (".<name>.kvlsave-XXXXXX.YYYYYY"), nothing else. A running replace, of this process or another,
+// holds a lock on its files, and they stay.
+void removeStaleLeftovers(const QString &target);
+
 // A new, empty, hidden file beside `target` (not a link: pass finalPath), named after it, with
-// the permissions of a new file. Creating one first removes what earlier crashed replaces of the
-// same target left there. The file is removed when dropped, unless committed.
+// the permissions of a new file, locked until it is committed or dropped. Creating one first
+// removes the stale left-overs of the same target. The file is removed when dropped, unless
+// committed.
 class TempFile
 {
 public:
@@ -40,14 +47,19 @@ public:
     // renames it over the target. False, with errorString() set, when any step fails.
     bool commit(Durability durability = Durability::ToDisk);
     QString errorString() const { return m_error; }
+    // Locks what now makes up this temporary: the file at its path and libzip's temporary
+    // beside it, for a writer that replaces the file by its path (libzip renames its own over it).
+    void holdWhatIsThere();
 
 private:
     bool failed(const QString &reason);
+    void releaseLocks();
 
     QString m_target;
     QString m_path;
     QString m_error;
     int m_fd = -1;
+    std::vector<int> m_locks;   // descriptors holding the locks, kept apart from m_fd
     unsigned m_newMode = 0644;
     bool m_committed = false;
 };

@@ -38,6 +38,7 @@ inline QString Systeme(int err, Acces acces = Acces::Ecriture)
     case ENOTDIR:
         return lecture ? QStringLiteral("le fichier est introuvable") : QStringLiteral("le dossier est introuvable");
     case EISDIR: return QStringLiteral("c'est un dossier, pas un fichier");
+    case EEXIST: return QStringLiteral("un fichier de ce nom existe déjà");
     case ENAMETOOLONG: return QStringLiteral("le nom du fichier est trop long");
     case EIO: return QStringLiteral("le disque ne répond pas (erreur de lecture ou d'écriture)");
     case ENOMEM: return MemoireInsuffisante().toLower();

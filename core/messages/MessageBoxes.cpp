@@ -1,5 +1,8 @@
 #include "MessageBoxes.h"
 #include "Questions.h"
+#include "modLang.h"
+
+#include <QUrl>
 
 int AfficheMessage(const QString &text, int kind, const QString &title)
 {
@@ -9,4 +12,11 @@ int AfficheMessage(const QString &text, int kind, const QString &title)
 QString SaisirTexte(const QString &prompt, const QString &defaultText)
 {
     return questions().inputText(prompt, defaultText);
+}
+
+bool MontrerFichier(const QString &fichier, int numero)
+{
+    if (questions().openUrl(QUrl::fromLocalFile(fichier))) return true;
+    AfficheMessage(Msg(numero).replace(QStringLiteral("%1"), fichier), 0, QString());
+    return false;
 }

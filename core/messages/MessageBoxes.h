@@ -7,3 +7,7 @@
 int AfficheMessage(const QString &text, int kind = 0, const QString &title = QString());
 // The typed text when confirmed (possibly empty), the default when cancelled or closed.
 QString SaisirTexte(const QString &prompt, const QString &defaultText = QString());
+// Opens a file in the program the desktop gives its kind (a browser, a text editor). When none
+// answers, message `numero` says so, with the file's path in place of its "%1", so that the user
+// can open it by hand; false then.
+bool MontrerFichier(const QString &fichier, int numero);

@@ -110,6 +110,8 @@ constexpr Entry kMessages[] = {
     {121, "Ce fichier n'est pas une image lisible :\r\n%1", nullptr},
     {122, "Ce fichier n'est pas un fichier ordinaire (tube, périphérique ou dossier) et ne peut pas servir d'image :\r\n%1", nullptr},
     {123, "Le nombre de copies doit être un nombre entier de 1 à 32767", nullptr},
+    {140, "Le résultat n'a pas pu être affiché : aucun programme n'a répondu.\r\n"
+          "Vous le trouverez ici : %1", nullptr},
 };
 
 const Entry *find(int number)

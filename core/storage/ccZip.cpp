@@ -50,15 +50,24 @@ QString cannotRead(const QString &file)
     return regular ? QString() : QStringLiteral("ce n'est pas un fichier ordinaire");
 }
 
-// The share of the progress that zip_close reports: what is left after the deflate done beforehand.
+// The share of the progress that zip_close reports: what is left after the deflate done
+// beforehand; and the temporary the archive is written into.
 struct Etendue
 {
     double debut = 0, longueur = 1;
+    AtomicFile::TempFile *tmp = nullptr;
+    bool tenu = false;
 };
 
 void progress(zip_t *, double fraction, void *ud)
 {
-    const Etendue &e = *static_cast<const Etendue *>(ud);
+    Etendue &e = *static_cast<Etendue *>(ud);
+    // libzip reports first once its own temporary is made: locked from then on, it carries the
+    // lock over when it is renamed over ours.
+    if (!e.tenu && e.tmp) {
+        e.tmp->holdWhatIsThere();
+        e.tenu = true;
+    }
     if (g_progression) g_progression(e.debut + e.longueur * fraction);
 }
 
@@ -426,6 +435,7 @@ bool ccZip::Commit()
         zip_set_archive_comment(m_za, c.constData(), zip_uint16_t(qMin<qsizetype>(c.size(), 65535)));
     }
     Etendue reste;
+    reste.tmp = m_tmp.get();
     if (!comprimerEnAvance(&reste.debut)) {
         zip_discard(m_za);
     } else {
@@ -434,6 +444,8 @@ bool ccZip::Commit()
         if (zip_close(m_za) != 0) {
             fail(AtomicFile::writeError(m_name, QString::fromUtf8(zip_strerror(m_za))));
             zip_discard(m_za);
+        } else {
+            m_tmp->holdWhatIsThere();   // what the path names now, had libzip reported nothing
         }
     }
     m_za = nullptr;

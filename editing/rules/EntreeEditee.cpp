@@ -107,6 +107,14 @@ int EntreeEditee::DernierEgal(const QStringList &texts, const QString &fieldText
     return int(texts.lastIndexOf(fieldText));
 }
 
+QString EntreeEditee::PrendTexte(const QString &texte, const QDateTime &now, const QLocale &locale)
+{
+    int caret = 0;
+    const QString valeur = RemplaceMarqueurs(texte, caret, now, locale);
+    if (LigneCourante >= 0 && LigneCourante < Lignes.size()) Lignes[LigneCourante].valeur = valeur;
+    return valeur;
+}
+
 QString RemplaceMarqueurs(const QString &text, int &caret, const QDateTime &now, const QLocale &locale)
 {
     const QDate d = now.date();

@@ -54,6 +54,10 @@ public:
     // The first row whose value the table file cannot hold ("|" or a line break), -1 for none.
     int LigneInterdite() const;
 
+    // A pre-recorded text put into the current row (picked from the drop-down or by Ctrl+digit),
+    // as typing would put it: its placeholders expanded from now. Returns the row's new value.
+    QString PrendTexte(const QString &texte, const QDateTime &now, const QLocale &locale = QLocale());
+
     // Previous (-1) or next (+1): writes the entry back, then moves to the neighbouring entry
     // when there is one, deselecting the old entry and selecting the new one in Liste. The
     // write-back's outcome is returned.

@@ -35,8 +35,8 @@ struct DemandeExport
     QString titreFichier;     // its file-name part
     QString dossier;          // chemin less titreFichier: the output folder, ending with "/"
     QString siteWeb;          // the product's web site, linked from the picture page's footer
-    // Where the picture page records what it adds beside the page (none: not recorded), so
-    // that a failed export can take it away again.
+    // Where the picture page records what it adds beside the page, so that a failed export can
+    // take it away again (EcrireExport sets it for the write).
     AjoutsImages *ajouts = nullptr;
 
     // Reads the category (list, name, working folder); every column chosen, start options.

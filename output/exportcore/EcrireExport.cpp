@@ -36,14 +36,24 @@ bool EcrireExport(FormatExport format, const DemandeExport &demande, QString *er
         ecrire(demande, sonde);
         codage = sonde.tientEnWindows1252() ? Codage::Windows1252 : Codage::Utf8;
     }
+    // What the picture page puts beside the page goes again when the export fails, and a page
+    // whose pictures could not be put there is not written.
+    AjoutsImages ajouts;
+    DemandeExport d = demande;
+    d.ajouts = &ajouts;
     int erreurSysteme = 0;
-    const bool ecrit = AtomicFile::write(demande.chemin, [&](QIODevice &device) {
+    const bool ecrit = AtomicFile::write(d.chemin, [&](QIODevice &device) {
         SortieExport out(&device, codage);
-        ecrire(demande, out);
+        ecrire(d, out);
         const bool fini = out.finir();
         erreurSysteme = out.erreurSysteme();
-        return fini;
+        return fini && ajouts.echec.isEmpty();
     }, erreur);
+    if (!ecrit) ajouts.retirer();
+    if (!ajouts.echec.isEmpty()) {
+        if (erreur) *erreur = ajouts.echec;
+        return false;
+    }
     // A write that stopped half-way says why (a full disk, a file too large), not only that it
     // stopped.
     if (!ecrit && erreurSysteme != 0 && erreur)

@@ -19,5 +19,6 @@ inline constexpr int PremierFormatPlugin = 7;
 // The save dialog's built-in types: six label and pattern pairs.
 QString FiltreExport();
 
-// True when written; otherwise *erreur says why, naming the file.
+// True when written; otherwise *erreur says why, naming the file, and nothing of this export is
+// left beside it (the picture page's pictures go too).
 bool EcrireExport(FormatExport format, const DemandeExport &demande, QString *erreur = nullptr);

@@ -1,5 +1,6 @@
 #include "ExportHtml.h"
 
+#include "CausesEchec.h"
 #include "DemandeExport.h"
 #include "Helpers.h"
 #include "SortieExport.h"
@@ -8,6 +9,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -46,6 +52,74 @@ bool occupe(const QString &path)
 {
     const QFileInfo fi(path);
     return fi.exists() || fi.isSymLink();
+}
+
+// Copies source into a new file target, never over one that is there; a partial copy is
+// removed. 0, or the errno of the failure with whether it was the reading side.
+int copierNeuf(const QString &source, const QString &target, CausesEchec::Acces *cote)
+{
+    *cote = CausesEchec::Acces::Lecture;
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (in < 0) return errno;
+    const QByteArray t = QFile::encodeName(target);
+    const int out = ::open(t.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (out < 0) {
+        const int err = errno;
+        ::close(in);
+        *cote = CausesEchec::Acces::Ecriture;
+        return err;
+    }
+    int err = 0;
+    char buf[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            err = errno;
+            break;
+        }
+        if (n == 0) break;
+        for (ssize_t done = 0; done < n && err == 0;) {
+            const ssize_t w = ::write(out, buf + done, size_t(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) err = w < 0 ? errno : EIO;
+            else done += w;
+        }
+        if (err != 0) {
+            *cote = CausesEchec::Acces::Ecriture;
+            break;
+        }
+    }
+    ::close(in);
+    if (::close(out) != 0 && err == 0) {
+        err = errno;
+        *cote = CausesEchec::Acces::Ecriture;
+    }
+    if (err != 0) ::unlink(t.constData());
+    return err;
+}
+
+QString echecCopie(const QString &name, int err, CausesEchec::Acces cote)
+{
+    return QStringLiteral("Impossible de copier l'image « %1 » dans le dossier « images » : %2")
+        .arg(name, CausesEchec::Systeme(err, cote));
+}
+
+// The pictures folder beside the page, made when it is not there; false (with the cause in
+// ajouts->echec) when it cannot be.
+bool preparerDossierImages(const QString &images, AjoutsImages *ajouts)
+{
+    if (QFileInfo(images).isDir()) return true;
+    if (::mkdir(QFile::encodeName(images.chopped(1)).constData(), 0777) == 0) {
+        if (ajouts) ajouts->dossierCree = images;
+        return true;
+    }
+    // A file or a link of that name is in the way, or the folder may not be written into.
+    const int err = errno;
+    if (ajouts)
+        ajouts->echec = QStringLiteral("Impossible de créer le dossier « images » : ")
+                        + CausesEchec::Systeme(err == ENOTDIR ? EEXIST : err);
+    return false;
 }
 
 } // namespace
@@ -107,8 +181,14 @@ QString CopierImage(const QString &workingFolder, const QString &picturesFolder,
         const QString candidate = n < 0 ? name : QString::number(n) + name;
         const QString target = picturesFolder + candidate;
         if (!occupe(target)) {
-            // QFile::copy never replaces a file, even one that appeared meanwhile.
-            if (!QFile::copy(source, target)) return name;
+            CausesEchec::Acces cote;
+            const int err = copierNeuf(source, target, &cote);
+            // A name taken meanwhile is tried again; any other failure leaves the page without it.
+            if (err == EEXIST) continue;
+            if (err != 0) {
+                if (ajouts && ajouts->echec.isEmpty()) ajouts->echec = echecCopie(name, err, cote);
+                return name;
+            }
             if (ajouts) ajouts->fichiers.append(target);
             return candidate;
         }
@@ -122,7 +202,7 @@ void EcrireHtmlAvecImages(const DemandeExport &d, SortieExport &out)
     const QString nom = EchapperHtml(d.nom);
     const QString m = QString::number(d.total());
     const QString images = d.dossier + QStringLiteral("images/");
-    if (!QFileInfo(images).isDir() && QDir().mkpath(images) && d.ajouts) d.ajouts->dossierCree = images;
+    if (!preparerDossierImages(images, d.ajouts)) return;
 
     out.ligne(QStringLiteral("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\""));
     out.ligne(QStringLiteral(" \"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">"));
@@ -154,6 +234,7 @@ void EcrireHtmlAvecImages(const DemandeExport &d, SortieExport &out)
         const QString image = d.image(i);
         if (!image.isEmpty()) {
             const QString copie = CopierImage(d.dossierTravail, images, image, d.ajouts);
+            if (d.ajouts && !d.ajouts->echec.isEmpty()) return;   // the page is not kept
             // Percent-encoded, the name stays one path segment inside images/ whatever it holds.
             out.ligne(QStringLiteral("<img src=\"images/") + E(QString::fromLatin1(QUrl::toPercentEncoding(copie)))
                       + QStringLiteral("\" width=\"150\" height=\"200\" alt=\"\"/></td>"));

@@ -21,6 +21,9 @@ struct AjoutsImages
 {
     QString dossierCree;     // "images/" with its path, when this export made it
     QStringList fichiers;    // full paths of the pictures this export copied
+    // Why images/ could not be made or a picture not copied into it: a page whose pictures
+    // are not beside it is not written.
+    QString echec;
 
     void retirer();
 };
@@ -35,11 +38,14 @@ QString EchapperHtml(const QString &text);
 
 // Copies the entry's picture into the pictures folder and returns the name it has there: the
 // same name, or the first free "0" + name, "1" + name… when a different file already holds the
-// name (an identical file is used again; no file is ever replaced). A picture that is missing or
-// cannot be copied keeps its own name; a name that is not a bare file name is never copied.
-// A picture copied (not found there already) is recorded in `ajouts`.
+// name (an identical file is used again; no file is ever replaced). A picture missing from the
+// working folder keeps its own name, and a name that is not a bare file name is never copied.
+// A picture copied (not found there already) is recorded in `ajouts`; one that cannot be copied
+// sets its `echec`.
 QString CopierImage(const QString &workingFolder, const QString &picturesFolder, const QString &name,
                     AjoutsImages *ajouts = nullptr);
 
+// Stops at images/ or a picture that cannot be put beside the page, the cause in
+// demande.ajouts->echec (EcrireExport then drops the page).
 void EcrireHtmlAvecImages(const DemandeExport &demande, SortieExport &out);
 void EcrireHtmlSansImages(const DemandeExport &demande, SortieExport &out);
