@@ -76,7 +76,7 @@ void TestEntryDialogs::mergeDialog()
     dialog.show();
     QCOMPARE(dialog.Label4->text(), QStringLiteral("Sep."));
     QCOMPARE(dialog.Separateur->text(), QStringLiteral("##"));
-    QVERIFY(!dialog.btfusionner->isDefault() && !dialog.btfusionner->autoDefault());
+    QVERIFY(dialog.btfusionner->isDefault());
 
     dialog.btfusionner->click();   // nothing chosen
     dialog.C1->setCurrentIndex(0);
@@ -91,7 +91,7 @@ void TestEntryDialogs::mergeDialog()
     QCOMPARE(headers(c->list), (QStringList{"A", "B", "C"}));
     QVERIFY(dialog.isVisible());
     QVERIFY(!c->kvl.IlFautSauver());
-    dialog.btfusionner->click();   // Yes
+    QTest::keyClick(dialog.Separateur, Qt::Key_Return);   // Enter merges: Yes
     QCOMPARE(sq.texts(QStringLiteral("message")),
              (QStringList{"veuillez selectionner deux colonnes existantes",
                           "Veuillez selectionner deux colonnes differentes",
