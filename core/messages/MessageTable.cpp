@@ -110,6 +110,7 @@ constexpr Entry kMessages[] = {
     {121, "Ce fichier n'est pas une image lisible :\r\n%1", nullptr},
     {122, "Ce fichier n'est pas un fichier ordinaire (tube, périphérique ou dossier) et ne peut pas servir d'image :\r\n%1", nullptr},
     {123, "Le nombre de copies doit être un nombre entier de 1 à 32767", nullptr},
+    {150, "Copiez d'abord les entrées à coller (Ctrl+C), puis recommencez la copie par lot", nullptr},
 };
 
 const Entry *find(int number)
