@@ -238,6 +238,7 @@ void TestShapeDialogs::newCategoryDeleteSelection()
     d.btSupprCol->click();
     QCOMPARE(d.List1->currentRow(), selected);
     QCOMPARE(d.List1->selectedItems().size(), selected < 0 ? 0 : 1);
+    QCOMPARE(d.Text1->text(), selected < 0 ? QString() : d.noms().at(selected));
     QTest::keyClicks(d.Text1, "x");
     QCOMPARE(d.noms(), afterTyping);
     QCOMPARE(d.dependantcol->itemText(0), afterTyping.first());
