@@ -211,6 +211,11 @@ void AjustColListView(QAbstractItemView *list, QWidget *form)
 
 int DemanderNbCopies()
 {
+    // A count would paste nothing: say what comes first instead.
+    if (!EntreesCopiees()) {
+        AfficheMessage(Msg(150), 0, QString());
+        return 0;
+    }
     frmCopieParLot dialog(fenetreParente());
     dialog.exec();
     return dialog.NbCopies;

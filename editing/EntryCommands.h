@@ -39,7 +39,8 @@ void Fusionner2Categories(KvlClass *category);
 void AjustColListView(QAbstractItemView *list, QWidget *form);
 // The column header of a list (a tree view's or the category list's).
 QHeaderView *EnteteListe(QAbstractItemView *list);
-// The number of copies of a batch paste; 0 when nothing is to be pasted.
+// The number of copies of a batch paste; 0 when nothing is to be pasted. With no entries on the
+// clipboard the count is not asked for: msg150 says to copy them first.
 int DemanderNbCopies();
 
 // Installs the commands above in the command registry.

@@ -162,8 +162,14 @@ void frmAddCategorie2::btSupprCol_Click()
     dependantcol->removeItem(row);
     if (chosen) dependantcol->setCurrentIndex(-1);
     delete List1->takeItem(row);
-    if (row > 0) selectionner(row - 1);
-    else if (List1->count() > 0) selectionner(0);
+    // The name before is chosen; after the first, none is (and the box shows none), so typing
+    // renames no other name.
+    if (row > 0) {
+        selectionner(row - 1);
+    } else {
+        List1->setCurrentRow(-1);
+        Text1->clear();
+    }
     if (List1->count() == 0) Text1->show();
 }
 

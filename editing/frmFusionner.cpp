@@ -34,6 +34,7 @@ frmFusionner::frmFusionner(KvlClass *categorie, QWidget *parent) : QDialog(paren
     Label4 = Controles::etiquette(Frame1, "Label4", QStringLiteral("Séparateur"));
     Separateur = EditingDialogs::champSeparateur(Frame1);
     btfusionner = Controles::bouton(this, "btfusionner", QStringLiteral("Fusionner"));
+    btfusionner->setDefault(true);   // Enter merges, as Enter splits and duplicates
     btAnnuler = Controles::boutonAnnuler(this);
     PB = EditingDialogs::barre(this);
 

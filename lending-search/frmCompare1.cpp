@@ -34,13 +34,6 @@ constexpr int kLargeurMin = 7620;
 constexpr int kHauteurMin = 4000;
 constexpr int kHautListe2 = 1680;
 
-QPushButton *boutonImage(QWidget *parent, const char *name, const QString &text, const QString &picture)
-{
-    QPushButton *b = Controles::bouton(parent, name, text);
-    b->setIcon(IconRegistry::ImageList1(picture));
-    return b;
-}
-
 } // namespace
 
 frmCompare1::frmCompare1(QWidget *parent) : QWidget(parent, Qt::Window)
@@ -103,13 +96,14 @@ void frmCompare1::creerControles()
     btInverser = Controles::boutonOutil(Frame1, "btInverser", IconRegistry::Image(QStringLiteral("inverser")));
     connect(btInverser, &QToolButton::clicked, this, &frmCompare1::btInverser_Click);
 
-    btComparer = boutonImage(this, "btComparer", QStringLiteral("Comparer"), QStringLiteral("ok"));
+    btComparer = Controles::boutonImage(this, "btComparer", QStringLiteral("ok"), QString());
+    btComparer->setText(QStringLiteral("Comparer"));
     connect(btComparer, &QPushButton::clicked, this, &frmCompare1::btComparer_Click);
-    imprimer = boutonImage(this, "imprimer", QString(), QStringLiteral("print"));
+    imprimer = Controles::boutonImage(this, "imprimer", QStringLiteral("print"), QString());
     connect(imprimer, &QPushButton::clicked, this, &frmCompare1::imprimer_Click);
     // Printing a list belongs to the output part; the button waits for its routine.
     imprimer->setEnabled(bool(Routines().ImprimerListe));
-    Annuler = boutonImage(this, "Annuler", QString(), QStringLiteral("annuler"));
+    Annuler = Controles::boutonImage(this, "Annuler", QStringLiteral("annuler"), QString());
     connect(Annuler, &QPushButton::clicked, this, &frmCompare1::Annuler_Click);
 
     Label2 = Controles::etiquette(this, "Label2", QStringLiteral("Entrées de liste2 n'existant pas dans liste1 :"));

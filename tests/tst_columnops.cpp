@@ -90,6 +90,9 @@ void TestColumnOps::mergeChecks_data()
     QTest::newRow("same column, empty separator") << "A" << "A" << "" << 16;
     QTest::newRow("bar in separator") << "A" << "B" << " | " << 17;
     QTest::newRow("empty separator asks") << "A" << "B" << "" << 18;
+    // The lent column is neither merged away nor filled with another column's cells.
+    QTest::newRow("lent column second") << "A" << "Prêté" << "-" << 7;
+    QTest::newRow("lent column first, empty separator") << "Prêté" << "C" << "" << 7;
     QTest::newRow("fine") << "A" << "B" << "_-_" << 0;
 }
 
@@ -99,7 +102,7 @@ void TestColumnOps::mergeChecks()
     QFETCH(QString, second);
     QFETCH(QString, sep);
     QFETCH(int, refusal);
-    auto c = make({"A", "B", "C"}, {"a|b|c"});
+    auto c = make({"A", "B", "C", "Prêté"}, {"a|b|c|"});
     QCOMPARE(ColumnOps::VerifierFusion(c->list, first, second, sep), refusal);
 }
 
@@ -182,7 +185,11 @@ void TestColumnOps::splitChecks_data()
     QTest::newRow("line break in name") << "B" << "N\nM" << "-" << true << 120;
     QTest::newRow("no separator") << "B" << "N" << "" << false << 22;
     QTest::newRow("duplicate needs no separator") << "B" << "N" << "" << true << 0;
-    QTest::newRow("existing name is fine") << "B" << "A" << "-" << false << 0;
+    // A new name no column bears yet, in any case, as the column editor asks.
+    QTest::newRow("existing name before no separator") << "B" << "A" << "" << false << 5;
+    QTest::newRow("its own name") << "B" << "B" << "" << true << 5;
+    QTest::newRow("lent column's name, other case") << "A" << "PRÊTÉ" << "" << true << 5;
+    QTest::newRow("new name") << "B" << "A2" << "-" << false << 0;
 }
 
 void TestColumnOps::splitChecks()
@@ -192,7 +199,7 @@ void TestColumnOps::splitChecks()
     QFETCH(QString, sep);
     QFETCH(bool, duplicate);
     QFETCH(int, refusal);
-    auto c = make({"A", "B"}, {});
+    auto c = make({"A", "B", "Prêté"}, {});
     QCOMPARE(ColumnOps::VerifierSeparation(c->list, column, name, sep, duplicate), refusal);
 }
 

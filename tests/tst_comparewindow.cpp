@@ -170,6 +170,8 @@ void TestCompareWindow::loadsTheOpenCategoriesOnce()
         QVERIFY(c->currentText().isEmpty());
     }
     QVERIFY(!w->imprimer->isEnabled());
+    QCOMPARE(w->btComparer->text(), QStringLiteral("Comparer"));
+    for (QPushButton *b : {w->btComparer, w->imprimer, w->Annuler}) QVERIFY(!b->icon().isNull());
     QVERIFY(frmCompare1::DossierImpression().startsWith(Paths::userDataFolder()));
     QVERIFY(QFileInfo(frmCompare1::DossierImpression()).isDir());   // never a filesystem root
 

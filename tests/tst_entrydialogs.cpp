@@ -3,6 +3,7 @@
 #include "CategoryListView.h"
 #include "EntryCommands.h"
 #include "EntryFixtures.h"
+#include "EntryTransfer.h"
 #include "KvlRoutines.h"
 #include "ModalDriver.h"
 #include "Options.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -27,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QtTest>
@@ -56,6 +59,8 @@ private slots:
     void viewer();
     void batchCount_data();
     void batchCount();
+    void batchCountNeedsCopiedEntries_data();
+    void batchCountNeedsCopiedEntries();
     void fitColumns();
 
 private:
@@ -76,7 +81,7 @@ void TestEntryDialogs::mergeDialog()
     dialog.show();
     QCOMPARE(dialog.Label4->text(), QStringLiteral("Sep."));
     QCOMPARE(dialog.Separateur->text(), QStringLiteral("##"));
-    QVERIFY(!dialog.btfusionner->isDefault() && !dialog.btfusionner->autoDefault());
+    QVERIFY(dialog.btfusionner->isDefault());
 
     dialog.btfusionner->click();   // nothing chosen
     dialog.C1->setCurrentIndex(0);
@@ -91,7 +96,7 @@ void TestEntryDialogs::mergeDialog()
     QCOMPARE(headers(c->list), (QStringList{"A", "B", "C"}));
     QVERIFY(dialog.isVisible());
     QVERIFY(!c->kvl.IlFautSauver());
-    dialog.btfusionner->click();   // Yes
+    QTest::keyClick(dialog.Separateur, Qt::Key_Return);   // Enter merges: Yes
     QCOMPARE(sq.texts(QStringLiteral("message")),
              (QStringList{"veuillez selectionner deux colonnes existantes",
                           "Veuillez selectionner deux colonnes differentes",
@@ -315,6 +320,9 @@ void TestEntryDialogs::batchCount()
     QFETCH(QString, how);
     QFETCH(int, count);
     ScriptedQuestions sq;
+    auto c = make({"A"}, {"a"});
+    c->list.setSelected(1, true);
+    QGuiApplication::clipboard()->setText(TexteTransfertEntrees(c->list, QString()));
     // A text that is no count from 1 to 32767 is refused with the range, the dialog staying open
     // for another try (here: cancelled).
     const bool refused = count == 0 && (how == u"Enter" || how == u"Copier");
@@ -335,6 +343,35 @@ void TestEntryDialogs::batchCount()
     QCOMPARE(stillOpen, refused);
     QCOMPARE(sq.texts("message"),
              refused ? QStringList{"Le nombre de copies doit être un nombre entier de 1 à 32767"} : QStringList{});
+}
+
+void TestEntryDialogs::batchCountNeedsCopiedEntries_data()
+{
+    QTest::addColumn<QString>("clipboard");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("plain text") << QStringLiteral("Dune\tHerbert");
+}
+
+// With no entries on the clipboard the count is not asked for: the user is told to copy first.
+void TestEntryDialogs::batchCountNeedsCopiedEntries()
+{
+    QFETCH(QString, clipboard);
+    QGuiApplication::clipboard()->setText(clipboard);
+    ScriptedQuestions sq;
+    // A count dialog would be closed at once; the watcher lives only as long as this test.
+    bool asked = false;
+    QTimer watcher;
+    connect(&watcher, &QTimer::timeout, [&] {
+        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            asked = true;
+            d->reject();
+        }
+    });
+    watcher.start(20);
+    QCOMPARE(DemanderNbCopies(), 0);
+    QVERIFY(!asked);
+    QCOMPARE(sq.texts("message"), QStringList{Msg(150)});
+    QCOMPARE(sq.asked.at(0).flags, 0);
 }
 
 // A column whose cells are all shorter than its title ends at the title's width + 550 twips; a

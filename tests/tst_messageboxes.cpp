@@ -380,7 +380,8 @@ void TestMessageBoxes::fileDialogFilterPosition()
     const QString folder = env->newFolder("filtres");
     QVERIFY(TestFiles::writeAll(folder + "liste.txt", "x"));
     FileDialogRequest r;
-    r.filter = "(*.*)|*.*|Korvalo 2/1.5|*.kvl|Texte (*.txt)|*.txt|Texte|*.txt|Tableur|*.txt;*.xls";
+    r.filter = "(*.*)|*.*|Korvalo 2/1.5|*.kvl|Texte (*.txt)|*.txt|Texte|*.txt|Tableur|*.txt;*.xls|"
+               "Excel Files (*.xls;*.xlsx)|*.xls;*.xlsx";
     r.filterIndex = 2;
     r.initialDir = folder;
     QStringList shown;
@@ -393,9 +394,10 @@ void TestMessageBoxes::fileDialogFilterPosition()
         QMetaObject::invokeMethod(d, "accept");
     });
     const FileDialogResult res = questions().fileDialog(r);
-    // Each label shows its pattern once, whether it held it already or not.
+    // Each label shows its pattern once, whether it held it already or not (";" or " " between
+    // its patterns).
     QCOMPARE(shown, (QStringList{"(*.*)", "Korvalo 2/1.5 (*.kvl)", "Texte (*.txt)", "Texte [2] (*.txt)",
-                                 "Tableur (*.txt *.xls)"}));
+                                 "Tableur (*.txt *.xls)", "Excel Files (*.xls *.xlsx)"}));
     QVERIFY(res.accepted);
     QCOMPARE(res.filterIndex, chosen);
     QCOMPARE(res.files, QStringList{folder + "liste.txt"});

@@ -677,13 +677,12 @@ void TestOpen::recentCaptions_data()
     QTest::addColumn<QString>("caption");
     const QString sixty = "/home/lea/" + QString(44, u'd') + "/a.kvl";
     QTest::newRow("short") << "/x/cds.kvl" << "/x/cds.kvl";
-    QTest::newRow("60 characters") << sixty << sixty;
-    QTest::newRow("61 characters") << sixty + "x" << sixty.left(28) + "..." + (sixty + "x").right(29);
+    QTest::newRow("61 characters") << sixty + "x" << sixty + "x";
     QTest::newRow("long, with &") << "/home/lea/Rock & Pop/" + QString(50, u'c') + "/Disques & CD.kvl"
-                                  << "/home/lea/Rock && Pop/ccccccc...cccccccccccc/Disques && CD.kvl";
+                                  << "/home/lea/Rock && Pop/" + QString(50, u'c') + "/Disques && CD.kvl";
 }
 
-// Long paths are cut in the middle in the menu; the item keeps and opens the whole path.
+// The menu shows the whole path, however long; the item keeps and opens it.
 void TestOpen::recentCaptions()
 {
     QFETCH(QString, path);

@@ -63,6 +63,8 @@ private slots:
     void premierePage();
     void celluleSurPlusieursPages();
     void lignesFinissantAuBas();
+    void lignesDansLeurCadre_data();
+    void lignesDansLeurCadre();
     void selectionEtListeVide();
     void legende_data();
     void legende();
@@ -125,14 +127,15 @@ void TstPrintLayout::premierePage()
     QVERIFY(proche(tx.at(1).zone.left(), 190.5));
     QCOMPARE(tx.at(1).police, (PoliceImpression{"Arial", 15, false}));
 
-    // Header row in bold at the column list's top; the zero-width column is left out.
-    QCOMPARE(tx.at(2).texte, QStringLiteral(" Titre"));
-    QVERIFY(proche(tx.at(2).zone.left(), 10.575) && proche(tx.at(2).zone.top(), 26.45));
+    // Header row in bold at the column list's top, a margin inside the frame; the zero-width
+    // column is left out.
+    QCOMPARE(tx.at(2).texte, QStringLiteral("Titre"));
+    QVERIFY(proche(tx.at(2).zone.left(), 11.075) && proche(tx.at(2).zone.top(), 26.45));
     QCOMPARE(tx.at(2).police, (PoliceImpression{"Arial", 6, true}));
-    QCOMPARE(tx.at(3).texte, QStringLiteral(" Note"));
-    QVERIFY(proche(tx.at(3).zone.left(), 60.575));
+    QCOMPARE(tx.at(3).texte, QStringLiteral("Note"));
+    QVERIFY(proche(tx.at(3).zone.left(), 61.075));
     // Rows follow one line (4 mm) lower each, in the list's font.
-    QCOMPARE(texteTableau(p), QStringList({" Titre", " Note", " Dune", " 5", " Solaris", " 4"}));
+    QCOMPARE(texteTableau(p), QStringList({"Titre", "Note", "Dune", "5", "Solaris", "4"}));
     QVERIFY(proche(tx.at(4).zone.top(), 30.45) && proche(tx.at(6).zone.top(), 34.45));
     QCOMPARE(tx.at(4).police, (PoliceImpression{"Courier", 6, false}));
 
@@ -159,10 +162,10 @@ void TstPrintLayout::celluleSurPlusieursPages()
 
     // Page 1: lines 0 to 59, the last one starting just above 270 mm.
     const QStringList p1 = texteTableau(pages.at(0));
-    QCOMPARE(p1.mid(0, 2), QStringList({" Texte", " Court"}));
-    QCOMPARE(p1.at(2), " " + mots.at(0));
-    // A line after a full one starts without a blank; the short cell follows the long one.
-    QCOMPARE(p1.mid(p1.size() - 2), QStringList({mots.at(59), " x"}));
+    QCOMPARE(p1.mid(0, 2), QStringList({"Texte", "Court"}));
+    QCOMPARE(p1.at(2), mots.at(0));
+    // The short cell follows the long one.
+    QCOMPARE(p1.mid(p1.size() - 2), QStringList({mots.at(59), "x"}));
     QVERIFY(!p1.contains(mots.at(60)));
 
     // Page 2: no header row; the cell goes on from its first unprinted line, 2 sheet units above
@@ -180,7 +183,7 @@ void TstPrintLayout::celluleSurPlusieursPages()
     // Page 3: the remaining lines, then the next row below them.
     const QStringList p3 = texteTableau(pages.at(2));
     QCOMPARE(p3.first(), mots.at(123));
-    QCOMPARE(p3.mid(p3.size() - 3), QStringList({mots.at(129), " suite", " y"}));
+    QCOMPARE(p3.mid(p3.size() - 3), QStringList({mots.at(129), "suite", "y"}));
     QCOMPARE(textes(pages.at(2)).at(0).texte, QStringLiteral("%1 pages"));   // printed as it stands
 }
 
@@ -202,8 +205,46 @@ void TstPrintLayout::lignesFinissantAuBas()
     const QList<PageImprimee> pages = ComposerPages(t, MesureFixe());
     QCOMPARE(pages.size(), 2);
     const QList<Trace> t2 = textes(pages.at(1));
-    QCOMPARE(t2.at(2).texte, QStringLiteral(" après"));
+    QCOMPARE(t2.at(2).texte, QStringLiteral("après"));
     QVERIFY(proche(t2.at(2).zone.top(), 21.45));
+}
+
+void TstPrintLayout::lignesDansLeurCadre_data()
+{
+    QTest::addColumn<QString>("cellule");
+    QTest::addColumn<double>("largeur");   // sheet units
+    QTest::newRow("words wrapped") << "ab cdefg hi jk lmnop" << 4.0;
+    QTest::newRow("long word cut") << "abcdefghijklmnopqrstuvwxyz" << 4.0;
+    QTest::newRow("word after a cut word") << "abcdefghijklmn op" << 4.0;
+    QTest::newRow("blanks kept inside") << "a  b" << 20.0;
+}
+
+// Every line of a cell starts at the same place, a margin inside its frame, and is drawn only
+// inside it: no text is painted over a frame line.
+void TstPrintLayout::lignesDansLeurCadre()
+{
+    QFETCH(QString, cellule);
+    QFETCH(double, largeur);
+    auto cat = make({"Titre", "Note"}, {cellule + "|x"});
+    TravailImpression t;
+    t.colonnes = {{"Titre", largeur}, {"Note", 8}};
+    t.liste = &cat->list;
+    const PageImprimee page = ComposerPages(t, MesureFixe()).first();
+    const QList<QRectF> c = cadres(page);
+    QCOMPARE(c.size(), 4);
+    const QRectF cadre = c.at(2);   // the entry's first cell
+    QStringList lignes;
+    for (const Trace &tx : textes(page)) {
+        if (tx.zone.top() < cadre.top() || tx.zone.left() >= cadre.right()) continue;
+        lignes << tx.texte;
+        QVERIFY2(!tx.texte.startsWith(u' ') || tx.texte.startsWith(QStringLiteral("  ")), qPrintable(tx.texte));
+        QVERIFY(proche(tx.zone.left(), cadre.left() + Feuille::MargeCellule));
+        QVERIFY(tx.zone.left() + MesureFixe().largeur(tx.texte, tx.police) <= cadre.right() - Feuille::MargeCellule);
+        QVERIFY(cadre.contains(tx.coupe));
+        QVERIFY(tx.coupe.left() > cadre.left() && tx.coupe.right() < cadre.right());
+    }
+    QVERIFY(!lignes.isEmpty());
+    QCOMPARE(lignes.join(QString()).remove(u' '), QString(cellule).remove(u' '));
 }
 
 void TstPrintLayout::selectionEtListeVide()
@@ -214,11 +255,11 @@ void TstPrintLayout::selectionEtListeVide()
     t.colonnes = {{"Titre", 20}};
     t.liste = &cat->list;
     t.selectionSeule = true;
-    QCOMPARE(texteTableau(ComposerPages(t, MesureFixe()).first()), QStringList({" Titre", " Deux"}));
+    QCOMPARE(texteTableau(ComposerPages(t, MesureFixe()).first()), QStringList({"Titre", "Deux"}));
 
     // Nothing selected: the header row alone. No printed column: caption and page number only.
     cat->list.setSelected(2, false);
-    QCOMPARE(texteTableau(ComposerPages(t, MesureFixe()).first()), QStringList({" Titre"}));
+    QCOMPARE(texteTableau(ComposerPages(t, MesureFixe()).first()), QStringList({"Titre"}));
     t.colonnes = {{"Titre", 0}};
     const QList<PageImprimee> vide = ComposerPages(t, MesureFixe());
     QCOMPARE(vide.size(), 1);

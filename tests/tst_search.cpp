@@ -145,6 +145,10 @@ void TestSearch::resultRows()
     // The value's bar shows as the line holds it.
     QCOMPARE(r.rechercher(c->list, critere(QStringLiteral("a¦b"), QString(), 3), folder), 1);
     QCOMPARE(lv.text(1), QStringLiteral("a¦b"));
+    // So does a line break: one blank, a CR LF pair as much as a lone LF.
+    c->list.setCells(5, {QStringLiteral("Ann\r\nBob"), QStringLiteral("c\nd"), QStringLiteral("Łódź\r\n")});
+    QCOMPARE(r.rechercher(c->list, critere(QStringLiteral("ann"), QString(), 3), folder), 1);
+    QCOMPARE(EntryFixtures::rows(lv), QStringList{"Ann Bob|c d|Łódź "});
 }
 
 void TestSearch::oneColumnToolTip()

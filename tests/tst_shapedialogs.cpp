@@ -93,6 +93,8 @@ private slots:
 
     void newCategory();
     void newCategoryLentNameAndCancel();
+    void newCategoryDeleteSelection_data();
+    void newCategoryDeleteSelection();
     void commentsWindow();
     void commentsMenu();
     void columnEditor();
@@ -204,6 +206,42 @@ void TestShapeDialogs::newCategoryLentNameAndCancel()
     d.Annuler->click();
     QCOMPARE(frame->categoryWindows().size(), windows);
     QVERIFY(!d.fenetreCreee());
+}
+
+void TestShapeDialogs::newCategoryDeleteSelection_data()
+{
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QStringList>("afterTyping");
+    // The name before the removed one is chosen; removing the first chooses nothing, so typing
+    // renames no other name.
+    QTest::newRow("first") << 0 << -1 << QStringList{"B", "C"};
+    QTest::newRow("middle") << 1 << 0 << QStringList{"Ax", "C"};
+    QTest::newRow("last") << 2 << 1 << QStringList{"A", "Bx"};
+}
+
+void TestShapeDialogs::newCategoryDeleteSelection()
+{
+    QFETCH(int, removed);
+    QFETCH(int, selected);
+    QFETCH(QStringList, afterTyping);
+    ScriptedQuestions sq;
+    frmAddCategorie2 d(frame.get());
+    d.show();
+    QTest::keyClicks(d.Text1, "A");
+    for (const char *name : {"B", "C"}) {
+        d.btAddCol->click();
+        QTest::keyClicks(d.Text1, name);
+    }
+    d.List1->setCurrentRow(removed);
+    sq.messageAnswers << 6;
+    d.btSupprCol->click();
+    QCOMPARE(d.List1->currentRow(), selected);
+    QCOMPARE(d.List1->selectedItems().size(), selected < 0 ? 0 : 1);
+    QCOMPARE(d.Text1->text(), selected < 0 ? QString() : d.noms().at(selected));
+    QTest::keyClicks(d.Text1, "x");
+    QCOMPARE(d.noms(), afterTyping);
+    QCOMPARE(d.dependantcol->itemText(0), afterTyping.first());
 }
 
 // ---------------------------------------------------------------- comments

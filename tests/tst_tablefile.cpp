@@ -239,7 +239,7 @@ void TestTableFile::roundTrip()
     // Every table says Sorted=1: the entries come back in the order of the first column.
     QCOMPARE(dump(cat2), (QStringList{
         "C Nom=titre|1235||down", "C Pays|999|France|Japon|a=b|", "C Note|800||", "C Prêté|600||",
-        "E k2 ,,, [] noico", "E k1 x=y=z,日本,a¦b,Ann  Bob [été.jpg] ico",
+        "E k2 ,,, [] noico", "E k1 x=y=z,日本,a¦b,Ann Bob [été.jpg] ico",
         "prete=4 dep=2 save=0 key=0 order=0 grid=0"}));
 }
 
@@ -510,7 +510,11 @@ void TestTableFile::entryLines_data()
     QTest::newRow("empty text") << QStringList{""} << QByteArray("It1=|||pic.jpg\r\n");
     QTest::newRow("accents") << QStringList{"été", "Noël"} << QByteArray("It1=\xE9t\xE9|No\xEBl||pic.jpg\r\n");
     QTest::newRow("euro, not Latin-1") << QStringList{"5 €", "x"} << QByteArray("It1=5 \x80|x||pic.jpg\r\n");
-    QTest::newRow("bar and break") << QStringList{"a|b", "c\r\nd"} << QByteArray("It1=a\xA6" "b|c  d||pic.jpg\r\n");
+    // A line break is one blank, CR LF as much as CR or LF alone, as wherever a value enters.
+    QTest::newRow("bar and break") << QStringList{"a|b", "c\r\nd"} << QByteArray("It1=a\xA6" "b|c d||pic.jpg\r\n");
+    QTest::newRow("lone breaks") << QStringList{"a\nb\rc", "\r\n\r\n", "d\n\re"}
+                                 << QByteArray("It1=a b c|  |d  e|pic.jpg\r\n");
+    QTest::newRow("break in a UTF-8 table") << QStringList{"日\r\n本"} << QByteArray("It1=\xE6\x97\xA5 \xE6\x9C\xAC|||pic.jpg\r\n");
 }
 
 void TestTableFile::entryLines()

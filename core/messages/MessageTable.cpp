@@ -112,6 +112,7 @@ constexpr Entry kMessages[] = {
     {123, "Le nombre de copies doit être un nombre entier de 1 à 32767", nullptr},
     {140, "Le résultat n'a pas pu être affiché : aucun programme n'a répondu.\r\n"
           "Vous le trouverez ici : %1", nullptr},
+    {150, "Copiez d'abord les entrées à coller (Ctrl+C), puis recommencez la copie par lot", nullptr},
 };
 
 const Entry *find(int number)

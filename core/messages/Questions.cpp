@@ -57,16 +57,18 @@ QStringList nameFiltersFromPairs(const QString &filter)
 {
     QStringList out;
     const QStringList parts = filter.split(u'|');
+    // Patterns as the dialog reads them: separated by blanks alone.
+    const auto motifs = [](QString m) { return m.replace(u';', u' ').simplified(); };
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(u';', u' ');
-        patterns = patterns.simplified();
-        const QString suffix = QStringLiteral("(") + patterns + u')';
+        const QString patterns = motifs(parts[i + 1]);
+        const QString suffix = u'(' + patterns + u')';
         QString description = parts[i];
-        // A description that already ends with its pattern ("Texte (*.txt)") shows it once: the
-        // dialog reads the pattern from the text's last parentheses either way.
-        const bool tientSonMotif = description.endsWith(suffix);
-        if (tientSonMotif) description.chop(suffix.size());
+        // A description that already ends with its pattern ("Texte (*.txt)", "Excel (*.xls;*.xlsx)")
+        // shows it once, with blanks between the patterns: the dialog reads the pattern from the
+        // text's last parentheses.
+        const qsizetype ouvrante = description.endsWith(u')') ? description.lastIndexOf(u'(') : -1;
+        const bool tientSonMotif = ouvrante >= 0 && motifs(description.mid(ouvrante + 1).chopped(1)) == patterns;
+        if (tientSonMotif) description.truncate(ouvrante);
         else description += u' ';
         QString text = description + suffix;
         // A dialog reports the chosen filter by its text: two plug-ins with the same filter get

@@ -34,8 +34,9 @@ void ChargerCategorie(KvlClass *category, std::shared_ptr<const BlocOctets> tabl
 QString ValeurApresEgal(const QString &line);
 
 // A value's character as the table file writes it: "|" becomes "¦" and a line break a blank, so
-// that no field shifts even for a value that never passed through CelluleSure (core/base).
-// Whoever reads a list in the table's line form applies the same rule.
+// that no field shifts even for a value that never passed through CelluleSure (core/base). The
+// writer follows CelluleSure's rule to the end: the LF of a CR LF pair is dropped, so one break
+// is one blank. Whoever reads a list in the table's line form applies the same rule.
 constexpr char16_t TableValueChar(char16_t c)
 {
     if (c == u'\r' || c == u'\n') return u' ';

@@ -39,6 +39,13 @@ inline char16_t safeChar(char16_t c, Field f)
     return c;
 }
 
+// A CR LF pair is one line break, one blank, as CelluleSure makes it: its LF is dropped.
+template <class T>
+inline bool secondOfBreak(const T *d, qsizetype i, Field f)
+{
+    return f != Field::Plain && i > 0 && d[i] == u'\n' && d[i - 1] == u'\r';
+}
+
 // Writes Windows-1252 bytes straight into a buffer; gives up at the first character that
 // does not fit (the whole table is then written as UTF-8 through the shared codec).
 class ByteSink
@@ -89,6 +96,7 @@ private:
                 *p++ = char(c);
                 continue;
             }
+            if (secondOfBreak(d, i, f)) continue;
             c = safeChar(c, f);
             if (c < 0x80) {
                 *p++ = char(c);
@@ -129,8 +137,12 @@ public:
     {
         const qsizetype start = m_out.size();
         m_out += s;
+        const char16_t *d = s.utf16();
         QChar *p = m_out.data() + start;
-        for (qsizetype i = 0; i < s.size(); ++i) p[i] = QChar(safeChar(p[i].unicode(), f));
+        qsizetype n = 0;
+        for (qsizetype i = 0; i < s.size(); ++i)
+            if (!secondOfBreak(d, i, f)) p[n++] = QChar(safeChar(d[i], f));
+        m_out.truncate(start + n);
     }
     void text(QLatin1StringView s, Field f) { text(QStringView(QString(s)), f); }
     QString &out() { return m_out; }

@@ -10,17 +10,6 @@
 namespace {
 
 constexpr int kSlots = 5;
-constexpr int kMaxCaption = 60;
-
-// A long path keeps its start and its end (the file name) around "...", in 60 characters.
-QString legende(const QString &path)
-{
-    if (path.size() <= kMaxCaption) return path;
-    const QString dots = QStringLiteral("...");
-    const qsizetype tail = (kMaxCaption - dots.size() + 1) / 2;
-    const qsizetype head = kMaxCaption - dots.size() - tail;
-    return path.left(head) + dots + path.right(tail);
-}
 
 // The index a control-array element carries; -1 when it has none.
 int arrayIndex(const QObject *o)
@@ -73,7 +62,7 @@ void MajMenuRecent(QObject *window)
             item->setVisible(false);
             continue;
         }
-        item->setText(legende(p).replace(u'&', QStringLiteral("&&")));   // a "&" is no access letter
+        item->setText(QString(p).replace(u'&', QStringLiteral("&&")));   // a "&" is no access letter
         item->setStatusTip(p);
         item->setData(p);
         item->setProperty("Tag", p);

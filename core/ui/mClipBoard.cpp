@@ -20,12 +20,27 @@ void CopierEntrees(KvlListModel *list, const QString &folder)
     QGuiApplication::clipboard()->setText(TexteTransfertEntrees(*list, folder));
 }
 
+namespace {
+
+std::optional<TexteTransfert> texteDuPressePapiers()
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasText()) return std::nullopt;
+    return LireTexteTransfert(data->text());
+}
+
+} // namespace
+
+bool EntreesCopiees()
+{
+    const std::optional<TexteTransfert> texte = texteDuPressePapiers();
+    return texte && !texte->lignes.isEmpty();
+}
+
 bool CollerEntrees(KvlListModel *list, const QString &folder, qint16 copies, const DemandeRemplacement &remplacer)
 {
     if (!list) return false;
-    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-    if (!data || !data->hasText()) return false;
-    const std::optional<TexteTransfert> texte = LireTexteTransfert(data->text());
+    const std::optional<TexteTransfert> texte = texteDuPressePapiers();
     if (!texte) return false;
     const std::optional<QList<int>> mappage = frmDragAndDrop::Demander(texte->colonnes, EntetesColonnes(*list), Msg(78));
     if (!mappage) return false;

@@ -10,6 +10,8 @@ class KvlListModel;
 // Puts the selected entries of list on the clipboard; folder is the category's working folder.
 // With nothing selected, says so (msg97) and leaves the clipboard alone.
 void CopierEntrees(KvlListModel *list, const QString &folder);
+// Whether the clipboard holds entries copied by CopierEntrees.
+bool EntreesCopiees();
 // Pastes the clipboard's entries into list (working folder `folder`) after the user mapped the
 // columns, each entry `copies` times. True when entries were added; false, with nothing changed,
 // when the clipboard holds no transfer text, the mapping was cancelled or nothing was added.

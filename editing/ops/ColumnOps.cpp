@@ -1,4 +1,5 @@
 #include "ColumnOps.h"
+#include "EditerColonnes.h"
 
 #include "KvlClass.h"
 #include "TableFile.h"
@@ -18,12 +19,18 @@ void avancer(const Progression &p, int done, int total)
     if (p && (done % kPas == 0 || done == total)) p(done);
 }
 
+// The first column headed exactly `text`; 0 when none is (or nothing was chosen).
+int colonne(const KvlListModel &lv, const QString &text)
+{
+    if (text.isNull()) return 0;
+    for (int c = 1; c <= lv.columnCount(); ++c)
+        if (lv.column(c).Text == text) return c;
+    return 0;
+}
+
 bool existe(const KvlListModel &lv, const QString &text)
 {
-    if (text.isNull()) return false;
-    for (int c = 1; c <= lv.columnCount(); ++c)
-        if (lv.column(c).Text == text) return true;
-    return false;
+    return colonne(lv, text) > 0;
 }
 
 // Where a column index points after the column `retiree` was removed (0: none removed) and a
@@ -63,6 +70,10 @@ int VerifierFusion(const KvlListModel &lv, const QString &premiere, const QStrin
 {
     if (!existe(lv, premiere) || !existe(lv, seconde)) return 15;
     if (premiere == seconde) return 16;
+    // The lent column neither disappears nor takes another column's cells: the column editor's
+    // refusal to delete it.
+    for (const QString &texte : {premiere, seconde})
+        if (EditerColonnes::EstColonnePrete(lv, texte, colonne(lv, texte))) return 7;
     if (sep.contains(u'|')) return 17;
     if (sep.isEmpty()) return 18;
     return 0;
@@ -75,6 +86,8 @@ int VerifierSeparation(const KvlListModel &lv, const QString &colonne, const QSt
     if (!existe(lv, colonne)) return 20;
     if (nom.isEmpty()) return 21;
     if (const int refus = RefusTexteTable(nom)) return refus;
+    // One name, one column, as the column editor keeps them ("prêté" included).
+    if (EditerColonnes::ColonneNommee(lv, nom)) return 5;
     if (!dupliquer && sep.isEmpty()) return 22;
     return 0;
 }

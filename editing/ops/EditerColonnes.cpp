@@ -50,8 +50,6 @@ void Ajouter(KvlClass &cat, const QString &nom)
     apres(cat);
 }
 
-namespace {
-
 // The lent column is refused under any spelling the editor resolves to it ("prêté" typed in
 // lower case names the same column), so the test is on the column itself as well as the text.
 bool EstColonnePrete(const KvlListModel &lv, const QString &texte, int k)
@@ -59,8 +57,6 @@ bool EstColonnePrete(const KvlListModel &lv, const QString &texte, int k)
     if (texte == NomColonnePrete()) return true;
     return k >= 1 && k <= lv.columnCount() && lv.column(k).Text == NomColonnePrete();
 }
-
-} // namespace
 
 int VerifierSuppression(const KvlListModel &lv, const QString &texte, int k)
 {

@@ -21,6 +21,10 @@ bool MemeNom(const QString &a, const QString &b);
 // The first column whose name equals `nom` as MemeNom says; 0 when none.
 int ColonneNommee(const KvlListModel &lv, const QString &nom);
 
+// Whether the text chosen, or column k (0: none), is the lent column "Prêté": the column editor
+// neither deletes nor renames it, and the column tools never merge it.
+bool EstColonnePrete(const KvlListModel &lv, const QString &texte, int k);
+
 // Add: 4 empty name, 68 a "|" or 120 a line break, 5 a column already bears the name.
 int VerifierAjout(const KvlListModel &lv, const QString &nom);
 // Appends a column `nom`, 800 twips wide, without pre-recorded texts; no entry gets a cell.

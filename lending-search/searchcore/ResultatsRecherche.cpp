@@ -1,5 +1,6 @@
 #include "ResultatsRecherche.h"
 
+#include "CelluleSure.h"
 #include "TableFile.h"
 
 #include <QStringList>
@@ -14,9 +15,7 @@ namespace {
 template <class View>
 QString champ(View cell)
 {
-    QString s = cell.toString();
-    for (QChar &c : s) c = QChar(TableValueChar(c.unicode()));
-    return s;
+    return CelluleSure(cell.toString());
 }
 
 // Whether the table line holds the cell as it is (nearly always: values are made safe where
@@ -83,8 +82,8 @@ private:
         categorie.forEachCell(l.pos, [&](int col, auto cell) {
             if (col >= n) return;
             if (col > 0) m_texte.push_back(u'\0');
-            for (const auto ch : cell) {
-                const char16_t c = TableValueChar(QChar(ch).unicode());
+            for (const QChar ch : champ(cell)) {
+                const char16_t c = ch.unicode();
                 etroit = etroit && KvlListModel::narrowByte(c) >= 0;
                 m_texte.push_back(c);
             }

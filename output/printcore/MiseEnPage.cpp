@@ -112,11 +112,12 @@ public:
 private:
     PageImprimee &page() { return m_pages.last(); }
 
-    void texte(double xMm, double yMm, const QString &t, const PoliceImpression &p)
+    void texte(double xMm, double yMm, const QString &t, const PoliceImpression &p, const QRectF &coupe = QRectF())
     {
         Trace tr;
         tr.genre = Trace::Texte;
         tr.zone = QRectF(xMm, yMm, 0, 0);
+        tr.coupe = coupe;
         tr.texte = t;
         tr.police = p;
         page().append(tr);
@@ -148,15 +149,23 @@ private:
                     int premiereLigne)
     {
         using namespace Feuille;
+        // The lines fit between the margins; each starts one margin inside the frame, in place
+        // of the blank the splitter puts before a line's first word, so that every line of the
+        // cell starts at the same place. A line is painted only between the frame's lines.
+        const double gauche = x * EchelleX;
+        const double largeurMm = largeur * EchelleX;
         const QStringList lignes =
-            DecouperTexte(t, largeur * EchelleX, [&](const QString &s) { return m_mesure.largeur(s, p); });
+            DecouperTexte(t, largeurMm - 2 * MargeCellule, [&](const QString &s) { return m_mesure.largeur(s, p); });
         const double h = m_mesure.hauteur(p);
+        const double trait = EpaisseurCadre / 2;
         double yMm = y * EchelleY;
         Cellule c;
         c.lignes = int(lignes.size());
         int imprimees = 0;
         for (int i = premiereLigne; i < lignes.size(); ++i) {
-            texte(x * EchelleX, yMm, lignes.at(i), p);
+            const QString &ligne = lignes.at(i);
+            texte(gauche + MargeCellule, yMm, ligne.startsWith(u' ') ? ligne.mid(1) : ligne, p,
+                  QRectF(gauche + trait, yMm + trait, largeurMm - 2 * trait, h - 2 * trait));
             ++imprimees;
             yMm += h;
             if (yMm > LimiteBas) {
@@ -292,7 +301,7 @@ bool PeindrePages(const QList<PageImprimee> &pages, QPagedPaintDevice *device, Q
         return QRectF(mm.left() * kx, mm.top() * ky, mm.width() * kx, mm.height() * ky);
     };
     QPen cadre(Qt::black);
-    cadre.setWidthF(0.1 * kx);
+    cadre.setWidthF(Feuille::EpaisseurCadre * kx);
     for (int i = 0; i < pages.size(); ++i) {
         if (i > 0 && !device->newPage()) {
             if (erreur) *erreur = QStringLiteral("une nouvelle page ne peut pas être commencée");
@@ -300,6 +309,9 @@ bool PeindrePages(const QList<PageImprimee> &pages, QPagedPaintDevice *device, Q
             return false;
         }
         for (const Trace &t : pages.at(i)) {
+            // A cell's line is cut to the inside of its frame; nothing else is cut.
+            if (t.coupe.isNull()) p.setClipping(false);
+            else p.setClipRect(versPeripherique(t.coupe));
             switch (t.genre) {
             case Trace::Texte: {
                 // Fonts are sized in points on the device itself; the text hangs from its top.

@@ -41,6 +41,9 @@ inline constexpr double LimiteBas = 270.0;
 inline constexpr double EcartLegende = 2.0;
 // On a new page the table goes on this far above the column list's top (sheet units).
 inline constexpr double RemonteeSuite = 2.0;
+// Paper mm between a cell's frame and its text, on either side; the frames' line width.
+inline constexpr double MargeCellule = 0.5;
+inline constexpr double EpaisseurCadre = 0.1;
 } // namespace Feuille
 
 struct PoliceImpression
@@ -93,6 +96,7 @@ struct Trace
     enum Genre { Texte, Cadre, Image };
     Genre genre = Texte;
     QRectF zone;              // mm; a text's top-left corner is the top of its line
+    QRectF coupe;             // mm; a cell's line is painted only inside it (null: not cut)
     QString texte;
     PoliceImpression police;
     QImage image;
@@ -116,7 +120,8 @@ struct TravailImpression
 };
 
 // Composes every page. There is always a first page (picture, caption, page number, header
-// row); a page is started only when something remains to go on it.
+// row); a page is started only when something remains to go on it. A cell's lines are split to
+// its width less a margin on either side and all start one margin inside the frame.
 QList<PageImprimee> ComposerPages(const TravailImpression &travail, const MesureTexte &mesure);
 
 // Paints composed pages on a paged device, one device page per page. False (with a reason)
