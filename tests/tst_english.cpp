@@ -18,6 +18,7 @@
 #include "TestFiles.h"
 #include "TextCodec.h"
 #include "PopupMenus.h"
+#include "QtQuestions.h"
 #include "WindowTranslator.h"
 #include "frmAddCategorie2.h"
 #include "frmChangeImage.h"
@@ -86,7 +87,7 @@ const QStringList kData = {
     // plug-in names
     QStringLiteral("Form1/mPlugins_C*"), QStringLiteral("MDIForm1/mPlugins_C*"),
     // the caller's title, the tip read from the tips file, the program's credit line
-    QStringLiteral("frmMsg/Caption"), QStringLiteral("frmInputText/Caption"),
+    QStringLiteral("frmMsg/Caption"), QStringLiteral("frmInputText/Caption"), QStringLiteral("QMessageBox/Caption"),
     QStringLiteral("frmTip/lblTipText_C"), QStringLiteral("About/Label3_C"),
     // recent file names
     QStringLiteral("Form1/mRecent_C*"), QStringLiteral("MDIForm1/mRecent_C*"),
@@ -339,6 +340,21 @@ private:
         out.append({QStringLiteral("frmContacts2 to add"), QStringLiteral("frmContacts2"),
                     [contact] { return contact("btAddContact"); }, QStringLiteral("Caption"),
                     QStringLiteral("Add a Contact")});
+        // The platform's own box, for real: its buttons are Qt's.
+        out.append({QStringLiteral("platform message box"), QStringLiteral("QMessageBox"),
+                    [this] {
+                        installRealQuestions();
+                        setQuestions(nullptr);
+                        Textes vus;
+                        onNextModal([&vus](QWidget *w) {
+                            vus = textesVus(w);
+                            w->close();
+                        });
+                        ::questions().platformMessage(Msg(160), MsgBox::YesNoCancel, QStringLiteral("Collection.kvl"));
+                        setQuestions(questions.get());
+                        return vus;
+                    },
+                    QString(), QString()});
         out.append({QStringLiteral("questions"), QStringLiteral("other"), [this] { return questionsPosees(); },
                     QStringLiteral("question1"), QStringLiteral("Do you want to save the changes to this category?")});
         return out;
