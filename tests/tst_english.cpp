@@ -303,6 +303,9 @@ private:
             {QStringLiteral("frmOptions"),
              {QStringLiteral("tbsOptions_TT_1"), QStringLiteral("Set the general options")}},
             {QStringLiteral("frmRemplacerImg"), {QStringLiteral("btNon_C"), QStringLiteral("No")}},
+            // a list entry, not a column's name
+            {QStringLiteral("frmEditerColonnes"),
+             {QStringLiteral("lstColonne4_T"), QStringLiteral("- not dependent -")}},
             {QStringLiteral("frmContacts"), {QStringLiteral("ListView1_C_1"), QStringLiteral("Name")}},
             {QStringLiteral("frmDragAndDrop"), {QStringLiteral("ListView1_C_2"), QStringLiteral("Destination")}},
             {QStringLiteral("frmEditEntree"), {QStringLiteral("LV_C_1"), QStringLiteral("Column")}},
