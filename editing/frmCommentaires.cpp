@@ -4,6 +4,7 @@
 #include "MDIForm1.h"
 #include "MessageBoxes.h"
 #include "Options.h"
+#include "WindowTranslator.h"
 #include "modLang.h"
 
 #include <QCheckBox>
@@ -40,6 +41,8 @@ frmCommentaires::frmCommentaires(QWidget *parent) : TwoStepDialog(parent, "frmCo
     connect(Check1, &QCheckBox::toggled, this,
             [](bool on) { EcrireOption(QStringLiteral("commentAtStartup"), on ? 1 : 0); });
     connect(btFermer, &QPushButton::clicked, this, &QWidget::close);
+    // Before the text is loaded: the comment is the user's own.
+    AppliqueLangue(this);
     Form_Load();
     resize(480, 360);
 }

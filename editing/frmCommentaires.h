@@ -1,8 +1,7 @@
 #pragma once
 // The comments window: shows a category's comment file for editing and writes it back only when
 // the text was changed; its check box decides whether comments are shown right after opening a
-// category. It keeps its built-in texts (no language file). The first close only hides it, so
-// the caller can still call SaveTexte.
+// category. The first close only hides it, so the caller can still call SaveTexte.
 #include "TwoStepDialog.h"
 
 class QCheckBox;

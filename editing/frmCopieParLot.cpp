@@ -3,6 +3,7 @@
 #include "EntryOps.h"
 #include "IconRegistry.h"
 #include "MessageBoxes.h"
+#include "WindowTranslator.h"
 #include "modLang.h"
 
 #include <QGroupBox>
@@ -39,6 +40,7 @@ frmCopieParLot::frmCopieParLot(QWidget *parent) : TwoStepDialog(parent, "frmCopi
     layout->addLayout(haut);
     layout->addLayout(boutons);
     resize(300, 0);
+    AppliqueLangue(this);
 
     connect(btCopier, &QPushButton::clicked, this, &frmCopieParLot::btCopier_Click);
     connect(Annuler, &QPushButton::clicked, this, &QWidget::close);

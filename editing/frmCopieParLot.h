@@ -1,6 +1,6 @@
 #pragma once
 // The count of a batch paste: the user types how many copies to paste. The dialog neither
-// pastes nor touches the category; its texts are fixed French texts (no language file).
+// pastes nor touches the category.
 #include "TwoStepDialog.h"
 
 class QGroupBox;

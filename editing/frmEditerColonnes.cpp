@@ -25,12 +25,6 @@
 
 namespace {
 
-const QString &pasDependant()
-{
-    static const QString s = QStringLiteral("- pas dependant -");
-    return s;
-}
-
 QComboBox *listeSaisie(QWidget *parent, const char *name)
 {
     QComboBox *c = Controles::liste(parent, name);
@@ -174,7 +168,7 @@ void frmEditerColonnes::lstRefresh()
     const KvlListModel &lv = *Categorie->MyLV();
     for (QComboBox *c : {lstColonne1, lstColonne2, lstColonne4}) c->clear();
     lstColonne3->clear();
-    lstColonne4->addItem(pasDependant());
+    lstColonne4->addItem(Msg(175));   // no dependent column
     for (int c = 1; c <= lv.columnCount(); ++c) {
         const QString name = lv.column(c).Text;
         lstColonne1->addItem(name);
@@ -255,7 +249,7 @@ void frmEditerColonnes::Command1_Click()
     const int index = lstColonne4->currentIndex();
     if (index >= 0 && lstColonne4->itemText(index) == lstColonne4->currentText()) {
         k = index;   // entry 0 is "- pas dependant -"
-    } else if (lstColonne4->currentText() != pasDependant()) {
+    } else if (lstColonne4->currentText() != lstColonne4->itemText(0)) {
         k = EditerColonnes::ColonneNommee(*Categorie->MyLV(), lstColonne4->currentText());
         // A typed name that names no column is refused; no position is ever made up.
         if (k == 0) {

@@ -1,6 +1,7 @@
 #include "frmRemplacerImg.h"
 
 #include "Twips.h"
+#include "WindowTranslator.h"
 #include "modLang.h"
 
 frmRemplacerImg::frmRemplacerImg(QWidget *parent) : TwoStepDialog(parent, "frmRemplacerImg")
@@ -31,6 +32,7 @@ frmRemplacerImg::frmRemplacerImg(QWidget *parent) : TwoStepDialog(parent, "frmRe
         close();
     });
     connect(btNon, &QPushButton::clicked, this, &QWidget::close);
+    AppliqueLangue(this);
 }
 
 void frmRemplacerImg::reject()

@@ -1,7 +1,7 @@
 #pragma once
 // The question before a picture file is written over by an incoming file of the same name: the
 // old picture at the left, the new one at the right, "Oui" or "Non" (the default and cancel
-// button). Its texts stay French: no language file is applied to it.
+// button).
 #include "TwoStepDialog.h"
 
 class frmRemplacerImg : public TwoStepDialog

@@ -10,6 +10,7 @@
 #include "KvlRoutines.h"
 #include "Options.h"
 #include "Twips.h"
+#include "WindowTranslator.h"
 
 #include <QAbstractTableModel>
 #include <QCheckBox>
@@ -161,6 +162,7 @@ frmSuppr::frmSuppr(QWidget *parent) : QDialog(parent), supprimeImage(Routines().
     connect(ListView1->header(), &QHeaderView::sectionClicked, this, &frmSuppr::ListView1_ColumnClick);
 
     // Load
+    AppliqueLangue(this);
     ckDependant->setChecked(LireOption(QStringLiteral("SupprDependant"), 0).trimmed().toInt() == 1);
     Resultat = false;
 }

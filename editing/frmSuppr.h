@@ -2,8 +2,7 @@
 // The delete dialog: lists the category's selected entries (and, on request, the entries that
 // share their dependent value), every row ticked; "Supprimer" removes the ticked entries with
 // their pictures after the picture questions, in the order the rows are shown. The work is
-// EntryDeletion; this window shows the rows and forwards the user's ticks. Its texts are fixed
-// French texts (no language file).
+// EntryDeletion; this window shows the rows and forwards the user's ticks.
 #include "EntryDeletion.h"
 
 #include <QDialog>

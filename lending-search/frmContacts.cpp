@@ -5,6 +5,7 @@
 #include "MessageBoxes.h"
 #include "Twips.h"
 #include "WindowTranslator.h"
+#include "modLang.h"
 #include "frmContacts2.h"
 
 #include <QHBoxLayout>
@@ -78,11 +79,11 @@ void frmContacts::editer(int ligne)
     frmContacts2 dialog(m_carnet, this);
     dialog.Ligne = ligne;
     if (ligne == 0) {
-        dialog.setWindowTitle(QStringLiteral("Ajouter un Contact"));
+        dialog.setWindowTitle(Msg(161));
     } else {
         const Emprunteurs::Emprunteur &e = m_carnet.lignes()[ligne - 1];
-        dialog.setWindowTitle(QStringLiteral("Editer un Contact"));
-        dialog.Label1->setText(QStringLiteral("Tapez le nom de votre contact"));
+        dialog.setWindowTitle(Msg(162));
+        dialog.Label1->setText(Msg(163));
         dialog.Text2->setText(e.nom);
         dialog.Text1->setText(e.email);
     }
@@ -104,7 +105,7 @@ void frmContacts::btSupprContact_Click()
 {
     const int ligne = ligneChoisie();
     if (ligne == 0) return;
-    if (AfficheMessage(QStringLiteral("Voulez-vous supprimer le contact selectionné?"), 3, QString()) != 6) return;
+    if (AfficheMessage(Msg(164), 3, QString()) != 6) return;
     m_carnet.supprimer(ligne);
     afficher();
 }
@@ -113,8 +114,7 @@ void frmContacts::btOK_Click()
 {
     // The user's changes would be lost without a word: say so and keep the window open.
     if (!m_carnet.ecrire(m_iniPath)) {
-        AfficheMessage(QStringLiteral("La liste des contacts n'a pas pu être enregistrée dans Korvalo.ini."), 0,
-                       QString());
+        AfficheMessage(Msg(165), 0, QString());
         return;
     }
     accept();

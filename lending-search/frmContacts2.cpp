@@ -4,6 +4,7 @@
 #include "IconRegistry.h"
 #include "Questions.h"
 #include "WindowTranslator.h"
+#include "modLang.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -59,9 +60,9 @@ void frmContacts2::btAjouter_Click()
         Accepte = true;
         close();
         return;
-    case Emprunteurs::Carnet::NomVide: refus = QStringLiteral("Veuillez taper un nom"); break;
+    case Emprunteurs::Carnet::NomVide: refus = Msg(166); break;
     case Emprunteurs::Carnet::NomExistant:
-        refus = QStringLiteral("Le nom existe déjà dans la liste, veuillez taper un autre nom");
+        refus = Msg(167);
         break;
     case Emprunteurs::Carnet::Interdit: refus = Emprunteurs::Refus(nom, email); break;
     }

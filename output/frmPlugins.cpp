@@ -6,6 +6,7 @@
 #include "KvlRoutines.h"
 #include "LateBinding.h"
 #include "PluginHost.h"
+#include "WindowTranslator.h"
 #include "mImporte.h"
 
 #include <QApplication>
@@ -56,6 +57,7 @@ frmPlugins::frmPlugins(QWidget *parent) : QDialog(parent, DialogFrameFlags)
     connect(List1, &QListWidget::currentRowChanged, this, &frmPlugins::List1_Click);
     connect(btLancePlugin, &QPushButton::clicked, this, &frmPlugins::btLancePlugin_Click);
     connect(btFermer, &QPushButton::clicked, this, &QDialog::close);
+    AppliqueLangue(this);
 }
 
 frmPlugins::~frmPlugins() { liberer(); }

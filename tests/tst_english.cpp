@@ -2,12 +2,14 @@
 // program looks up (each window's captions, texts and tool tips, and every message), nothing
 // else, and keeps the language files' own encoding rules.
 #include "About.h"
+#include "Emprunteurs.h"
 #include "EntryFixtures.h"
 #include "Form1.h"
 #include "IniFile.h"
 #include "Cadre.h"
 #include "MDIForm1.h"
 #include "MessageTable.h"
+#include "ModalDriver.h"
 #include "Options.h"
 #include "Paths.h"
 #include "PluginHost.h"
@@ -16,27 +18,34 @@
 #include "TestFiles.h"
 #include "TextCodec.h"
 #include "PopupMenus.h"
+#include "QtQuestions.h"
 #include "WindowTranslator.h"
 #include "frmAddCategorie2.h"
 #include "frmChangeImage.h"
+#include "frmCommentaires.h"
 #include "frmContacts.h"
 #include "frmContacts2.h"
+#include "frmCopieParLot.h"
 #include "frmDragAndDrop.h"
 #include "frmDudazidoz.h"
 #include "frmEditEntree.h"
 #include "frmEditerColonnes.h"
 #include "frmExport.h"
 #include "frmFusionner.h"
+#include "frmInputText.h"
 #include "frmLang.h"
 #include "frmMsg.h"
 #include "frmOptions.h"
 #include "frmPreEnregistre.h"
+#include "frmPlugins.h"
 #include "frmPreter.h"
 #include "frmPrint.h"
 #include "frmPrintOptions.h"
+#include "frmRemplacerImg.h"
 #include "frmSeparerEn2.h"
 #include "frmStat.h"
 #include "frmSuppDependant.h"
+#include "frmSuppr.h"
 #include "frmSupprImg.h"
 #include "frmTip.h"
 #include "frmView.h"
@@ -44,7 +53,16 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QToolBar>
+#include <QTreeWidget>
 #include <QRegularExpression>
 #include <QMenu>
 #include <QSet>
@@ -69,12 +87,20 @@ const QStringList kData = {
     // plug-in names
     QStringLiteral("Form1/mPlugins_C*"), QStringLiteral("MDIForm1/mPlugins_C*"),
     // the caller's title, the tip read from the tips file, the program's credit line
-    QStringLiteral("frmMsg/Caption"), QStringLiteral("frmTip/lblTipText_C"), QStringLiteral("About/Label3_C"),
+    QStringLiteral("frmMsg/Caption"), QStringLiteral("frmInputText/Caption"), QStringLiteral("QMessageBox/Caption"),
+    QStringLiteral("frmTip/lblTipText_C"), QStringLiteral("About/Label3_C"),
     // recent file names
     QStringLiteral("Form1/mRecent_C*"), QStringLiteral("MDIForm1/mRecent_C*"),
     // the searched file's path after its message; the dependent column's name; the entry shown
     QStringLiteral("frmDudazidoz/Frame1_C"), QStringLiteral("frmEditerColonnes/lstColonne4_T"),
     QStringLiteral("frmView/Caption"),
+    // the delete dialog's counter; tabs and list headers that show files, columns or entries
+    QStringLiteral("frmSuppr/Lcount_C"), QStringLiteral("MDIForm1/TabStrip1_C*"),
+    QStringLiteral("frmPreEnregistre/TabStrip1_C*"), QStringLiteral("frmPrint/LV1_C*"),
+    // a borrower's name and address
+    QStringLiteral("frmContacts2/Text2_T"), QStringLiteral("frmContacts2/Text1_T"),
+    // the statistics' line of the fixture's one borrower, "[Paul]"
+    QStringLiteral("frmStat/Text1_L11"),
     // never shown: the menu holder's caption and its context menus' own titles
     QStringLiteral("frmPopup/Caption"), QStringLiteral("frmPopup/MenuExporte_C"), QStringLiteral("frmPopup/MenuClickDroit_C"),
     QStringLiteral("frmPopup/MenuClickDroit3_C"), QStringLiteral("frmPopup/mMenuMdiTab_C"),
@@ -97,6 +123,95 @@ QString keyList(const QSet<QString> &keys)
     l.sort();
     return l.join(u' ');
 }
+
+// What a user reads in a window, by the key a language file would give it (an unnamed control by
+// its text), and the lines of a read-only text box as its name + "_L" + line number. Other
+// windows inside it are left out; list rows and pictures are data.
+using Textes = QMap<QString, QString>;
+
+bool autreFenetre(const QObject *o, const QWidget *form)
+{
+    for (; o && o != form; o = o->parent()) {
+        const auto *w = qobject_cast<const QWidget *>(o);
+        if (w && (qobject_cast<const QMdiSubWindow *>(w) || (w->isWindow() && !qobject_cast<const QMenu *>(w))))
+            return true;
+    }
+    return false;
+}
+
+Textes textesVus(QWidget *form)
+{
+    Textes vus;
+    vus.insert(QStringLiteral("Caption"), form->windowTitle());
+    // Qt's own texts follow Qt's translations: a sub-window's system menu, a combo box's line.
+    QSet<QObject *> deQt;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(form); sub && sub->systemMenu()) {
+        deQt.insert(sub->systemMenu());
+        for (QAction *a : sub->systemMenu()->actions()) deQt.insert(a);
+    }
+    const QList<QObject *> objets = form->findChildren<QObject *>();
+    for (QObject *o : objets) {
+        if (autreFenetre(o, form) || o->objectName().startsWith(QLatin1String("qt_")) || deQt.contains(o)
+            || qobject_cast<QComboBox *>(o->parent()))
+            continue;
+        const QVariant index = o->property(kIndexProperty);
+        const QString suffixe = index.toInt() ? u'_' + index.toString() : QString();
+        const auto ajoute = [&](const QString &genre, const QString &texte) {
+            if (texte.isEmpty()) return;
+            const QString cle =
+                o->objectName().isEmpty() ? QStringLiteral("?") + texte : o->objectName() + genre + suffixe;
+            vus.insert(cle, texte);
+        };
+        if (auto *a = qobject_cast<QAction *>(o)) {
+            if (!a->isSeparator()) ajoute(QStringLiteral("_C"), a->text());
+            continue;
+        }
+        auto *w = qobject_cast<QWidget *>(o);
+        if (!w) continue;
+        if (auto *m = qobject_cast<QMenu *>(w)) ajoute(QStringLiteral("_C"), m->title());
+        else if (auto *l = qobject_cast<QLabel *>(w)) ajoute(QStringLiteral("_C"), l->text());
+        else if (auto *b = qobject_cast<QAbstractButton *>(w)) ajoute(QStringLiteral("_C"), b->text());
+        else if (auto *g = qobject_cast<QGroupBox *>(w)) ajoute(QStringLiteral("_C"), g->title());
+        else if (auto *e = qobject_cast<QLineEdit *>(w)) ajoute(QStringLiteral("_T"), e->text());
+        else if (auto *c = qobject_cast<QComboBox *>(w); c && c->isEditable())
+            ajoute(QStringLiteral("_T"), c->currentText());
+        else if (auto *p = qobject_cast<QPlainTextEdit *>(w)) {
+            const QStringList lignes = p->toPlainText().split(u'\n');
+            if (!p->isReadOnly()) ajoute(QStringLiteral("_T"), p->toPlainText());
+            else
+                for (int n = 0; n < lignes.size(); ++n)
+                    ajoute(QStringLiteral("_L") + QString::number(n + 1), lignes[n]);
+        }
+        ajoute(QStringLiteral("_TT"), w->toolTip());
+        if (auto *bar = qobject_cast<QToolBar *>(w))
+            for (int n = 1; n <= bar->actions().size(); ++n)
+                if (!bar->actions()[n - 1]->isSeparator())
+                    ajoute(QStringLiteral("_TT_") + QString::number(n), bar->actions()[n - 1]->toolTip());
+        if (auto *tabs = qobject_cast<QTabBar *>(w))
+            for (int n = 1; n <= tabs->count(); ++n) {
+                ajoute(QStringLiteral("_C_") + QString::number(n), tabs->tabText(n - 1));
+                ajoute(QStringLiteral("_TT_") + QString::number(n), tabs->tabToolTip(n - 1));
+            }
+        if (auto *list = qobject_cast<QTreeWidget *>(w))
+            for (int n = 1; n <= list->columnCount(); ++n)
+                ajoute(QStringLiteral("_C_") + QString::number(n), list->headerItem()->text(n - 1));
+    }
+    return vus;
+}
+
+// The language chosen as the language dialog leaves it, also for a main window made now: "" for
+// the built-in French texts.
+void choisirLangue(const QString &langue)
+{
+    EcrireOption(QStringLiteral("KVLLangue"), langue);
+    ChangeLangue(langue);
+}
+
+// Texts that read the same in both languages.
+const QStringList kPareils = {QStringLiteral("OK"), QStringLiteral("Options"), QStringLiteral("Korvalo v2.2"),
+                              QStringLiteral("Page"), QStringLiteral("Plugin"), QStringLiteral("&Plugins"),
+                              QStringLiteral("&Options"), QStringLiteral("Num"), QStringLiteral("%titre%"),
+                              QStringLiteral("Korvalo v2"), QStringLiteral("Change Font"), QStringLiteral("[Total]")};
 
 } // namespace
 
@@ -161,8 +276,125 @@ private:
             {QStringLiteral("frmExport"), [] { return std::make_unique<frmExport>(); }},
             {QStringLiteral("frmPrint"), [this] { return std::make_unique<frmPrint>(folder); }},
             {QStringLiteral("frmPrintOptions"), [this] { return std::make_unique<frmPrintOptions>(folder); }},
+            {QStringLiteral("frmCommentaires"), [] { return std::make_unique<frmCommentaires>(); }},
+            {QStringLiteral("frmCopieParLot"), [] { return std::make_unique<frmCopieParLot>(); }},
+            {QStringLiteral("frmSuppr"), [] { return std::make_unique<frmSuppr>(); }},
+            {QStringLiteral("frmRemplacerImg"), [] { return std::make_unique<frmRemplacerImg>(); }},
+            {QStringLiteral("frmInputText"), [] { return std::make_unique<frmInputText>(); }},
+            {QStringLiteral("frmPlugins"), [] { return std::make_unique<frmPlugins>(); }},
         };
     }
+
+    // Each window as a user reaches it, and the questions the item's windows ask: what is read there
+    // (textesVus), a headline text checked in English, and the section its keys belong to.
+    struct Chemin
+    {
+        QString nom, section;
+        std::function<Textes()> textes;
+        QString cle, attendu;
+    };
+    QList<Chemin> chemins()
+    {
+        const QHash<QString, QPair<QString, QString>> attendus = {
+            {QStringLiteral("frmCommentaires"),
+             {QStringLiteral("Check1_C"), QStringLiteral("Show the comments when the category is opened.")}},
+            {QStringLiteral("frmCopieParLot"), {QStringLiteral("Caption"), QStringLiteral("Batch Copies")}},
+            {QStringLiteral("frmSuppr"), {QStringLiteral("btCSel_C"), QStringLiteral("Tick selection")}},
+            {QStringLiteral("frmOptions"),
+             {QStringLiteral("tbsOptions_TT_1"), QStringLiteral("Set the general options")}},
+            {QStringLiteral("frmRemplacerImg"), {QStringLiteral("btNon_C"), QStringLiteral("No")}},
+            // a list entry, not a column's name
+            {QStringLiteral("frmEditerColonnes"),
+             {QStringLiteral("lstColonne4_T"), QStringLiteral("- not dependent -")}},
+            {QStringLiteral("frmContacts"), {QStringLiteral("ListView1_C_1"), QStringLiteral("Name")}},
+            {QStringLiteral("frmDragAndDrop"), {QStringLiteral("ListView1_C_2"), QStringLiteral("Destination")}},
+            {QStringLiteral("frmEditEntree"), {QStringLiteral("LV_C_1"), QStringLiteral("Column")}},
+        };
+        QList<Chemin> out;
+        for (const auto &w : windows()) {
+            if (w.first == QLatin1String("frmStat")) continue;   // translated as it is shown, below
+            const auto a = attendus.value(w.first);
+            out.append({w.first, w.first, [f = w.second] { return textesVus(f().get()); }, a.first, a.second});
+        }
+        KvlClass *kvl = &category->kvl;
+        out.append({QStringLiteral("frmStat"), QStringLiteral("frmStat"),
+                    [kvl] {
+                        frmStat w;
+                        w.Categorie = kvl;
+                        w.show();
+                        return textesVus(&w);
+                    },
+                    QStringLiteral("Text1_L12"), QStringLiteral("  Entries lent (counting dependence): 1")});
+        // The borrower dialog as the list opens it on its one borrower: its caption and prompt are set then.
+        const auto contact = [](const char *bouton) {
+            frmContacts liste(Paths::korvaloIni());
+            liste.ListView1->topLevelItem(0)->setSelected(true);
+            Textes vus;
+            onNextModal([&vus](QWidget *w) {
+                vus = textesVus(w);
+                w->close();
+            });
+            liste.findChild<QPushButton *>(QLatin1String(bouton))->click();
+            return vus;
+        };
+        out.append({QStringLiteral("frmContacts2 to edit"), QStringLiteral("frmContacts2"),
+                    [contact] { return contact("btEditContact"); }, QStringLiteral("Label1_C"),
+                    QStringLiteral("Type your contact's name")});
+        out.append({QStringLiteral("frmContacts2 to add"), QStringLiteral("frmContacts2"),
+                    [contact] { return contact("btAddContact"); }, QStringLiteral("Caption"),
+                    QStringLiteral("Add a Contact")});
+        // The platform's own box, for real: its buttons are Qt's.
+        out.append({QStringLiteral("platform message box"), QStringLiteral("QMessageBox"),
+                    [this] {
+                        installRealQuestions();
+                        setQuestions(nullptr);
+                        Textes vus;
+                        onNextModal([&vus](QWidget *w) {
+                            vus = textesVus(w);
+                            w->close();
+                        });
+                        ::questions().platformMessage(Msg(160), MsgBox::YesNoCancel, QStringLiteral("Collection.kvl"));
+                        setQuestions(questions.get());
+                        return vus;
+                    },
+                    QString(), QString()});
+        out.append({QStringLiteral("questions"), QStringLiteral("other"), [this] { return questionsPosees(); },
+                    QStringLiteral("question1"), QStringLiteral("Do you want to save the changes to this category?")});
+        return out;
+    }
+    // The questions asked by leaving a changed category, deleting a borrower, refusing borrowers'
+    // names and choosing the temp folder, as "question<n>".
+    Textes questionsPosees()
+    {
+        const qsizetype avant = questions->asked.size();
+        Form1 *f = frame->nouvelleFenetreCategorie();
+        f->mykvl->setIlFautSauver(true);
+        f->close();   // the scripted answer cancels
+        f->mykvl->setIlFautSauver(false);
+        f->close();
+
+        Emprunteurs::Carnet carnet;
+        carnet.accepter(0, QStringLiteral("Paul"), QString());
+        {
+            frmContacts liste(Paths::korvaloIni());
+            liste.ListView1->topLevelItem(0)->setSelected(true);
+            questions->messageAnswers << 7;
+            liste.btSupprContact->click();
+        }
+        for (const QString &nom : {QString(), QStringLiteral("Paul"), QStringLiteral("a|b"), QStringLiteral("a - b")}) {
+            frmContacts2 d(carnet);
+            d.Text2->setText(nom);
+            d.btAjouter->click();
+        }
+        frmOptions options;
+        options.btParcourir1->click();
+
+        Textes vus;
+        for (qsizetype i = avant; i < questions->asked.size(); ++i)
+            vus.insert(QStringLiteral("question%1").arg(i - avant + 1), questions->asked[i].text);
+        return vus;
+    }
+
     QStringList sections()
     {
         QStringList l;
@@ -182,7 +414,11 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral(KVL_BIN_DIR "/astuces.txt"), env->programFolder() + QStringLiteral("astuces.txt")));
         QVERIFY2(QFileInfo(englishFile()).isFile(), "the build copies lang/English.ini beside the program");
         QVERIFY(english.load());
+        // Chosen as the program's language, it is looked for there.
+        QVERIFY(QDir().mkpath(env->programFolder() + QStringLiteral("lang")));
+        QVERIFY(QFile::copy(englishFile(), env->programFolder() + QStringLiteral("lang/English.ini")));
         setFichierLangue(QString());   // the windows are made with their built-in texts
+        QVERIFY(Emprunteurs::Ecrire(Paths::korvaloIni(), {{QStringLiteral("Paul"), QString()}}));
         frame = nouveauCadre();
         category = EntryFixtures::make({QStringLiteral("Titre"), QStringLiteral("Prêté")},
                                        {QStringLiteral("Dune|Paul - 12/03/2005"), QStringLiteral("Alien|")});
@@ -200,6 +436,8 @@ private slots:
     void noOtherSection();
     void fileEncoding();
     void appliedAtLoad();
+    void noFrenchLeft_data();
+    void noFrenchLeft();
 };
 
 void TstEnglish::windowKeys_data()
@@ -295,9 +533,6 @@ void TstEnglish::fileEncoding()
 // Chosen as the program's language, the file turns the windows and the messages into English.
 void TstEnglish::appliedAtLoad()
 {
-    QDir().mkpath(env->programFolder() + QStringLiteral("lang"));
-    QFile::remove(env->programFolder() + QStringLiteral("lang/English.ini"));
-    QVERIFY(QFile::copy(englishFile(), env->programFolder() + QStringLiteral("lang/English.ini")));
     EcrireOption(QStringLiteral("KVLLangue"), QStringLiteral("English"));
     MDIForm1 w;
     QCOMPARE(QFileInfo(FichierLangue()).fileName(), QStringLiteral("English.ini"));
@@ -310,7 +545,38 @@ void TstEnglish::appliedAtLoad()
     search.setCategorie(&category->kvl);
     QCOMPARE(search.windowTitle(), QStringLiteral("Search"));
     QCOMPARE(search.Frame1->title(), QStringLiteral("Search in ") + category->kvl.CheminReel());
-    setFichierLangue(QString());
+    choisirLangue(QString());
+}
+
+// With English chosen, no window or question of the program keeps a French text: everything a
+// user reads there differs from what the same road shows in French, but for data and the few
+// words that are the same in both languages.
+void TstEnglish::noFrenchLeft_data()
+{
+    QTest::addColumn<int>("chemin");
+    const QList<Chemin> tous = chemins();
+    for (int i = 0; i < tous.size(); ++i) QTest::newRow(qPrintable(tous[i].nom)) << i;
+}
+
+void TstEnglish::noFrenchLeft()
+{
+    QFETCH(int, chemin);
+    const Chemin c = chemins().at(chemin);
+    choisirLangue(QString());
+    const Textes fr = c.textes();
+    choisirLangue(QStringLiteral("English"));
+    const Textes en = c.textes();
+    choisirLangue(QString());
+
+    QVERIFY(!en.isEmpty());
+    if (!c.cle.isEmpty()) QCOMPARE(en.value(c.cle), c.attendu);
+    QStringList restes;
+    static const QRegularExpression mot(QStringLiteral("\\p{L}\\p{L}"));
+    for (auto it = en.cbegin(); it != en.cend(); ++it)
+        if (fr.value(it.key()) == it.value() && !isData(c.section, it.key()) && !kPareils.contains(it.value())
+            && it.value().contains(mot))
+            restes << it.key() + u'=' + it.value();
+    QVERIFY2(restes.isEmpty(), qPrintable(QStringLiteral("French left: ") + restes.join(QStringLiteral(" | "))));
 }
 
 QTEST_MAIN(TstEnglish)

@@ -23,7 +23,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QtTest>
 
 class TstLang : public QObject, public LangFixture
@@ -90,6 +92,14 @@ QMainWindow *makeFixtureWindow()
     combo->setEditable(true);
     combo->setEditText("Choix");
     add(combo, "cboX");
+    auto *tabs = new QTabBar(central);
+    add(tabs, "tbsX");
+    tabs->addTab("Général");
+    tabs->setTabToolTip(0, "Options générales");
+    tabs->addTab("Affichage");
+    auto *list = new QTreeWidget(central);
+    add(list, "lvX");
+    list->setHeaderLabels({"Nom", "Email"});
 
     auto *menu = new QMenu("&Fichier", w);
     add(menu, "mFichier");
@@ -138,6 +148,11 @@ QStringList fixtureLanguage()
             "txtNom_T=Name",
             "txtVide_T=Never shown",
             "cboX_T=Choice",
+            "tbsX_C_1=General",
+            "tbsX_TT_1=General options",
+            "tbsX_C_2=",
+            "tbsX_TT_2=Never shown",
+            "lvX_C_2=E-mail",
             "mFichier_C=&File",
             "mRecent_C=Recent zero",
             "mRecent_C_3=Recent three",
@@ -171,6 +186,9 @@ QString controlText(QMainWindow *w, const QString &name, int index, const QStrin
         if (!o && a->menu<QMenu *>() && a->menu<QMenu *>()->objectName() == name) o = a->menu<QMenu *>();
     if (!o) return "<no control>";
     if (what.startsWith("button")) return qobject_cast<QToolBar *>(o)->actions().at(what.mid(6).toInt() - 1)->toolTip();
+    if (what.startsWith("tab")) return qobject_cast<QTabBar *>(o)->tabText(what.mid(3).toInt() - 1);
+    if (what.startsWith("tiptab")) return qobject_cast<QTabBar *>(o)->tabToolTip(what.mid(6).toInt() - 1);
+    if (what.startsWith("header")) return qobject_cast<QTreeWidget *>(o)->headerItem()->text(what.mid(6).toInt() - 1);
     if (what == "toolTip") return qobject_cast<QWidget *>(o)->toolTip();
     if (auto *a = qobject_cast<QAction *>(o)) return a->text();
     if (auto *m = qobject_cast<QMenu *>(o)) return m->title();
@@ -207,6 +225,12 @@ void TstLang::appliqueLangueKeys_data()
     QTest::newRow("toolbar button 1") << "Toolbar1" << -1 << "button1" << "Add an entry";
     QTest::newRow("separator counts, not translated") << "Toolbar1" << -1 << "button2" << "";
     QTest::newRow("empty value leaves it") << "Toolbar1" << -1 << "button3" << "Ouvrir";
+    QTest::newRow("tab 1 _C_1") << "tbsX" << -1 << "tab1" << "General";
+    QTest::newRow("tab 1 tool tip _TT_1") << "tbsX" << -1 << "tiptab1" << "General options";
+    QTest::newRow("tab 2: empty value leaves it") << "tbsX" << -1 << "tab2" << "Affichage";
+    QTest::newRow("tab 2: no tool tip stays none") << "tbsX" << -1 << "tiptab2" << "";
+    QTest::newRow("list header 1 without key") << "lvX" << -1 << "header1" << "Nom";
+    QTest::newRow("list header 2 _C_2") << "lvX" << -1 << "header2" << "E-mail";
     QTest::newRow("toolbar without tool tip key") << "Toolbar1" << -1 << "toolTip" << "";
 }
 

@@ -275,8 +275,7 @@ void frmOptions::btReInit_Click()
 
 void frmOptions::btParcourir1_Click()
 {
-    const QString folder =
-        ParcourirRepertoire(this, QStringLiteral("Choisissez un repertoire temporaire"), txtTempFolder->text());
+    const QString folder = ParcourirRepertoire(this, Msg(174), txtTempFolder->text());
     if (folder.isEmpty()) return;
     txtTempFolder->setText(folder);
     AfficheMessage(Msg(2), 0, QStringLiteral("Korvalo2 - Configuration"));

@@ -113,6 +113,28 @@ constexpr Entry kMessages[] = {
     {140, "Le résultat n'a pas pu être affiché : aucun programme n'a répondu.\r\n"
           "Vous le trouverez ici : %1", nullptr},
     {150, "Copiez d'abord les entrées à coller (Ctrl+C), puis recommencez la copie par lot", nullptr},
+    {160, "Voulez-vous enregistrer les changement dans cette catégorie?", nullptr},
+    // The borrower list and its one-borrower dialog.
+    {161, "Ajouter un Contact", nullptr},
+    {162, "Editer un Contact", nullptr},
+    {163, "Tapez le nom de votre contact", nullptr},
+    {164, "Voulez-vous supprimer le contact selectionné?", nullptr},
+    {165, "La liste des contacts n'a pas pu être enregistrée dans Korvalo.ini.", nullptr},
+    {166, "Veuillez taper un nom", nullptr},
+    {167, "Le nom existe déjà dans la liste, veuillez taper un autre nom", nullptr},
+    {168, "Le nom et l'e-mail ne peuvent pas contenir le caractère \"|\".", nullptr},
+    {169, "Le nom ne peut pas contenir \" - \" (espace, tiret, espace).", nullptr},
+    // The lending statistics' report, block by block; a block starts with no blank, which a
+    // language file would trim.
+    {170, "Statistiques des prêts\r\nCatégorie : %1\r\nDate : %2\r\nColonne des prêts : %3\r\n"
+          "Colonne dépendante : %4", nullptr},
+    {171, "aucune", nullptr},
+    {172, "[Total]\r\n  Nombre d'entrées(sans dépendance):%1\r\n  Nombre d'entrées pretées(dépendance):%2",
+     nullptr},
+    {173, "[%1]\r\n  Nb entrées prêtées(dépendance):%2\r\n  Date plus vieux prêt:%3\r\n  Date du plus récent:%4",
+     nullptr},
+    {174, "Choisissez un repertoire temporaire", nullptr},
+    {175, "- pas dependant -", nullptr},
 };
 
 const Entry *find(int number)

@@ -173,6 +173,27 @@ QString Msg(int number, int variant)
     return GetMsg(QStringLiteral("msg%1").arg(number), MessageTable::defaultText(number, variant));
 }
 
+QString RemplirMessage(const QString &modele, const QStringList &valeurs)
+{
+    QString out;
+    out.reserve(modele.size());
+    for (qsizetype i = 0; i < modele.size(); ++i) {
+        const int n = i + 1 < modele.size() && modele[i] == u'%' ? modele[i + 1].digitValue() : -1;
+        if (n >= 1 && n <= valeurs.size()) {
+            out += valeurs[n - 1];
+            ++i;
+        } else {
+            out += modele[i];
+        }
+    }
+    return out;
+}
+
+QString Msg(int number, const QStringList &valeurs)
+{
+    return RemplirMessage(Msg(number), valeurs);
+}
+
 void EcritTexteDefaut(const QString &key, const QString &text)
 {
     if (!QDir().mkpath(userLangFolder())) return;

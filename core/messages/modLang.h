@@ -16,7 +16,9 @@
 //   "_T"  text: QLineEdit, editable QComboBox, QPlainTextEdit, QTextEdit (plain text);
 //   "_TT" tool tip of any widget;
 // and a QToolBar also gives `<toolbar>_TT<suffix>_<n>` to the tool tip of its action n, counted
-// from 1 over toolBar->actions() in order, separators included.
+// from 1 over toolBar->actions() in order, separators included. In the same way a QTabBar gives
+// `<bar>_C<suffix>_<n>` and `<bar>_TT<suffix>_<n>` to the caption and tool tip of its tab n, and a
+// QTreeWidget `<list>_C<suffix>_<n>` to the header of its column n.
 // Control arrays: every element keeps the array's objectName and carries its index in the
 // dynamic property "index" (int), e.g. setProperty("index", 3). The suffix is "_<index>" for an
 // index other than 0 and empty otherwise (no property, or index 0): mRecent_C_3, btAnnuler_C.
@@ -48,6 +50,11 @@ QString GetMsg(const QString &key, const QString &defaultText);
 // GetMsg with the French default of the message table ("msg" + number). A key used with two
 // defaults takes variant 1 for its second one.
 QString Msg(int number, int variant = 0);
+// A message's "%1" to "%9" replaced in one pass by the values, in order: a value's own "%2" stays
+// as it is, and so does a placeholder without a value.
+QString RemplirMessage(const QString &modele, const QStringList &valeurs);
+// Msg with its placeholders filled by RemplirMessage.
+QString Msg(int number, const QStringList &valeurs);
 // Writes a message's default into section "other" of the per-user lang/default.ini (folder
 // created when missing).
 void EcritTexteDefaut(const QString &key, const QString &text);

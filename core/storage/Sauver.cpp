@@ -182,9 +182,7 @@ bool SauverCategorie(KvlClass *category, bool saveAs, bool noConfirmation)
                 result = true;
                 return;
             }
-            const int r = questions().platformMessage(
-                QStringLiteral("Voulez-vous enregistrer les changement dans cette catégorie?"), MsgBox::YesNoCancel,
-                category->filename());
+            const int r = questions().platformMessage(Msg(160), MsgBox::YesNoCancel, category->filename());
             if (r == MsgBox::No) result = true;
             if (r != MsgBox::Yes) return;
         }

@@ -2,6 +2,7 @@
 #include "Questions.h"
 #include "frmInputText.h"
 #include "frmMsg.h"
+#include "modLang.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -52,7 +53,13 @@ public:
         case MsgBox::RetryCancel: buttons = {{QMessageBox::Retry, MsgBox::Retry, "Réessayer"}, {QMessageBox::Cancel, MsgBox::Cancel, "Annuler"}}; break;
         default: buttons = {{QMessageBox::Ok, MsgBox::Ok, "OK"}}; break;
         }
-        for (const B &b : buttons) box.addButton(b.b)->setText(QString::fromUtf8(b.text));
+        // The platform's box speaks the program's language: these words with the built-in French
+        // texts, Qt's own (translated along with the language file) with any other.
+        const bool francais = LocaleDeLangue(FichierLangue()).language() == QLocale::French;
+        for (const B &b : buttons) {
+            QPushButton *p = box.addButton(b.b);
+            if (francais) p->setText(QString::fromUtf8(b.text));
+        }
         const auto clicked = QMessageBox::StandardButton(box.exec());
         for (const B &b : buttons)
             if (b.b == clicked) return b.result;

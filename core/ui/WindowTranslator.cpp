@@ -11,8 +11,10 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSet>
+#include <QTabBar>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QTreeWidget>
 
 namespace {
 
@@ -142,6 +144,22 @@ private:
                 translate(a->isSeparator() ? QString() : a->toolTip(), ttKey + u'_' + QString::number(n),
                           [a](const QString &v) { a->setToolTip(v); });
             }
+        }
+        // Tabs and list headers are numbered from 1 as a toolbar's buttons are.
+        if (auto *tabs = qobject_cast<QTabBar *>(w)) {
+            for (int n = 1; n <= tabs->count(); ++n) {
+                const QString numero = u'_' + QString::number(n);
+                translate(tabs->tabText(n - 1), cKey + numero,
+                          [tabs, n](const QString &v) { tabs->setTabText(n - 1, v); });
+                translate(tabs->tabToolTip(n - 1), ttKey + numero,
+                          [tabs, n](const QString &v) { tabs->setTabToolTip(n - 1, v); });
+            }
+        }
+        if (auto *list = qobject_cast<QTreeWidget *>(w)) {
+            QTreeWidgetItem *header = list->headerItem();
+            for (int n = 1; header && n <= list->columnCount(); ++n)
+                translate(header->text(n - 1), cKey + u'_' + QString::number(n),
+                          [header, n](const QString &v) { header->setText(n - 1, v); });
         }
     }
 

@@ -1,5 +1,6 @@
 #include "frmInputText.h"
 #include "Twips.h"
+#include "WindowTranslator.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +32,7 @@ frmInputText::frmInputText(QWidget *parent)
 
     connect(btOk, &QPushButton::clicked, this, &frmInputText::btOk_Click);
     connect(btAnnuler, &QPushButton::clicked, this, &frmInputText::btAnnuler_Click);
+    AppliqueLangue(this);
 }
 
 void frmInputText::btOk_Click()

@@ -1,6 +1,6 @@
 #pragma once
 // The program's one-line input box: a prompt, a text field, "OK" (Enter) and "Annuler"
-// (Escape). It keeps its built-in French texts.
+// (Escape). Its caption and prompt are the caller's.
 #include "TwoStepDialog.h"
 
 class QLabel;

@@ -4,6 +4,7 @@
 #include "IniFile.h"
 #include "Sauver.h"
 #include "TextCodec.h"
+#include "modLang.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -93,9 +94,9 @@ bool Ecrire(const QString &iniPath, const QList<Emprunteur> &liste)
 QString Refus(const QString &nom, const QString &email)
 {
     if (nom.contains(u'|') || email.contains(u'|'))
-        return QStringLiteral("Le nom et l'e-mail ne peuvent pas contenir le caractère \"|\".");
+        return Msg(168);
     if (nom.contains(QLatin1String(" - ")))
-        return QStringLiteral("Le nom ne peut pas contenir \" - \" (espace, tiret, espace).");
+        return Msg(169);
     return QString();
 }
 

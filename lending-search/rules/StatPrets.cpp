@@ -2,6 +2,8 @@
 
 #include "Dependants.h"
 #include "KvlClass.h"
+#include "TextCodec.h"
+#include "modLang.h"
 
 #include <QHash>
 #include <QSet>
@@ -75,21 +77,18 @@ QString Rapport(const KvlClass &category, const QDate &aujourdhui)
         }
     }
 
+    // The labels are messages, whose line ends a language file may write as it likes; the values
+    // go in at their placeholders.
+    using TextCodec::splitLines;
     QStringList out;
-    out << QStringLiteral("Statistiques des prêts") << QStringLiteral("Catégorie : ") + category.filename()
-        << QStringLiteral("Date : ") + aujourdhui.toString(QStringLiteral("dd/MM/yyyy"))
-        << QStringLiteral("Colonne des prêts : ") + (colPret ? lv.column(colPret).Text : QString())
-        << QStringLiteral("Colonne dépendante : ") + (colDep ? lv.column(colDep).Text : QStringLiteral("aucune"))
+    out << splitLines(Msg(170, {category.filename(), aujourdhui.toString(QStringLiteral("dd/MM/yyyy")),
+                                colPret ? lv.column(colPret).Text : QString(),
+                                colDep ? lv.column(colDep).Text : Msg(171)}))
         << QString();
-    out << QStringLiteral("[Total]")
-        << QStringLiteral("  Nombre d'entrées(sans dépendance):") + QString::number(lv.count())
-        << QStringLiteral("  Nombre d'entrées pretées(dépendance):") + QString::number(total) << QString();
-    for (const Ligne &l : lignes) {
-        out << u'[' + l.nom + u']' << QStringLiteral("  Nb entrées prêtées(dépendance):") + QString::number(l.nombre)
-            << QStringLiteral("  Date plus vieux prêt:") + l.plusVieux
-            << QStringLiteral("  Date du plus récent:") + l.plusRecent;
-    }
-    return out.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    out << splitLines(Msg(172, {QString::number(lv.count()), QString::number(total)})) << QString();
+    for (const Ligne &l : lignes)
+        out << splitLines(Msg(173, {l.nom, QString::number(l.nombre), l.plusVieux, l.plusRecent}));
+    return TextCodec::joinLines(out);
 }
 
 } // namespace StatPrets

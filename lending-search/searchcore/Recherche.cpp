@@ -2,6 +2,7 @@
 
 #include "KvlListModel.h"
 #include "TableFile.h"
+#include "modLang.h"
 
 #include <QChar>
 #include <QLatin1StringView>
@@ -158,18 +159,7 @@ std::vector<char> Trouver(const KvlListModel &liste, const Critere &critere, int
 
 QString TexteTrouve(const QString &modele, const QString &texte, int nombre)
 {
-    const QString compte = QString::number(nombre);
-    QString out;
-    out.reserve(modele.size() + texte.size());
-    for (qsizetype i = 0; i < modele.size(); ++i) {
-        if (modele[i] == u'%' && i + 1 < modele.size() && (modele[i + 1] == u'1' || modele[i + 1] == u'2')) {
-            out += modele[i + 1] == u'1' ? texte : compte;
-            ++i;
-        } else {
-            out += modele[i];
-        }
-    }
-    return out;
+    return RemplirMessage(modele, {texte, QString::number(nombre)});
 }
 
 } // namespace Recherche
