@@ -629,15 +629,14 @@ private slots:
     void fitColumnsWithTheListFont()
     {
         EcrireOption(QStringLiteral("FontSize"), QStringLiteral("20"));
+        const auto usual = qScopeGuard([] { EcrireOption(QStringLiteral("FontSize"), QStringLiteral("8.25")); });
         Form1 *f = newWindow({"Un titre assez long", "B"}, {"a|b"});
         f->RedrawAll(true);
         const QFont listFont = f->ListView1->font();
         QCOMPARE(listFont.pointSizeF(), 20.0);
-        Routines().AjustColListView = nullptr;
         AjustColListView(f->ListView1, f);
         const int title = QFontMetrics(listFont).horizontalAdvance(QStringLiteral("Un titre assez long"));
         QCOMPARE(f->ListView1->columnWidth(0), Twips::toPixelsX(Twips::fromPixelsX(title, f) + 550, f->ListView1));
-        EcrireOption(QStringLiteral("FontSize"), QStringLiteral("8.25"));
     }
 
     // ---- clipboard
