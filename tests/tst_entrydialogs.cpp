@@ -219,6 +219,7 @@ void TestEntryDialogs::deleteDialog()
     QCOMPARE(LireOption(QStringLiteral("SupprDependant")), QStringLiteral("1"));
     QCOMPARE(asked, (QStringList{"c.jpg", "a.jpg"}));
     QCOMPARE(texts(c->list), (QStringList{"b", "d"}));
+    QCOMPARE(c->list.current(), 1);   // "b", which followed "a", the first one deleted
     QCOMPARE(c->list.key(2), QStringLiteral("k2"));   // renumbered by the command
     QVERIFY(c->kvl.IlFautSauver());
     QVERIFY(QFile::exists(dir + QStringLiteral("b.jpg")));
