@@ -294,8 +294,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
         KvlListModel *l = f->list();
         QStringList seen;
-        Routines().MenuClickDroit = [&](QWidget *, const QPoint &) { seen << QStringLiteral("entry menu %1").arg(l->selectedCount()); };
-        Routines().MenuClickDroit3 = [&](QWidget *, const QPoint &) { seen << QStringLiteral("category menu %1").arg(l->selectedCount()); };
+        const auto menu = [&](const char *name) {
+            return [&, name](QWidget *, const QPoint &) { seen << QStringLiteral("%1 %2").arg(name).arg(l->selectedCount()); };
+        };
+        Routines().MenuClickDroit = menu("entry menu");
+        Routines().MenuClickDroit3 = menu("category menu");
         CategoryListView *v = f->ListView1;
         const QPoint row2 = v->visualRect(v->model()->index(1, 0)).center();
         QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, row2);

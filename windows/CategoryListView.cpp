@@ -404,7 +404,8 @@ void CategoryListView::resizeColumnToContents(int column)
 {
     if (!model() || column < 0 || column >= m_header->count()) return;
     // As a tree view fits a column: its widest cell, or its title when that is wider.
-    m_header->resizeSection(column, qMax(sizeHintForColumn(column), m_header->isHidden() ? 0 : m_header->sectionSizeHint(column)));
+    const int title = m_header->isHidden() ? 0 : m_header->sectionSizeHint(column);
+    m_header->resizeSection(column, qMax(sizeHintForColumn(column), title));
 }
 
 KvlListModel *CategoryListView::list() const

@@ -202,8 +202,10 @@ bool Form1::ListView1_KeyDown(int code, int shift)
         break;
     case ActionListe::Voir:
         // The entry with the focus, among however many are selected.
-        if (r.AfficherEntree)
-            r.AfficherEntree(m_list, m_list->current() > 0 ? m_list->current() : IndexSelectionne(m_list), mykvl->TmpFolder());
+        if (r.AfficherEntree) {
+            const int pos = m_list->current() > 0 ? m_list->current() : IndexSelectionne(m_list);
+            r.AfficherEntree(m_list, pos, mykvl->TmpFolder());
+        }
         break;
     case ActionListe::Supprimer:
         if (r.SupprimerEntrees) r.SupprimerEntrees(mykvl);
@@ -347,8 +349,8 @@ void Form1::ToolTipTimer_Timer()
     const int width = qMin(int(std::ceil(mesure.idealWidth())) + cadre + 1, ecran.width());
     mesure.setTextWidth(width - cadre);
     const int height = qMin(int(std::ceil(mesure.size().height())) + cadre, ecran.height());
-    tip->setGeometry(qBound(ecran.left(), left, ecran.right() + 1 - width), qBound(ecran.top(), top, ecran.bottom() + 1 - height),
-                     width, height);
+    tip->setGeometry(qBound(ecran.left(), left, ecran.right() + 1 - width),
+                     qBound(ecran.top(), top, ecran.bottom() + 1 - height), width, height);
     tip->show();
     tip->raise();
 }
