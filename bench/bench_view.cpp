@@ -1,17 +1,23 @@
 // The category list view at scale: attaching the view to a filled list (and the heap the
 // laid-out view holds per entry, against a plain tree view's), and select-all from the view and
 // from the list, at 100 000 and 1 000 000 entries × 10 columns; a repaint with a scattered
-// selection; a very wide category filled while shown. Runs headless.
+// selection; a very wide category filled while shown; fitting every column to its contents
+// (Ctrl+R), then its goal. Runs headless.
 #include "CategoryGen.h"
 #include "CategoryListView.h"
+#include "EntryCommands.h"
 #include "KvlListModel.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QTreeView>
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -178,6 +184,39 @@ void BM_ShowWideCategory(benchmark::State &state)
     state.counters["columns"] = double(columns);
 }
 
+// Ctrl+R over a category of short words, all different, every row measured.
+void BM_FitColumns(benchmark::State &state)
+{
+    KvlListModel &list = BenchGen::sharedList(int(state.range(0)), false);
+    ShownView shown(list);
+    for (auto _ : state) AjustColListView(&shown.view, &shown.view);
+    state.counters["entries"] = double(state.range(0));
+}
+
+// Ctrl+R on a million entries × 10 columns: its median wall and processor seconds (all threads:
+// on a shared machine the threads wait for cores, and the wall time grows with the load).
+void fitGoal()
+{
+    const int n = 1000000;
+    KvlListModel &list = BenchGen::sharedList(n, false);
+    ShownView shown(list);
+    std::vector<std::pair<double, double>> t;
+    for (int r = 0; r < 5; ++r) {
+        timespec c0{}, c1{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c0);
+        const auto t0 = std::chrono::steady_clock::now();
+        AjustColListView(&shown.view, &shown.view);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c1);
+        t.emplace_back(wall, double(c1.tv_sec - c0.tv_sec) + double(c1.tv_nsec - c0.tv_nsec) * 1e-9);
+    }
+    std::sort(t.begin(), t.end());
+    const double bound = 0.5;
+    std::printf("\nColumn fit goal: median, seconds\n");
+    std::printf("%-44s %9d %8.3f s (cpu %6.3f s)  goal <= %.3f s  %s\n", "fit every column to its contents (Ctrl+R)", n,
+                t[2].first, t[2].second, bound, t[2].first <= bound ? "met" : "missed");
+}
+
 } // namespace
 
 BENCHMARK(BM_RepaintScatteredSelection)->Arg(1000000)->Unit(benchmark::kMillisecond);
@@ -187,6 +226,7 @@ BENCHMARK(BM_AttachView)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_SelectAllFromView)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectAllFromList)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectHalfFromView)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FitColumns)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -195,5 +235,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    fitGoal();
     return 0;
 }

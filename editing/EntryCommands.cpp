@@ -1,4 +1,5 @@
 #include "EntryCommands.h"
+#include "CategoryListView.h"
 
 #include "EntryOps.h"
 #include "Form1.h"
@@ -21,7 +22,9 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QMdiSubWindow>
 #include <QTreeView>
+#include <vector>
 
 namespace {
 
@@ -198,14 +201,26 @@ void AjustColListView(QAbstractItemView *list, QWidget *form)
 {
     QHeaderView *h = EnteteListe(list);
     if (!h || !list->model()) return;
-    const QFontMetrics fm(form ? form->font() : list->font());
-    for (int i = 0; i < list->model()->columnCount(); ++i) {
-        // The widest of the cells the view measures and of the header's text.
-        h->resizeSection(i, qMax(list->sizeHintForColumn(i), h->isHidden() ? 0 : h->sectionSizeHint(i)));
+    // The titles are measured with the window's font; a sub-window's own is only its frame's,
+    // the font its contents have is the one the category window gives its list.
+    const QWidget *fenetre = form;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(form); sub && sub->widget()) fenetre = sub->widget();
+    const QFontMetrics fm(fenetre ? fenetre->font() : list->font());
+    const int n = list->model()->columnCount();
+    // Every column's widest cell: the category list weighs all its entries in one pass.
+    std::vector<int> cellules(static_cast<size_t>(n), 0);
+    if (const auto *categorie = qobject_cast<CategoryListView *>(list)) {
+        std::vector<int> colonnes;
+        for (int i = 0; i < n; ++i) colonnes.push_back(i);
+        cellules = categorie->largeursContenu(colonnes);
+    } else {
+        for (int i = 0; i < n; ++i) cellules[size_t(i)] = list->sizeHintForColumn(i);
+    }
+    for (int i = 0; i < n; ++i) {
+        // The widest cell, and never narrower than the title + 550 twips.
         const QString titre = list->model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
-        const double twips = Twips::fromPixelsX(fm.horizontalAdvance(titre), form ? form : list) + 550.0;
-        const int w = Twips::toPixelsX(twips, list);
-        if (w > h->sectionSize(i)) h->resizeSection(i, w);
+        const double twips = Twips::fromPixelsX(fm.horizontalAdvance(titre), fenetre ? fenetre : list) + 550.0;
+        h->resizeSection(i, qMax(cellules[size_t(i)], Twips::toPixelsX(twips, list)));
     }
 }
 

@@ -690,6 +690,87 @@ private slots:
         QCOMPARE(list.selectedCount(), 0);
     }
 
+    // What the standard report list did and ours keeps, one row per behaviour: the current row
+    // after entries are removed (the entry that followed the first removed one, or the last),
+    // kept in sight and moved on from by the keys; a double click on a header divider fitting
+    // that column to its widest text; the sort indicator drawn by the style as a plain header
+    // draws it.
+    void standardListBehaviours_data()
+    {
+        QTest::addColumn<QString>("behaviour");
+        QTest::addColumn<QList<int>>("removed");   // positions, or the column for the divider
+        QTest::addColumn<int>("expected");         // current row afterwards, 0 when not a removal
+        QTest::newRow("removal: the entry that followed") << "remove" << QList<int>{150, 151, 152} << 150;
+        QTest::newRow("removal, scattered: the first removed one's follower") << "remove" << QList<int>{120, 151, 160} << 120;
+        QTest::newRow("removal of the last entries: the last one") << "remove" << QList<int>{198, 199, 200} << 197;
+        QTest::newRow("removal of one entry") << "removeOne" << QList<int>{151} << 151;
+        QTest::newRow("removal of one entry before the current one") << "removeOne" << QList<int>{10} << 150;
+        QTest::newRow("divider double click, first column") << "divider" << QList<int>{0} << 0;
+        QTest::newRow("divider double click, second column") << "divider" << QList<int>{1} << 0;
+        QTest::newRow("sort indicator, ascending") << "sort" << QList<int>{0} << 0;
+        QTest::newRow("sort indicator, descending") << "sort" << QList<int>{1} << 0;
+    }
+    void standardListBehaviours()
+    {
+        QFETCH(QString, behaviour);
+        QFETCH(QList<int>, removed);
+        QFETCH(int, expected);
+        KvlListModel list;
+        fillList(&list, 2, 200);
+        list.setSubItem(77, 1, QStringLiteral("the one cell of this column that is much wider than the others"));
+        list.setText(178, QStringLiteral("e178, the widest entry of the first column by far"));
+        CategoryListView view;
+        QVERIFY(showList(view, list));
+        if (behaviour.startsWith(QLatin1String("remove"))) {
+            // The user is on row 151, far below the first page, with it selected.
+            QTest::keyClick(&view, Qt::Key_Home);
+            for (int i = 1; i < 151; ++i) QTest::keyClick(&view, Qt::Key_Down);
+            QCOMPARE(list.current(), 151);
+            if (behaviour == QLatin1String("removeOne")) {
+                list.removeEntry(removed.first());
+            } else {
+                std::vector<bool> out(size_t(list.count()), false);
+                for (int p : removed) out[size_t(p - 1)] = true;
+                list.removeEntries(out);
+            }
+            QCOMPARE(list.current(), expected);
+            QCOMPARE(view.currentIndex().row(), expected - 1);
+            const QModelIndex i = view.model()->index(expected - 1, 0);
+            QVERIFY(view.viewport()->rect().contains(view.visualRect(i)));
+            QTest::keyClick(&view, Qt::Key_Up);
+            QCOMPARE(list.current(), expected - 1);
+            QTest::keyClick(&view, Qt::Key_Down);
+            QCOMPARE(list.current(), expected);
+        } else if (behaviour == QLatin1String("divider")) {
+            const int column = removed.first();
+            QHeaderView *h = view.header();
+            const QPoint divider(h->sectionViewportPosition(column) + h->sectionSize(column) - 1, h->height() / 2);
+            QTest::mouseDClick(h->viewport(), Qt::LeftButton, {}, divider);
+            const QString widest = column == 0 ? list.text(178) : list.subItem(77, 1);
+            // The widest text shows whole, and the column is as wide as its cells or title ask.
+            const int asked = qMax(view.sizeHintForColumn(column), view.header()->sectionSizeHint(column));
+            QVERIFY(view.fontMetrics().horizontalAdvance(widest) < view.columnWidth(column));
+            QCOMPARE(view.columnWidth(column), asked);
+            QCOMPARE(list.column(column + 1).Width, float(Twips::fromPixelsX(asked, &view)));   // the category keeps it
+        } else {
+            const bool descending = removed.first() == 1;
+            list.setColumnIcon(2, descending ? QStringLiteral("up") : QStringLiteral("down"));
+            QHeaderView plain(Qt::Horizontal);
+            plain.setModel(view.model());
+            plain.setDefaultAlignment(view.header()->defaultAlignment());
+            plain.setHighlightSections(false);
+            plain.setSortIndicatorShown(true);
+            plain.setSortIndicator(1, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+            for (int c = 0; c < 2; ++c) plain.resizeSection(c, view.header()->sectionSize(c));
+            plain.resize(view.header()->size());
+            plain.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&plain));
+            QCOMPARE(view.header()->height(), plain.sizeHint().height());
+            QCOMPARE(view.header()->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                     plain.grab().toImage().convertToFormat(QImage::Format_RGB32));
+        }
+    }
+
     void adapterShowsCellsIconsAndWidths()
     {
         KvlListModel list;
@@ -704,7 +785,7 @@ private slots:
         QCOMPARE(m->columnCount(), 2);
         QCOMPARE(m->index(1, 1).data().toString(), QStringLiteral("v2"));
         QVERIFY(!m->index(1, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
-        QVERIFY(!m->headerData(0, Qt::Horizontal, KvlTableAdapter::SortArrowRole).value<QIcon>().isNull());
+        QCOMPARE(m->headerData(0, Qt::Horizontal, KvlTableAdapter::SortArrowRole).toInt(), int(Qt::AscendingOrder));
         QVERIFY(m->headerData(1, Qt::Horizontal, KvlTableAdapter::SortArrowRole).isNull());
         QCOMPARE(view.header()->sectionSize(1), 200);   // 3000 twips at 96 dpi
         QSignalSpy changed(m, &QAbstractItemModel::dataChanged);

@@ -30,6 +30,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QRandomGenerator>
 #include <QToolButton>
 #include <QTreeView>
 #include <QtTest>
@@ -62,6 +63,9 @@ private slots:
     void batchCountNeedsCopiedEntries_data();
     void batchCountNeedsCopiedEntries();
     void fitColumns();
+    void fitColumnsMeasuresEveryRow();
+    void fitColumnsAsAPlainViewMeasures_data();
+    void fitColumnsAsAPlainViewMeasures();
 
 private:
     std::unique_ptr<TestEnv> env;
@@ -220,6 +224,7 @@ void TestEntryDialogs::deleteDialog()
     QCOMPARE(LireOption(QStringLiteral("SupprDependant")), QStringLiteral("1"));
     QCOMPARE(asked, (QStringList{"c.jpg", "a.jpg"}));
     QCOMPARE(texts(c->list), (QStringList{"b", "d"}));
+    QCOMPARE(c->list.current(), 1);   // "b", which followed "a", the first one deleted
     QCOMPARE(c->list.key(2), QStringLiteral("k2"));   // renumbered by the command
     QVERIFY(c->kvl.IlFautSauver());
     QVERIFY(QFile::exists(dir + QStringLiteral("b.jpg")));
@@ -389,6 +394,72 @@ void TestEntryDialogs::fitColumns()
     QCOMPARE(view.columnWidth(0), expected);
     QVERIFY(view.columnWidth(1) > view.fontMetrics().horizontalAdvance(QStringLiteral("a much longer cell than")));
     QCOMPARE(c->list.column(1).Width, float(Twips::fromPixelsX(expected, &view)));   // the category keeps it
+}
+
+// Every row is measured, however far from the rows in sight: the widest text, near the end of
+// a long list, shows whole; in a column of equal texts the column takes their width.
+void TestEntryDialogs::fitColumnsMeasuresEveryRow()
+{
+    QStringList rows;
+    for (int i = 1; i <= 5000; ++i) rows << QStringLiteral("%1|même").arg(i);
+    rows[4700] = QStringLiteral("une entrée bien plus large que toutes les autres de la liste|même");
+    auto c = make({"A", "B"}, rows);
+    CategoryListView view;
+    view.setList(&c->list);
+    view.resize(800, 300);
+    view.show();
+    AjustColListView(&view, &view);
+    QVERIFY(view.columnWidth(0) > view.fontMetrics().horizontalAdvance(rows[4700].section(u'|', 0, 0)));
+    QCOMPARE(view.columnWidth(0), view.sizeHintForColumn(0));
+    const int title = Twips::toPixelsX(Twips::fromPixelsX(view.fontMetrics().horizontalAdvance(QStringLiteral("B")), &view) + 550, &view);
+    QVERIFY(view.columnWidth(1) >= view.fontMetrics().horizontalAdvance(QStringLiteral("même")));
+    QCOMPARE(view.columnWidth(1), qMax(title, view.sizeHintForColumn(1)));
+}
+
+// The fit weighs every text by adding up its characters; the widths it gives are those a plain
+// tree view gives when it lays out every row itself, whatever the texts hold.
+void TestEntryDialogs::fitColumnsAsAPlainViewMeasures_data()
+{
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<bool>("icons");
+    QTest::newRow("kerning pairs") << QStringList{"AVA", "To", "Wa", "LT", "Yo", "fi", "ffl", "r.", "P,", "VA"} << false;
+    QTest::newRow("accents and Windows-1252 signs")
+        << QStringList{"été", "Œuvre", "œil", "10 €", "l’été", "«", "»", "Ÿ", "…", "ß"} << false;
+    QTest::newRow("characters measured whole") << QStringList{"日本", "語", "e\u0301", "Ωμέγα", "x\u00ADy", "\t", "😀", "a"} << false;
+    QTest::newRow("spaces at the ends") << QStringList{" ", "  a", "b  ", "c", "   "} << false;
+    QTest::newRow("icons beside the first column") << QStringList{"AVA", "To", "été", "mot"} << true;
+}
+
+void TestEntryDialogs::fitColumnsAsAPlainViewMeasures()
+{
+    QFETCH(QStringList, words);
+    QFETCH(bool, icons);
+    // Rows of a few words each, drawn at random but the same every run.
+    QRandomGenerator random(42);
+    QStringList rows;
+    for (int i = 0; i < 3000; ++i) {
+        QStringList cells;
+        for (int c = 0; c < 3; ++c) {
+            QString cell;
+            for (int k = int(random.bounded(1, 6)); k > 0; --k) cell += words[int(random.bounded(words.size()))];
+            cells << cell;
+        }
+        rows << cells.join(u'|');
+    }
+    auto c = make({"A", "B", "C"}, rows);
+    for (int pos = 1; pos <= c->list.count(); ++pos)
+        c->list.setSmallIcon(pos, !icons ? KvlIcon::None : pos % 3 == 0 ? KvlIcon::Ico : KvlIcon::None);
+    CategoryListView view;
+    view.setList(&c->list);
+    struct PlainView : QTreeView
+    {
+        using QTreeView::sizeHintForColumn;
+    } plain;
+    plain.setModel(view.model());
+    plain.setRootIsDecorated(false);
+    plain.setIconSize(view.iconSize());
+    plain.header()->setResizeContentsPrecision(-1);   // every row
+    for (int col = 0; col < 3; ++col) QCOMPARE(view.sizeHintForColumn(col), plain.sizeHintForColumn(col));
 }
 
 QTEST_MAIN(TestEntryDialogs)

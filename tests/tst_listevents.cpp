@@ -19,6 +19,7 @@
 #include "Twips.h"
 #include "frmDragAndDrop.h"
 #include "mClipBoard.h"
+#include "EntryCommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +27,8 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QMdiArea>
+#include <QScrollBar>
 #include <QMimeData>
 #include <QTextEdit>
 #include <QTimer>
@@ -268,6 +271,46 @@ private slots:
         QCOMPARE(calls, (QStringList{"category menu", "entry menu", "entry menu", "view 2", "edit 1 1"}));
     }
 
+    // Shift+Enter views the current entry, the one with the focus, among several selected.
+    void shiftEnterViewsTheCurrentEntry()
+    {
+        Form1 *f = newWindow({"T"}, {"a", "b", "c", "d"});
+        QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+        const auto centre = [&](int pos) { return f->ListView1->visualRect(f->ListView1->model()->index(pos - 1, 0)).center(); };
+        QTest::mouseClick(f->ListView1->viewport(), Qt::LeftButton, {}, centre(3));
+        QTest::mouseClick(f->ListView1->viewport(), Qt::LeftButton, Qt::ControlModifier, centre(1));
+        QTest::mouseClick(f->ListView1->viewport(), Qt::LeftButton, Qt::ControlModifier, centre(4));
+        QCOMPARE(selectedPositions(*f->list()), (QList<int>{1, 3, 4}));
+        QTest::keyClick(f->ListView1, Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(calls, QStringList{"view 4"});
+    }
+
+    // A right click below the rows clears the selection before the menu is chosen, so the
+    // category menu shows and the selection stays as the menu found it; on a row the entry menu
+    // shows with the selection.
+    void rightClickBelowTheRows()
+    {
+        Form1 *f = newWindow({"T"}, {"a", "b", "c"});
+        QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+        KvlListModel *l = f->list();
+        QStringList seen;
+        const auto menu = [&](const char *name) {
+            return [&, name](QWidget *, const QPoint &) { seen << QStringLiteral("%1 %2").arg(name).arg(l->selectedCount()); };
+        };
+        Routines().MenuClickDroit = menu("entry menu");
+        Routines().MenuClickDroit3 = menu("category menu");
+        CategoryListView *v = f->ListView1;
+        const QPoint row2 = v->visualRect(v->model()->index(1, 0)).center();
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, row2);
+        QTest::mouseClick(v->viewport(), Qt::RightButton, {}, row2);
+        QCOMPARE(l->selectedCount(), 1);
+        const QPoint below(row2.x(), v->viewport()->height() - 3);
+        QVERIFY(!v->indexAt(below).isValid());
+        QTest::mouseClick(v->viewport(), Qt::RightButton, {}, below);
+        QCOMPARE(seen, (QStringList{"entry menu 1", "category menu 0"}));
+        QCOMPARE(l->selectedCount(), 0);
+    }
+
     // ---- picture pane
 
     void picturePane_data()
@@ -361,6 +404,75 @@ private slots:
         f->ToolTipTimer_Timer();   // stays while the pointer does not move
         QVERIFY(f->myToolTipText->isVisible());
         f->ListView1_MouseMove(cell.center());
+        QVERIFY(!f->myToolTipText->isVisible());
+    }
+
+    // The tip in a narrow column is a box sized to its text, on one line, not the column's
+    // width; it never takes the mouse: a double click on it reaches the list's row under it.
+    void toolTipSizedToItsText()
+    {
+        const QString text = QStringLiteral("un texte assez long pour ne pas tenir dans sa colonne");
+        Form1 *f = newWindow({"T", "N"}, {QStringLiteral("x|") + text});
+        QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+        f->list()->setColumnWidth(2, 600.0f);   // 40 pixels
+        const QRect cell = f->ListView1->visualRect(f->ListView1->model()->index(0, 1));
+        f->ListView1_MouseMove(cell.center());
+        f->ToolTipTimer_Timer();
+        QTextEdit *tip = f->myToolTipText;
+        QVERIFY(tip->isVisible());
+        const QFontMetrics fm(tip->font());
+        QVERIFY(tip->width() > fm.horizontalAdvance(text));
+        QVERIFY(tip->height() < 2 * fm.lineSpacing() + 2 * tip->frameWidth() + 2 * tip->document()->documentMargin());
+
+        const QPoint onTip = tip->mapToGlobal(QPoint(8, tip->height() / 2));
+        QWindow *window = frame->windowHandle();
+        QVERIFY(window);
+        QTest::mouseDClick(window, Qt::LeftButton, {}, window->mapFromGlobal(onTip));
+        QCOMPARE(calls, QStringList{"view 1"});
+    }
+
+    // The tip goes when the list scrolls, sorts or changes, when the pointer leaves the list,
+    // and when the window is no longer the active one.
+    void toolTipHides_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("scroll") << "scroll";
+        QTest::newRow("sideways scroll") << "sideways";
+        QTest::newRow("sort") << "sort";
+        QTest::newRow("entry changed") << "change";
+        QTest::newRow("entry removed") << "remove";
+        QTest::newRow("pointer leaves") << "leave";
+        QTest::newRow("another window active") << "window";
+    }
+    void toolTipHides()
+    {
+        QFETCH(QString, how);
+        QStringList entries;
+        for (int i = 1; i <= 100; ++i) entries << QStringLiteral("un texte bien trop long pour sa colonne %1|x%1").arg(i);
+        Form1 *f = newWindow({"T", "N"}, entries);
+        f->list()->setColumnWidth(1, 600.0f);
+        f->list()->setColumnWidth(2, 12000.0f);   // wider than the window: the list scrolls sideways
+        QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+        f->ListView1_MouseMove(f->ListView1->visualRect(f->ListView1->model()->index(0, 0)).center());
+        f->ToolTipTimer_Timer();
+        QVERIFY(f->myToolTipText->isVisible());
+        if (how == QLatin1String("scroll")) {
+            f->ListView1->verticalScrollBar()->setValue(5);
+        } else if (how == QLatin1String("sideways")) {
+            f->ListView1->horizontalScrollBar()->setValue(30);
+        } else if (how == QLatin1String("sort")) {
+            f->list()->sortBy(1, 1);
+        } else if (how == QLatin1String("change")) {
+            f->list()->setText(1, QStringLiteral("autre"));
+        } else if (how == QLatin1String("remove")) {
+            f->list()->removeEntry(50);
+        } else if (how == QLatin1String("leave")) {
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(f->ListView1->viewport(), &leave);
+        } else {
+            Form1 *other = newWindow({"T"}, {"a"});
+            frame->findChild<QMdiArea *>()->setActiveSubWindow(other);
+        }
         QVERIFY(!f->myToolTipText->isVisible());
     }
 
@@ -474,6 +586,60 @@ private slots:
             QCOMPARE(sel, s.selectedAfter);
         }
         QCOMPARE(d.ListView1->topLevelItem(2)->text(1), QStringLiteral("<perdu>"));
+    }
+
+    // Dropped or pasted entries are selected and the first of them is brought into sight, in a
+    // long list, sorted or not.
+    void addedEntriesComeIntoSight_data()
+    {
+        QTest::addColumn<bool>("paste");
+        QTest::addColumn<bool>("sorted");
+        QTest::newRow("drop") << false << false;
+        QTest::newRow("drop, sorted list") << false << true;
+        QTest::newRow("paste") << true << false;
+        QTest::newRow("paste, sorted list") << true << true;
+    }
+    void addedEntriesComeIntoSight()
+    {
+        QFETCH(bool, paste);
+        QFETCH(bool, sorted);
+        QStringList entries;
+        for (int i = 1; i <= 300; ++i) entries << QStringLiteral("m%1|b|c").arg(i, 3, 10, QLatin1Char('0'));
+        Form1 *f = newWindow({"A", "B", "C"}, entries);
+        KvlListModel *l = f->list();
+        if (sorted) l->setSorted(true);
+        QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+        // In the sorted list the entries go to their place after "m150", far below the rows in sight.
+        const QString text = sorted ? QStringLiteral("[Korvalo]\r\nA\tB\tC\t/nowhere/\r\nm150a\tb1\tc1\t\r\nm150b\tb2\tc2\t\r\n")
+                                    : kText;
+        QStringList seen;
+        answerMapping(&seen, 0, true);
+        if (paste) {
+            QApplication::clipboard()->setText(text);
+            QVERIFY(CollerEntrees(l, f->mykvl->TmpFolder(), 1, {}));
+        } else {
+            drop(f->ListView1->viewport(), text);
+        }
+        QTRY_COMPARE(l->count(), 302);
+        const int first = sorted ? 151 : 301;
+        QCOMPARE(selectedPositions(*l), (QList<int>{first, first + 1}));
+        QCOMPARE(l->current(), first);
+        CategoryListView *v = f->ListView1;
+        QVERIFY(v->viewport()->rect().contains(v->visualRect(v->model()->index(first - 1, 0))));
+    }
+
+    // Ctrl+R measures the titles with the list's font, the one the options give the window.
+    void fitColumnsWithTheListFont()
+    {
+        EcrireOption(QStringLiteral("FontSize"), QStringLiteral("20"));
+        const auto usual = qScopeGuard([] { EcrireOption(QStringLiteral("FontSize"), QStringLiteral("8.25")); });
+        Form1 *f = newWindow({"Un titre assez long", "B"}, {"a|b"});
+        f->RedrawAll(true);
+        const QFont listFont = f->ListView1->font();
+        QCOMPARE(listFont.pointSizeF(), 20.0);
+        AjustColListView(f->ListView1, f);
+        const int title = QFontMetrics(listFont).horizontalAdvance(QStringLiteral("Un titre assez long"));
+        QCOMPARE(f->ListView1->columnWidth(0), Twips::toPixelsX(Twips::fromPixelsX(title, f) + 550, f->ListView1));
     }
 
     // ---- clipboard

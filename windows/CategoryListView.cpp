@@ -2,9 +2,11 @@
 
 #include "IconRegistry.h"
 #include "KvlListModel.h"
+#include "LargeurTextes.h"
 #include "Twips.h"
 
 #include <QHeaderView>
+#include <QStyleOptionHeader>
 #include <QItemSelection>
 #include <QPaintEvent>
 #include <QPainter>
@@ -76,34 +78,23 @@ private:
     CategoryListView *m_view;
 };
 
-// The texts sit at the bottom of the header and a column's sort arrow in a band above them, as
-// the platform's report views show it: the arrow never takes room from the text.
+// A column's sort arrow is the style's own sort indicator, drawn where and as the style draws
+// it; any column whose header has an arrow shows it (a file may give several).
 class CategoryHeader : public QHeaderView
 {
 public:
-    static constexpr int ArrowBand = 8;
     explicit CategoryHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
 
 protected:
-    QSize sectionSizeFromContents(int logicalIndex) const override
+    void initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const override
     {
-        return QHeaderView::sectionSizeFromContents(logicalIndex) + QSize(0, ArrowBand);
-    }
-    void paintEvent(QPaintEvent *event) override
-    {
-        QHeaderView::paintEvent(event);
-        if (!model() || count() == 0) return;
-        QPainter painter(viewport());
-        int first = visualIndexAt(0), last = visualIndexAt(viewport()->width() - 1);
-        if (first < 0) first = 0;
-        if (last < 0) last = count() - 1;
-        for (int v = first; v <= last; ++v) {
-            const int logical = logicalIndex(v);
-            const QIcon arrow = model()->headerData(logical, orientation(), KvlTableAdapter::SortArrowRole).value<QIcon>();
-            if (arrow.isNull() || isSectionHidden(logical)) continue;
-            const int centre = sectionViewportPosition(logical) + sectionSize(logical) / 2;
-            arrow.paint(&painter, QRect(centre - ArrowBand, 0, 2 * ArrowBand, ArrowBand));
-        }
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        const QVariant order = model() ? model()->headerData(logicalIndex, orientation(), KvlTableAdapter::SortArrowRole)
+                                       : QVariant();
+        // As a plain header maps them: ascending shows the style's "down" arrow.
+        option->sortIndicator = !order.isValid()                        ? QStyleOptionHeader::None
+                                : order.toInt() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
+                                                                        : QStyleOptionHeader::SortUp;
     }
 };
 
@@ -129,7 +120,9 @@ CategoryListView::CategoryListView(QWidget *parent) : QAbstractItemView(parent)
     m_header->setSectionsClickable(true);
     m_header->setSectionResizeMode(QHeaderView::Interactive);
     m_header->setMinimumSectionSize(0);
-    m_header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    m_header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Every title keeps room for an arrow, as in a sorting list; the arrows are the columns' own.
+    m_header->setSortIndicatorShown(true);
     setItemDelegate(new RowDelegate(this));
     setDragEnabled(true);
     setAcceptDrops(true);
@@ -138,6 +131,7 @@ CategoryListView::CategoryListView(QWidget *parent) : QAbstractItemView(parent)
     setDefaultDropAction(Qt::CopyAction);
     connect(m_header, &QHeaderView::sectionResized, this, &CategoryListView::headerResized);
     connect(m_header, &QHeaderView::sectionClicked, this, [this](int section) { emit columnClicked(section + 1); });
+    connect(m_header, &QHeaderView::sectionHandleDoubleClicked, this, &CategoryListView::resizeColumnToContents);
     // The columns' extent sets the horizontal scroll range and moves the cells. A new column set
     // lays the header out at once; widths are laid out once after a run of them (a category of
     // many columns sets every width in turn).
@@ -372,27 +366,46 @@ int CategoryListView::sizeHintForColumn(int column) const
 {
     const QAbstractItemModel *m = model();
     if (!m || column < 0 || column >= m->columnCount(rootIndex())) return -1;
+    return largeursContenu({column}).front();
+}
+
+std::vector<int> CategoryListView::largeursContenu(const std::vector<int> &columns) const
+{
+    std::vector<int> widths(columns.size(), 0);
+    const KvlListModel *l = list();
+    const QAbstractItemModel *m = model();
+    if (!l || !m || l->count() == 0) return widths;
     ensurePolished();
-    const int rows = m->rowCount(rootIndex());
     QStyleOptionViewItem opt;
     initViewItemOption(&opt);
-    int width = 0;
-    const auto measure = [&](int row) {
-        const QModelIndex cell = m->index(row, column, rootIndex());
-        width = qMax(width, itemDelegateForIndex(cell)->sizeHint(opt, cell).width());
-    };
-    // The visible rows, then rows below and above them in turn, a thousand at most.
-    constexpr int kRows = 1000;
-    int first = qMin(verticalScrollBar()->value(), qMax(0, rows - 1));
-    int last = qMin(rows - 1, first + visibleRows());
-    int done = 0;
-    for (int row = first; row <= last && done < kRows; ++row, ++done) measure(row);
-    while (done < kRows && (first > 0 || last < rows - 1)) {
-        if (last < rows - 1 && (done % 2 == 0 || first == 0)) measure(++last);
-        else measure(--first);
-        ++done;
+    // The room an icon takes beside the first column's text, as the style lays it out.
+    QStyleOptionViewItem texte(opt);
+    texte.features = QStyleOptionViewItem::HasDisplay;
+    texte.text = QStringLiteral("x");
+    QStyleOptionViewItem avecIcone(texte);
+    avecIcone.features |= QStyleOptionViewItem::HasDecoration;
+    avecIcone.decorationSize = iconSize();
+    const int icone = style()->sizeFromContents(QStyle::CT_ItemViewItem, &avecIcone, QSize(), this).width() -
+                      style()->sizeFromContents(QStyle::CT_ItemViewItem, &texte, QSize(), this).width();
+    // Every entry's text weighed, then the delegate asked about the widest few alone.
+    const std::vector<std::vector<int>> widest = TextesLesPlusLarges(*l, font(), columns, qMax(0, icone));
+    for (size_t i = 0; i < columns.size(); ++i) {
+        std::vector<int> rows = widest[i];
+        if (rows.empty()) rows.push_back(1);   // a column of empty cells
+        for (int pos : rows) {
+            const QModelIndex cell = m->index(pos - 1, columns[i], rootIndex());
+            widths[i] = qMax(widths[i], itemDelegateForIndex(cell)->sizeHint(opt, cell).width());
+        }
     }
-    return width;
+    return widths;
+}
+
+void CategoryListView::resizeColumnToContents(int column)
+{
+    if (!model() || column < 0 || column >= m_header->count()) return;
+    // As a tree view fits a column: its widest cell, or its title when that is wider.
+    const int title = m_header->isHidden() ? 0 : m_header->sectionSizeHint(column);
+    m_header->resizeSection(column, qMax(sizeHintForColumn(column), title));
 }
 
 KvlListModel *CategoryListView::list() const

@@ -13,6 +13,7 @@
 #include <QAbstractTableModel>
 #include <QPointer>
 #include <functional>
+#include <vector>
 
 class QHeaderView;
 class QItemSelection;
@@ -24,8 +25,8 @@ class KvlTableAdapter : public QAbstractTableModel
     Q_OBJECT
 public:
     explicit KvlTableAdapter(KvlListModel *list, QObject *parent = nullptr);
-    // Header data: the column's sort arrow ("down"/"up" picture), drawn above the text by the
-    // header rather than beside it, so that it never takes the text's room.
+    // Header data: the order the column's arrow shows (Qt::SortOrder: its "down" picture is
+    // ascending, "up" descending), none without an arrow.
     static constexpr int SortArrowRole = Qt::UserRole + 1;
 
     KvlListModel *list() const { return m_list; }
@@ -63,8 +64,10 @@ public:
     QRect visualRect(const QModelIndex &index) const override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     QModelIndex indexAt(const QPoint &point) const override;
-    // The widest of the visible rows and of those around them, up to a thousand rows.
+    // The widest cell of the column over every row.
     int sizeHintForColumn(int column) const override;
+    // The same for several columns (0-based) in one pass over the entries, as Ctrl+R fits them.
+    std::vector<int> largeursContenu(const std::vector<int> &columns) const;
     void reset() override;
 
     // Shows a list; nullptr detaches. The list must outlive the view or be detached first.
@@ -92,6 +95,8 @@ signals:
 public slots:
     // One range for the whole list (the tree view's own walks every row).
     void selectAll() override;
+    // Fits a column to its widest cell or its title (a double click on its header divider).
+    void resizeColumnToContents(int column);
 
 protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;

@@ -157,12 +157,10 @@ void Form1::creerControles()
     myToolTipText = new QTextEdit(m_client);
     myToolTipText->setObjectName(QStringLiteral("myToolTipText"));
     myToolTipText->setReadOnly(true);
-    myToolTipText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QPalette tip = myToolTipText->palette();
     tip.setColor(QPalette::Base, QToolTip::palette().color(QPalette::ToolTipBase));
     tip.setColor(QPalette::Text, QToolTip::palette().color(QPalette::ToolTipText));
     myToolTipText->setPalette(tip);
-    myToolTipText->setFixedHeight(Twips::toPixelsY(1095, this));
     myToolTipText->hide();
 
     ToolTipTimer = new QTimer(this);

@@ -111,13 +111,16 @@ public:
     void ListView1_ItemClick();
     // Pointer position over the list's rows, in pixels.
     void ListView1_MouseMove(const QPoint &pos);
-    void ListView1_MouseUp(Qt::MouseButton button, const QPoint &globalPos);
+    // horsLignes: released off the rows, without Shift or Ctrl.
+    void ListView1_MouseUp(Qt::MouseButton button, const QPoint &globalPos, bool horsLignes = false);
+    void ListView1_MouseLeave();
     void ListView1_GotFocus();
     void Img_DblClick();
     void Img_MouseUp(Qt::MouseButton button, const QPoint &globalPos);
     // The cell tool tip: shows the whole text of the cell under the pointer when it is wider
     // than its column.
     void ToolTipTimer_Timer();
+    void cacherInfoBulle();
     // Drag and drop of entries: the dragged data (nullptr when no entry is selected), the end of
     // the drag, and something dropped on this window's list.
     QMimeData *ListView1_OLEStartDrag();

@@ -14,6 +14,10 @@
 #include "mClipBoard.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -44,12 +48,18 @@ protected:
             }
             if (e->type() == QEvent::KeyRelease) f->ListView1_KeyUp();
             else if (e->type() == QEvent::FocusIn) f->ListView1_GotFocus();
+            else if (e->type() == QEvent::FocusOut || e->type() == QEvent::Hide) f->cacherInfoBulle();
         } else if (o == f->ListView1->viewport()) {
             if (e->type() == QEvent::MouseMove) {
                 f->ListView1_MouseMove(static_cast<QMouseEvent *>(e)->position().toPoint());
             } else if (e->type() == QEvent::MouseButtonRelease) {
                 const auto *m = static_cast<QMouseEvent *>(e);
-                f->ListView1_MouseUp(m->button(), m->globalPosition().toPoint());
+                // Off the rows, a plain click clears the selection, as the view does right after.
+                const bool horsLignes = !f->ListView1->indexAt(m->position().toPoint()).isValid() &&
+                                        !(m->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier));
+                f->ListView1_MouseUp(m->button(), m->globalPosition().toPoint(), horsLignes);
+            } else if (e->type() == QEvent::Leave) {
+                f->ListView1_MouseLeave();
             } else if (e->type() == QEvent::MouseButtonDblClick) {
                 f->ListView1_DblClick();
             }
@@ -92,6 +102,32 @@ void Form1::brancherListe()
     connect(ToolTipTimer, &QTimer::timeout, this, &Form1::ToolTipTimer_Timer);
     // Running from the start: the option takes effect at the list's first focus.
     ToolTipTimer->start();
+
+    // The tip is a window of its own, so that it may be wider than the list, and the mouse goes
+    // through it to the list underneath (wheel, clicks and double clicks).
+    myToolTipText->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput);
+    myToolTipText->setAttribute(Qt::WA_TransparentForMouseEvents);
+    myToolTipText->setAttribute(Qt::WA_ShowWithoutActivating);
+    myToolTipText->setAttribute(Qt::WA_WindowPropagation);   // the list's font, which RedrawAll sets
+    myToolTipText->setFocusPolicy(Qt::NoFocus);
+    myToolTipText->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    myToolTipText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // It shows one cell's text as it was where it was: any move of the rows or change of them
+    // takes it away, as does the window no longer being the active one.
+    const auto cacher = [this] { cacherInfoBulle(); };
+    connect(ListView1->verticalScrollBar(), &QScrollBar::valueChanged, this, cacher);
+    connect(ListView1->horizontalScrollBar(), &QScrollBar::valueChanged, this, cacher);
+    for (auto sig : {&KvlListModel::aboutToReset, &KvlListModel::columnsAboutToChange})
+        connect(m_list, sig, this, cacher);
+    for (auto sig : {&KvlListModel::entriesAboutToBeInserted, &KvlListModel::entriesAboutToBeRemoved})
+        connect(m_list, sig, this, cacher);
+    for (auto sig : {&KvlListModel::entryChanged, &KvlListModel::headerChanged}) connect(m_list, sig, this, cacher);
+    connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates, Qt::WindowStates now) {
+        if (!(now & Qt::WindowActive) || (now & Qt::WindowMinimized)) cacherInfoBulle();
+    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive) cacherInfoBulle();
+    });
 }
 
 void Form1::debrancherListe()
@@ -165,7 +201,11 @@ bool Form1::ListView1_KeyDown(int code, int shift)
         if (r.EditerEntrees) r.EditerEntrees(mykvl, true, true);   // it marks the category itself
         break;
     case ActionListe::Voir:
-        if (r.AfficherEntree) r.AfficherEntree(m_list, IndexSelectionne(m_list), mykvl->TmpFolder());
+        // The entry with the focus, among however many are selected.
+        if (r.AfficherEntree) {
+            const int pos = m_list->current() > 0 ? m_list->current() : IndexSelectionne(m_list);
+            r.AfficherEntree(m_list, pos, mykvl->TmpFolder());
+        }
         break;
     case ActionListe::Supprimer:
         if (r.SupprimerEntrees) r.SupprimerEntrees(mykvl);
@@ -202,10 +242,13 @@ void Form1::ListView1_ItemClick()
     majStatus();
 }
 
-void Form1::ListView1_MouseUp(Qt::MouseButton button, const QPoint &globalPos)
+void Form1::ListView1_MouseUp(Qt::MouseButton button, const QPoint &globalPos, bool horsLignes)
 {
     if (!mykvl) return;
     if (button == Qt::RightButton) {
+        // Below the rows the selection goes first, so that the menu chosen is the one for none
+        // and its commands find the selection it was chosen for.
+        if (horsLignes && m_list->selectedCount() > 0) m_list->selectAll(false);
         const auto &menu = m_list->selectedCount() > 0 ? Routines().MenuClickDroit : Routines().MenuClickDroit3;
         if (menu) menu(this, globalPos);
     }
@@ -240,6 +283,18 @@ void Form1::ListView1_MouseMove(const QPoint &pos)
                         int(std::lround(Twips::fromPixelsY(pos.y(), this))));
 }
 
+void Form1::ListView1_MouseLeave()
+{
+    cacherInfoBulle();
+    // Off the list: no cell lies under the pointer until it comes back.
+    m_pointeur = QPoint(-1000000, -1000000);
+}
+
+void Form1::cacherInfoBulle()
+{
+    if (myToolTipText) myToolTipText->hide();
+}
+
 // How far a cell's icon pushes its text to the right, in pixels (0 without an icon).
 int Form1::placeIcone(const QModelIndex &cell) const
 {
@@ -264,6 +319,9 @@ int Form1::placeIcone(const QModelIndex &cell) const
 void Form1::ToolTipTimer_Timer()
 {
     if (myToolTipText->isVisible() || !m_list) return;
+    // Only over the active window of an active program.
+    if (QGuiApplication::applicationState() != Qt::ApplicationActive) return;
+    if (const QMdiArea *area = mdiArea(); area && area->activeSubWindow() != this) return;
     const int tx = twipsParPixel(Twips::dpiX(this));
     const int ty = twipsParPixel(Twips::dpiY(this));
     const QModelIndex cell = ListView1->indexAt(QPoint(m_pointeur.x() / tx, m_pointeur.y() / ty));
@@ -274,21 +332,27 @@ void Form1::ToolTipTimer_Timer()
     const qint64 largeur = qint64(QFontMetrics(ListView1->font()).horizontalAdvance(text) + placeIcone(cell)) * tx;
     if (text.isEmpty() || largeur <= colonne) return;
 
+    // Placed over the cell, at its text; as wide and high as its text, up to the screen's size.
     const QRect r = ListView1->visualRect(cell);
-    const QPoint at = ListView1->viewport()->mapTo(m_client, r.topLeft());
+    const QPoint at = ListView1->viewport()->mapToGlobal(r.topLeft());
     const int top = at.y() + Twips::toPixelsY(60, this);
-    int left = 0, width = 0;
-    if (cell.column() == 0) {
-        left = at.x() + Twips::toPixelsX(280, this);
-        width = Twips::toPixelsX(colonne - 230, this);
-    } else {
-        left = at.x() + Twips::toPixelsX(50, this);
-        width = Twips::toPixelsX(colonne, this);
-    }
-    myToolTipText->setPlainText(text);
-    myToolTipText->setGeometry(left, top, qMax(1, width), myToolTipText->height());
-    myToolTipText->raise();
-    myToolTipText->show();
+    const int left = at.x() + Twips::toPixelsX(cell.column() == 0 ? 280 : 50, this);
+    QTextEdit *tip = myToolTipText;
+    tip->setPlainText(text);
+    QTextDocument mesure;
+    mesure.setDefaultFont(tip->font());
+    mesure.setDocumentMargin(tip->document()->documentMargin());
+    mesure.setPlainText(text);
+    const QScreen *screen = QGuiApplication::screenAt(at);
+    const QRect ecran = (screen ? screen : tip->screen())->availableGeometry();
+    const int cadre = 2 * tip->frameWidth();
+    const int width = qMin(int(std::ceil(mesure.idealWidth())) + cadre + 1, ecran.width());
+    mesure.setTextWidth(width - cadre);
+    const int height = qMin(int(std::ceil(mesure.size().height())) + cadre, ecran.height());
+    tip->setGeometry(qBound(ecran.left(), left, ecran.right() + 1 - width),
+                     qBound(ecran.top(), top, ecran.bottom() + 1 - height), width, height);
+    tip->show();
+    tip->raise();
 }
 
 // ---------------------------------------------------------------- drag and drop

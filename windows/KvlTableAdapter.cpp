@@ -68,7 +68,10 @@ QVariant KvlTableAdapter::headerData(int section, Qt::Orientation orientation, i
         return QAbstractTableModel::headerData(section, orientation, role);
     const KvlColumn &c = m_list->column(section + 1);
     if (role == Qt::DisplayRole) return c.Text;
-    if (role == SortArrowRole && !c.Icon.isEmpty()) return IconRegistry::SmallIcon(c.Icon);
+    if (role == SortArrowRole) {
+        if (c.Icon == QLatin1String("down")) return int(Qt::AscendingOrder);
+        if (c.Icon == QLatin1String("up")) return int(Qt::DescendingOrder);
+    }
     return QVariant();
 }
 

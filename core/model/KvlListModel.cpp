@@ -329,28 +329,35 @@ int KvlListModel::addEntry(int pos, const QString &key, const QString &text, Kvl
 void KvlListModel::removeEntry(int pos)
 {
     Entry &e = entryAt(pos);
+    // Views move their current row as the entry leaves: the rule below starts from ours.
+    const int current = m_current;
     if (!m_bulk) emit entriesAboutToBeRemoved(pos, pos);
     if (e.selected) --m_selectedCount;
     if (pos == count() && m_indexValid) unindexKey(e, pos);
     else invalidateIndex();
     m_entries.erase(m_entries.begin() + (pos - 1));
-    if (m_current == pos) m_current = 0;
-    else if (m_current > pos) --m_current;
-    if (!m_bulk) emit entriesRemoved(pos, pos);
+    // The current entry gone, the one that followed takes its place, or the last entry when
+    // none followed: the keys go on from there, as in a report list. Another current entry
+    // stays (an entry taken back at once, a plug-in's removal, moves nothing).
+    const bool moved = current == pos && count() > 0;
+    m_current = current == pos ? qMin(pos, count()) : current > pos ? current - 1 : current;
+    if (!m_bulk) {
+        emit entriesRemoved(pos, pos);
+        if (moved) emit ensureVisibleRequested(m_current);
+    }
 }
 
 void KvlListModel::removeEntries(const std::vector<bool> &remove)
 {
     if (!m_bulk) emit aboutToReset();
     size_t out = 0;
-    const size_t current = size_t(m_current);
-    m_current = 0;
+    size_t first = 0;   // where the first removed entry stood, 1-based; 0 for none
     for (size_t i = 0; i < m_entries.size(); ++i) {
         if (i < remove.size() && remove[i]) {
             if (m_entries[i].selected) --m_selectedCount;
+            if (first == 0) first = out + 1;
             continue;
         }
-        if (i + 1 == current) m_current = int(out + 1);
         if (out != i) m_entries[out] = std::move(m_entries[i]);
         ++out;
     }
@@ -358,7 +365,15 @@ void KvlListModel::removeEntries(const std::vector<bool> &remove)
         m_entries.resize(out);
         invalidateIndex();
     }
-    if (!m_bulk) emit resetDone();
+    // The entry that followed the first removed one becomes the current one, or the last entry
+    // when none followed: the keys go on from there, as in a report list.
+    const bool moved = first > 0 && out > 0;
+    if (moved) m_current = int(qMin(first, out));
+    else if (first > 0) m_current = 0;
+    if (!m_bulk) {
+        emit resetDone();
+        if (moved) emit ensureVisibleRequested(m_current);
+    }
 }
 
 void KvlListModel::clearEntries()

@@ -100,8 +100,12 @@ public:
     // Adds an entry at pos (0 = append) with an optional key; returns its position.
     int addEntry(int pos = 0, const QString &key = QString(), const QString &text = QString(),
                  KvlIcon icon = KvlIcon::None);
+    // A removed current entry gives its place to the one that followed (the last when none
+    // did), which the views make current and bring into sight.
     void removeEntry(int pos);
-    // Removes every entry whose flag is set (flags indexed by position - 1), in one pass.
+    // Removes every entry whose flag is set (flags indexed by position - 1), in one pass, as a
+    // deletion does: the entry that followed the first removed one becomes the current entry
+    // (the last when none followed), and the views bring it into sight.
     void removeEntries(const std::vector<bool> &remove);
     void clearEntries();
 

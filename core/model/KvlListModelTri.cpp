@@ -5,6 +5,7 @@
 // already in order is left as it is. Also the sort settings and the header's click.
 #include "KvlListModel.h"
 #include "BlocOctets.h"
+#include "Parallele.h"
 
 #include <QHashFunctions>
 #include <QLocale>
@@ -213,25 +214,6 @@ private:
     size_t m_found = 0;
     bool m_active = true;
 };
-
-// Runs f(0) .. f(parts - 1), each on its own thread but the first, which runs here.
-template <class F>
-void runParts(size_t parts, F &&f)
-{
-    std::vector<std::thread> threads;
-    for (size_t p = 1; p < parts; ++p) threads.emplace_back([&f, p] { f(p); });
-    f(0);
-    for (std::thread &t : threads) t.join();
-}
-
-// How many threads a job over n items takes: one for a small list, then one for every 50 000
-// items up to every core; starting a thread and touching its fresh buffers costs more than a
-// smaller share saves.
-size_t threadsFor(size_t n)
-{
-    if (n < 20000) return 1;
-    return std::min<size_t>(n / 50000 + 1, qBound(1u, std::thread::hardware_concurrency(), 16u));
-}
 
 // How many of a's first records come among the first k of the merge of a and b (both sorted,
 // no two records equal).

@@ -10,6 +10,33 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+namespace {
+
+// The entries a paste or a drop adds get the newest numbers; the first of them, in the text's
+// order, becomes the current entry and comes into sight, wherever a sorted list put it.
+quint64 dernierNumero(const KvlListModel &list)
+{
+    quint64 last = 0;
+    for (int pos = 1; pos <= list.count(); ++pos) last = qMax(last, list.entryId(pos));
+    return last;
+}
+
+void montrerAjoutees(KvlListModel *list, quint64 avant)
+{
+    int first = 0;
+    quint64 lowest = 0;
+    for (int pos = 1; pos <= list->count(); ++pos) {
+        const quint64 id = list->entryId(pos);
+        if (id > avant && (first == 0 || id < lowest)) {
+            first = pos;
+            lowest = id;
+        }
+    }
+    if (first > 0) list->ensureVisible(first);
+}
+
+} // namespace
+
 void CopierEntrees(KvlListModel *list, const QString &folder)
 {
     if (!list || list->selectedCount() == 0) {
@@ -49,7 +76,10 @@ bool CollerEntrees(KvlListModel *list, const QString &folder, qint16 copies, con
         return remplacer && remplacer(existing, incoming);
     };
     images.renommer = [] { return AfficheMessage(Msg(27), 3, QString()) == 6; };
-    return CollerTexteTransfert(list, folder, *texte, *mappage, copies, images) > 0;
+    const quint64 avant = dernierNumero(*list);
+    if (CollerTexteTransfert(list, folder, *texte, *mappage, copies, images) == 0) return false;
+    montrerAjoutees(list, avant);
+    return true;
 }
 
 int DeposerEntrees(KvlListModel *list, const QString &text)
@@ -59,5 +89,8 @@ int DeposerEntrees(KvlListModel *list, const QString &text)
     if (!texte) return 0;
     const std::optional<QList<int>> mappage = frmDragAndDrop::Demander(texte->colonnes, EntetesColonnes(*list));
     if (!mappage) return 0;
-    return DeposerTexteTransfert(list, *texte, *mappage);
+    const quint64 avant = dernierNumero(*list);
+    const int added = DeposerTexteTransfert(list, *texte, *mappage);
+    if (added > 0) montrerAjoutees(list, avant);
+    return added;
 }
