@@ -8,11 +8,14 @@
 #include "EntryFixtures.h"
 #include "Form1.h"
 #include "Helpers.h"
+#include "ccZip.h"
 #include "IniFile.h"
 #include "KvlRoutines.h"
+#include "LateBinding.h"
 #include "Cadre.h"
 #include "MDIForm1.h"
 #include "MessageTable.h"
+#include "mExport.h"
 #include "Ouvrir.h"
 #include "ModalDriver.h"
 #include "Options.h"
@@ -66,6 +69,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QTabBar>
@@ -377,7 +381,10 @@ private:
         out.append({QStringLiteral("comparison questions"), QStringLiteral("other"), [this] { return comparaisonPosee(); },
                     QStringLiteral("question5"), QStringLiteral("You must select two columns")});
         out.append({QStringLiteral("failure messages"), QStringLiteral("other"), [this] { return echecsSignales(); },
-                    QStringLiteral("question5"), QStringLiteral("Could not print: the printing device cannot be opened")});
+                    QStringLiteral("question6"), QStringLiteral("Could not print: the printing device cannot be opened")});
+        out.append({QStringLiteral("texts once fixed"), QStringLiteral("other"), [this] { return textesFixes(); },
+                    QStringLiteral("question1"),
+                    QStringLiteral("The separator is empty. Continue anyway?\r\nThe contents of the two columns will be joined together")});
         return out;
     }
     // What the comparison asks and shows: its refusals, the browse dialog, the column question,
@@ -407,8 +414,8 @@ private:
         vus.insert(QStringLiteral("printed title"), Comparaison::TitreImpression(a));
         return vus;
     }
-    // The failures told to the user: no working folder for a new category window, a command
-    // that throws something unknown, a PDF file that cannot be written; and the print's own
+    // The failures told to the user: no working folder for a new category window, an unknown
+    // command word, a command that throws something unknown, a PDF file that cannot be written; and the print's own
     // question on the way.
     Textes echecsSignales()
     {
@@ -421,6 +428,10 @@ private:
             setDossierTemp(fichier + QStringLiteral("/temp"));
             NouvelleFenetreCategorie(QStringLiteral("Nouvelle"));
             setDossierTemp(dossier);
+            // A word no command answers to, with a category window active.
+            cadre->show();
+            cadre->MDIArea->setActiveSubWindow(cadre->nouvelleFenetreCategorie());
+            ExecuterCommande(QStringLiteral("inconnu"));
         }
 
         const auto nouvelle = Routines().NouvelleCategorie;
@@ -437,6 +448,36 @@ private:
         questions->messageAnswers << 6;
         ImprimerListe(&category->list, nullptr, folder, QStringLiteral("Livres"));
         return posees(avant);
+    }
+    // Texts the program's windows once kept in French whatever the language: the merge's question
+    // on an empty separator, the pre-recorded texts' prompt, the export's save dialog and its
+    // types, a plug-in's failure, an encrypted file's password question.
+    Textes textesFixes()
+    {
+        const qsizetype avant = questions->asked.size();
+        {
+            const auto livres = EntryFixtures::make({QStringLiteral("Titre"), QStringLiteral("Auteur"), QStringLiteral("Prêté")},
+                                                    {QStringLiteral("Dune|Herbert|")});
+            frmFusionner fusion(&livres->kvl);
+            fusion.C1->setCurrentIndex(0);
+            fusion.C2->setCurrentIndex(1);
+            fusion.Separateur->clear();
+            fusion.btfusionner->click();   // the scripted answer is no
+        }
+        {
+            frmPreEnregistre textes;
+            textes.ajouterOnglet(QStringLiteral("Titre"), QString());
+            qobject_cast<QToolButton *>(textes.Toolbar1->widgetForAction(textes.btAdd))->click();
+        }
+        setChoixColonnesExport([](const QStringList &, ChoixExport &) { return true; });
+        ExporterCategorie(&category->kvl, nullptr);
+        setChoixColonnesExport({});
+        LateBinding::SignalerErreurPlugin(QStringLiteral("Vizurerir"), QStringLiteral("Lancer"), QString());
+        Textes vus = posees(avant);
+        vus.insert(QStringLiteral("export types"), questions->fileRequests.last().filter);
+        vus.insert(QStringLiteral("password title"), ccZip::passwordTitle());
+        vus.insert(QStringLiteral("password"), ccZip::passwordPrompt());
+        return vus;
     }
     // The questions asked since `avant`, as "question<n>".
     Textes posees(qsizetype avant) const

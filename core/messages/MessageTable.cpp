@@ -161,6 +161,17 @@ constexpr Entry kMessages[] = {
     {209, "Il y a %1 page(s) à imprimer\r\nPoursuivre l'impression?", nullptr},
     // The printer that prints into a PDF file, listed after the platform's printers.
     {210, "Fichier PDF", nullptr},
+    // An encrypted category's password question: its title, then its prompt.
+    {211, "Fichier Crypté", nullptr},
+    {212, "Veuillez entrer le mot de passe!\n\nAvertissement : Si vous réenregistrez cette catégorie, le mot de passe "
+          "ne sera pas concervé.", nullptr},
+    {213, "Le plug-in \"%1\" a échoué", nullptr},
+    // The line under msg18 in the merge's question.
+    {214, "Le contenu des deux colonnes sera collé", nullptr},
+    {215, "Texte à ajouter à la preselection", nullptr},
+    // The export's save dialog: its title, then the name of its comma-separated type.
+    {216, "Imprimer dans un fichier", nullptr},
+    {217, "csv file (séparateur virgule)(*.csv)", nullptr},
 };
 
 const Entry *find(int number)
