@@ -415,8 +415,8 @@ private:
         return vus;
     }
     // The failures told to the user: no working folder for a new category window, an unknown
-    // command word, a command that throws something unknown, a PDF file that cannot be written; and the print's own
-    // question on the way.
+    // command word, a command that throws something unknown, a PDF file that cannot be written;
+    // and the print's own question on the way.
     Textes echecsSignales()
     {
         const qsizetype avant = questions->asked.size();
