@@ -78,7 +78,7 @@ void frmFusionner::btfusionner_Click()
     const int refus =
         ColumnOps::VerifierFusion(lv, Controles::texteChoisi(C1), Controles::texteChoisi(C2), sep);
     if (refus == 18) {
-        const QString question = Msg(18) + QStringLiteral("\r\nLe contenu des deux colonnes sera collé");
+        const QString question = Msg(18) + QStringLiteral("\r\n") + Msg(214);
         if (AfficheMessage(question, 4, QString()) != 6) return;
     } else if (refus != 0) {
         AfficheMessage(Msg(refus), 0, QString());

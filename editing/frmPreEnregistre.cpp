@@ -172,7 +172,7 @@ void frmPreEnregistre::ExecuteAction(const QString &key)
 void frmPreEnregistre::ajouter()
 {
     if (TabStrip1->currentIndex() < 0) return;
-    const QString text = SaisirTexte(QStringLiteral("Texte à ajouter à la preselection"), QString());
+    const QString text = SaisirTexte(Msg(215), QString());
     if (text.isEmpty()) return;
     setTagCourant(TP::Ajouter(tagCourant(), text));
     RedrawList();

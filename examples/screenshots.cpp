@@ -10,6 +10,7 @@
 #include "MDIForm1.h"
 #include "Ouvrir.h"
 #include "PluginHost.h"
+#include "frmPrint.h"
 
 #include <QAction>
 #include <QApplication>
@@ -134,7 +135,7 @@ int main(int argc, char *argv[])
         if (auto *ok = hint->findChild<QPushButton *>(QStringLiteral("btYes"))) ok->click();
         onModal("apercu.png", [](QWidget *preview) {
             if (auto *printers = preview->findChild<QComboBox *>(QStringLiteral("Combo1")))
-                printers->setCurrentText(QStringLiteral("Fichier PDF"));
+                printers->setCurrentText(ImprimantePdf());
         });
     });
     Routines().ImprimerListe(disques->list(), disques->ListView1, disques->mykvl->TmpFolder(), QStringLiteral("Collection"));

@@ -10,7 +10,9 @@
 #include "MDIForm1.h"
 #include "Paths.h"
 #include "Questions.h"
+#include "modLang.h"
 #include "Twips.h"
+#include "WindowTranslator.h"
 #include "frmCompare2.h"
 
 #include <QApplication>
@@ -27,8 +29,6 @@ namespace {
 
 QPointer<frmCompare1> g_instance;
 
-const QString kLegende = QStringLiteral("Comparaisons de deux listes");
-
 // Minimum size of the window's area and the fixed top of the upper list, in twips.
 constexpr int kLargeurMin = 7620;
 constexpr int kHauteurMin = 4000;
@@ -40,10 +40,12 @@ frmCompare1::frmCompare1(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmCompare1"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(kLegende);
+    setWindowTitle(QStringLiteral("Comparaisons de deux listes"));
     m_liste1 = new KvlListModel(this);
     m_liste2 = new KvlListModel(this);
     creerControles();
+    // Before the boxes are filled: their paths are the user's.
+    AppliqueLangue(this);
     setMinimumSize(Twips::toPixelsX(kLargeurMin, this), Twips::toPixelsY(kHauteurMin, this));
     resize(Twips::toPixelsX(9600, this), Twips::toPixelsY(7200, this));
     Form_Load();
@@ -213,8 +215,8 @@ void frmCompare1::parcourir_Click(int index)
 {
     FileDialogRequest r;
     r.mode = FileDialogRequest::Open;
-    r.title = QStringLiteral("Vizurerir fichier ") + QString::number(index);
-    r.filter = QStringLiteral("Fichier KVL|*.kvl");
+    r.title = Msg(199, {QString::number(index)});
+    r.filter = Msg(200) + QStringLiteral("|*.kvl");
     const FileDialogResult choix = questions().fileDialog(r);
     // A cancelled dialog leaves the path as it was.
     if (!choix.accepted || choix.files.isEmpty()) return;
@@ -224,13 +226,13 @@ void frmCompare1::parcourir_Click(int index)
 void frmCompare1::imprimer_Click()
 {
     if (m_liste2->count() == 0) {
-        message(QStringLiteral("Il n'y a rien à imprimer"));
+        message(Msg(197));
         return;
     }
     // The comparison's print settings live in a folder of the program's own, never at a root.
     if (Routines().ImprimerListe)
         Routines().ImprimerListe(m_liste2, ListView2, DossierImpression(),
-                                 QStringLiteral("entrées non présentes dans ") + CategoriesList[0]->currentText());
+                                 Comparaison::TitreImpression(CategoriesList[0]->currentText()));
 }
 
 void frmCompare1::Annuler_Click()
@@ -264,11 +266,11 @@ void frmCompare1::comparer()
     const QString chemin1 = CategoriesList[0]->currentText();
     const QString chemin2 = CategoriesList[1]->currentText();
     if (chemin1.isEmpty() || chemin2.isEmpty()) {
-        message(QStringLiteral("Il faut selectionner deux categories"));
+        message(Msg(190));
         return;
     }
     if (chemin1 == chemin2) {
-        message(QStringLiteral("Il faut selectionner deux categories differentes"));
+        message(Msg(191));
         return;
     }
     // A path that is not one of the listed categories was typed or browsed: it is opened first,

@@ -3,7 +3,7 @@
 // or a category file that the comparison opens first, compared on one column each (asked by
 // frmCompare2). The upper list shows the entries of list 2 that list 1 lacks, the lower one the
 // entries of list 1 that list 2 lacks. Modeless and single: the menu command brings the one
-// window forward. Its texts are fixed: no language file reaches it.
+// window forward.
 //
 // The categories are only read (Comparaison::Comparer walks copies of their values), and a
 // category closed meanwhile ends the comparison without a word.

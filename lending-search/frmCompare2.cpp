@@ -4,6 +4,8 @@
 #include "IconRegistry.h"
 #include "KvlListModel.h"
 #include "Questions.h"
+#include "WindowTranslator.h"
+#include "modLang.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -43,6 +45,7 @@ frmCompare2::frmCompare2(QWidget *parent) : TwoStepDialog(parent, "frmCompare2")
 
     connect(btComparer, &QPushButton::clicked, this, &frmCompare2::btComparer_Click);
     connect(Annuler, &QPushButton::clicked, this, &QWidget::close);
+    AppliqueLangue(this);
 }
 
 void frmCompare2::setColonnes(const KvlListModel &liste1, const KvlListModel &liste2)
@@ -64,7 +67,7 @@ void frmCompare2::showEvent(QShowEvent *event)
 void frmCompare2::btComparer_Click()
 {
     if (Controles::texteChoisi(Colonne[0]).isEmpty() || Controles::texteChoisi(Colonne[1]).isEmpty()) {
-        questions().platformMessage(QStringLiteral("Il faut selectionner deux Colonnes"), MsgBox::OkOnly,
+        questions().platformMessage(Msg(201), MsgBox::OkOnly,
                                     QCoreApplication::applicationName());
         return;
     }

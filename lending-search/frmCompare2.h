@@ -2,7 +2,6 @@
 // The column question of a comparison: one column of each category (Colonne index 0 for list 1,
 // index 1 for list 2), the first of each chosen when the dialog first shows. OK is true once
 // "Lancer la comparaison" accepted two columns; the choices stay readable after it closes.
-// Its texts are fixed: no language file reaches it.
 #include "TwoStepDialog.h"
 
 class KvlListModel;

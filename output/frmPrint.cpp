@@ -42,7 +42,7 @@ QFont policeFeuille(const char *famille)
 
 } // namespace
 
-QString ImprimantePdf() { return QStringLiteral("Fichier PDF"); }
+QString ImprimantePdf() { return Msg(210); }
 QString ImprimanteCourante() { return courante(); }
 void setImprimanteCourante(const QString &nom) { courante() = nom; }
 

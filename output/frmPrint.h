@@ -76,7 +76,8 @@ private:
     bool m_placement = false;   // widths being set by the program, not the user
 };
 
-// The entry of the printer list that prints into a PDF file; always offered.
+// The entry of the printer list that prints into a PDF file, in the chosen language (msg210);
+// always offered.
 QString ImprimantePdf();
 // The printer the next print dialog preselects: the platform's default until a print chose
 // another one.

@@ -55,7 +55,7 @@ void ExporterCategorie(KvlClass *category, bool *selectionUniquement)
 
     FileDialogRequest req;
     req.mode = FileDialogRequest::Save;
-    req.title = QStringLiteral("Imprimer dans un fichier");
+    req.title = Msg(216);
     req.filterIndex = int(FormatExport::HtmlAvecImages);
     req.initialDir = LireOption(kExportInitDir, Paths::documentsFolder());
     // The chosen path is used as entered, so the dialog's own question guards an existing file.

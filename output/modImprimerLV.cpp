@@ -36,7 +36,7 @@ VueListe vueDe(const KvlListModel *liste, const QWidget *vue)
 
 void signalerEchec(const QString &raison)
 {
-    AfficheMessage(QStringLiteral("Impossible d'imprimer : ") + raison, 0, QString());
+    AfficheMessage(Msg(204, {raison}), 0, QString());
 }
 
 // The PDF file to print into; "" when the user cancelled.
@@ -80,7 +80,7 @@ bool preparer(QPrinter &imprimante, const QString &nom, const QString &titre)
     }
     imprimante.setPrinterName(nom);
     if (!imprimante.isValid()) {
-        signalerEchec(QStringLiteral("l'imprimante « ") + nom + QStringLiteral(" » n'est plus disponible"));
+        signalerEchec(Msg(205, {nom}));
         return false;
     }
     imprimante.setPageSize(QPageSize(QPageSize::A4));

@@ -2,13 +2,21 @@
 // program looks up (each window's captions, texts and tool tips, and every message), nothing
 // else, and keeps the language files' own encoding rules.
 #include "About.h"
+#include "Commandes.h"
+#include "Comparaison.h"
 #include "Emprunteurs.h"
 #include "EntryFixtures.h"
 #include "Form1.h"
+#include "Helpers.h"
+#include "ccZip.h"
 #include "IniFile.h"
+#include "KvlRoutines.h"
+#include "LateBinding.h"
 #include "Cadre.h"
 #include "MDIForm1.h"
 #include "MessageTable.h"
+#include "mExport.h"
+#include "Ouvrir.h"
 #include "ModalDriver.h"
 #include "Options.h"
 #include "Paths.h"
@@ -23,6 +31,8 @@
 #include "frmAddCategorie2.h"
 #include "frmChangeImage.h"
 #include "frmCommentaires.h"
+#include "frmCompare1.h"
+#include "frmCompare2.h"
 #include "frmContacts.h"
 #include "frmContacts2.h"
 #include "frmCopieParLot.h"
@@ -49,6 +59,7 @@
 #include "frmSupprImg.h"
 #include "frmTip.h"
 #include "frmView.h"
+#include "modImprimerLV.h"
 #include "modLang.h"
 
 #include <QDir>
@@ -58,10 +69,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QRegularExpression>
 #include <QMenu>
@@ -282,6 +295,8 @@ private:
             {QStringLiteral("frmRemplacerImg"), [] { return std::make_unique<frmRemplacerImg>(); }},
             {QStringLiteral("frmInputText"), [] { return std::make_unique<frmInputText>(); }},
             {QStringLiteral("frmPlugins"), [] { return std::make_unique<frmPlugins>(); }},
+            {QStringLiteral("frmCompare1"), [] { return std::make_unique<frmCompare1>(); }},
+            {QStringLiteral("frmCompare2"), [] { return std::make_unique<frmCompare2>(); }},
         };
     }
 
@@ -309,6 +324,9 @@ private:
             {QStringLiteral("frmContacts"), {QStringLiteral("ListView1_C_1"), QStringLiteral("Name")}},
             {QStringLiteral("frmDragAndDrop"), {QStringLiteral("ListView1_C_2"), QStringLiteral("Destination")}},
             {QStringLiteral("frmEditEntree"), {QStringLiteral("LV_C_1"), QStringLiteral("Column")}},
+            {QStringLiteral("frmCompare1"),
+             {QStringLiteral("Label3_C"), QStringLiteral("Entries of list 1 that list 2 lacks:")}},
+            {QStringLiteral("frmCompare2"), {QStringLiteral("btComparer_C"), QStringLiteral("Start the comparison")}},
         };
         QList<Chemin> out;
         for (const auto &w : windows()) {
@@ -360,7 +378,114 @@ private:
                     QString(), QString()});
         out.append({QStringLiteral("questions"), QStringLiteral("other"), [this] { return questionsPosees(); },
                     QStringLiteral("question1"), QStringLiteral("Do you want to save the changes to this category?")});
+        out.append({QStringLiteral("comparison questions"), QStringLiteral("other"), [this] { return comparaisonPosee(); },
+                    QStringLiteral("question5"), QStringLiteral("You must select two columns")});
+        out.append({QStringLiteral("failure messages"), QStringLiteral("other"), [this] { return echecsSignales(); },
+                    QStringLiteral("question6"), QStringLiteral("Could not print: the printing device cannot be opened")});
+        out.append({QStringLiteral("texts once fixed"), QStringLiteral("other"), [this] { return textesFixes(); },
+                    QStringLiteral("question1"),
+                    QStringLiteral("The separator is empty. Continue anyway?\r\nThe contents of the two columns will be joined together")});
         return out;
+    }
+    // What the comparison asks and shows: its refusals, the browse dialog, the column question,
+    // then the texts its window shows after a walk and the title of the printed list.
+    Textes comparaisonPosee()
+    {
+        const qsizetype avant = questions->asked.size();
+        {
+            frmCompare1 w;
+            w.btComparer->click();
+            w.CategoriesList[0]->setEditText(QStringLiteral("a.kvl"));
+            w.CategoriesList[1]->setEditText(QStringLiteral("a.kvl"));
+            w.btComparer->click();
+            w.imprimer_Click();
+            w.parcourir[1]->click();   // cancelled
+            frmCompare2 d(&w);
+            d.btComparer->click();
+        }
+        Textes vus = posees(avant);
+        vus.insert(QStringLiteral("browse filter"), questions->fileRequests.last().filter);
+        const QString a = QStringLiteral("a.kvl"), b = QStringLiteral("b.kvl");
+        vus.insert(QStringLiteral("caption"), Comparaison::Legende(1, 2));
+        vus.insert(QStringLiteral("identical"), Comparaison::TexteResultat(0, 0, a, b));
+        vus.insert(QStringLiteral("inside"), Comparaison::TexteResultat(0, 2, a, b));
+        vus.insert(QStringLiteral("first empty"), Comparaison::TexteCategorieVide(1));
+        vus.insert(QStringLiteral("second empty"), Comparaison::TexteCategorieVide(2));
+        vus.insert(QStringLiteral("printed title"), Comparaison::TitreImpression(a));
+        return vus;
+    }
+    // The failures told to the user: no working folder for a new category window, an unknown
+    // command word, a command that throws something unknown, a PDF file that cannot be written;
+    // and the print's own question on the way.
+    Textes echecsSignales()
+    {
+        const qsizetype avant = questions->asked.size();
+        {
+            const std::unique_ptr<MDIForm1> cadre = nouveauCadre();
+            const QString dossier = DossierTemp();
+            const QString fichier = env->newFolder(QStringLiteral("pasdossier")) + QStringLiteral("fichier");
+            TestFiles::writeAll(fichier, "x");
+            setDossierTemp(fichier + QStringLiteral("/temp"));
+            NouvelleFenetreCategorie(QStringLiteral("Nouvelle"));
+            setDossierTemp(dossier);
+            // A word no command answers to, with a category window active.
+            cadre->show();
+            cadre->MDIArea->setActiveSubWindow(cadre->nouvelleFenetreCategorie());
+            ExecuterCommande(QStringLiteral("inconnu"));
+        }
+
+        const auto nouvelle = Routines().NouvelleCategorie;
+        Routines().NouvelleCategorie = [] { throw 1; };
+        LancerCommande(QStringLiteral("addcat"), {});
+        Routines().NouvelleCategorie = nouvelle;
+
+        EcrireOption(QStringLiteral("MessageImprim"), 0);
+        onNextModal([](QWidget *w) {
+            w->findChild<QComboBox *>(QStringLiteral("Combo1"))->setCurrentText(ImprimantePdf());
+            w->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+        });
+        questions->fileAnswers << ScriptedQuestions::files({folder + QStringLiteral("absent/liste.pdf")});
+        questions->messageAnswers << 6;
+        ImprimerListe(&category->list, nullptr, folder, QStringLiteral("Livres"));
+        return posees(avant);
+    }
+    // Texts the program's windows once kept in French whatever the language: the merge's question
+    // on an empty separator, the pre-recorded texts' prompt, the export's save dialog and its
+    // types, a plug-in's failure, an encrypted file's password question.
+    Textes textesFixes()
+    {
+        const qsizetype avant = questions->asked.size();
+        {
+            const auto livres = EntryFixtures::make({QStringLiteral("Titre"), QStringLiteral("Auteur"), QStringLiteral("Prêté")},
+                                                    {QStringLiteral("Dune|Herbert|")});
+            frmFusionner fusion(&livres->kvl);
+            fusion.C1->setCurrentIndex(0);
+            fusion.C2->setCurrentIndex(1);
+            fusion.Separateur->clear();
+            fusion.btfusionner->click();   // the scripted answer is no
+        }
+        {
+            frmPreEnregistre textes;
+            textes.ajouterOnglet(QStringLiteral("Titre"), QString());
+            qobject_cast<QToolButton *>(textes.Toolbar1->widgetForAction(textes.btAdd))->click();
+        }
+        setChoixColonnesExport([](const QStringList &, ChoixExport &) { return true; });
+        ExporterCategorie(&category->kvl, nullptr);
+        setChoixColonnesExport({});
+        LateBinding::SignalerErreurPlugin(QStringLiteral("Vizurerir"), QStringLiteral("Lancer"), QString());
+        Textes vus = posees(avant);
+        vus.insert(QStringLiteral("export types"), questions->fileRequests.last().filter);
+        vus.insert(QStringLiteral("password title"), ccZip::passwordTitle());
+        vus.insert(QStringLiteral("password"), ccZip::passwordPrompt());
+        return vus;
+    }
+    // The questions asked since `avant`, as "question<n>".
+    Textes posees(qsizetype avant) const
+    {
+        Textes vus;
+        for (qsizetype i = avant; i < questions->asked.size(); ++i)
+            vus.insert(QStringLiteral("question%1").arg(i - avant + 1), questions->asked[i].text);
+        return vus;
     }
     // The questions asked by leaving a changed category, deleting a borrower, refusing borrowers'
     // names and choosing the temp folder, as "question<n>".
@@ -389,10 +514,7 @@ private:
         frmOptions options;
         options.btParcourir1->click();
 
-        Textes vus;
-        for (qsizetype i = avant; i < questions->asked.size(); ++i)
-            vus.insert(QStringLiteral("question%1").arg(i - avant + 1), questions->asked[i].text);
-        return vus;
+        return posees(avant);
     }
 
     QStringList sections()

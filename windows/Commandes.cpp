@@ -23,6 +23,7 @@
 #include "frmLang.h"
 #include "frmOptions.h"
 #include "frmTip.h"
+#include "modLang.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -336,7 +337,7 @@ void LancerCommande(const QString &nom, const ContexteCommande &contexte)
     } catch (const std::exception &e) {
         AfficheMessage(QString::fromLocal8Bit(e.what()), 0, QString());
     } catch (...) {
-        AfficheMessage(QStringLiteral("Erreur inattendue"), 0, QString());
+        AfficheMessage(Msg(203), 0, QString());
     }
 }
 
@@ -358,7 +359,7 @@ void ExecuterCommande(const QString &word)
             return;
         }
     }
-    AfficheMessage(QStringLiteral("Rien"), 0, QString());
+    AfficheMessage(Msg(208), 0, QString());
 }
 
 void MajApresSauvegarde(Form1 *fenetre)

@@ -129,8 +129,7 @@ Form1 *NouvelleFenetreCategorie(const QString &caption)
     Form1 *form = frame->nouvelleFenetreCategorie();
     const QString folder = CreerDossierTemp();
     if (folder.isEmpty()) {
-        AfficheMessage(QStringLiteral("Impossible de créer un dossier de travail dans ") + DossierTemp(), 0,
-                       QString());
+        AfficheMessage(Msg(202, {DossierTemp()}), 0, QString());
         abandonner(form);
         return nullptr;
     }

@@ -135,6 +135,43 @@ constexpr Entry kMessages[] = {
      nullptr},
     {174, "Choisissez un repertoire temporaire", nullptr},
     {175, "- pas dependant -", nullptr},
+    // The comparison of two categories.
+    {190, "Il faut selectionner deux categories", nullptr},
+    {191, "Il faut selectionner deux categories differentes", nullptr},
+    {192, "La première catégorie ne contient pas d'entrée.\r\nIl n'y a pas de comparaison à faire", nullptr},
+    {193, "La deuxième catégorie ne contient pas d'entrée.\r\nIl n'y a pas de comparaison à faire", nullptr},
+    {194, "Aucune difference ! les fichiers sont identiques", nullptr},
+    {195, "Toutes les entrees du fichier \"%1\"  sont presentes dans le fichier \"%2\"", nullptr},
+    {196, "Resultats: 2>1: %1 - 1>2: %2", nullptr},
+    {197, "Il n'y a rien à imprimer", nullptr},
+    {198, "entrées non présentes dans %1", nullptr},
+    {199, "Vizurerir fichier %1", nullptr},
+    {200, "Fichier KVL", nullptr},
+    {201, "Il faut selectionner deux Colonnes", nullptr},
+    {202, "Impossible de créer un dossier de travail dans %1", nullptr},
+    {203, "Erreur inattendue", nullptr},
+    // Printing: the failure, then its causes.
+    {204, "Impossible d'imprimer : %1", nullptr},
+    {205, "l'imprimante « %1 » n'est plus disponible", nullptr},
+    {206, "le périphérique d'impression ne peut pas être ouvert", nullptr},
+    {207, "une nouvelle page ne peut pas être commencée", nullptr},
+    // An unknown command word, with a category window active.
+    {208, "Rien", nullptr},
+    // The print's question once the pages are laid out.
+    {209, "Il y a %1 page(s) à imprimer\r\nPoursuivre l'impression?", nullptr},
+    // The printer that prints into a PDF file, listed after the platform's printers.
+    {210, "Fichier PDF", nullptr},
+    // An encrypted category's password question: its title, then its prompt.
+    {211, "Fichier Crypté", nullptr},
+    {212, "Veuillez entrer le mot de passe!\n\nAvertissement : Si vous réenregistrez cette catégorie, le mot de passe "
+          "ne sera pas concervé.", nullptr},
+    {213, "Le plug-in \"%1\" a échoué", nullptr},
+    // The line under msg18 in the merge's question.
+    {214, "Le contenu des deux colonnes sera collé", nullptr},
+    {215, "Texte à ajouter à la preselection", nullptr},
+    // The export's save dialog: its title, then the name of its comma-separated type.
+    {216, "Imprimer dans un fichier", nullptr},
+    {217, "csv file (séparateur virgule)(*.csv)", nullptr},
 };
 
 const Entry *find(int number)

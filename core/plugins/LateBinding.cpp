@@ -1,5 +1,6 @@
 #include "LateBinding.h"
 #include "MessageBoxes.h"
+#include "modLang.h"
 
 namespace LateBinding {
 
@@ -36,7 +37,7 @@ QString LireTexte(QObject *plugin, const QString &pluginName, const QString &mem
 
 void SignalerErreurPlugin(const QString &pluginName, const QString &member, const QString &reason)
 {
-    QString text = QStringLiteral("Le plug-in \"%1\" a échoué").arg(pluginName);
+    QString text = Msg(213, {pluginName});
     if (!member.isEmpty()) text += QStringLiteral(" (%1)").arg(member);
     if (!reason.isEmpty()) text += QStringLiteral(" : ") + reason;
     AfficheMessage(text, 0, pluginName);

@@ -5,6 +5,7 @@
 #include "Helpers.h"
 #include "Questions.h"
 #include "TextCodec.h"
+#include "modLang.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -172,13 +173,12 @@ bool ccZip::passwordRefused() { return g_passwordRefused; }
 
 QString ccZip::passwordTitle()
 {
-    return QStringLiteral("Fichier Crypté");
+    return Msg(211);
 }
 
 QString ccZip::passwordPrompt()
 {
-    return QStringLiteral("Veuillez entrer le mot de passe!\n\nAvertissement : Si vous réenregistrez cette "
-                          "catégorie, le mot de passe ne sera pas concervé.");
+    return Msg(212);
 }
 
 void ccZip::Init(const QString &path)

@@ -1,6 +1,7 @@
 #include "Comparaison.h"
 
 #include "KvlListModel.h"
+#include "modLang.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -132,27 +133,26 @@ void CopierEntrees(const KvlListModel &source, const std::vector<int> &positions
 
 QString Legende(int lignesListe2, int lignesListe1)
 {
-    return QStringLiteral("Resultats: 2>1: %1 - 1>2: %2").arg(lignesListe2).arg(lignesListe1);
+    return Msg(196, {QString::number(lignesListe2), QString::number(lignesListe1)});
 }
 
 QString TexteResultat(int lignesListe2, int lignesListe1, const QString &chemin1, const QString &chemin2)
 {
-    if (lignesListe2 == 0 && lignesListe1 == 0) return QStringLiteral("Aucune difference ! les fichiers sont identiques");
+    if (lignesListe2 == 0 && lignesListe1 == 0) return Msg(194);
     // One side holds every entry of the other: that other side is named first.
-    const auto contenu = [](const QString &inclus, const QString &englobant) {
-        return QStringLiteral("Toutes les entrees du fichier \"") + inclus + QStringLiteral("\"  sont presentes dans le fichier \"") +
-               englobant + u'"';
-    };
-    if (lignesListe2 == 0) return contenu(chemin2, chemin1);
-    if (lignesListe1 == 0) return contenu(chemin1, chemin2);
+    if (lignesListe2 == 0) return Msg(195, {chemin2, chemin1});
+    if (lignesListe1 == 0) return Msg(195, {chemin1, chemin2});
     return QString();
 }
 
 QString TexteCategorieVide(int cote)
 {
-    return (cote == 1 ? QStringLiteral("La première catégorie ne contient pas d'entrée.")
-                      : QStringLiteral("La deuxième catégorie ne contient pas d'entrée.")) +
-           QStringLiteral("\r\nIl n'y a pas de comparaison à faire");
+    return Msg(cote == 1 ? 192 : 193);
+}
+
+QString TitreImpression(const QString &chemin1)
+{
+    return Msg(198, {chemin1});
 }
 
 } // namespace Comparaison

@@ -39,5 +39,7 @@ QString Legende(int lignesListe2, int lignesListe1);
 QString TexteResultat(int lignesListe2, int lignesListe1, const QString &chemin1, const QString &chemin2);
 // The box for a category without entry: side 1 or 2.
 QString TexteCategorieVide(int cote);
+// The title of the printed list of list-2 entries that list 1 (at chemin1) lacks.
+QString TitreImpression(const QString &chemin1);
 
 } // namespace Comparaison

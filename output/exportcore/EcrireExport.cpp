@@ -6,6 +6,7 @@
 #include "ExportHtml.h"
 #include "ExportTexte.h"
 #include "SortieExport.h"
+#include "modLang.h"
 
 #include <QIODevice>
 
@@ -13,7 +14,7 @@ QString FiltreExport()
 {
     return QStringLiteral("(*.*)|*.*|Internet files with images|*.htm")
            + QStringLiteral("|Internet files without images(*.htm)|*.htm|text file (*.txt)")
-           + QStringLiteral("|*.txt|csv file (séparateur virgule)(*.csv)|*.csv|text file (tabulation)|*.txt");
+           + QStringLiteral("|*.txt|") + Msg(217) + QStringLiteral("|*.csv|text file (tabulation)|*.txt");
 }
 
 bool EcrireExport(FormatExport format, const DemandeExport &demande, QString *erreur)

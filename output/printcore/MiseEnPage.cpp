@@ -1,6 +1,7 @@
 #include "MiseEnPage.h"
 
 #include "KvlListModel.h"
+#include "modLang.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -292,7 +293,7 @@ bool PeindrePages(const QList<PageImprimee> &pages, QPagedPaintDevice *device, Q
 {
     QPainter p;
     if (!p.begin(device)) {
-        if (erreur) *erreur = QStringLiteral("le périphérique d'impression ne peut pas être ouvert");
+        if (erreur) *erreur = Msg(206);
         return false;
     }
     const double kx = device->logicalDpiX() / MmParPouce;
@@ -304,7 +305,7 @@ bool PeindrePages(const QList<PageImprimee> &pages, QPagedPaintDevice *device, Q
     cadre.setWidthF(Feuille::EpaisseurCadre * kx);
     for (int i = 0; i < pages.size(); ++i) {
         if (i > 0 && !device->newPage()) {
-            if (erreur) *erreur = QStringLiteral("une nouvelle page ne peut pas être commencée");
+            if (erreur) *erreur = Msg(207);
             p.end();
             return false;
         }
@@ -338,6 +339,5 @@ bool PeindrePages(const QList<PageImprimee> &pages, QPagedPaintDevice *device, Q
 
 QString QuestionNombrePages(int pages)
 {
-    return QStringLiteral("Il y a ") + QString::number(pages) + QStringLiteral(" page(s) à imprimer")
-           + QStringLiteral("\r\nPoursuivre l'impression?");
+    return Msg(209, {QString::number(pages)});
 }

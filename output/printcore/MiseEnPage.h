@@ -128,5 +128,5 @@ QList<PageImprimee> ComposerPages(const TravailImpression &travail, const Mesure
 // when painting cannot start.
 bool PeindrePages(const QList<PageImprimee> &pages, QPagedPaintDevice *device, QString *erreur = nullptr);
 
-// The question asked before anything is sent (fixed French, as every build words it).
+// The question asked before anything is sent (msg209).
 QString QuestionNombrePages(int pages);
