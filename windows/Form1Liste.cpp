@@ -139,6 +139,12 @@ void Form1::debrancherListe()
     m_evenementsListe = nullptr;
     ToolTipTimer->stop();
     ListView1->disconnect(this);
+    // The sub-window leaves its active state and the scroll bars move as they are torn down,
+    // after this part of the window is gone: those must no longer hide the tip.
+    disconnect(this, &QMdiSubWindow::windowStateChanged, this, nullptr);
+    disconnect(qApp, nullptr, this, nullptr);
+    ListView1->verticalScrollBar()->disconnect(this);
+    ListView1->horizontalScrollBar()->disconnect(this);
     ListView1->surDebutGlisser = nullptr;
     ListView1->surFinGlisser = nullptr;
     ListView1->surDepot = nullptr;
