@@ -39,7 +39,9 @@ bool Flux::suivant(Enregistrement &e)
 
 Lecteur::Lecteur(const Enregistrement &e, bool avecSuites) : m_segments{e.donnees}
 {
-    if (avecSuites) m_segments.insert(m_segments.end(), e.suites.begin(), e.suites.end());
+    if (!avecSuites) return;
+    m_segments.insert(m_segments.end(), e.suites.begin(), e.suites.end());
+    for (const QByteArrayView s : e.suites) m_apres += s.size();
 }
 
 void Lecteur::segmentSuivant()
@@ -47,6 +49,7 @@ void Lecteur::segmentSuivant()
     if (m_i + 1 >= m_segments.size()) endommage(QStringLiteral("un enregistrement est plus court que son contenu"));
     ++m_i;
     m_p = 0;
+    m_apres -= m_segments[m_i].size();
 }
 
 QByteArrayView Lecteur::octets(qsizetype n)
@@ -78,13 +81,6 @@ void Lecteur::sauter(qint64 n)
         m_p += pas;
         n -= pas;
     }
-}
-
-qint64 Lecteur::reste() const
-{
-    qint64 n = dispo();
-    for (size_t i = m_i + 1; i < m_segments.size(); ++i) n += m_segments[i].size();
-    return n;
 }
 
 QString Lecteur::texte(bool biff8, bool longueur16, bool riche, QStringDecoder &page)

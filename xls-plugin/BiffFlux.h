@@ -47,7 +47,7 @@ public:
     quint32 u32();
     double f64();
     void sauter(qint64 n);
-    qint64 reste() const;
+    qint64 reste() const { return dispo() + m_apres; }
 
     // A text with a 16-bit (or 8-bit) character count. BIFF8: a flags byte follows, and when
     // `riche` the counts of its formatting runs and phonetic data, which are skipped.
@@ -62,6 +62,9 @@ private:
     std::vector<QByteArrayView> m_segments;
     size_t m_i = 0;
     qsizetype m_p = 0;
+    // The bytes of the segments after the current one: reste() must not walk them, as a
+    // reader that asks before each of thousands of texts would go over them again each time.
+    qint64 m_apres = 0;
 };
 
 } // namespace Biff

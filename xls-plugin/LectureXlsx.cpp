@@ -1,7 +1,8 @@
 // The `.xlsx` reader (Office Open XML workbooks): the package's relationships lead to the
 // workbook, its first sheet, its shared strings and its styles (for the number formats that
-// mark dates). The sheet is read as a stream, row by row; the parts come through PartieXml,
-// which bounds what each may cost.
+// mark dates). The sheet's cells are gathered as a stream, in whatever order they come, before
+// the table is laid out; the parts come through PartieXml, which bounds what each may cost.
+#include "CellulesFeuille.h"
 #include "LectureClasseur.h"
 #include "XlsxPaquet.h"
 
@@ -111,8 +112,6 @@ constexpr int kMaxColonnes = 16384;
 constexpr qint64 kMaxLignes = 1048576;
 // Excel keeps at most 64 000 cell formats; an index beyond is read as the default format.
 constexpr qsizetype kMaxStyles = 65536;
-// Three times the distinct texts of 100 000 rows × 50 columns.
-constexpr qsizetype kMaxChaines = 16 * 1024 * 1024;
 
 class XlsxReader
 {
@@ -168,20 +167,12 @@ private:
         while (p.ouvrant()) {
             if (p.xml.name() != u"si") continue;
             if (!richText(p, text)) break;
-            if (m_ends.size() >= kMaxChaines) {
-                p.echec(QStringLiteral("la partie %1 du classeur contient plus de %2 textes partagés").arg(part).arg(kMaxChaines));
+            if (!m_strings.ajouter(text)) {
+                p.echec(QStringLiteral("la partie %1 du classeur contient plus de %2 textes partagés").arg(part).arg(TextesPartages::kMax));
                 break;
             }
-            m_pool += text.toUtf8();
-            m_ends.append(quint32(m_pool.size()));
         }
         return p.cause();
-    }
-
-    QString sharedString(qsizetype i) const
-    {
-        const qsizetype start = i == 0 ? 0 : m_ends.at(i - 1);
-        return QString::fromUtf8(m_pool.constData() + start, m_ends.at(i) - start);
     }
 
     // One pass: each custom number format is judged once, where it is declared.
@@ -205,18 +196,9 @@ private:
         return p.cause();
     }
 
-    // The text of a cell; "" with `why` set when the cell names a shared string that is not there.
-    QString cellText(const QString &type, int style, const QString &value, const QString &inlineText, QString *why) const
+    // The text of a cell that is not a shared string.
+    QString cellText(const QString &type, int style, const QString &value, const QString &inlineText) const
     {
-        if (type == u"s") {
-            bool ok = false;
-            const qsizetype i = value.toLongLong(&ok);
-            if (ok && i >= 0 && i < m_ends.size()) return sharedString(i);
-            *why = QStringLiteral("renvoie au texte partagé n° %1, qui n'existe pas (le classeur en contient %2)")
-                       .arg(value.left(20))
-                       .arg(m_ends.size());
-            return QString();
-        }
         if (type == u"inlineStr") return inlineText;
         if (type == u"str" || type == u"e") return decodeEscapes(value);
         if (type == u"b") return value == u"1" ? QStringLiteral("VRAI") : QStringLiteral("FAUX");
@@ -247,34 +229,61 @@ private:
         return col;
     }
 
+    // The row number of a cell reference ("BC12" -> 12); `row` stays as it is when the reference
+    // holds none. False when it holds something else.
+    static bool rowOf(QStringView ref, qint64 &row)
+    {
+        qsizetype i = 0;
+        while (i < ref.size() && ref.at(i).isLetter()) ++i;
+        if (i == ref.size()) return true;
+        bool ok = false;
+        row = ref.sliced(i).toLongLong(&ok);
+        return ok;
+    }
+
+    static QString impossibleRow(QStringView text, qint64 number)
+    {
+        if (number > kMaxLignes)
+            return QStringLiteral("la feuille porte un numéro de ligne impossible (%1, au-delà de la dernière ligne %2)")
+                .arg(number)
+                .arg(kMaxLignes);
+        return QStringLiteral("la feuille porte un numéro de ligne impossible (%1)").arg(text.left(20));
+    }
+
+    // Every cell of the sheet is gathered, rows and cells in whatever order they come, each
+    // placed by its reference; then the table is laid out. A failure inside a row lays out the
+    // rows before it, as a reader of rows in order would have handed them over.
     QString readSheet(const QString &part)
     {
         PartieXml p(m_pkg, part, PartieXml::Sorte::Feuille);
         if (!p.presente()) return partieAbsente(part);
+        CellulesFeuille cells(m_strings);
         qint64 rowNumber = 0;
+        quint32 before = 0xFFFFFFFFu;
         while (p.ouvrant()) {
             if (p.xml.name() != u"row") continue;
             const QStringView r = p.xml.attributes().value(QLatin1String("r"));
-            const qint64 number = r.isEmpty() ? rowNumber + 1 : r.toLongLong();
-            if (number <= rowNumber) return QStringLiteral("les lignes de la feuille ne se suivent pas (ligne %1)").arg(number);
-            if (number > kMaxLignes)
-                return QStringLiteral("la feuille porte un numéro de ligne impossible (%1, au-delà de la dernière ligne %2)")
-                    .arg(number)
-                    .arg(kMaxLignes);
-            rowNumber = number;
-            QStringList cells;
-            if (!readRow(p, rowNumber, cells)) break;
-            if (!m_table.ligne(rowNumber, cells)) return QString();
+            bool ok = true;
+            if (r.isEmpty()) ++rowNumber;
+            else rowNumber = r.toLongLong(&ok);
+            if (!ok || rowNumber < 1 || rowNumber > kMaxLignes) {
+                p.echec(impossibleRow(r, rowNumber));
+                break;
+            }
+            if (!readRow(p, rowNumber, cells)) {
+                before = quint32(rowNumber - 1);
+                break;
+            }
         }
         const QString error = p.cause();
+        cells.mettreEnTableau(m_table, error.isEmpty() ? 0xFFFFFFFFu : before);
         if (error.isEmpty()) m_table.fin();
         return error;
     }
 
-    // The cells of one row (at its start element), up to the columns the table still wants.
-    bool readRow(PartieXml &p, qint64 rowNumber, QStringList &cells)
+    // The cells of one row element (at its start element), into `cells`.
+    bool readRow(PartieXml &p, qint64 rowNumber, CellulesFeuille &cells)
     {
-        const int wanted = std::min(m_table.colonnesUtiles(), kMaxColonnes);
         int column = 0;
         QString value, inlineText;
         while (p.suivant()) {
@@ -287,23 +296,37 @@ private:
             const QXmlStreamAttributes a = p.xml.attributes();
             const QStringView ref = a.value(QLatin1String("r"));
             column = ref.isEmpty() ? column + 1 : columnOf(ref);
+            qint64 row = rowNumber;
+            const bool rowOk = rowOf(ref, row);
             const QString type = a.value(QLatin1String("t")).toString();
             const int style = a.value(QLatin1String("s")).toInt();
             value.clear();
             inlineText.clear();
             if (!readCell(p, value, inlineText)) return false;
-            if (column < 1 || column > wanted) continue;
-            QString why;
-            const QString text = cellText(type, style, value, inlineText, &why);
-            if (!why.isEmpty()) {
-                p.echec(QStringLiteral("le classeur est endommagé : la cellule %1%2 %3")
-                            .arg(lettresColonne(column))
-                            .arg(rowNumber)
-                            .arg(why));
+            if (column < 1 || column > kMaxColonnes) continue;
+            if (!rowOk || row < 1 || row > kMaxLignes) {
+                p.echec(impossibleRow(ref, row));
                 return false;
             }
-            if (cells.size() < column) cells.resize(column);
-            cells[column - 1] = text;
+            bool kept;
+            if (type == u"s") {
+                bool ok = false;
+                const qsizetype i = value.toLongLong(&ok);
+                if (!ok || i < 0 || i >= m_strings.taille()) {
+                    p.echec(QStringLiteral("le classeur est endommagé : la cellule %1%2 renvoie au texte partagé n° %3, "
+                                           "qui n'existe pas (le classeur en contient %4)")
+                                .arg(lettresColonne(column))
+                                .arg(row)
+                                .arg(value.left(20))
+                                .arg(m_strings.taille()));
+                    return false;
+                }
+                kept = cells.partage(quint32(row - 1), quint32(column - 1), quint32(i));
+            } else kept = cells.texte(quint32(row - 1), quint32(column - 1), cellText(type, style, value, inlineText));
+            if (!kept) {
+                p.echec(CellulesFeuille::trop());
+                return false;
+            }
         }
         return false;
     }
@@ -324,8 +347,7 @@ private:
 
     const PaquetXlsx &m_pkg;
     MiseEnTableau &m_table;
-    QByteArray m_pool;
-    QVector<quint32> m_ends;   // the part's cap keeps the pool far below 4 GiB
+    TextesPartages m_strings;
     QVector<TexteCellule::Parties> m_formats;
     bool m_1904 = false;
 };

@@ -1,0 +1,72 @@
+#pragma once
+// What both sheet readers keep before the table is laid out. A workbook may store its cells in
+// any order (column by column, rows out of order), so a reader gathers the whole sheet first
+// and only then hands it, row by row, to the sheet layout. Texts are kept end to end as UTF-8
+// and each cell in a few bytes, so that what is kept grows with the file's own size, never
+// faster.
+#include "MiseEnTableau.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringConverter>
+#include <QStringView>
+#include <vector>
+
+// A list of texts, end to end: a workbook's shared texts, or the texts of a sheet's own cells.
+class TextesPartages
+{
+public:
+    // Three times the distinct texts of 100 000 rows × 50 columns; a whole Excel 97–2003 sheet
+    // (65 536 rows × 256 columns) holds about as many cells.
+    static constexpr qsizetype kMax = 16 * 1024 * 1024;
+
+    // False, with nothing added, once kMax texts are held.
+    bool ajouter(QStringView texte);
+    qsizetype taille() const { return qsizetype(m_fins.size()); }
+    bool vide(qsizetype i) const { return m_fins[size_t(i)] == debut(i); }
+    // Every character as it was added: a leading U+FEFF is text, not a byte-order mark.
+    QString texte(qsizetype i) const;
+
+private:
+    quint32 debut(qsizetype i) const { return i == 0 ? 0 : m_fins[size_t(i) - 1]; }
+
+    QByteArray m_octets;
+    std::vector<quint32> m_fins;   // a workbook's caps keep the texts far below 4 GiB
+    QStringEncoder m_encodeur{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
+    mutable QStringDecoder m_decodeur{QStringDecoder::Utf8,
+                                      QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
+};
+
+// The cells of one sheet as its reader meets them. Rows and columns count from 0; an empty text
+// leaves the cell as it was. A cell met twice keeps the last text.
+class CellulesFeuille
+{
+public:
+    // `partages`: the workbook's shared texts, which cells name by their number.
+    explicit CellulesFeuille(const TextesPartages &partages) : m_partages(partages) {}
+
+    // False, with nothing kept, once the sheet holds TextesPartages::kMax cells (see trop()).
+    bool texte(quint32 ligne, quint32 colonne, QStringView texte);
+    // A cell holding shared text `index`, which must exist.
+    bool partage(quint32 ligne, quint32 colonne, quint32 index);
+    // Why texte() or partage() answered false, in words for the user.
+    static QString trop();
+
+    // Hands the rows (those before row `avant` only) to `table` in order, up to the columns it
+    // wants, and stops where it ends the table. The caller ends a whole sheet with fin().
+    void mettreEnTableau(MiseEnTableau &table, quint32 avant = 0xFFFFFFFFu);
+
+private:
+    struct Cellule
+    {
+        quint32 ligne;
+        quint32 colonne : 31;
+        quint32 partagee : 1;
+        quint32 texte;
+    };
+    bool garder(const Cellule &c);
+
+    const TextesPartages &m_partages;
+    TextesPartages m_textes;
+    std::vector<Cellule> m_cellules;
+};
