@@ -407,6 +407,15 @@ void TstGridbook::sameTableBothFormats_data()
     write("colonnes", XlsFixture::fichier(xlsCells(grid, true)), handParts(xlsxCells(grid, true)));
     QTest::newRow("column by column, rows out of order") << "colonnes" << table;
 
+    // A chart sheet listed before the worksheet.
+    Parts chart = handParts(xlsxCells(grid, false));
+    chart[1].second.replace("</Relationships>", "<Relationship Id=\"rId8\" Type=\"" + relType
+                                                    + "chartsheet\" Target=\"graphiques/graphique.xml\"/></Relationships>");
+    chart[2].second.replace("<sheets>", "<sheets><sheet name=\"Graphique\" sheetId=\"3\" r:id=\"rId8\"/>");
+    chart << qMakePair(QStringLiteral("xl/graphiques/graphique.xml"), "<chartsheet " + ns + "><drawing r:id=\"rId1\"/></chartsheet>");
+    write("graphique", XlsFixture::document(XlsFixture::classeur({{QByteArray(), 2}, {xlsCells(grid, false)}})), chart);
+    QTest::newRow("chart sheet first") << "graphique" << table;
+
     // A text pasted from a CSV file with a byte-order mark: U+FEFF is text, alone in a cell too.
     const Grid bom{{u"\uFEFFNom"_qs, u"\uFEFF"_qs, "Auteur"}, {u"\uFEFF"_qs, "b", "c"}, {"x", "", u"\uFEFFz"_qs}};
     QStringList bomSst;

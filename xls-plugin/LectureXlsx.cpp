@@ -1,5 +1,5 @@
 // The `.xlsx` reader (Office Open XML workbooks): the package's relationships lead to the
-// workbook, its first sheet, its shared strings and its styles (for the number formats that
+// workbook, its first worksheet, its shared strings and its styles (for the number formats that
 // mark dates). The sheet's cells are gathered as a stream, in whatever order they come, before
 // the table is laid out; the parts come through PartieXml, which bounds what each may cost.
 #include "CellulesFeuille.h"
@@ -139,6 +139,8 @@ public:
     }
 
 private:
+    // The first worksheet: chart sheets, macro sheets and dialog sheets listed before it are
+    // passed over, as the .xls reader passes over their BOUNDSHEET records.
     QString readWorkbook(const QString &part, const QHash<QString, Relation> &rels, QString *sheet)
     {
         PartieXml p(m_pkg, part, PartieXml::Sorte::Petite);
@@ -148,9 +150,11 @@ private:
                 m_1904 = v == u"1" || v == u"true";
             } else if (p.xml.name() == u"sheet" && sheet->isEmpty()) {
                 // The relationship id is r:id, whatever prefix the file binds.
+                Relation rel;
                 for (const QXmlStreamAttribute &a : p.xml.attributes())
-                    if (a.name() == u"id" && !a.namespaceUri().isEmpty()) *sheet = rels.value(a.value().toString()).target;
-                if (sheet->isEmpty()) return QStringLiteral("la première feuille du classeur est introuvable");
+                    if (a.name() == u"id" && !a.namespaceUri().isEmpty()) rel = rels.value(a.value().toString());
+                if (rel.target.isEmpty()) return QStringLiteral("la première feuille du classeur est introuvable");
+                if (rel.type.endsWith(u"/worksheet")) *sheet = rel.target;
             }
         }
         return p.cause();
