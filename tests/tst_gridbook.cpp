@@ -416,6 +416,16 @@ void TstGridbook::sameTableBothFormats_data()
     write("graphique", XlsFixture::document(XlsFixture::classeur({{QByteArray(), 2}, {xlsCells(grid, false)}})), chart);
     QTest::newRow("chart sheet first") << "graphique" << table;
 
+    // The same long remark on every row: its shared strings (over 1 MiB) inflate some 290 times.
+    const QString remark = QStringLiteral("Exemplaire dédicacé, rangé au grenier dans le carton des livres de poche. ");
+    Grid repeated{{"Remarque", "Rappel"}};
+    for (int n = 1; n <= 6000; ++n) repeated << QStringList{remark, remark};
+    QStringList repeatedSst;
+    QByteArray repeatedXml;
+    write("repetes", XlsFixture::fichier(xlsCells(repeated, false, &repeatedSst), repeatedSst),
+          handParts(xlsxCells(repeated, false, &repeatedXml), "", repeatedXml));
+    QTest::newRow("texts that repeat") << "repetes" << joined(repeated);
+
     // A text pasted from a CSV file with a byte-order mark: U+FEFF is text, alone in a cell too.
     const Grid bom{{u"\uFEFFNom"_qs, u"\uFEFF"_qs, "Auteur"}, {u"\uFEFF"_qs, "b", "c"}, {"x", "", u"\uFEFFz"_qs}};
     QStringList bomSst;
