@@ -312,6 +312,13 @@ void TstGridbook::initTestCase()
     QByteArray broken = handRows(5);
     broken.insert(broken.indexOf("<row r=\"4\""), "<row r=\"4\"><c><v>");
     writeHandXlsx(path("casse.xlsx"), broken);
+    // Damaged past the end of the table (row 3 is empty): the table is whole all the same.
+    writeHandXlsx(path("casse-apres.xlsx"), handRows(1) + "<row r=\"4\"><c t=\"inlineStr\"><is><t>x</t></is></c></row>"
+                                                          "<row r=\"5\"><c><v>");
+    QVERIFY(TestFiles::writeAll(path("casse-apres.xls"),
+                                XlsFixture::fichier(XlsFixture::label(0, 0, "Nom") + XlsFixture::label(0, 1, "N")
+                                                    + XlsFixture::label(1, 0, "e2") + XlsFixture::nombre(1, 1, 2)
+                                                    + XlsFixture::label(3, 0, "x") + XlsFixture::labelSst(4, 0, 9))));
     QVERIFY(TestFiles::writeAll(path("texte.xlsx"), "Titre\tAuteur\r\n"));
     QByteArray xls = TestFiles::readAll(sheets + "table.xls");
     QVERIFY(TestFiles::writeAll(path("tronque.xls"), xls.left(1024)));
@@ -355,6 +362,8 @@ void TstGridbook::readWorkbook_data()
     QTest::newRow("row 2 missing") << path("ligne2absente.xlsx") << QStringList{"T"} << fini << "";
     QTest::newRow("broken after row 3") << path("casse.xlsx") << QStringList{"Nom|N", "e2|2", "e3|3"}
                                         << int(MiseEnTableau::Etat::EnCours) << "illisible";
+    for (const char *file : {"casse-apres.xls", "casse-apres.xlsx"})
+        QTest::addRow("broken past the table's end, %s", file) << path(file) << QStringList{"Nom|N", "e2|2"} << fini << "";
     QTest::newRow("text file named .xlsx") << path("texte.xlsx") << QStringList() << int(MiseEnTableau::Etat::Attente)
                                            << "n'est pas un classeur";
     QTest::newRow("truncated .xls") << path("tronque.xls") << QStringList() << int(MiseEnTableau::Etat::Attente)

@@ -46,7 +46,7 @@ QString CellulesFeuille::trop()
     return QStringLiteral("la feuille contient plus de %1 cellules remplies").arg(TextesPartages::kMax);
 }
 
-void CellulesFeuille::mettreEnTableau(MiseEnTableau &table, quint32 avant)
+bool CellulesFeuille::mettreEnTableau(MiseEnTableau &table, quint32 avant)
 {
     const auto ordre = [](const Cellule &a, const Cellule &b) {
         return a.ligne != b.ligne ? a.ligne < b.ligne : a.colonne < b.colonne;
@@ -54,9 +54,10 @@ void CellulesFeuille::mettreEnTableau(MiseEnTableau &table, quint32 avant)
     // Most writers store cells in order; stable, so that of a cell met twice the last stays.
     if (!std::is_sorted(m_cellules.begin(), m_cellules.end(), ordre))
         std::stable_sort(m_cellules.begin(), m_cellules.end(), ordre);
+    quint32 suivante = 0;
     for (size_t i = 0; i < m_cellules.size();) {
         const quint32 ligne = m_cellules[i].ligne;
-        if (ligne >= avant) return;
+        if (ligne >= avant) break;
         const quint32 voulues = quint32(table.colonnesUtiles());
         QStringList cellules;
         for (; i < m_cellules.size() && m_cellules[i].ligne == ligne; ++i) {
@@ -65,6 +66,9 @@ void CellulesFeuille::mettreEnTableau(MiseEnTableau &table, quint32 avant)
             if (quint32(cellules.size()) <= c.colonne) cellules.resize(c.colonne + 1);
             cellules[c.colonne] = c.partagee ? m_partages.texte(c.texte) : m_textes.texte(c.texte);
         }
-        if (!table.ligne(qint64(ligne) + 1, std::move(cellules))) return;
+        if (!table.ligne(qint64(ligne) + 1, std::move(cellules))) return true;
+        suivante = ligne + 1;
     }
+    // The rows before `avant` are whole: one of them without a cell ends the table.
+    return avant != 0xFFFFFFFFu && suivante < avant && !table.ligne(qint64(suivante) + 1, QStringList());
 }

@@ -52,9 +52,11 @@ public:
     // Why texte() or partage() answered false, in words for the user.
     static QString trop();
 
-    // Hands the rows (those before row `avant` only) to `table` in order, up to the columns it
-    // wants, and stops where it ends the table. The caller ends a whole sheet with fin().
-    void mettreEnTableau(MiseEnTableau &table, quint32 avant = 0xFFFFFFFFu);
+    // Hands the rows to `table` in order, up to the columns it wants, and stops where it ends
+    // the table; true then. The caller ends a whole sheet with fin(). After a failure, only the
+    // rows before row `avant` are handed over, as whole rows: the first of them without a cell
+    // ends the table.
+    bool mettreEnTableau(MiseEnTableau &table, quint32 avant = 0xFFFFFFFFu);
 
 private:
     struct Cellule

@@ -101,15 +101,15 @@ public:
     Classeur(const QByteArray &stream, MiseEnTableau &table) : m_flux(stream), m_table(table) {}
 
     // "" or the cause. On a failure the rows before the one being read when it struck are laid
-    // out all the same, as a reader of rows in order would have handed them over.
+    // out all the same, as a reader of rows in order would have handed them over; when the table
+    // ends among them, the failure lies past it and the table is whole.
     QString lire()
     {
         try {
             globaux();
             feuille();
         } catch (const XlsErreur &e) {
-            m_cellules.mettreEnTableau(m_table, m_ligne);
-            return e.cause;
+            return m_cellules.mettreEnTableau(m_table, m_ligne) ? QString() : e.cause;
         }
         m_cellules.mettreEnTableau(m_table);
         m_table.fin();

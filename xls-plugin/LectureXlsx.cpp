@@ -256,7 +256,8 @@ private:
 
     // Every cell of the sheet is gathered, rows and cells in whatever order they come, each
     // placed by its reference; then the table is laid out. A failure inside a row lays out the
-    // rows before it, as a reader of rows in order would have handed them over.
+    // rows before it, as a reader of rows in order would have handed them over; when the table
+    // ends among them, the failure lies past it and the table is whole.
     QString readSheet(const QString &part)
     {
         PartieXml p(m_pkg, part, PartieXml::Sorte::Feuille);
@@ -280,7 +281,7 @@ private:
             }
         }
         const QString error = p.cause();
-        cells.mettreEnTableau(m_table, error.isEmpty() ? 0xFFFFFFFFu : before);
+        if (cells.mettreEnTableau(m_table, error.isEmpty() ? 0xFFFFFFFFu : before)) return QString();
         if (error.isEmpty()) m_table.fin();
         return error;
     }
