@@ -224,6 +224,7 @@ private slots:
     void readWorkbook();
     void sameTableBothFormats_data();
     void sameTableBothFormats();
+    void stopWhileGathering();
     void damagedWorkbook_data();
     void damagedWorkbook();
     void unreadableFile();
@@ -454,6 +455,27 @@ void TstGridbook::sameTableBothFormats()
         QVERIFY2(cause.isEmpty(), qPrintable(ext + ": " + cause));
         QVERIFY2(sink.rows == rows, qPrintable(ext + ": " + sink.rows.join(u'/').left(300)));
         QCOMPARE(layout.etat(), MiseEnTableau::Etat::Fini);
+    }
+}
+
+// No row reaches the table before the whole sheet is gathered, so the reader asks now and then
+// whether the user stopped the import: then it ends at once, without a row or a cause.
+void TstGridbook::stopWhileGathering()
+{
+    Grid grid{{"N", "Double"}};
+    for (int n = 1; n < 40000; ++n) grid << QStringList{QString::number(n), QString::number(2 * n)};
+    QVERIFY(TestFiles::writeAll(path("arret.xls"), XlsFixture::fichier(xlsCells(grid, false))));
+    writeHandXlsx(path("arret.xlsx"), xlsxCells(grid, false));
+    struct Stopped : CollectedTable
+    {
+        bool arrete() override { return true; }
+    };
+    for (const char *file : {"arret.xls", "arret.xlsx"}) {
+        Stopped sink;
+        MiseEnTableau layout(sink);
+        QCOMPARE(LireClasseur(path(file), layout), QString());
+        QCOMPARE(sink.rows, QStringList());
+        QCOMPARE(layout.etat(), MiseEnTableau::Etat::Attente);
     }
 }
 

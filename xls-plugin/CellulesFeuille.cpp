@@ -24,7 +24,9 @@ QString TextesPartages::texte(qsizetype i) const
 
 bool CellulesFeuille::garder(const Cellule &c)
 {
-    if (qsizetype(m_cellules.size()) >= TextesPartages::kMax) return false;
+    // No row reaches the table while the sheet is gathered: the user's "Arrêter" is asked after.
+    if ((m_cellules.size() & 0xFFFF) == 0xFFFF && m_table.arretDemande()) m_arrete = true;
+    if (m_arrete || qsizetype(m_cellules.size()) >= TextesPartages::kMax) return false;
     m_cellules.push_back(c);
     return true;
 }
@@ -46,7 +48,7 @@ QString CellulesFeuille::trop()
     return QStringLiteral("la feuille contient plus de %1 cellules remplies").arg(TextesPartages::kMax);
 }
 
-bool CellulesFeuille::mettreEnTableau(MiseEnTableau &table, quint32 avant)
+bool CellulesFeuille::mettreEnTableau(quint32 avant)
 {
     const auto ordre = [](const Cellule &a, const Cellule &b) {
         return a.ligne != b.ligne ? a.ligne < b.ligne : a.colonne < b.colonne;
@@ -58,7 +60,7 @@ bool CellulesFeuille::mettreEnTableau(MiseEnTableau &table, quint32 avant)
     for (size_t i = 0; i < m_cellules.size();) {
         const quint32 ligne = m_cellules[i].ligne;
         if (ligne >= avant) break;
-        const quint32 voulues = quint32(table.colonnesUtiles());
+        const quint32 voulues = quint32(m_table.colonnesUtiles());
         QStringList cellules;
         for (; i < m_cellules.size() && m_cellules[i].ligne == ligne; ++i) {
             const Cellule &c = m_cellules[i];
@@ -66,9 +68,9 @@ bool CellulesFeuille::mettreEnTableau(MiseEnTableau &table, quint32 avant)
             if (quint32(cellules.size()) <= c.colonne) cellules.resize(c.colonne + 1);
             cellules[c.colonne] = c.partagee ? m_partages.texte(c.texte) : m_textes.texte(c.texte);
         }
-        if (!table.ligne(qint64(ligne) + 1, std::move(cellules))) return true;
+        if (!m_table.ligne(qint64(ligne) + 1, std::move(cellules))) return true;
         suivante = ligne + 1;
     }
     // The rows before `avant` are whole: one of them without a cell ends the table.
-    return avant != 0xFFFFFFFFu && suivante < avant && !table.ligne(qint64(suivante) + 1, QStringList());
+    return avant != 0xFFFFFFFFu && suivante < avant && !m_table.ligne(qint64(suivante) + 1, QStringList());
 }

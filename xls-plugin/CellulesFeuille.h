@@ -42,21 +42,25 @@ private:
 class CellulesFeuille
 {
 public:
-    // `partages`: the workbook's shared texts, which cells name by their number.
-    explicit CellulesFeuille(const TextesPartages &partages) : m_partages(partages) {}
+    // `partages`: the workbook's shared texts, which cells name by their number; `table`: where
+    // the sheet goes once gathered.
+    CellulesFeuille(const TextesPartages &partages, MiseEnTableau &table) : m_partages(partages), m_table(table) {}
 
-    // False, with nothing kept, once the sheet holds TextesPartages::kMax cells (see trop()).
+    // False, with nothing kept, once the sheet holds TextesPartages::kMax cells, or when the
+    // receiver of the table wants no more rows (see arrete()): reading must stop.
     bool texte(quint32 ligne, quint32 colonne, QStringView texte);
     // A cell holding shared text `index`, which must exist.
     bool partage(quint32 ligne, quint32 colonne, quint32 index);
-    // Why texte() or partage() answered false, in words for the user.
+    // After texte() or partage() answered false: the user stopped the import, nothing is to be
+    // laid out and nothing said; else trop() says why.
+    bool arrete() const { return m_arrete; }
     static QString trop();
 
-    // Hands the rows to `table` in order, up to the columns it wants, and stops where it ends
+    // Hands the rows to the table in order, up to the columns it wants, and stops where it ends
     // the table; true then. The caller ends a whole sheet with fin(). After a failure, only the
     // rows before row `avant` are handed over, as whole rows: the first of them without a cell
     // ends the table.
-    bool mettreEnTableau(MiseEnTableau &table, quint32 avant = 0xFFFFFFFFu);
+    bool mettreEnTableau(quint32 avant = 0xFFFFFFFFu);
 
 private:
     struct Cellule
@@ -69,6 +73,8 @@ private:
     bool garder(const Cellule &c);
 
     const TextesPartages &m_partages;
+    MiseEnTableau &m_table;
     TextesPartages m_textes;
     std::vector<Cellule> m_cellules;
+    bool m_arrete = false;
 };

@@ -109,9 +109,10 @@ public:
             globaux();
             feuille();
         } catch (const XlsErreur &e) {
-            return m_cellules.mettreEnTableau(m_table, m_ligne) ? QString() : e.cause;
+            if (m_cellules.arrete()) return QString();
+            return m_cellules.mettreEnTableau(m_ligne) ? QString() : e.cause;
         }
-        m_cellules.mettreEnTableau(m_table);
+        m_cellules.mettreEnTableau();
         m_table.fin();
         return QString();
     }
@@ -314,7 +315,7 @@ private:
     TextesPartages m_sst;
     std::vector<TexteCellule::Parties> m_parties;
     quint32 m_position = 0;
-    CellulesFeuille m_cellules{m_sst};
+    CellulesFeuille m_cellules{m_sst, m_table};
     // The row of the last cell met.
     quint32 m_ligne = 0;
     // A formula whose text result is in the STRING record to come.

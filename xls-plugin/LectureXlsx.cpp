@@ -262,7 +262,7 @@ private:
     {
         PartieXml p(m_pkg, part, PartieXml::Sorte::Feuille);
         if (!p.presente()) return partieAbsente(part);
-        CellulesFeuille cells(m_strings);
+        CellulesFeuille cells(m_strings, m_table);
         qint64 rowNumber = 0;
         quint32 before = 0xFFFFFFFFu;
         while (p.ouvrant()) {
@@ -280,8 +280,9 @@ private:
                 break;
             }
         }
+        if (cells.arrete()) return QString();
         const QString error = p.cause();
-        if (cells.mettreEnTableau(m_table, error.isEmpty() ? 0xFFFFFFFFu : before)) return QString();
+        if (cells.mettreEnTableau(error.isEmpty() ? 0xFFFFFFFFu : before)) return QString();
         if (error.isEmpty()) m_table.fin();
         return error;
     }

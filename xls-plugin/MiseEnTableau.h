@@ -26,6 +26,8 @@ public:
     bool ligne(qint64 numero, QStringList cellules);
     // After the last row of the sheet.
     void fin();
+    // Whether the receiver of the table wants no more rows.
+    bool arretDemande() { return m_sink.arrete(); }
     Etat etat() const { return m_etat; }
 
 private:

@@ -17,6 +17,9 @@ public:
     virtual bool titres(const QStringList &titres) = 0;
     // At most as many values as there are titles.
     virtual bool ligne(const QStringList &valeurs) = 0;
+    // Whether the receiver wants no more rows (the user stopped the import): a reader that
+    // works long before its first row asks now and then.
+    virtual bool arrete() { return false; }
 };
 
 
