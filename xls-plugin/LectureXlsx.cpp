@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QHash>
 #include <QVector>
+#include <algorithm>
 
 namespace {
 
@@ -233,23 +234,32 @@ private:
         return col;
     }
 
-    // The row number of a cell reference ("BC12" -> 12); `row` stays as it is when the reference
-    // holds none. False when it holds something else.
-    static bool rowOf(QStringView ref, qint64 &row)
+    // What follows the letters of a cell reference ("BC12" -> "12").
+    static QStringView rowPart(QStringView ref)
     {
         qsizetype i = 0;
         while (i < ref.size() && ref.at(i).isLetter()) ++i;
-        if (i == ref.size()) return true;
-        bool ok = false;
-        row = ref.sliced(i).toLongLong(&ok);
-        return ok;
+        return ref.sliced(i);
     }
 
-    static QString impossibleRow(QStringView text, qint64 number)
+    // A row number of 1 to the last row, else 0. Read for every cell: digits only, by hand.
+    static qint64 rowNumberOf(QStringView digits)
     {
-        if (number > kMaxLignes)
+        if (digits.isEmpty() || digits.size() > 7) return 0;
+        qint64 n = 0;
+        for (const QChar c : digits) {
+            if (c < u'0' || c > u'9') return 0;
+            n = n * 10 + (c.unicode() - u'0');
+        }
+        return n <= kMaxLignes ? n : 0;
+    }
+
+    static QString impossibleRow(QStringView text)
+    {
+        const bool digits = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+        if (digits && text.toDouble() > double(kMaxLignes))
             return QStringLiteral("la feuille porte un numéro de ligne impossible (%1, au-delà de la dernière ligne %2)")
-                .arg(number)
+                .arg(text.left(30))
                 .arg(kMaxLignes);
         return QStringLiteral("la feuille porte un numéro de ligne impossible (%1)").arg(text.left(20));
     }
@@ -268,13 +278,12 @@ private:
         while (p.ouvrant()) {
             if (p.xml.name() != u"row") continue;
             const QStringView r = p.xml.attributes().value(QLatin1String("r"));
-            bool ok = true;
-            if (r.isEmpty()) ++rowNumber;
-            else rowNumber = r.toLongLong(&ok);
-            if (!ok || rowNumber < 1 || rowNumber > kMaxLignes) {
-                p.echec(impossibleRow(r, rowNumber));
+            const qint64 number = r.isEmpty() ? (rowNumber < kMaxLignes ? rowNumber + 1 : 0) : rowNumberOf(r);
+            if (number == 0) {
+                p.echec(impossibleRow(r.isEmpty() ? QString::number(rowNumber + 1) : r.toString()));
                 break;
             }
+            rowNumber = number;
             if (!readRow(p, rowNumber, cells)) {
                 before = quint32(rowNumber - 1);
                 break;
@@ -302,16 +311,16 @@ private:
             const QXmlStreamAttributes a = p.xml.attributes();
             const QStringView ref = a.value(QLatin1String("r"));
             column = ref.isEmpty() ? column + 1 : columnOf(ref);
-            qint64 row = rowNumber;
-            const bool rowOk = rowOf(ref, row);
+            const QStringView digits = rowPart(ref);
+            const qint64 row = digits.isEmpty() ? rowNumber : rowNumberOf(digits);
             const QString type = a.value(QLatin1String("t")).toString();
             const int style = a.value(QLatin1String("s")).toInt();
             value.clear();
             inlineText.clear();
             if (!readCell(p, value, inlineText)) return false;
             if (column < 1 || column > kMaxColonnes) continue;
-            if (!rowOk || row < 1 || row > kMaxLignes) {
-                p.echec(impossibleRow(ref, row));
+            if (row == 0) {
+                p.echec(impossibleRow(digits));
                 return false;
             }
             bool kept;
