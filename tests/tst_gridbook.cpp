@@ -1,7 +1,8 @@
 // The spreadsheet plug-in gridbook: the sheet layout read from .xls and .xlsx workbooks (made
-// by tests/fixtures/sheets/make-xls.py, by libxlsxwriter and by hand), cell texts, and the
-// roads through the plug-in library: the Open dialog to a new category window, the export to
-// a file and back, and the failures it tells the user about.
+// by tests/fixtures/sheets/make-xls.py, by libxlsxwriter, by XlsFixture.h and by hand), cell
+// texts, the shapes other writers give a sheet, and the roads through the plug-in library: the
+// Open dialog to a new category window, the export to a file and back, and the failures it
+// tells the user about.
 #include "Form1.h"
 #include "KvlClass.h"
 #include "KvlListModel.h"
