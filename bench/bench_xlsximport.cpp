@@ -1,10 +1,14 @@
 // Importing `.xlsx` workbooks through LireXlsx: an honest workbook of 100 000 rows × 10 columns
 // written by libxlsxwriter (shared strings, numbers, dates), against the floor of its sheet and
 // shared strings merely inflated by libzip; and hostile workbooks, small on disk, that must each
-// end within seconds with a cause for the user, not fill memory: ten million shared strings,
-// 100 000 and a million cell formats, one shared string of 512 MB.
+// end within seconds, with a cause for the user or read within the caps, not fill memory: twenty
+// million shared strings, 100 000 and a million cell formats, one shared string of 512 MB, a
+// tag of 20 000 attributes. And `.xls` workbooks through LireXls whose shared texts each sit in
+// a CONTINUE record of their own: 10 MB of them must be read in well under a second, and five
+// million empty ones must not cost gigabytes.
 #include "CategoryGen.h"
 #include "LectureClasseur.h"
+#include "XlsFixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -182,7 +186,7 @@ void BM_ImportHonest(benchmark::State &state)
     state.counters["rows"] = rows;
 }
 
-// Each must end quickly, with a cause.
+// Each must end quickly, with a cause or read within the caps, without filling memory.
 void hostile(benchmark::State &state, const char *name, const char *partName, Repeated part)
 {
     const QString file = hostileWorkbook(name, partName, new Repeated(std::move(part)));
@@ -190,15 +194,14 @@ void hostile(benchmark::State &state, const char *name, const char *partName, Re
         CountingSink sink;
         MiseEnTableau table(sink);
         const QString cause = LireXlsx(file, table);
-        if (cause.isEmpty()) state.SkipWithError("read without a cause");
-        g_causes[name] = cause.toStdString();
+        g_causes[name] = cause.isEmpty() ? "(read to its end within the caps)" : cause.toStdString();
     });
     state.counters["file KiB"] = double(QFile(file).size()) / 1024;
 }
 
-void BM_TenMillionStrings(benchmark::State &state)
+void BM_TwentyMillionStrings(benchmark::State &state)
 {
-    hostile(state, "10 M shared strings", "xl/strings.xml", {"<sst " + ns + ">", "<si/>", "</sst>", 10'000'000});
+    hostile(state, "20 M shared strings", "xl/strings.xml", {"<sst " + ns + ">", "<si/>", "</sst>", 20'000'000});
 }
 
 void BM_CellFormats(benchmark::State &state)
@@ -225,12 +228,49 @@ void BM_ManyAttributes(benchmark::State &state)
             {"<worksheet " + ns + "><sheetData><row r=\"1\"" + attrs + ">", "<x/>", "</row></sheetData></worksheet>", 1});
 }
 
+// 64 000 rows × 5 columns, every cell naming a shared text of its own, each text in a CONTINUE
+// record of its own: about 10 MB. With `vides`, that many empty texts come before them.
+QString xlsSharedTexts(int lignes, int vides)
+{
+    QStringList textes(vides);
+    QByteArray cellules;
+    for (int r = 0; r < lignes; ++r)
+        for (int c = 0; c < 5; ++c) {
+            cellules += XlsFixture::labelSst(quint16(r), quint16(c), quint32(textes.size()));
+            textes << QStringLiteral("texte %1-%2").arg(r).arg(c);
+        }
+    const QString file = g_root->path() + QStringLiteral("/partages-%1.xls").arg(vides);
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly) || f.write(XlsFixture::fichier(cellules, textes, true)) < 0)
+        std::fprintf(stderr, "setup: %s not written\n", qPrintable(file));
+    return file;
+}
+
+void xlsImport(benchmark::State &state, const char *name, int vides)
+{
+    const int lignes = int(state.range(0));
+    const QString file = xlsSharedTexts(lignes, vides);
+    timed(state, name, [&] {
+        CountingSink sink;
+        MiseEnTableau table(sink);
+        const QString cause = LireXls(file, table);
+        if (!cause.isEmpty() || sink.rows != lignes) state.SkipWithError(qPrintable(QStringLiteral("import: ") + cause));
+        g_causes[name] = cause.toStdString();
+    });
+    state.counters["file KiB"] = double(QFile(file).size()) / 1024;
+}
+
+void BM_XlsSharedTexts(benchmark::State &state) { xlsImport(state, "xls 10 MB of shared texts", 0); }
+void BM_XlsEmptySharedTexts(benchmark::State &state) { xlsImport(state, "xls 5 M empty shared texts", 5'000'000); }
+
 BENCHMARK(BM_ImportFloor)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ImportHonest)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_TenMillionStrings)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_TwentyMillionStrings)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_CellFormats)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ManyAttributes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_HugeString)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_XlsSharedTexts)->Arg(64000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_XlsEmptySharedTexts)->Arg(64000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 

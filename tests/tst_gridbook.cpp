@@ -1,7 +1,8 @@
 // The spreadsheet plug-in gridbook: the sheet layout read from .xls and .xlsx workbooks (made
-// by tests/fixtures/sheets/make-xls.py, by libxlsxwriter and by hand), cell texts, and the
-// roads through the plug-in library: the Open dialog to a new category window, the export to
-// a file and back, and the failures it tells the user about.
+// by tests/fixtures/sheets/make-xls.py, by libxlsxwriter, by XlsFixture.h and by hand), cell
+// texts, the shapes other writers give a sheet, and the roads through the plug-in library: the
+// Open dialog to a new category window, the export to a file and back, and the failures it
+// tells the user about.
 #include "Form1.h"
 #include "KvlClass.h"
 #include "KvlListModel.h"
@@ -13,6 +14,7 @@
 #include "mExport.h"
 #include "TestFiles.h"
 #include "Unprivileged.h"
+#include "XlsFixture.h"
 
 #include <QDir>
 #include <QEvent>
@@ -144,6 +146,71 @@ QByteArray handRows(int entries)
     return out;
 }
 
+// A sheet's texts, row by row ("" for an empty cell).
+using Grid = QList<QStringList>;
+
+// Where each non-empty cell of `grid` goes, row by row or column by column.
+QList<QPoint> cellOrder(const Grid &grid, bool columnByColumn)
+{
+    QList<QPoint> out;
+    qsizetype columns = 0;
+    for (const QStringList &row : grid) columns = std::max(columns, row.size());
+    for (int a = 0; a < (columnByColumn ? columns : grid.size()); ++a)
+        for (int b = 0; b < (columnByColumn ? grid.size() : columns); ++b) {
+            const QPoint p = columnByColumn ? QPoint(a, b) : QPoint(b, a);
+            if (!grid[p.y()].value(p.x()).isEmpty()) out << p;
+        }
+    return out;
+}
+
+// The cells of `grid` as .xls records: LABEL records, or LABELSST records naming texts added to
+// `sst` when it is given.
+QByteArray xlsCells(const Grid &grid, bool columnByColumn, QStringList *sst = nullptr)
+{
+    QByteArray out;
+    for (const QPoint p : cellOrder(grid, columnByColumn)) {
+        const QString &text = grid[p.y()][p.x()];
+        if (sst) {
+            out += XlsFixture::labelSst(quint16(p.y()), quint16(p.x()), quint32(sst->size()));
+            *sst << text;
+        } else out += XlsFixture::label(quint16(p.y()), quint16(p.x()), text);
+    }
+    return out;
+}
+
+QByteArray xmlText(const QString &s) { return "<t xml:space=\"preserve\">" + s.toHtmlEscaped().toUtf8() + "</t>"; }
+
+// The same cells as .xlsx sheet data: one row element a row, or, column by column, one row
+// element a cell (so that rows come out of order and more than once). Inline strings, or
+// shared strings added to `sst` when it is given.
+QByteArray xlsxCells(const Grid &grid, bool columnByColumn, QByteArray *sst = nullptr)
+{
+    QByteArray out;
+    int row = -1, strings = 0;
+    if (sst) strings = int(sst->count("<si>"));
+    for (const QPoint p : cellOrder(grid, columnByColumn)) {
+        if (p.y() != row || columnByColumn) {
+            if (row >= 0) out += "</row>";
+            row = p.y();
+            out += "<row r=\"" + QByteArray::number(row + 1) + "\">";
+        }
+        const QByteArray ref = QByteArray(1, char('A' + p.x())) + QByteArray::number(p.y() + 1);
+        if (sst) {
+            out += "<c r=\"" + ref + "\" t=\"s\"><v>" + QByteArray::number(strings++) + "</v></c>";
+            *sst += "<si>" + xmlText(grid[p.y()][p.x()]) + "</si>";
+        } else out += "<c r=\"" + ref + "\" t=\"inlineStr\"><is>" + xmlText(grid[p.y()][p.x()]) + "</is></c>";
+    }
+    return row >= 0 ? out + "</row>" : out;
+}
+
+// The rows a table gives, as "a|b|c".
+QStringList joined(const Grid &rows)
+{
+    QStringList out;
+    for (const QStringList &r : rows) out << r.join(u'|');
+    return out;
+}
+
 } // namespace
 
 class TstGridbook : public QObject
@@ -156,6 +223,9 @@ private slots:
     void cleanupTestCase();
     void readWorkbook_data();
     void readWorkbook();
+    void sameTableBothFormats_data();
+    void sameTableBothFormats();
+    void stopWhileGathering();
     void damagedWorkbook_data();
     void damagedWorkbook();
     void unreadableFile();
@@ -244,6 +314,13 @@ void TstGridbook::initTestCase()
     QByteArray broken = handRows(5);
     broken.insert(broken.indexOf("<row r=\"4\""), "<row r=\"4\"><c><v>");
     writeHandXlsx(path("casse.xlsx"), broken);
+    // Damaged past the end of the table (row 3 is empty): the table is whole all the same.
+    writeHandXlsx(path("casse-apres.xlsx"), handRows(1) + "<row r=\"4\"><c t=\"inlineStr\"><is><t>x</t></is></c></row>"
+                                                          "<row r=\"5\"><c><v>");
+    QVERIFY(TestFiles::writeAll(path("casse-apres.xls"),
+                                XlsFixture::fichier(XlsFixture::label(0, 0, "Nom") + XlsFixture::label(0, 1, "N")
+                                                    + XlsFixture::label(1, 0, "e2") + XlsFixture::nombre(1, 1, 2)
+                                                    + XlsFixture::label(3, 0, "x") + XlsFixture::labelSst(4, 0, 9))));
     QVERIFY(TestFiles::writeAll(path("texte.xlsx"), "Titre\tAuteur\r\n"));
     QByteArray xls = TestFiles::readAll(sheets + "table.xls");
     QVERIFY(TestFiles::writeAll(path("tronque.xls"), xls.left(1024)));
@@ -287,6 +364,8 @@ void TstGridbook::readWorkbook_data()
     QTest::newRow("row 2 missing") << path("ligne2absente.xlsx") << QStringList{"T"} << fini << "";
     QTest::newRow("broken after row 3") << path("casse.xlsx") << QStringList{"Nom|N", "e2|2", "e3|3"}
                                         << int(MiseEnTableau::Etat::EnCours) << "illisible";
+    for (const char *file : {"casse-apres.xls", "casse-apres.xlsx"})
+        QTest::addRow("broken past the table's end, %s", file) << path(file) << QStringList{"Nom|N", "e2|2"} << fini << "";
     QTest::newRow("text file named .xlsx") << path("texte.xlsx") << QStringList() << int(MiseEnTableau::Etat::Attente)
                                            << "n'est pas un classeur";
     QTest::newRow("truncated .xls") << path("tronque.xls") << QStringList() << int(MiseEnTableau::Etat::Attente)
@@ -308,6 +387,97 @@ void TstGridbook::readWorkbook()
     else QVERIFY2(cause.contains(error), qPrintable(cause));
     QCOMPARE(sink.rows, rows);
     QCOMPARE(int(layout.etat()), state);
+}
+
+// Shapes other writers give a sheet, each written here as .xls and as .xlsx: both import the
+// same table.
+void TstGridbook::sameTableBothFormats_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("rows");
+    const Grid grid{{"Titre", "Auteur", "Année"},
+                    {"Dune", "Herbert", "1965"},
+                    {"Fondation", "", "1951"},
+                    {"Hypérion", "Simmons", ""},
+                    {"", "orphelin", "1"},
+                    {"Ignorée", "x", "2"}};
+    const QStringList table{"Titre|Auteur|Année", "Dune|Herbert|1965", "Fondation||1951", "Hypérion|Simmons|"};
+    auto write = [&](const char *name, const QByteArray &xls, const Parts &xlsx) {
+        QVERIFY(TestFiles::writeAll(path(name + QStringLiteral(".xls")), xls));
+        writeZip(path(name + QStringLiteral(".xlsx")), xlsx);
+    };
+
+    // Every shared text in a CONTINUE record of its own, after thousands of empty ones.
+    QStringList sst(3000);
+    QByteArray sstXml = QByteArray("<si><t/></si>").repeated(3000);
+    write("suites", XlsFixture::fichier(xlsCells(grid, false, &sst), sst, true),
+          handParts(xlsxCells(grid, false, &sstXml), "", sstXml));
+    QTest::newRow("shared texts each in a CONTINUE record, many empty") << "suites" << table;
+
+    // Written column by column, as Spreadsheet::WriteExcel does.
+    write("colonnes", XlsFixture::fichier(xlsCells(grid, true)), handParts(xlsxCells(grid, true)));
+    QTest::newRow("column by column, rows out of order") << "colonnes" << table;
+
+    // A chart sheet listed before the worksheet.
+    Parts chart = handParts(xlsxCells(grid, false));
+    chart[1].second.replace("</Relationships>", "<Relationship Id=\"rId8\" Type=\"" + relType
+                                                    + "chartsheet\" Target=\"graphiques/graphique.xml\"/></Relationships>");
+    chart[2].second.replace("<sheets>", "<sheets><sheet name=\"Graphique\" sheetId=\"3\" r:id=\"rId8\"/>");
+    chart << qMakePair(QStringLiteral("xl/graphiques/graphique.xml"), "<chartsheet " + ns + "><drawing r:id=\"rId1\"/></chartsheet>");
+    write("graphique", XlsFixture::document(XlsFixture::classeur({{QByteArray(), 2}, {xlsCells(grid, false)}})), chart);
+    QTest::newRow("chart sheet first") << "graphique" << table;
+
+    // The same long remark on every row: its shared strings (over 1 MiB) inflate some 290 times.
+    const QString remark = QStringLiteral("Exemplaire dédicacé, rangé au grenier dans le carton des livres de poche. ");
+    Grid repeated{{"Remarque", "Rappel"}};
+    for (int n = 1; n <= 6000; ++n) repeated << QStringList{remark, remark};
+    QStringList repeatedSst;
+    QByteArray repeatedXml;
+    write("repetes", XlsFixture::fichier(xlsCells(repeated, false, &repeatedSst), repeatedSst),
+          handParts(xlsxCells(repeated, false, &repeatedXml), "", repeatedXml));
+    QTest::newRow("texts that repeat") << "repetes" << joined(repeated);
+
+    // A text pasted from a CSV file with a byte-order mark: U+FEFF is text, alone in a cell too.
+    const Grid bom{{u"\uFEFFNom"_qs, u"\uFEFF"_qs, "Auteur"}, {u"\uFEFF"_qs, "b", "c"}, {"x", "", u"\uFEFFz"_qs}};
+    QStringList bomSst;
+    QByteArray bomXml;
+    write("bom", XlsFixture::fichier(xlsCells(bom, false, &bomSst), bomSst), handParts(xlsxCells(bom, false, &bomXml), "", bomXml));
+    QTest::newRow("leading U+FEFF") << "bom" << joined(bom);
+}
+
+void TstGridbook::sameTableBothFormats()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, rows);
+    for (const QString ext : {".xls", ".xlsx"}) {
+        CollectedTable sink;
+        MiseEnTableau layout(sink);
+        const QString cause = LireClasseur(path(name + ext), layout);
+        QVERIFY2(cause.isEmpty(), qPrintable(ext + ": " + cause));
+        QVERIFY2(sink.rows == rows, qPrintable(ext + ": " + sink.rows.join(u'/').left(300)));
+        QCOMPARE(layout.etat(), MiseEnTableau::Etat::Fini);
+    }
+}
+
+// No row reaches the table before the whole sheet is gathered, so the reader asks now and then
+// whether the user stopped the import: then it ends at once, without a row or a cause.
+void TstGridbook::stopWhileGathering()
+{
+    Grid grid{{"N", "Double"}};
+    for (int n = 1; n < 40000; ++n) grid << QStringList{QString::number(n), QString::number(2 * n)};
+    QVERIFY(TestFiles::writeAll(path("arret.xls"), XlsFixture::fichier(xlsCells(grid, false))));
+    writeHandXlsx(path("arret.xlsx"), xlsxCells(grid, false));
+    struct Stopped : CollectedTable
+    {
+        bool arrete() override { return true; }
+    };
+    for (const char *file : {"arret.xls", "arret.xlsx"}) {
+        Stopped sink;
+        MiseEnTableau layout(sink);
+        QCOMPARE(LireClasseur(path(file), layout), QString());
+        QCOMPARE(sink.rows, QStringList());
+        QCOMPARE(layout.etat(), MiseEnTableau::Etat::Attente);
+    }
 }
 
 // Damaged and hostile workbooks, each built here and small on disk: the reader stops with the

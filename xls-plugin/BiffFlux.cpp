@@ -20,40 +20,44 @@ bool Flux::suivant(Enregistrement &e)
 {
     // A few bytes of padding may end the stream: no record fits in them.
     if (m_pos + 4 > m_stream.size()) return false;
-    auto entete = [&](qsizetype at, quint16 *type) {
-        *type = qFromLittleEndian<quint16>(m_stream.data() + at);
-        const quint16 longueur = qFromLittleEndian<quint16>(m_stream.data() + at + 2);
-        if (at + 4 + longueur > m_stream.size()) endommage(QStringLiteral("un enregistrement dépasse la fin du flux"));
-        return m_stream.sliced(at + 4, longueur);
+    auto longueur = [&](qsizetype at) {
+        const quint16 n = qFromLittleEndian<quint16>(m_stream.data() + at + 2);
+        if (at + 4 + n > m_stream.size()) endommage(QStringLiteral("un enregistrement dépasse la fin du flux"));
+        return n;
     };
-    e.donnees = entete(m_pos, &e.type);
+    e.type = qFromLittleEndian<quint16>(m_stream.data() + m_pos);
+    e.donnees = m_stream.sliced(m_pos + 4, longueur(m_pos));
     m_pos += 4 + e.donnees.size();
-    e.suites.clear();
-    while (m_pos + 4 <= m_stream.size() && qFromLittleEndian<quint16>(m_stream.data() + m_pos) == Continue) {
-        quint16 type;
-        e.suites.push_back(entete(m_pos, &type));
-        m_pos += 4 + e.suites.back().size();
-    }
+    const qsizetype debut = m_pos;
+    while (m_pos + 4 <= m_stream.size() && qFromLittleEndian<quint16>(m_stream.data() + m_pos) == Continue)
+        m_pos += 4 + longueur(m_pos);
+    e.suites = m_stream.sliced(debut, m_pos - debut);
     return true;
 }
 
-Lecteur::Lecteur(const Enregistrement &e, bool avecSuites) : m_segments{e.donnees}
+Lecteur::Lecteur(const Enregistrement &e, bool avecSuites) : m_segment(e.donnees)
 {
-    if (avecSuites) m_segments.insert(m_segments.end(), e.suites.begin(), e.suites.end());
+    if (!avecSuites) return;
+    m_suites = e.suites;
+    m_apres = m_suites.size();
+    for (qsizetype at = 0; at < m_suites.size(); at += 4 + qFromLittleEndian<quint16>(m_suites.data() + at + 2)) m_apres -= 4;
 }
 
 void Lecteur::segmentSuivant()
 {
-    if (m_i + 1 >= m_segments.size()) endommage(QStringLiteral("un enregistrement est plus court que son contenu"));
-    ++m_i;
+    if (m_suites.isEmpty()) endommage(QStringLiteral("un enregistrement est plus court que son contenu"));
+    // Flux::suivant checked that each CONTINUE record lies whole in the stream.
+    m_segment = m_suites.sliced(4, qFromLittleEndian<quint16>(m_suites.data() + 2));
+    m_suites = m_suites.sliced(4 + m_segment.size());
     m_p = 0;
+    m_apres -= m_segment.size();
 }
 
 QByteArrayView Lecteur::octets(qsizetype n)
 {
     while (dispo() == 0) segmentSuivant();
     if (dispo() < n) endommage(QStringLiteral("un enregistrement est plus court que son contenu"));
-    const QByteArrayView v = m_segments[m_i].sliced(m_p, n);
+    const QByteArrayView v = m_segment.sliced(m_p, n);
     m_p += n;
     return v;
 }
@@ -78,13 +82,6 @@ void Lecteur::sauter(qint64 n)
         m_p += pas;
         n -= pas;
     }
-}
-
-qint64 Lecteur::reste() const
-{
-    qint64 n = dispo();
-    for (size_t i = m_i + 1; i < m_segments.size(); ++i) n += m_segments[i].size();
-    return n;
 }
 
 QString Lecteur::texte(bool biff8, bool longueur16, bool riche, QStringDecoder &page)

@@ -7,7 +7,6 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringDecoder>
-#include <vector>
 
 namespace Biff {
 
@@ -17,8 +16,9 @@ struct Enregistrement
 {
     quint16 type = 0;
     QByteArrayView donnees;
-    // The CONTINUE records right after it, in order.
-    std::vector<QByteArrayView> suites;
+    // The CONTINUE records right after it, headers included, as the stream holds them: a list
+    // of them would cost several times their bytes when each carries little.
+    QByteArrayView suites;
 };
 
 class Flux
@@ -47,7 +47,7 @@ public:
     quint32 u32();
     double f64();
     void sauter(qint64 n);
-    qint64 reste() const;
+    qint64 reste() const { return dispo() + m_apres; }
 
     // A text with a 16-bit (or 8-bit) character count. BIFF8: a flags byte follows, and when
     // `riche` the counts of its formatting runs and phonetic data, which are skipped.
@@ -55,13 +55,17 @@ public:
     QString texte(bool biff8, bool longueur16, bool riche, QStringDecoder &page);
 
 private:
-    qsizetype dispo() const { return m_segments[m_i].size() - m_p; }
+    qsizetype dispo() const { return m_segment.size() - m_p; }
     void segmentSuivant();
     QByteArrayView octets(qsizetype n);
 
-    std::vector<QByteArrayView> m_segments;
-    size_t m_i = 0;
+    // The data being read, and the CONTINUE records still to come.
+    QByteArrayView m_segment;
     qsizetype m_p = 0;
+    QByteArrayView m_suites;
+    // The data bytes of the CONTINUE records still to come: reste() must not walk them, as a
+    // reader that asks before each of thousands of texts would go over them again each time.
+    qint64 m_apres = 0;
 };
 
 } // namespace Biff

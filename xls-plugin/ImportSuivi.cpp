@@ -47,6 +47,11 @@ public:
         ++m_lues;
         return true;
     }
+    bool arrete() override
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_arret;
+    }
 
     // Up to `max` rows in reading order.
     std::deque<Rang> prendre(size_t max)

@@ -1,10 +1,12 @@
 // The `.xls` reader (Excel 5/95 and 97–2003 workbooks): the compound document gives the
 // workbook stream; its global records give the shared texts, the number formats, the date
-// system and where the first worksheet starts; that worksheet's cell records are then read
-// in order and fed to the table a row at a time. Formulas give their cached results.
+// system and where the first worksheet starts; that worksheet's cell records, which a writer
+// may store in any order, are then all gathered before the table is laid out. Formulas give
+// their cached results.
 #include "LectureClasseur.h"
 
 #include "BiffFlux.h"
+#include "CellulesFeuille.h"
 #include "CfbConteneur.h"
 #include "XlsClasseur.h"
 #include "XlsErreur.h"
@@ -98,10 +100,21 @@ class Classeur
 public:
     Classeur(const QByteArray &stream, MiseEnTableau &table) : m_flux(stream), m_table(table) {}
 
-    void lire()
+    // "" or the cause. On a failure the rows before the one being read when it struck are laid
+    // out all the same, as a reader of rows in order would have handed them over; when the table
+    // ends among them, the failure lies past it and the table is whole.
+    QString lire()
     {
-        globaux();
-        feuille();
+        try {
+            globaux();
+            feuille();
+        } catch (const XlsErreur &e) {
+            if (m_cellules.arrete()) return QString();
+            return m_cellules.mettreEnTableau(m_ligne) ? QString() : e.cause;
+        }
+        m_cellules.mettreEnTableau();
+        m_table.fin();
+        return QString();
     }
 
 private:
@@ -163,7 +176,9 @@ private:
         Lecteur l(e, true);
         l.u32();
         const quint32 uniques = l.u32();
-        while (quint32(m_sst.size()) < uniques && l.reste() > 0) m_sst.append(l.texte(true, true, true, m_page));
+        while (quint32(m_sst.taille()) < uniques && l.reste() > 0)
+            if (!m_sst.ajouter(l.texte(true, true, true, m_page)))
+                throw XlsErreur{QStringLiteral("le classeur contient plus de %1 textes partagés").arg(TextesPartages::kMax)};
     }
 
     void feuille()
@@ -180,26 +195,24 @@ private:
             if (e.type == Bof) ++imbrication;
             else if (e.type == Eof && imbrication > 0) --imbrication;
             else if (e.type == Eof) {
-                if (m_attente) endommage(QStringLiteral("le résultat d'une formule manque (ligne %1)").arg(m_ligne + 1));
-                if (m_aDesCellules && !m_table.ligne(m_ligne + 1, m_cellules)) return;
-                m_table.fin();
+                if (m_attente) endommage(QStringLiteral("le résultat d'une formule manque (ligne %1)").arg(m_ligneAttente + 1));
                 return;
-            } else if (imbrication == 0 && !cellule(e)) return;
+            } else if (imbrication == 0) cellule(e);
         }
         endommage(QStringLiteral("la feuille s'arrête avant sa fin"));
     }
 
-    // One record of the sheet; false once the table has ended.
-    bool cellule(const Enregistrement &e)
+    // One record of the sheet.
+    void cellule(const Enregistrement &e)
     {
         Lecteur l(e, e.type == String);
         switch (e.type) {
         case String:
             if (m_attente) {
                 m_attente = false;
-                return poser(m_ligneAttente, m_colonneAttente, l.texte(m_biff8, true, false, m_page));
+                poser(m_ligneAttente, m_colonneAttente, l.texte(m_biff8, true, false, m_page));
             }
-            return true;
+            return;
         case Number: {
             const quint16 r = l.u16(), c = l.u16(), xf = l.u16();
             return poser(r, c, nombre(xf, l.f64()));
@@ -212,16 +225,18 @@ private:
             const quint16 r = l.u16(), c = l.u16();
             for (quint32 i = 0; l.reste() >= 8; ++i) {
                 const quint16 xf = l.u16();
-                if (!poser(r, c + i, nombre(xf, valeurRk(l.u32())))) return false;
+                poser(r, c + i, nombre(xf, valeurRk(l.u32())));
             }
-            return true;
+            return;
         }
         case LabelSst: {
             const quint16 r = l.u16(), c = l.u16();
             l.u16();
             const quint32 i = l.u32();
-            if (i >= quint32(m_sst.size())) endommage(QStringLiteral("le texte partagé n° %1 manque").arg(i));
-            return poser(r, c, m_sst.at(i));
+            if (i >= quint32(m_sst.taille())) endommage(QStringLiteral("le texte partagé n° %1 manque").arg(i));
+            avant(r, c);
+            if (!m_cellules.partage(r, c, i)) throw XlsErreur{CellulesFeuille::trop()};
+            return;
         }
         case Label:
         case RString: {
@@ -241,13 +256,13 @@ private:
             return poser(r, c, QString());
         }
         case Formula: return formule(l);
-        default: return true;
+        default: return;
         }
     }
 
     // A formula's cached result: a number, or a marker (bytes 6-7 all ones) whose first byte
     // says text (in the STRING record that follows), boolean, error or empty text.
-    bool formule(Lecteur &l)
+    void formule(Lecteur &l)
     {
         const quint16 r = l.u16(), c = l.u16(), xf = l.u16();
         const quint32 bas = l.u32(), haut = l.u32();
@@ -260,11 +275,11 @@ private:
         const quint8 valeur = quint8(bas >> 16);
         switch (bas & 0xFF) {
         case 0:
-            if (!poser(r, c, QString())) return false;
+            avant(r, c);
             m_attente = true;
             m_ligneAttente = r;
             m_colonneAttente = c;
-            return true;
+            return;
         case 1: return poser(r, c, booleen(valeur));
         case 2: return poser(r, c, erreur(valeur));
         default: return poser(r, c, QString());
@@ -278,23 +293,18 @@ private:
         return TexteCellule::Nombre(v);
     }
 
-    // Puts a cell's text in the row being gathered; a cell of a later row first hands the
-    // gathered one to the table. False once the table has ended.
-    bool poser(quint32 r, quint32 c, const QString &texte)
+    // Before any cell: the text result a formula announced must have come first.
+    void avant(quint32 r, quint32 c)
     {
         if (m_attente && (r != m_ligneAttente || c != m_colonneAttente))
             endommage(QStringLiteral("le résultat d'une formule manque (ligne %1)").arg(m_ligneAttente + 1));
-        if (!m_aDesCellules || r > m_ligne) {
-            if (m_aDesCellules && !m_table.ligne(m_ligne + 1, m_cellules)) return false;
-            m_ligne = r;
-            m_aDesCellules = true;
-            m_cellules.clear();
-        } else if (r < m_ligne)
-            endommage(QStringLiteral("les cellules de la ligne %1 viennent après celles de la ligne %2").arg(r + 1).arg(m_ligne + 1));
-        if (c >= quint32(m_table.colonnesUtiles()) || texte.isEmpty()) return true;
-        if (quint32(m_cellules.size()) <= c) m_cellules.resize(c + 1);
-        m_cellules[c] = texte;
-        return true;
+        m_ligne = r;
+    }
+
+    void poser(quint32 r, quint32 c, const QString &texte)
+    {
+        avant(r, c);
+        if (!m_cellules.texte(r, c, texte)) throw XlsErreur{CellulesFeuille::trop()};
     }
 
     Biff::Flux m_flux;
@@ -302,13 +312,12 @@ private:
     bool m_biff8 = true;
     bool m_1904 = false;
     QStringDecoder m_page{"windows-1252"};
-    QStringList m_sst;
+    TextesPartages m_sst;
     std::vector<TexteCellule::Parties> m_parties;
     quint32 m_position = 0;
-    // The row being gathered.
-    bool m_aDesCellules = false;
+    CellulesFeuille m_cellules{m_sst, m_table};
+    // The row of the last cell met.
     quint32 m_ligne = 0;
-    QStringList m_cellules;
     // A formula whose text result is in the STRING record to come.
     bool m_attente = false;
     quint32 m_ligneAttente = 0;
@@ -322,12 +331,7 @@ QString LireXlsOctets(const QByteArray &file, MiseEnTableau &table)
     QByteArray stream;
     const QString cause = Cfb::fluxClasseur(file, &stream);
     if (!cause.isEmpty()) return cause;
-    try {
-        Classeur(stream, table).lire();
-    } catch (const XlsErreur &e) {
-        return e.cause;
-    }
-    return QString();
+    return Classeur(stream, table).lire();
 }
 
 QString LireXls(const QString &path, MiseEnTableau &table)

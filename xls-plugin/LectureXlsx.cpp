@@ -1,13 +1,15 @@
 // The `.xlsx` reader (Office Open XML workbooks): the package's relationships lead to the
-// workbook, its first sheet, its shared strings and its styles (for the number formats that
-// mark dates). The sheet is read as a stream, row by row; the parts come through PartieXml,
-// which bounds what each may cost.
+// workbook, its first worksheet, its shared strings and its styles (for the number formats that
+// mark dates). The sheet's cells are gathered as a stream, in whatever order they come, before
+// the table is laid out; the parts come through PartieXml, which bounds what each may cost.
+#include "CellulesFeuille.h"
 #include "LectureClasseur.h"
 #include "XlsxPaquet.h"
 
 #include <QDir>
 #include <QHash>
 #include <QVector>
+#include <algorithm>
 
 namespace {
 
@@ -111,8 +113,6 @@ constexpr int kMaxColonnes = 16384;
 constexpr qint64 kMaxLignes = 1048576;
 // Excel keeps at most 64 000 cell formats; an index beyond is read as the default format.
 constexpr qsizetype kMaxStyles = 65536;
-// Three times the distinct texts of 100 000 rows × 50 columns.
-constexpr qsizetype kMaxChaines = 16 * 1024 * 1024;
 
 class XlsxReader
 {
@@ -140,6 +140,8 @@ public:
     }
 
 private:
+    // The first worksheet: chart sheets, macro sheets and dialog sheets listed before it are
+    // passed over, as the .xls reader passes over their BOUNDSHEET records.
     QString readWorkbook(const QString &part, const QHash<QString, Relation> &rels, QString *sheet)
     {
         PartieXml p(m_pkg, part, PartieXml::Sorte::Petite);
@@ -149,9 +151,11 @@ private:
                 m_1904 = v == u"1" || v == u"true";
             } else if (p.xml.name() == u"sheet" && sheet->isEmpty()) {
                 // The relationship id is r:id, whatever prefix the file binds.
+                Relation rel;
                 for (const QXmlStreamAttribute &a : p.xml.attributes())
-                    if (a.name() == u"id" && !a.namespaceUri().isEmpty()) *sheet = rels.value(a.value().toString()).target;
-                if (sheet->isEmpty()) return QStringLiteral("la première feuille du classeur est introuvable");
+                    if (a.name() == u"id" && !a.namespaceUri().isEmpty()) rel = rels.value(a.value().toString());
+                if (rel.target.isEmpty()) return QStringLiteral("la première feuille du classeur est introuvable");
+                if (rel.type.endsWith(u"/worksheet")) *sheet = rel.target;
             }
         }
         return p.cause();
@@ -168,20 +172,12 @@ private:
         while (p.ouvrant()) {
             if (p.xml.name() != u"si") continue;
             if (!richText(p, text)) break;
-            if (m_ends.size() >= kMaxChaines) {
-                p.echec(QStringLiteral("la partie %1 du classeur contient plus de %2 textes partagés").arg(part).arg(kMaxChaines));
+            if (!m_strings.ajouter(text)) {
+                p.echec(QStringLiteral("la partie %1 du classeur contient plus de %2 textes partagés").arg(part).arg(TextesPartages::kMax));
                 break;
             }
-            m_pool += text.toUtf8();
-            m_ends.append(quint32(m_pool.size()));
         }
         return p.cause();
-    }
-
-    QString sharedString(qsizetype i) const
-    {
-        const qsizetype start = i == 0 ? 0 : m_ends.at(i - 1);
-        return QString::fromUtf8(m_pool.constData() + start, m_ends.at(i) - start);
     }
 
     // One pass: each custom number format is judged once, where it is declared.
@@ -205,18 +201,9 @@ private:
         return p.cause();
     }
 
-    // The text of a cell; "" with `why` set when the cell names a shared string that is not there.
-    QString cellText(const QString &type, int style, const QString &value, const QString &inlineText, QString *why) const
+    // The text of a cell that is not a shared string.
+    QString cellText(const QString &type, int style, const QString &value, const QString &inlineText) const
     {
-        if (type == u"s") {
-            bool ok = false;
-            const qsizetype i = value.toLongLong(&ok);
-            if (ok && i >= 0 && i < m_ends.size()) return sharedString(i);
-            *why = QStringLiteral("renvoie au texte partagé n° %1, qui n'existe pas (le classeur en contient %2)")
-                       .arg(value.left(20))
-                       .arg(m_ends.size());
-            return QString();
-        }
         if (type == u"inlineStr") return inlineText;
         if (type == u"str" || type == u"e") return decodeEscapes(value);
         if (type == u"b") return value == u"1" ? QStringLiteral("VRAI") : QStringLiteral("FAUX");
@@ -247,34 +234,71 @@ private:
         return col;
     }
 
+    // What follows the letters of a cell reference ("BC12" -> "12").
+    static QStringView rowPart(QStringView ref)
+    {
+        qsizetype i = 0;
+        while (i < ref.size() && ref.at(i).isLetter()) ++i;
+        return ref.sliced(i);
+    }
+
+    // A row number of 1 to the last row, else 0. Read for every cell: digits only, by hand.
+    static qint64 rowNumberOf(QStringView digits)
+    {
+        if (digits.isEmpty() || digits.size() > 7) return 0;
+        qint64 n = 0;
+        for (const QChar c : digits) {
+            if (c < u'0' || c > u'9') return 0;
+            n = n * 10 + (c.unicode() - u'0');
+        }
+        return n <= kMaxLignes ? n : 0;
+    }
+
+    static QString impossibleRow(QStringView text)
+    {
+        const bool digits = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+        if (digits && text.toDouble() > double(kMaxLignes))
+            return QStringLiteral("la feuille porte un numéro de ligne impossible (%1, au-delà de la dernière ligne %2)")
+                .arg(text.left(30))
+                .arg(kMaxLignes);
+        return QStringLiteral("la feuille porte un numéro de ligne impossible (%1)").arg(text.left(20));
+    }
+
+    // Every cell of the sheet is gathered, rows and cells in whatever order they come, each
+    // placed by its reference; then the table is laid out. A failure inside a row lays out the
+    // rows before it, as a reader of rows in order would have handed them over; when the table
+    // ends among them, the failure lies past it and the table is whole.
     QString readSheet(const QString &part)
     {
         PartieXml p(m_pkg, part, PartieXml::Sorte::Feuille);
         if (!p.presente()) return partieAbsente(part);
+        CellulesFeuille cells(m_strings, m_table);
         qint64 rowNumber = 0;
+        quint32 before = 0xFFFFFFFFu;
         while (p.ouvrant()) {
             if (p.xml.name() != u"row") continue;
             const QStringView r = p.xml.attributes().value(QLatin1String("r"));
-            const qint64 number = r.isEmpty() ? rowNumber + 1 : r.toLongLong();
-            if (number <= rowNumber) return QStringLiteral("les lignes de la feuille ne se suivent pas (ligne %1)").arg(number);
-            if (number > kMaxLignes)
-                return QStringLiteral("la feuille porte un numéro de ligne impossible (%1, au-delà de la dernière ligne %2)")
-                    .arg(number)
-                    .arg(kMaxLignes);
+            const qint64 number = r.isEmpty() ? (rowNumber < kMaxLignes ? rowNumber + 1 : 0) : rowNumberOf(r);
+            if (number == 0) {
+                p.echec(impossibleRow(r.isEmpty() ? QString::number(rowNumber + 1) : r.toString()));
+                break;
+            }
             rowNumber = number;
-            QStringList cells;
-            if (!readRow(p, rowNumber, cells)) break;
-            if (!m_table.ligne(rowNumber, cells)) return QString();
+            if (!readRow(p, rowNumber, cells)) {
+                before = quint32(rowNumber - 1);
+                break;
+            }
         }
+        if (cells.arrete()) return QString();
         const QString error = p.cause();
+        if (cells.mettreEnTableau(error.isEmpty() ? 0xFFFFFFFFu : before)) return QString();
         if (error.isEmpty()) m_table.fin();
         return error;
     }
 
-    // The cells of one row (at its start element), up to the columns the table still wants.
-    bool readRow(PartieXml &p, qint64 rowNumber, QStringList &cells)
+    // The cells of one row element (at its start element), into `cells`.
+    bool readRow(PartieXml &p, qint64 rowNumber, CellulesFeuille &cells)
     {
-        const int wanted = std::min(m_table.colonnesUtiles(), kMaxColonnes);
         int column = 0;
         QString value, inlineText;
         while (p.suivant()) {
@@ -287,23 +311,37 @@ private:
             const QXmlStreamAttributes a = p.xml.attributes();
             const QStringView ref = a.value(QLatin1String("r"));
             column = ref.isEmpty() ? column + 1 : columnOf(ref);
+            const QStringView digits = rowPart(ref);
+            const qint64 row = digits.isEmpty() ? rowNumber : rowNumberOf(digits);
             const QString type = a.value(QLatin1String("t")).toString();
             const int style = a.value(QLatin1String("s")).toInt();
             value.clear();
             inlineText.clear();
             if (!readCell(p, value, inlineText)) return false;
-            if (column < 1 || column > wanted) continue;
-            QString why;
-            const QString text = cellText(type, style, value, inlineText, &why);
-            if (!why.isEmpty()) {
-                p.echec(QStringLiteral("le classeur est endommagé : la cellule %1%2 %3")
-                            .arg(lettresColonne(column))
-                            .arg(rowNumber)
-                            .arg(why));
+            if (column < 1 || column > kMaxColonnes) continue;
+            if (row == 0) {
+                p.echec(impossibleRow(digits));
                 return false;
             }
-            if (cells.size() < column) cells.resize(column);
-            cells[column - 1] = text;
+            bool kept;
+            if (type == u"s") {
+                bool ok = false;
+                const qsizetype i = value.toLongLong(&ok);
+                if (!ok || i < 0 || i >= m_strings.taille()) {
+                    p.echec(QStringLiteral("le classeur est endommagé : la cellule %1%2 renvoie au texte partagé n° %3, "
+                                           "qui n'existe pas (le classeur en contient %4)")
+                                .arg(lettresColonne(column))
+                                .arg(row)
+                                .arg(value.left(20))
+                                .arg(m_strings.taille()));
+                    return false;
+                }
+                kept = cells.partage(quint32(row - 1), quint32(column - 1), quint32(i));
+            } else kept = cells.texte(quint32(row - 1), quint32(column - 1), cellText(type, style, value, inlineText));
+            if (!kept) {
+                p.echec(CellulesFeuille::trop());
+                return false;
+            }
         }
         return false;
     }
@@ -324,8 +362,7 @@ private:
 
     const PaquetXlsx &m_pkg;
     MiseEnTableau &m_table;
-    QByteArray m_pool;
-    QVector<quint32> m_ends;   // the part's cap keeps the pool far below 4 GiB
+    TextesPartages m_strings;
     QVector<TexteCellule::Parties> m_formats;
     bool m_1904 = false;
 };

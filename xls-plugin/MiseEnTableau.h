@@ -2,8 +2,8 @@
 // The layout of a sheet as the spreadsheet plug-in reads it: row 1 holds the titles from A1
 // rightwards up to the first empty cell; each following row is one entry, column A its text,
 // up to the first row whose column A is empty. Cells right of the last title and rows below
-// that first empty cell are not read. The sheet readers feed rows in order; this keeps the
-// rule and hands the table to a TableSink.
+// that first empty cell are not read. The rows come in order, once a reader has gathered the
+// whole sheet (CellulesFeuille); this keeps the rule and hands the table to a TableSink.
 #include "RemiseCategorie.h"
 
 #include <QDate>
@@ -26,6 +26,8 @@ public:
     bool ligne(qint64 numero, QStringList cellules);
     // After the last row of the sheet.
     void fin();
+    // Whether the receiver of the table wants no more rows.
+    bool arretDemande() { return m_sink.arrete(); }
     Etat etat() const { return m_etat; }
 
 private:

@@ -1,8 +1,9 @@
 #pragma once
 // Hands a table over to the host's category, by member name only: the titles become columns,
-// each row an entry (its first value the entry's text, the others its sub-items). Both table
-// plug-ins read their files row by row straight into it, so that a large file is never held
-// twice in memory.
+// each row an entry (its first value the entry's text, the others its sub-items). The tab-text
+// plug-in reads its file row by row straight into it; the spreadsheet readers hand it the rows
+// of a sheet whose cells they first gathered in a few bytes each (CellulesFeuille), so that a
+// large file is never held twice over as texts.
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,9 @@ public:
     virtual bool titres(const QStringList &titres) = 0;
     // At most as many values as there are titles.
     virtual bool ligne(const QStringList &valeurs) = 0;
+    // Whether the receiver wants no more rows (the user stopped the import): a reader that
+    // works long before its first row asks now and then.
+    virtual bool arrete() { return false; }
 };
 
 

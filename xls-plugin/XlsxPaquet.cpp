@@ -5,6 +5,7 @@
 #include <QIODevice>
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <zip.h>
 
 namespace {
@@ -28,10 +29,12 @@ qint64 plafond(PartieXml::Sorte s)
     return 16 * MiB;
 }
 
-// Workbook XML deflates 5 to 30 times; a sheet that repeats one styled cell, up to about 100.
-// Deflate itself goes to about 1000, which only a bomb reaches. Small parts are never judged
-// by their ratio.
-qint64 rapportMax(PartieXml::Sorte s) { return s == PartieXml::Sorte::Feuille ? 250 : 100; }
+// The sheet may inflate to 1 GiB, and the work of reading it grows with that: it must also stay
+// within a ratio of its compressed size. Sheet XML deflates 5 to 30 times, up to about 100 when
+// it repeats one styled cell; deflate itself goes to about 1000, which only a bomb reaches. The
+// other parts are bounded by their caps alone: honest shared strings whose texts repeat inflate
+// well beyond 100 times. Small parts are never judged by their ratio.
+qint64 rapportMax(PartieXml::Sorte s) { return s == PartieXml::Sorte::Feuille ? 250 : 0; }
 constexpr qint64 kSansRapport = 1 * MiB;
 
 // No token of an honest workbook comes near this (the longest is a cell text of 32 767
@@ -56,7 +59,9 @@ class FluxPartie : public QIODevice
 public:
     FluxPartie(zip_file_t *f, const QString &nom, qint64 compresse, PartieXml::Sorte sorte)
         : m_file(f), m_nom(nom), m_plafond(plafond(sorte)),
-          m_plafondRapport(std::max(kSansRapport, compresse * rapportMax(sorte))), m_rapport(rapportMax(sorte))
+          m_plafondRapport(rapportMax(sorte) > 0 ? std::max(kSansRapport, compresse * rapportMax(sorte))
+                                                 : std::numeric_limits<qint64>::max()),
+          m_rapport(rapportMax(sorte))
     {
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }

@@ -1,8 +1,8 @@
 #pragma once
 // The package of an `.xlsx` workbook: the zip archive, opened from a file or from memory, and
 // its parts read as bounded XML streams. A workbook comes from outside, so nothing in it is
-// trusted: each part may inflate only so far (an absolute cap and a ratio to its compressed
-// size), one XML token may not take more than a bounded number of bytes, elements nest only so
+// trusted: each part may inflate only so far (an absolute cap, and for the sheet a ratio to its
+// compressed size), one XML token may not take more than a bounded number of bytes, elements nest only so
 // deep, and a document type declaration (the road to entity expansion) is refused. Every
 // failure is kept as a cause in French words for the user.
 #include <QByteArray>
