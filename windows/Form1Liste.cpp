@@ -145,6 +145,7 @@ void Form1::debrancherListe()
     disconnect(qApp, nullptr, this, nullptr);
     ListView1->verticalScrollBar()->disconnect(this);
     ListView1->horizontalScrollBar()->disconnect(this);
+    if (m_list) m_list->disconnect(this);
     ListView1->surDebutGlisser = nullptr;
     ListView1->surFinGlisser = nullptr;
     ListView1->surDepot = nullptr;

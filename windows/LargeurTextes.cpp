@@ -54,20 +54,9 @@ public:
         m_crenages.assign(size_t(1) << 16, INT_MIN);
     }
 
-    qint64 largeur(QLatin1StringView s)
-    {
-        qint64 sum = 0;
-        int prev = -1;
-        for (qsizetype i = 0, n = s.size(); i < n; ++i) {
-            const int b = quint8(s[i].toLatin1());
-            if (!sommable(char16_t(b))) return entier(QString(s));
-            sum += avance(b) + (prev >= 0 ? crenage(prev, b) : 0);
-            prev = b;
-        }
-        return sum;
-    }
-
-    qint64 largeur(QStringView s)
+    // A cell's text as the list hands it: narrow (Latin-1 bytes) or wide.
+    template <class Vue>
+    qint64 largeur(Vue s)
     {
         qint64 sum = 0;
         int prev = -1;

@@ -175,6 +175,8 @@ public:
     // sorts, inserts and removals and is never given to another entry, so a window holding it
     // finds its entry again (or learns it is gone) whatever happened to the list meanwhile.
     quint64 entryId(int pos) const { return entryAt(pos).id; }
+    // The number the newest entry got (0 before any): entries added later have greater ones.
+    quint64 lastEntryId() const { return m_lastId; }
     // Position of the entry bearing that number, 0 when it is gone. One pass over the list.
     int positionOfEntryId(quint64 id) const;
 

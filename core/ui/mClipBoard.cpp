@@ -12,15 +12,9 @@
 
 namespace {
 
-// The entries a paste or a drop adds get the newest numbers; the first of them, in the text's
-// order, becomes the current entry and comes into sight, wherever a sorted list put it.
-quint64 dernierNumero(const KvlListModel &list)
-{
-    quint64 last = 0;
-    for (int pos = 1; pos <= list.count(); ++pos) last = qMax(last, list.entryId(pos));
-    return last;
-}
-
+// The entries a paste or a drop adds get numbers above the list's last one before it; the first
+// of them, in the text's order, becomes the current entry and comes into sight, wherever a
+// sorted list put it.
 void montrerAjoutees(KvlListModel *list, quint64 avant)
 {
     int first = 0;
@@ -76,7 +70,7 @@ bool CollerEntrees(KvlListModel *list, const QString &folder, qint16 copies, con
         return remplacer && remplacer(existing, incoming);
     };
     images.renommer = [] { return AfficheMessage(Msg(27), 3, QString()) == 6; };
-    const quint64 avant = dernierNumero(*list);
+    const quint64 avant = list->lastEntryId();
     if (CollerTexteTransfert(list, folder, *texte, *mappage, copies, images) == 0) return false;
     montrerAjoutees(list, avant);
     return true;
@@ -89,7 +83,7 @@ int DeposerEntrees(KvlListModel *list, const QString &text)
     if (!texte) return 0;
     const std::optional<QList<int>> mappage = frmDragAndDrop::Demander(texte->colonnes, EntetesColonnes(*list));
     if (!mappage) return 0;
-    const quint64 avant = dernierNumero(*list);
+    const quint64 avant = list->lastEntryId();
     const int added = DeposerTexteTransfert(list, *texte, *mappage);
     if (added > 0) montrerAjoutees(list, avant);
     return added;
