@@ -17,6 +17,6 @@ QString SaisirTexte(const QString &prompt, const QString &defaultText)
 bool MontrerFichier(const QString &fichier, int numero)
 {
     if (questions().openUrl(QUrl::fromLocalFile(fichier))) return true;
-    AfficheMessage(Msg(numero).replace(QStringLiteral("%1"), fichier), 0, QString());
+    AfficheMessage(Msg(numero, {fichier}), 0, QString());
     return false;
 }
