@@ -310,8 +310,8 @@ void Form1::majStatus()
 {
     const int count = mykvl ? mykvl->ItemsCount() : 0;
     const int selected = mykvl ? mykvl->SelItemsCount() : 0;
-    m_panels[0]->setText(Msg(94).replace(QStringLiteral("%1"), QString::number(count)));
-    m_panels[1]->setText(Msg(95).replace(QStringLiteral("%1"), QString::number(selected)));
+    m_panels[0]->setText(Msg(94, {QString::number(count)}));
+    m_panels[1]->setText(Msg(95, {QString::number(selected)}));
 }
 
 void Form1::planifierStatus()

@@ -108,7 +108,7 @@ void frmTip::Form_Load()
     AppliqueLangue(this);
     chkLoadTipsAtStartup->setChecked(cocheAuDemarrage());
     if (!LoadTips(FichierAstuces()))
-        AfficheMessage(Msg(92).replace(QStringLiteral("%1"), QStringLiteral("astuces.txt")), 0, QString());
+        AfficheMessage(Msg(92, {QStringLiteral("astuces.txt")}), 0, QString());
 }
 
 bool frmTip::LoadTips(const QString &file)
