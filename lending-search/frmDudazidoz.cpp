@@ -215,6 +215,7 @@ void frmDudazidoz::editerMaintenant()
     if (!lv) return;
     m_resultats.transfererSelection(*lv);
     // The editor's report only ever marks the category modified: an earlier change stays pending.
+    EtapeAnnulable etape(c, TypeEtape::Modification);
     if (Routines().EditerEntrees && Routines().EditerEntrees(c, true, false)) c->setIlFautSauver(true);
     if (Categorie && Categorie->MyLV() == lv) m_resultats.actualiserSelection(*lv);
 }

@@ -121,6 +121,7 @@ void frmPlugins::btLancePlugin_Click()
     if (!Plugin) return;
     // The plug-in's own window comes after this one has gone.
     hide();
+    EtapePlugin etape(Categorie, m_nom);
     LateBinding::Appeler(Plugin.get(), m_nom, QStringLiteral("ShowForm"));
     // Its rows take their sorted places, then every entry gets its key: it adds them without.
     liberer();

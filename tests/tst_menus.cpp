@@ -313,6 +313,9 @@ mRecent(4)||
 m03|-|
 mQuitter|&Quitter|
 mEdition|&Edition|
+mAnnuler|Annuler|Ctrl+Z
+mRetablir|Rétablir|Ctrl+Y
+m19|-|
 mVoir|&Voir|Shift+F2
 mModifierEnree|&Modifier Entrée|F2
 mSupprimerEntree|&Supprimer Entrée(s)|
@@ -422,6 +425,9 @@ mPlusPlugins|Plus de plugins|
 )");
         QTest::newRow("context menus") << "frmPopup" << QStringLiteral(R"(
 MenuClickDroit|MenuClickDroit|
+mAnnuler1|Annuler|
+mRetablir1|Rétablir|
+b05|-|
 mEditerEntree|Editer l'entrée|
 mSupprEntree|Supprimer Entrée|
 b01|-|
@@ -438,6 +444,9 @@ mNouveau|Nouveau|
 mNouvelleEntree|Entrée|
 mNouvelleCategorie|Catégorie|
 MenuClickDroit3|MenuClickDroit3|
+mAnnuler3|Annuler|
+mRetablir3|Rétablir|
+b34|-|
 mEditerCategorie3|Editer Catégorie|
 b32|-|
 mDudazidozr3|Dudazidozr|

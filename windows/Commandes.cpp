@@ -123,6 +123,12 @@ void plugin(const ContexteCommande &c)
     if (!name.isEmpty()) LancerPluginAutre(name, qint32(c.fenetre->internalWinId()), cat(c));
 }
 
+// The history's commands: while a save runs the list is being written, so it must not move.
+bool histoireLibre()
+{
+    return !Routines().EnregistrementEnCours || !Routines().EnregistrementEnCours();
+}
+
 #define ROUTINE(x) [] { return bool(Routines().x); }
 
 const Commande kCommandes[] = {
@@ -243,6 +249,10 @@ const Commande kCommandes[] = {
      }},
     {"mLangue", Portee::Libre, nullptr, [](const ContexteCommande &) { frmLangShow(frame()); }},
 
+    // The undo history.
+    {"mAnnuler", Portee::Fenetre, histoireLibre, [](const ContexteCommande &c) { c.fenetre->Annuler(); }},
+    {"mRetablir", Portee::Fenetre, histoireLibre, [](const ContexteCommande &c) { c.fenetre->Retablir(); }},
+
     // Plug-ins.
     {"mPlugins", Portee::Fenetre, nullptr, plugin},
     {"mPlusPlugins", Portee::Fenetre, ROUTINE(AfficherPlugins),
@@ -295,6 +305,35 @@ const Commande kCommandes[] = {
 
 #undef ROUTINE
 
+// The commands that may change a category's content, each one step of its undo history, of
+// the type that names it (a plug-in's step names its plug-in).
+const std::pair<const char *, TypeEtape> kEtapes[] = {
+    {"addentree", TypeEtape::Ajout},
+    {"editentree", TypeEtape::Modification},
+    {"mModifierEnree", TypeEtape::Modification},
+    {"editcat", TypeEtape::Colonnes},
+    {"delentree", TypeEtape::Suppression},
+    {"mSupprimerEntree", TypeEtape::Suppression},
+    {"commentaire", TypeEtape::Commentaire},
+    {"preter", TypeEtape::Pret},
+    {"rendu", TypeEtape::Retour},
+    {"mColler", TypeEtape::Collage},
+    {"mCopieParLot", TypeEtape::CopieParLot},
+    {"mTxtPreEnregistre", TypeEtape::Preenregistres},
+    {"mFusionner2Colonnes", TypeEtape::Fusion},
+    {"mSeparer1ColonneEn2", TypeEtape::Separation},
+    {"mDupliquerUneColonne", TypeEtape::Duplication},
+    {"mPlugins", TypeEtape::Plugin},
+    {"mPlusPlugins", TypeEtape::Plugin},
+};
+
+const TypeEtape *typeEtape(const QString &nom)
+{
+    for (const auto &e : kEtapes)
+        if (nom == QLatin1String(e.first)) return &e.second;
+    return nullptr;
+}
+
 const Commande *trouver(const QString &nom)
 {
     for (const Commande &c : kCommandes)
@@ -331,6 +370,8 @@ void LancerCommande(const QString &nom, const ContexteCommande &contexte)
 {
     const Commande *c = trouver(nom);
     if (!c || !CommandeDisponible(nom, contexte.fenetre)) return;
+    const TypeEtape *type = contexte.fenetre ? typeEtape(nom) : nullptr;
+    EtapeAnnulable etape(type ? contexte.fenetre->mykvl : nullptr, type ? *type : TypeEtape::Modification);
     // A failing step (a stale list position, a plug-in) is told to the user; the program goes on.
     try {
         c->executer(contexte);

@@ -1,4 +1,5 @@
 #include "Form1.h"
+#include <QUndoStack>
 
 #include "CategoryListView.h"
 #include "Environment.h"
@@ -70,6 +71,8 @@ Form1::Form1(const QString &tag) : QMdiSubWindow(nullptr), m_tag(tag)
 Form1::~Form1()
 {
     debrancherListe();
+    // The history empties itself as it goes, and must not be heard by a window going too.
+    if (m_histoire) m_histoire->disconnect(this);
     // A window destroyed without its closing (the program being torn down) still leaves no
     // unpacked category behind.
     if (!m_unloaded && mykvl) ViderDossier(mykvl->TmpFolder(), true);
@@ -225,6 +228,7 @@ void Form1::Form_Load()
     ListView1->setList(m_list);
     connect(ListView1, &CategoryListView::columnClicked, this, &Form1::ListView1_ColumnClick);
     brancherListe();
+    brancherHistoire();
     // The grid tick and button show the list's own setting, whoever changed it (a file read,
     // a command, a plug-in import).
     connect(m_list, &KvlListModel::settingsChanged, this, &Form1::majGrille);

@@ -13,7 +13,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class CategoryListView;
+class EtapeCategorie;
+class QUndoStack;
 class KvlClass;
 class KvlListModel;
 class QMdiArea;
@@ -81,6 +85,20 @@ public:
     QString panelText(int panel) const;
     // The plug-in an item of the plug-in menu creates (its name, kept apart from its caption).
     QString pluginName(int index) const;
+
+    // ---- the undo history (Form1Annulation.cpp): one per window, from its opening to its
+    // closing, at most 100 steps. The category's steps (KvlClass::DebutEtape) land in it; the
+    // save question follows it: back at the state last saved or opened, nothing to save.
+    QUndoStack *Histoire() const { return m_histoire; }
+    void Annuler();
+    void Retablir();
+    // The Edit menu's caption for the window's next undo (or redo): "Annuler la suppression de
+    // 3 entrées", "Annuler" alone when there is none or no window.
+    static QString TexteAnnulation(const Form1 *fenetre, bool retablir);
+    // The name of a step: "la suppression de 3 entrées".
+    static QString NomEtape(const EtapeCategorie &etape);
+    // Replays a step of the history (its commands call it).
+    void Rejouer(EtapeCategorie &etape, bool arriere);
 
     // ---- steps, public for the main window
     void Form_Activate();
@@ -188,6 +206,14 @@ private:
     void oublierImage();
     void debrancherListe();   // undoes brancherListe, first thing in the destructor
     void deposer(const QString &text);
+    void brancherHistoire();
+    void ajouterEtape(std::shared_ptr<EtapeCategorie> etape);
+    void suivreSauvegarde(bool ilFautSauver);
+    void majAnnulation();
+
+    QUndoStack *m_histoire = nullptr;
+    bool m_rejeu = false;         // a replay is under way: its writes of IlFautSauver are its own
+    bool m_vueChangee = false;    // changed outside the history since the last save (sort, widths)
 
     QPoint m_pointeur;   // twips, relative to the list's rows
     quint64 m_entreeImage = 0;   // the entry whose picture the pane shows, 0 for none

@@ -203,6 +203,12 @@ bool Form1::ListView1_KeyDown(int code, int shift)
     if (!mykvl || !m_list) return false;
     const Touche t = ActionTouche(code, shift, m_list->count(), m_list->selectedCount());
     const KvlRoutines &r = Routines();
+    // What the key changes is one step of the undo history.
+    const TypeEtape type = t.action == ActionListe::Supprimer ? TypeEtape::Suppression
+                           : t.action == ActionListe::Ajouter ? TypeEtape::Ajout
+                                                               : TypeEtape::Modification;
+    const bool change = t.action == ActionListe::Editer || t.action == ActionListe::Supprimer || t.action == ActionListe::Ajouter;
+    EtapeAnnulable etape(change ? mykvl : nullptr, type);
     switch (t.action) {
     case ActionListe::Editer:
         if (r.EditerEntrees) r.EditerEntrees(mykvl, true, true);   // it marks the category itself
@@ -265,6 +271,7 @@ void Form1::ListView1_MouseUp(Qt::MouseButton button, const QPoint &globalPos, b
 void Form1::Img_DblClick()
 {
     if (!m_list || m_list->count() == 0 || m_list->selectedCount() != 1) return;
+    EtapeAnnulable etape(mykvl, TypeEtape::Modification);
     if (Routines().EditerEntrees) Routines().EditerEntrees(mykvl, true, true);   // it marks the category itself
 }
 
@@ -394,6 +401,7 @@ void Form1::ListView1_OLEDragDrop(const QMimeData *data)
 void Form1::deposer(const QString &text)
 {
     if (m_unloaded || !mykvl) return;
+    EtapeAnnulable etape(mykvl, TypeEtape::Depot);
     if (DeposerEntrees(m_list, text) == 0) return;
     if (QMdiArea *area = mdiArea()) area->setActiveSubWindow(this);
     mykvl->setIlFautSauver(true);

@@ -1,4 +1,5 @@
 #include "MenuTable.h"
+#include "Form1.h"
 
 #include "Commandes.h"
 #include "IconRegistry.h"
@@ -51,6 +52,9 @@ const Element kForm1[] = {
     {"mFichier", "mQuitter", "&Quitter", 0, -1, Aucun, "mQuitter"},
 
     {nullptr, "mEdition", "&Edition", 0, -1, Menu, nullptr},
+    {"mEdition", "mAnnuler", "Annuler", Ctrl(Qt::Key_Z), -1, Aucun, "mAnnuler"},
+    {"mEdition", "mRetablir", "Rétablir", Ctrl(Qt::Key_Y), -1, Aucun, "mRetablir"},
+    {"mEdition", "m19", "-", 0, -1, Aucun, nullptr},
     {"mEdition", "mVoir", "&Voir", Maj(Qt::Key_F2), -1, Aucun, "mVoir"},
     {"mEdition", "mModifierEnree", "&Modifier Entrée", Touche(Qt::Key_F2), -1, Aucun, "mModifierEnree"},
     {"mEdition", "mSupprimerEntree", "&Supprimer Entrée(s)", 0, -1, Aucun, "mSupprimerEntree"},
@@ -175,6 +179,9 @@ const Element kMDIForm1[] = {
 // The holder's context menus; their top-level captions are never seen.
 const Element kPopup[] = {
     {nullptr, "MenuClickDroit", "MenuClickDroit", 0, -1, Menu, nullptr},
+    {"MenuClickDroit", "mAnnuler1", "Annuler", 0, -1, Aucun, "mAnnuler"},
+    {"MenuClickDroit", "mRetablir1", "Rétablir", 0, -1, Aucun, "mRetablir"},
+    {"MenuClickDroit", "b05", "-", 0, -1, Aucun, nullptr},
     {"MenuClickDroit", "mEditerEntree", "Editer l'entrée", 0, -1, Aucun, "editentree"},
     {"MenuClickDroit", "mSupprEntree", "Supprimer Entrée", 0, -1, Aucun, "delentree"},
     {"MenuClickDroit", "b01", "-", 0, -1, Aucun, nullptr},
@@ -192,6 +199,9 @@ const Element kPopup[] = {
     {"mNouveau", "mNouvelleCategorie", "Catégorie", 0, -1, Aucun, "addcat"},
 
     {nullptr, "MenuClickDroit3", "MenuClickDroit3", 0, -1, Menu, nullptr},
+    {"MenuClickDroit3", "mAnnuler3", "Annuler", 0, -1, Aucun, "mAnnuler"},
+    {"MenuClickDroit3", "mRetablir3", "Rétablir", 0, -1, Aucun, "mRetablir"},
+    {"MenuClickDroit3", "b34", "-", 0, -1, Aucun, nullptr},
     {"MenuClickDroit3", "mEditerCategorie3", "Editer Catégorie", 0, -1, Aucun, "editcat"},
     {"MenuClickDroit3", "b32", "-", 0, -1, Aucun, nullptr},
     {"MenuClickDroit3", "mDudazidozr3", "Dudazidozr", 0, -1, Aucun, "rechercher"},
@@ -324,7 +334,11 @@ void MajEtat(QWidget *owner, Cible cible)
     for (QAction *a : owner->findChildren<QAction *>()) {
         if (a->property(kJamais).toBool() || !appartient(a, owner)) continue;
         const QString commande = a->property(kCommande).toString();
-        if (!commande.isEmpty()) a->setEnabled(CommandeDisponible(commande, fenetre));
+        if (commande.isEmpty()) continue;
+        a->setEnabled(CommandeDisponible(commande, fenetre));
+        // The history's items name the step they would take back or do again.
+        if (commande == QLatin1String("mAnnuler")) a->setText(::Form1::TexteAnnulation(fenetre, false));
+        else if (commande == QLatin1String("mRetablir")) a->setText(::Form1::TexteAnnulation(fenetre, true));
     }
 }
 

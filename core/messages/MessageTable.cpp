@@ -172,6 +172,37 @@ constexpr Entry kMessages[] = {
     // The export's save dialog: its title, then the name of its comma-separated type.
     {216, "Imprimer dans un fichier", nullptr},
     {217, "csv file (séparateur virgule)(*.csv)", nullptr},
+    // The undo history: the Edit menu's items and the names of the steps they take back or do again.
+    {300, "Annuler %1", nullptr},
+    {301, "Rétablir %1", nullptr},
+    {302, "Annuler", nullptr},
+    {303, "Rétablir", nullptr},
+    {304, "l'ajout d'une entrée", nullptr},
+    {305, "l'ajout de %1 entrées", nullptr},
+    {306, "la modification d'une entrée", nullptr},
+    {307, "la modification de %1 entrées", nullptr},
+    {308, "la suppression d'une entrée", nullptr},
+    {309, "la suppression de %1 entrées", nullptr},
+    {310, "le collage d'une entrée", nullptr},
+    {311, "le collage de %1 entrées", nullptr},
+    {312, "le dépôt d'une entrée", nullptr},
+    {313, "le dépôt de %1 entrées", nullptr},
+    {314, "la copie par lot d'une entrée", nullptr},
+    {315, "la copie par lot de %1 entrées", nullptr},
+    {316, "le changement d'image", nullptr},
+    {317, "la modification des commentaires", nullptr},
+    {318, "la modification des textes pré-enregistrés", nullptr},
+    {319, "la modification des colonnes", nullptr},
+    {320, "la fusion des colonnes %1 et %2", nullptr},
+    {321, "la séparation de la colonne %1", nullptr},
+    {322, "la duplication de la colonne %1", nullptr},
+    {323, "le prêt d'une entrée", nullptr},
+    {324, "le prêt de %1 entrées", nullptr},
+    {325, "le retour d'une entrée", nullptr},
+    {326, "le retour de %1 entrées", nullptr},
+    {327, "le plug-in %1", nullptr},
+    {328, "Le plug-in \"%1\" a changé des fichiers de la catégorie : ce changement ne peut pas être annulé, et "
+          "l'historique des annulations de cette catégorie a été vidé.", nullptr},
 };
 
 const Entry *find(int number)

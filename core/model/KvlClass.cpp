@@ -2,6 +2,22 @@
 #include "Helpers.h"
 #include "Paths.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+
+namespace {
+
+// The categories recording a step, for the file changes that know only a path.
+QList<KvlClass *> &enregistrantes()
+{
+    static QList<KvlClass *> list;
+    return list;
+}
+
+} // namespace
+
 KvlClass::KvlClass(QObject *parent) : QObject(parent)
 {
     m_korvaloIni = Paths::korvaloIni();
@@ -11,6 +27,71 @@ KvlClass::KvlClass(QObject *parent) : QObject(parent)
 KvlClass::~KvlClass()
 {
     AttendreCopieTable();
+    enregistrantes().removeAll(this);
+    if (m_lv && m_etape) m_lv->setJournal(nullptr);
+}
+
+void KvlClass::DebutEtape(TypeEtape type, const QStringList &arguments)
+{
+    if (m_profondeurEtape++ > 0 || !m_lv) return;
+    m_etape = std::make_shared<EtapeCategorie>();
+    m_etape->type = type;
+    m_etape->arguments = arguments;
+    m_etape->dossier = m_tmpFolder;
+    m_etape->autreColPrete = IndexColPrete;
+    m_etape->autreDependante = dependantcol;
+    m_lv->setJournal(&m_etape->liste);
+    enregistrantes().append(this);
+}
+
+void KvlClass::PreciserEtape(TypeEtape type, const QStringList &arguments)
+{
+    if (!m_etape) return;
+    m_etape->type = type;
+    m_etape->arguments = arguments;
+}
+
+void KvlClass::FinEtape()
+{
+    if (m_profondeurEtape == 0 || --m_profondeurEtape > 0) return;
+    enregistrantes().removeAll(this);
+    std::shared_ptr<EtapeCategorie> etape = std::move(m_etape);
+    if (!etape) return;
+    if (m_lv) m_lv->setJournal(nullptr);
+    if (etape->autreColPrete != IndexColPrete || etape->autreDependante != dependantcol) etape->champsChanges = true;
+    if (!etape->vide()) emit etapeTerminee(etape);
+}
+
+int KvlClass::Rejouer(EtapeCategorie &etape, bool arriere)
+{
+    if (etape.champsChanges) {
+        std::swap(etape.autreColPrete, IndexColPrete);
+        std::swap(etape.autreDependante, dependantcol);
+    }
+    etape.echangerFichiers(arriere);
+    return m_lv ? m_lv->rejouer(etape.liste, arriere) : 0;
+}
+
+void KvlClass::AvantChangementFichier(const QString &nom)
+{
+    if (!m_etape || !isBareFileName(nom)) return;
+    for (const EtapeCategorie::Fichier &f : m_etape->fichiers)
+        if (f.nom == nom) return;   // the step has its version from before already
+    m_etape->fichiers.push_back({nom, m_etape->garder(nom)});
+}
+
+void AvantChangementFichier(const QString &chemin)
+{
+    const QFileInfo info(chemin);
+    const QString dossier = info.absolutePath();
+    for (KvlClass *c : enregistrantes()) {
+        const QString travail = c->DossierTravailSansAttendre();
+        if (travail.isEmpty()) continue;
+        if (QDir::cleanPath(travail) == QDir::cleanPath(dossier)) {
+            c->AvantChangementFichier(info.fileName());
+            return;
+        }
+    }
 }
 
 QString KvlClass::AttendreCopieTable() const

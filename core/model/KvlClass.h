@@ -2,6 +2,7 @@
 // The category object: one per category window. It does not copy the table; the entries and
 // columns live in the window's list model (MyLV). Plug-ins reach the members declared as
 // properties by name.
+#include "EtapeCategorie.h"
 #include "KvlListModel.h"
 
 #include <QObject>
@@ -9,6 +10,7 @@
 #include <QString>
 
 #include <future>
+#include <memory>
 
 class KvlClass : public QObject
 {
@@ -50,7 +52,34 @@ public:
     QString AttendreCopieTable() const;
 
     bool IlFautSauver() const { return m_ilFautSauver; }
-    void setIlFautSauver(bool v) { m_ilFautSauver = v; }
+    void setIlFautSauver(bool v)
+    {
+        m_ilFautSauver = v;
+        emit ilFautSauverChange(v);
+    }
+
+    // ---- the undo history's steps. Every change of the list, of the lent and dependent
+    // columns and of the working folder's files made from DebutEtape to the matching FinEtape
+    // is one step, given to the window by etapeTerminee when something changed. Steps nest:
+    // the outermost counts, and its type stands unless the work inside tells it better
+    // (PreciserEtape: a merge names its columns).
+    void DebutEtape(TypeEtape type, const QStringList &arguments = {});
+    void PreciserEtape(TypeEtape type, const QStringList &arguments = {});
+    void FinEtape();
+    bool EtapeEnCours() const { return bool(m_etape); }
+    // The step in progress changed what the history cannot give back.
+    void EtapeIrreversible()
+    {
+        if (m_etape) m_etape->irreversible = true;
+    }
+    // Takes a step back, or does it again; the number of entries it touched that are in the
+    // list (selected).
+    int Rejouer(EtapeCategorie &etape, bool arriere);
+    // During a step, before a file of the working folder is written over (by a new file renamed
+    // over it), created or removed: the step records the file and keeps its version until now
+    // in the private folder (a second name of the same file, so a failed change loses
+    // nothing). Once per file and step; outside a step it does nothing.
+    void AvantChangementFichier(const QString &nom);
 
     QString CheminReel() const { return m_cheminReel; }
     void setCheminReel(const QString &path);
@@ -88,6 +117,10 @@ signals:
     // else the cause, for the user. The copy counts as done only after it, so a slot run on that
     // thread must not wait for it (TmpFolder): connect with the receiver on the interface thread.
     void copieTableTerminee(const QString &erreur);
+    // Every write of IlFautSauver, with the value written.
+    void ilFautSauverChange(bool value);
+    // A step has ended that changed the category.
+    void etapeTerminee(std::shared_ptr<EtapeCategorie> etape);
 
 private:
     QString m_tmpFolder;
@@ -102,7 +135,33 @@ private:
     QPointer<QObject> m_listView;
     QPointer<QObject> m_lvFacade;
     std::shared_future<QString> m_copieTable;
+    std::shared_ptr<EtapeCategorie> m_etape;
+    int m_profondeurEtape = 0;
 };
+
+// One step of a category's undo history for as long as it lives; nothing for no category. The
+// category may go meanwhile (a command closing its window).
+class EtapeAnnulable
+{
+public:
+    EtapeAnnulable(KvlClass *category, TypeEtape type, const QStringList &arguments = {}) : m_category(category)
+    {
+        if (category) category->DebutEtape(type, arguments);
+    }
+    ~EtapeAnnulable()
+    {
+        if (m_category) m_category->FinEtape();
+    }
+    EtapeAnnulable(const EtapeAnnulable &) = delete;
+    EtapeAnnulable &operator=(const EtapeAnnulable &) = delete;
+
+private:
+    QPointer<KvlClass> m_category;
+};
+
+// Before a file is written over, created or removed: when it lies in the working folder of a
+// category recording a step, that category records it (KvlClass::AvantChangementFichier).
+void AvantChangementFichier(const QString &chemin);
 
 // Gives every entry its key again ("k" + position), passing through temporary "z" keys.
 void RenumeroterCles(KvlListModel *list);

@@ -85,7 +85,7 @@ int KvlListModel::countCells(const Entry &e)
     return int(std::count(e.data, e.data + e.bytes, separator(e))) + 1;
 }
 
-KvlListModel::KvlListModel(QObject *parent) : QObject(parent) {}
+KvlListModel::KvlListModel(QObject *parent) : QObject(parent), m_stores{std::make_shared<Store>()} {}
 KvlListModel::~KvlListModel() = default;
 
 // ---------------------------------------------------------------- cell blocks
@@ -190,6 +190,10 @@ int KvlListModel::addColumn(int pos, const QString &key, const QString &text, fl
     if (!key.isEmpty())
         for (const KvlColumn &c : m_columns)
             if (c.Key == key) duplicateKey();
+    if (m_journal) {
+        noteColumns();
+        if (pos <= columnCount()) noteAllContents();
+    }
     if (!m_bulk) emit columnsAboutToChange();
     KvlColumn c;
     c.Key = key;
@@ -213,6 +217,10 @@ int KvlListModel::addColumn(int pos, const QString &key, const QString &text, fl
 void KvlListModel::removeColumn(int pos)
 {
     checkColumn(pos);
+    if (m_journal) {
+        noteColumns();
+        noteAllContents();
+    }
     if (!m_bulk) emit columnsAboutToChange();
     m_columns.erase(m_columns.begin() + (pos - 1));
     for (Entry &e : m_entries) {
@@ -229,6 +237,7 @@ void KvlListModel::removeColumn(int pos)
 
 void KvlListModel::clearColumns()
 {
+    if (m_journal) noteColumns();
     if (!m_bulk) emit columnsAboutToChange();
     m_columns.clear();
     if (!m_bulk) emit columnsChanged();
@@ -239,6 +248,10 @@ void KvlListModel::moveColumn(int from, int to)
     checkColumn(from);
     checkColumn(to);
     if (from == to) return;
+    if (m_journal) {
+        noteColumns();
+        noteAllContents();
+    }
     if (!m_bulk) emit columnsAboutToChange();
     KvlColumn c = m_columns[size_t(from - 1)];
     m_columns.erase(m_columns.begin() + (from - 1));
@@ -257,18 +270,22 @@ void KvlListModel::moveColumn(int from, int to)
 
 void KvlListModel::setColumnText(int pos, const QString &text)
 {
+    if (m_journal && column(pos).Text != text) noteColumns();
     column(pos).Text = text;
     if (!m_bulk) emit headerChanged(pos);
 }
 
 void KvlListModel::setColumnWidth(int pos, float twips)
 {
+    // A width the user drags is a view; one a step sets (a split halves its column) is part of it.
+    if (m_journal && column(pos).Width != twips) noteColumns();
     column(pos).Width = twips;
     if (!m_bulk) emit headerChanged(pos);
 }
 
 void KvlListModel::setColumnTag(int pos, const QString &tag)
 {
+    if (m_journal && column(pos).Tag != tag) noteColumns();
     column(pos).Tag = tag;
 }
 
@@ -306,6 +323,7 @@ void KvlListModel::insertEntry(int pos, Entry &&e)
     if (!atEnd) invalidateIndex();
     e.id = ++m_lastId;
     m_entries.insert(m_entries.begin() + (pos - 1), std::move(e));
+    if (m_journal) noteInserted(pos, m_lastId);
     if (m_current >= pos) ++m_current;
     if (atEnd && m_indexValid) indexKey(m_entries.back(), pos);
     if (m_entries[size_t(pos - 1)].selected) ++m_selectedCount;
@@ -335,6 +353,12 @@ void KvlListModel::removeEntry(int pos)
     if (e.selected) --m_selectedCount;
     if (pos == count() && m_indexValid) unindexKey(e, pos);
     else invalidateIndex();
+    if (m_journal) {
+        auto r = std::make_unique<Journal::Removed>();
+        r->entries.push_back(takeForJournal(e));
+        r->runs.emplace_back(pos, 1);
+        m_journal->m_ops.push_back({nullptr, std::move(r)});
+    }
     m_entries.erase(m_entries.begin() + (pos - 1));
     // The current entry gone, the one that followed takes its place, or the last entry when
     // none followed: the keys go on from there, as in a report list. Another current entry
@@ -350,12 +374,25 @@ void KvlListModel::removeEntry(int pos)
 void KvlListModel::removeEntries(const std::vector<bool> &remove)
 {
     if (!m_bulk) emit aboutToReset();
+    // Recorded, the removed entries move into the journal, their places kept as runs.
+    std::unique_ptr<Journal::Removed> journal;
+    if (m_journal) {
+        journal = std::make_unique<Journal::Removed>();
+        const size_t n = std::min(remove.size(), m_entries.size());
+        journal->entries.reserve(size_t(std::count(remove.begin(), remove.begin() + qsizetype(n), true)));
+    }
     size_t out = 0;
     size_t first = 0;   // where the first removed entry stood, 1-based; 0 for none
     for (size_t i = 0; i < m_entries.size(); ++i) {
         if (i < remove.size() && remove[i]) {
             if (m_entries[i].selected) --m_selectedCount;
             if (first == 0) first = out + 1;
+            if (journal) {
+                auto &runs = journal->runs;
+                if (!runs.empty() && size_t(runs.back().first + runs.back().second) == i + 1) ++runs.back().second;
+                else runs.emplace_back(int(i + 1), 1);
+                journal->entries.push_back(takeForJournal(m_entries[i]));
+            }
             continue;
         }
         if (out != i) m_entries[out] = std::move(m_entries[i]);
@@ -364,7 +401,11 @@ void KvlListModel::removeEntries(const std::vector<bool> &remove)
     if (out != m_entries.size()) {
         m_entries.resize(out);
         invalidateIndex();
+        // Most of the list gone: its room goes too, so that a large deletion held by the
+        // journal costs no more than the list did.
+        if (m_entries.capacity() > 2 * out + 1024) m_entries.shrink_to_fit();
     }
+    if (journal && !journal->entries.empty()) m_journal->m_ops.push_back({nullptr, std::move(journal)});
     // The entry that followed the first removed one becomes the current one, or the last entry
     // when none followed: the keys go on from there, as in a report list.
     const bool moved = first > 0 && out > 0;
@@ -379,10 +420,20 @@ void KvlListModel::removeEntries(const std::vector<bool> &remove)
 void KvlListModel::clearEntries()
 {
     if (!m_bulk) emit aboutToReset();
+    if (m_journal && !m_entries.empty()) {
+        auto r = std::make_unique<Journal::Removed>();
+        r->entries.reserve(m_entries.size());
+        for (Entry &e : m_entries) r->entries.push_back(takeForJournal(e));
+        r->runs.emplace_back(1, int(m_entries.size()));
+        m_journal->m_ops.push_back({nullptr, std::move(r)});
+        // The entries keep pointing into the stores, which the journal holds.
+        for (const auto &st : m_stores)
+            if (std::find(m_journal->m_stores.begin(), m_journal->m_stores.end(), st) == m_journal->m_stores.end())
+                m_journal->m_stores.push_back(st);
+    }
     m_entries.clear();
     m_entries.shrink_to_fit();
-    m_blocks.clear();
-    m_kept.clear();
+    m_stores.assign(1, std::make_shared<Store>());
     m_selectedCount = 0;
     m_current = 0;
     m_numIndex.clear();
@@ -405,6 +456,7 @@ void KvlListModel::setCell(int pos, int col, const QString &value)
         if (value.isEmpty()) return;   // a missing cell already reads as empty
         while (cs.size() <= col) cs.append(QString());
     }
+    if (m_journal && cs[col] != value) noteContent(e);
     cs[col] = value;
     storeCells(e, cs);
     if (!m_bulk) emit entryChanged(pos);
@@ -433,6 +485,7 @@ int KvlListModel::cellCount(int pos) const
 void KvlListModel::setCells(int pos, const QStringList &cs)
 {
     Entry &e = entryAt(pos);
+    if (m_journal) noteContent(e);
     storeCells(e, cs.isEmpty() ? QStringList{QString()} : cs);
     if (!m_bulk) emit entryChanged(pos);
 }
@@ -458,7 +511,9 @@ void KvlListModel::storeTag(Entry &e, const QString &tag)
 
 void KvlListModel::setTag(int pos, const QString &tag)
 {
-    storeTag(entryAt(pos), tag);
+    Entry &e = entryAt(pos);
+    if (m_journal && tag != (e.tag ? *e.tag : QString())) noteContent(e);
+    storeTag(e, tag);
     if (!m_bulk) emit entryChanged(pos);
 }
 
@@ -479,7 +534,9 @@ QString KvlListModel::smallIconKey(int pos) const
 
 void KvlListModel::setSmallIcon(int pos, KvlIcon icon)
 {
-    entryAt(pos).icon = icon;
+    Entry &e = entryAt(pos);
+    if (m_journal && e.icon != icon) noteContent(e);
+    e.icon = icon;
     if (!m_bulk) emit entryChanged(pos);
 }
 
@@ -593,6 +650,7 @@ void KvlListModel::appendRaw(const QStringList &cs, const QString &key, const QS
 const char *KvlListModel::emballer(QByteArrayView bytes)
 {
     const size_t need = size_t(bytes.size()) + 1;   // a wide block stays aligned on 2 bytes
+    auto &m_blocks = store().blocks;
     if (m_blocks.empty() || m_blocks.back()->capacity() - m_blocks.back()->used < need) {
         if (!m_blocks.empty()) m_blocks.back()->trim();
         // Blocks grow with the list: few of them for a large read, little unused for a small one.
@@ -648,7 +706,7 @@ void KvlListModel::appendPacked(QByteArrayView packed, bool wide, const QString 
 
 void KvlListModel::keepBlock(std::shared_ptr<const BlocOctets> block)
 {
-    if (block) m_kept.push_back(std::move(block));
+    if (block) store().kept.push_back(std::move(block));
 }
 
 void KvlListModel::appendBorrowed(const char *cells, qsizetype size, const QString &key, const QString &tag,
@@ -670,7 +728,7 @@ void KvlListModel::endBulk()
 {
     if (m_bulk == 0) return;
     if (--m_bulk == 0) {
-        if (!m_blocks.empty()) m_blocks.back()->trim();
+        if (!store().blocks.empty()) store().blocks.back()->trim();
         emit resetDone();
     }
 }

@@ -218,6 +218,21 @@ public:
     void appendBorrowed(const char *cells, qsizetype size, const QString &key, const QString &tag, KvlIcon icon);
     void endBulk();
 
+    // ---- the undo history. While a journal is set, every change of the entries' content (cells,
+    // picture tag and icon), of their number and place, and of the columns (names, pre-recorded
+    // texts, their number and order) is recorded into it, each entry's earlier content at most
+    // once. Views are not recorded: the selection, the current entry, the keys, the widths, the
+    // sort and the grid. Removed entries move into the journal; they are not copied.
+    class Journal;
+    void setJournal(Journal *journal);
+    Journal *journal() const { return m_journal; }
+    // Takes the list back to where it was before the journal's changes (backwards), or forward
+    // again, in one reset: removed entries return to their places, with the numbers they had
+    // (entryId), added ones leave, changed ones get their other content. The list is then sorted
+    // again when sorting is on, its keys are renumbered, and the entries the step touched that
+    // are in the list are selected, the first of them current and in sight. Returns how many.
+    int rejouer(Journal &journal, bool backwards);
+
 signals:
     // Views observe the model through these; "about" signals come before the change.
     void aboutToReset();
@@ -270,6 +285,7 @@ private:
         bool wide : 1 = false;
         bool borrowed : 1 = false;         // data lies in a block of the list, not owned
         bool bars : 1 = false;             // narrow cells separated by "|" (none holds a NUL)
+        bool noted : 1 = false;            // its earlier content is in the journal being recorded
 
     private:
         void take(Entry &o)
@@ -286,6 +302,7 @@ private:
             wide = o.wide;
             borrowed = o.borrowed;
             bars = o.bars;
+            noted = o.noted;
             o.data = nullptr;
             o.bytes = 0;
             o.borrowed = false;
@@ -351,9 +368,29 @@ private:
     std::vector<KvlColumn> m_columns;
     std::vector<Entry> m_entries;
     // Blocks holding the cells of entries read in bulk, and blocks kept for the entries that
-    // borrow from them; freed with the entries (clearEntries).
-    std::vector<std::unique_ptr<BlocOctets>> m_blocks;
-    std::vector<std::shared_ptr<const BlocOctets>> m_kept;
+    // borrow from them. The last store is the one being filled; clearEntries starts a new one.
+    // A store lives while an entry may point into it: the list's entries, or the entries a
+    // journal holds (a journal keeps the stores of its list; a list given entries back by a
+    // journal keeps the journal's stores).
+    struct Store
+    {
+        std::vector<std::unique_ptr<BlocOctets>> blocks;
+        std::vector<std::shared_ptr<const BlocOctets>> kept;
+    };
+    std::vector<std::shared_ptr<Store>> m_stores;
+    Store &store() { return *m_stores.back(); }
+    Journal *m_journal = nullptr;
+    // Journal helpers (KvlListModelJournal.cpp).
+    static Entry copyContent(const Entry &e);
+    static void swapContent(Entry &a, Entry &b);
+    void noteContent(Entry &e);
+    void noteAllContents();
+    void noteColumns();
+    void noteInserted(int pos, quint64 id);
+    Entry takeForJournal(Entry &e);
+    void adoptStores(const Journal &j);
+    std::vector<Entry> extractIds(std::vector<quint64> ids, std::vector<std::pair<int, int>> *runs);
+    void insertRuns(std::vector<Entry> &entries, const std::vector<std::pair<int, int>> &runs);
     int m_selectedCount = 0;
     int m_current = 0;
     int m_bulk = 0;   // depth of nested bulks
@@ -364,4 +401,54 @@ private:
     mutable QHash<quint64, int> m_numIndex;
     mutable QHash<QString, int> m_otherIndex;
     mutable bool m_indexValid = true;
+};
+
+// What the changes of one step did to a list, to take them back or do them again. Entries added,
+// entries removed (moved here with their places), the earlier content of the entries changed and
+// the earlier columns; see KvlListModel::setJournal.
+class KvlListModel::Journal
+{
+public:
+    Journal();
+    ~Journal();
+    Journal(const Journal &) = delete;
+    Journal &operator=(const Journal &) = delete;
+
+    bool empty() const { return m_ops.empty() && m_contents.empty() && !m_columns; }
+    // Entries the step added, removed, or changed in place (counted once each).
+    int added() const;
+    int removed() const;
+    int changed() const { return int(m_contents.size()); }
+    bool columnsChanged() const { return bool(m_columns); }
+
+private:
+    friend class KvlListModel;
+    // Entries added in a row: their places and numbers; while out of the list, the entries.
+    struct Added
+    {
+        int pos = 0;
+        quint64 firstId = 0;
+        int count = 0;
+        std::vector<Entry> entries;
+    };
+    // Entries removed: the entries, in the order of their places, and those places as runs
+    // (first position, count) in the list they were removed from.
+    struct Removed
+    {
+        std::vector<Entry> entries;
+        std::vector<std::pair<int, int>> runs;
+        std::vector<quint64> ids;   // while the entries are back in the list: their numbers
+    };
+    struct Op
+    {
+        std::unique_ptr<Added> added;
+        std::unique_ptr<Removed> removed;
+    };
+    std::vector<Op> m_ops;
+    // The other content of each entry changed in place (its number in id), recorded on the
+    // first change; swapped with the list's on each replay.
+    std::vector<Entry> m_contents;
+    std::unique_ptr<std::vector<KvlColumn>> m_columns;
+    quint64 m_firstNew = 0;   // entries numbered above it were added during the step
+    std::vector<std::shared_ptr<Store>> m_stores;
 };

@@ -244,8 +244,24 @@ bool InitPlugin(QObject *plugin, const QString &name, qint32 hwnd, KvlClass *cat
     return LateBinding::Appeler(plugin, name, QStringLiteral("initme"), args, report).ok;
 }
 
+EtapePlugin::EtapePlugin(KvlClass *category, const QString &name) : m_category(category)
+{
+    if (!category) return;
+    category->DebutEtape(TypeEtape::Plugin, {name});
+    category->PreciserEtape(TypeEtape::Plugin, {name});
+    m_fichiers = EtapeCategorie::empreinte(category->DossierTravailSansAttendre());
+}
+
+EtapePlugin::~EtapePlugin()
+{
+    if (!m_category) return;
+    if (EtapeCategorie::empreinte(m_category->DossierTravailSansAttendre()) != m_fichiers) m_category->EtapeIrreversible();
+    m_category->FinEtape();
+}
+
 bool LancerPluginAutre(const QString &name, qint32 hwnd, KvlClass *category)
 {
+    EtapePlugin etape(category, name);
     HandOver session{category};
     PluginPtr obj(CreerPlugin(name));
     if (!obj) return false;

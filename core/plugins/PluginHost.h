@@ -10,10 +10,11 @@
 // Windows folder lists them, so that "the first 7" means the same on every file system.
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
-class KvlClass;
+#include "KvlClass.h"
 
 struct PluginInfo
 {
@@ -78,6 +79,22 @@ void LibererFacePlugins(KvlClass *category);
 // The hand-over roads, each on a new object released at the end; failures are reported.
 // Plug-in menu of a category window: initme, ShowForm, then the keys are renumbered.
 bool LancerPluginAutre(const QString &name, qint32 hwnd, KvlClass *category);
+
+// A plug-in's run on a category, for as long as it lives: one step of the category's undo
+// history, named after the plug-in. A run that changed the files of the category's working
+// folder (other than settings) cannot be taken back, and its step says so.
+class EtapePlugin
+{
+public:
+    EtapePlugin(KvlClass *category, const QString &name);
+    ~EtapePlugin();
+    EtapePlugin(const EtapePlugin &) = delete;
+    EtapePlugin &operator=(const EtapePlugin &) = delete;
+
+private:
+    QPointer<KvlClass> m_category;
+    QStringList m_fichiers;
+};
 // Open dialog with a plug-in filter: initme, OpenFile(file).
 bool OuvrirAvecPlugin(const QString &name, qint32 hwnd, KvlClass *category, const QString &file,
                       bool report = true);

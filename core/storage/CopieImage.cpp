@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "Helpers.h"
+#include "KvlClass.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,7 @@ AjoutImage CopieImage(const QString &folder, const QString &name, const QString 
     const QString target = dir + name;
 
     if (!QFileInfo::exists(target)) {
+        AvantChangementFichier(target);
         if (!QFile::copy(source, target)) return r;
         r.issue = AjoutImage::Copiee;
         r.nom = name;
@@ -30,6 +32,8 @@ AjoutImage CopieImage(const QString &folder, const QString &name, const QString 
     }
 
     if (remplacer && remplacer(target, source)) {
+        // The picture replaced stays in the undo history.
+        AvantChangementFichier(target);
         if (!AtomicFile::copy(source, target, nullptr, AtomicFile::Durability::CacheOnly)) return r;
         r.issue = AjoutImage::Remplacee;
         r.nom = name;
@@ -43,6 +47,7 @@ AjoutImage CopieImage(const QString &folder, const QString &name, const QString 
     int n = 0;
     while (QFileInfo::exists(dir + QString::number(n) + name)) ++n;
     const QString free = QString::number(n) + name;
+    AvantChangementFichier(dir + free);
     if (!QFile::copy(source, dir + free)) return r;
     r.issue = AjoutImage::Renommee;
     r.nom = free;

@@ -97,6 +97,7 @@ void FusionnerCol(KvlClass &cat, int D, int S, const QString &sep, const Progres
     KvlListModel &lv = *cat.MyLV();
     const int count = lv.columnCount();
     if (D == S || D < 1 || S < 1 || D > count || S > count) return;   // the checks rule these out
+    cat.PreciserEtape(TypeEtape::Fusion, {lv.column(D).Text, lv.column(S).Text});
     const int n = lv.count();
     const int besoin = std::max(D, S);
     lv.beginBulk();
@@ -119,6 +120,7 @@ void SeparerEn2(KvlClass &cat, int K, const QString &nom, const QString &sep, co
     const int count = lv.columnCount();
     if (K < 1 || K > count) return;
     const int n = lv.count();
+    cat.PreciserEtape(TypeEtape::Separation, {lv.column(K).Text});
     lv.setColumnWidth(K, lv.column(K).Width / 2);
     lv.addColumn(K + 1, QString(), nom, lv.column(K).Width);   // an empty cell K + 1 in every entry
     lv.beginBulk();
@@ -145,6 +147,7 @@ void DupliquerCol(KvlClass &cat, int K, const QString &nom, const Progression &p
     const int count = lv.columnCount();
     if (K < 1 || K > count) return;
     const int n = lv.count();
+    cat.PreciserEtape(TypeEtape::Duplication, {lv.column(K).Text});
     lv.addColumn(K + 1, QString(), nom, lv.column(K).Width);
     lv.beginBulk();
     for (int i = 1; i <= n; ++i) {

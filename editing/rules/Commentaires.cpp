@@ -1,6 +1,7 @@
 #include "Commentaires.h"
 
 #include "AtomicFile.h"
+#include "KvlClass.h"
 #include "Helpers.h"
 #include "TextCodec.h"
 
@@ -38,6 +39,7 @@ bool Ecrire(const QString &path, const QString &texte, bool remplacer, QString *
         if (erreur) *erreur = AtomicFile::writeError(path, QStringLiteral("le fichier existe déjà"));
         return false;
     }
+    AvantChangementFichier(path);   // the comment until now stays in the undo history
     return AtomicFile::write(path, Octets(texte), erreur);
 }
 

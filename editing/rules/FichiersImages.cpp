@@ -1,6 +1,7 @@
 #include "FichiersImages.h"
 
 #include "Helpers.h"
+#include "KvlClass.h"
 #include "Options.h"
 
 #include <QDir>
@@ -61,6 +62,8 @@ bool SupprimeImage(const QString &path, qint16 &answer, const DemandeSuppression
         answer = demande ? demande(path) : qint16(ReponseImage::Non);
         if (answer != ReponseImage::Oui && answer != ReponseImage::OuiPourTous) return false;
     }
+    // The picture removed stays in the undo history.
+    AvantChangementFichier(path);
     return removeFile(path);
 }
 

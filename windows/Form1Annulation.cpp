@@ -1,0 +1,154 @@
+// The category window's undo history: a QUndoStack of the category's steps, the Edit menu's
+// items that take them back and do them again, and the save question that follows it.
+#include "Form1.h"
+
+#include "EtapeCategorie.h"
+#include "KvlClass.h"
+#include "MessageBoxes.h"
+#include "modLang.h"
+
+#include <QAction>
+#include <QUndoStack>
+
+namespace {
+
+constexpr int kLimiteHistoire = 100;
+
+// One step in the window's history. Pushed once done, so its first redo does nothing.
+class CommandeEtape : public QUndoCommand
+{
+public:
+    CommandeEtape(Form1 *fenetre, std::shared_ptr<EtapeCategorie> etape)
+        : QUndoCommand(Form1::NomEtape(*etape)), m_fenetre(fenetre), m_etape(std::move(etape))
+    {
+    }
+    void undo() override { m_fenetre->Rejouer(*m_etape, true); }
+    void redo() override
+    {
+        if (m_faite) {
+            m_faite = false;
+            return;
+        }
+        m_fenetre->Rejouer(*m_etape, false);
+    }
+
+private:
+    Form1 *m_fenetre;
+    std::shared_ptr<EtapeCategorie> m_etape;
+    bool m_faite = true;
+};
+
+// The message of a step counting entries: one for a single entry, another for several.
+QString compte(int un, int plusieurs, int n)
+{
+    return n == 1 ? Msg(un) : Msg(plusieurs, {QString::number(n)});
+}
+
+} // namespace
+
+QString Form1::NomEtape(const EtapeCategorie &etape)
+{
+    const int n = etape.entrees();
+    const QStringList &a = etape.arguments;
+    switch (etape.type) {
+    case TypeEtape::Ajout: return compte(304, 305, n);
+    case TypeEtape::Modification: return compte(306, 307, n);
+    case TypeEtape::Suppression: return compte(308, 309, n);
+    case TypeEtape::Collage: return compte(310, 311, n);
+    case TypeEtape::Depot: return compte(312, 313, n);
+    case TypeEtape::CopieParLot: return compte(314, 315, n);
+    case TypeEtape::Image: return Msg(316);
+    case TypeEtape::Commentaire: return Msg(317);
+    case TypeEtape::Preenregistres: return Msg(318);
+    case TypeEtape::Colonnes: return Msg(319);
+    case TypeEtape::Fusion: return a.size() >= 2 ? Msg(320, {a[0], a[1]}) : Msg(319);
+    case TypeEtape::Separation: return a.size() >= 1 ? Msg(321, {a[0]}) : Msg(319);
+    case TypeEtape::Duplication: return a.size() >= 1 ? Msg(322, {a[0]}) : Msg(319);
+    case TypeEtape::Pret: return compte(323, 324, n);
+    case TypeEtape::Retour: return compte(325, 326, n);
+    case TypeEtape::Plugin: return a.size() >= 1 ? Msg(327, {a[0]}) : compte(306, 307, n);
+    }
+    return compte(306, 307, n);
+}
+
+QString Form1::TexteAnnulation(const Form1 *fenetre, bool retablir)
+{
+    const QUndoStack *h = fenetre ? fenetre->m_histoire : nullptr;
+    const bool possible = h && (retablir ? h->canRedo() : h->canUndo());
+    if (!possible) return Msg(retablir ? 303 : 302);
+    return Msg(retablir ? 301 : 300, {retablir ? h->redoText() : h->undoText()});
+}
+
+void Form1::brancherHistoire()
+{
+    m_histoire = new QUndoStack(this);
+    m_histoire->setUndoLimit(kLimiteHistoire);
+    connect(mykvl, &KvlClass::etapeTerminee, this, &Form1::ajouterEtape);
+    connect(mykvl, &KvlClass::ilFautSauverChange, this, &Form1::suivreSauvegarde);
+    connect(m_histoire, &QUndoStack::indexChanged, this, [this] {
+        majAnnulation();
+        if (!mykvl) return;
+        m_rejeu = true;
+        mykvl->setIlFautSauver(!m_histoire->isClean() || m_vueChangee);
+        m_rejeu = false;
+    });
+    // Redo answers Ctrl+Shift+Z too, as on every desktop.
+    if (QAction *a = action(QStringLiteral("mRetablir")))
+        a->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    majAnnulation();
+}
+
+void Form1::ajouterEtape(std::shared_ptr<EtapeCategorie> etape)
+{
+    if (etape->irreversible) {
+        // Half a step cannot be undone: the history goes, and the change stays to be saved.
+        m_histoire->clear();
+        m_vueChangee = true;
+        mykvl->setIlFautSauver(true);
+        AfficheMessage(Msg(328, {etape->arguments.value(0)}), 0, QString());
+        majAnnulation();
+        return;
+    }
+    m_histoire->push(new CommandeEtape(this, std::move(etape)));
+}
+
+void Form1::suivreSauvegarde(bool ilFautSauver)
+{
+    if (m_rejeu || !m_histoire) return;
+    if (!ilFautSauver) {
+        // Saved, or just opened: this state is the one closing compares with.
+        m_vueChangee = false;
+        m_histoire->setClean();
+    } else if (!mykvl->EtapeEnCours()) {
+        m_vueChangee = true;   // a change the history does not hold (a sort, a width)
+    }
+}
+
+void Form1::Rejouer(EtapeCategorie &etape, bool arriere)
+{
+    if (!mykvl) return;
+    m_rejeu = true;
+    mykvl->Rejouer(etape, arriere);
+    m_rejeu = false;
+    RedrawAll(true);
+}
+
+void Form1::Annuler()
+{
+    if (m_histoire && !mykvl->EtapeEnCours()) m_histoire->undo();
+}
+
+void Form1::Retablir()
+{
+    if (m_histoire && !mykvl->EtapeEnCours()) m_histoire->redo();
+}
+
+void Form1::majAnnulation()
+{
+    for (const auto &[nom, retablir] : {std::pair{"mAnnuler", false}, std::pair{"mRetablir", true}}) {
+        QAction *a = action(QLatin1String(nom));
+        if (!a) continue;
+        a->setEnabled(retablir ? m_histoire->canRedo() : m_histoire->canUndo());
+        a->setText(TexteAnnulation(this, retablir));
+    }
+}
