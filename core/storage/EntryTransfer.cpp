@@ -2,6 +2,7 @@
 
 #include "CelluleSure.h"
 #include "Helpers.h"
+#include "KvlClass.h"
 #include "KvlListModel.h"
 #include "TableFile.h"
 #include "TextCodec.h"
@@ -129,16 +130,73 @@ std::optional<TexteTransfert> LireTexteTransfert(const QString &text)
     return t;
 }
 
+bool MemeNomColonne(const QString &a, const QString &b)
+{
+    // Decomposed, an accented letter is its plain letter followed by marks, which are left out.
+    const auto forme = [](const QString &name) {
+        const QString nfd = name.normalized(QString::NormalizationForm_D);
+        QString out;
+        out.reserve(nfd.size());
+        for (const QChar c : nfd)
+            if (c.category() != QChar::Mark_NonSpacing) out += c;
+        return out.toCaseFolded();
+    };
+    return forme(a) == forme(b);
+}
+
+QList<int> MappagePropose(const QStringList &sources, const QStringList &destinations)
+{
+    QList<int> out(destinations.size(), 0);
+    QList<bool> pris(sources.size(), false);
+    QList<bool> attribuee(destinations.size(), false);
+    // The lent column: the last one headed exactly "Prêté", in each list.
+    const qsizetype preteDest = destinations.lastIndexOf(NomColonnePrete());
+    if (preteDest >= 0) {
+        attribuee[preteDest] = true;
+        const qsizetype preteSource = sources.lastIndexOf(NomColonnePrete());
+        if (preteSource >= 0) {
+            out[preteDest] = int(preteSource + 1);
+            pris[preteSource] = true;
+        }
+    }
+    const auto attribue = [&](qsizetype d, qsizetype s) {
+        out[d] = int(s + 1);
+        pris[s] = true;
+        attribuee[d] = true;
+    };
+    for (qsizetype d = 0; d < destinations.size(); ++d) {
+        if (attribuee[d]) continue;
+        for (qsizetype s = 0; s < sources.size(); ++s) {
+            if (!pris[s] && MemeNomColonne(sources.at(s), destinations.at(d))) {
+                attribue(d, s);
+                break;
+            }
+        }
+    }
+    qsizetype s = 0;
+    for (qsizetype d = 0; d < destinations.size(); ++d) {
+        if (attribuee[d]) continue;
+        while (s < sources.size() && pris[s]) ++s;
+        if (s == sources.size()) break;
+        attribue(d, s);
+    }
+    return out;
+}
+
 QList<LigneMappage> LignesMappage(const QStringList &sources, const QStringList &destinations)
 {
-    const qsizetype rows = qMax(sources.size(), destinations.size());
+    const QList<int> propose = MappagePropose(sources, destinations);
+    const auto label = [](qsizetype n, const QString &name) { return u'(' + QString::number(n) + u')' + name; };
+    QList<bool> pris(sources.size(), false);
     QList<LigneMappage> out;
-    out.reserve(rows);
-    const auto label = [](qsizetype r, const QString &name) { return u'(' + QString::number(r + 1) + u')' + name; };
-    for (qsizetype r = 0; r < rows; ++r)
-        out.append({r < sources.size() ? label(r, sources.at(r)) : Msg(74),
-                    r < destinations.size() ? label(r, destinations.at(r))
-                                            : Msg(75)});
+    out.reserve(qMax(sources.size(), destinations.size()) + 1);
+    for (qsizetype d = 0; d < destinations.size(); ++d) {
+        const int s = propose.at(d);
+        if (s > 0) pris[s - 1] = true;
+        out.append({s > 0 ? label(s, sources.at(s - 1)) : Msg(74), label(d + 1, destinations.at(d))});
+    }
+    for (qsizetype s = 0; s < sources.size(); ++s)
+        if (!pris[s]) out.append({label(s + 1, sources.at(s)), Msg(75)});
     return out;
 }
 
