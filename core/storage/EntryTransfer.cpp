@@ -130,18 +130,15 @@ std::optional<TexteTransfert> LireTexteTransfert(const QString &text)
     return t;
 }
 
-bool MemeNomColonne(const QString &a, const QString &b)
+QString FormeNomColonne(const QString &name)
 {
     // Decomposed, an accented letter is its plain letter followed by marks, which are left out.
-    const auto forme = [](const QString &name) {
-        const QString nfd = name.normalized(QString::NormalizationForm_D);
-        QString out;
-        out.reserve(nfd.size());
-        for (const QChar c : nfd)
-            if (c.category() != QChar::Mark_NonSpacing) out += c;
-        return out.toCaseFolded();
-    };
-    return forme(a) == forme(b);
+    const QString nfd = name.normalized(QString::NormalizationForm_D);
+    QString out;
+    out.reserve(nfd.size());
+    for (const QChar c : nfd)
+        if (c.category() != QChar::Mark_NonSpacing) out += c;
+    return out.toCaseFolded();
 }
 
 QList<int> MappagePropose(const QStringList &sources, const QStringList &destinations)
@@ -164,10 +161,15 @@ QList<int> MappagePropose(const QStringList &sources, const QStringList &destina
         pris[s] = true;
         attribuee[d] = true;
     };
+    // Each name's form is made once: a pasted text may name many columns.
+    QStringList formes;
+    formes.reserve(sources.size());
+    for (const QString &name : sources) formes.append(FormeNomColonne(name));
     for (qsizetype d = 0; d < destinations.size(); ++d) {
         if (attribuee[d]) continue;
+        const QString forme = FormeNomColonne(destinations.at(d));
         for (qsizetype s = 0; s < sources.size(); ++s) {
-            if (!pris[s] && MemeNomColonne(sources.at(s), destinations.at(d))) {
+            if (!pris[s] && formes.at(s) == forme) {
                 attribue(d, s);
                 break;
             }
