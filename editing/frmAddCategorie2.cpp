@@ -123,7 +123,12 @@ void frmAddCategorie2::Text1_Change(const QString &text)
 {
     QListWidgetItem *item = List1->currentItem();
     if (!item) {
-        Text1->hide();
+        // With no name chosen (the first one was just deleted) the typed text becomes a name of
+        // its own, as if "Ajouter une colonne" had been pressed first: it is never lost.
+        const int row = nomVide();
+        List1->item(row)->setText(text);
+        dependantcol->setItemText(row, text);
+        List1->setCurrentRow(row);
         return;
     }
     // Once a name reads "Prêté" it is the lent column's, and typing never changes it again.
@@ -133,17 +138,18 @@ void frmAddCategorie2::Text1_Change(const QString &text)
     dependantcol->setItemText(row, text);
 }
 
+int frmAddCategorie2::nomVide()
+{
+    for (int i = List1->count() - 1; i >= 0; --i)
+        if (List1->item(i)->text().isEmpty()) return i;
+    List1->addItem(QString());
+    ajouterDependante();
+    return List1->count() - 1;
+}
+
 void frmAddCategorie2::btAddCol_Click()
 {
-    int vide = -1;
-    for (int i = 0; i < List1->count(); ++i)
-        if (List1->item(i)->text().isEmpty()) vide = i;
-    if (vide < 0) {
-        List1->addItem(QString());
-        ajouterDependante();
-        vide = List1->count() - 1;
-    }
-    selectionner(vide);
+    selectionner(nomVide());
     Text1->show();
     Text1->setFocus();
 }

@@ -46,6 +46,8 @@ private:
     void btAjouter_Click();
     void selectionner(int row);
     void ajouterDependante();
+    // The last empty name's row, an empty name added at the end when there is none.
+    int nomVide();
 
     Form1 *m_fenetre = nullptr;
 };

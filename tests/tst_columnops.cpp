@@ -91,8 +91,8 @@ void TestColumnOps::mergeChecks_data()
     QTest::newRow("bar in separator") << "A" << "B" << " | " << 17;
     QTest::newRow("empty separator asks") << "A" << "B" << "" << 18;
     // The lent column is neither merged away nor filled with another column's cells.
-    QTest::newRow("lent column second") << "A" << "Prêté" << "-" << 7;
-    QTest::newRow("lent column first, empty separator") << "Prêté" << "C" << "" << 7;
+    QTest::newRow("lent column second") << "A" << "Prêté" << "-" << 221;
+    QTest::newRow("lent column first, empty separator") << "Prêté" << "C" << "" << 221;
     QTest::newRow("fine") << "A" << "B" << "_-_" << 0;
 }
 

@@ -40,11 +40,11 @@ QList<int> selection(const KvlListModel &lv)
     return out;
 }
 
-// The messages a flow shows, by number (98 is the lending variant of its key).
+// The messages a flow shows, by number.
 QStringList messages(const QList<int> &numbers)
 {
     QStringList out;
-    for (int n : numbers) out << Msg(n, n == 98 ? 1 : 0);
+    for (int n : numbers) out << Msg(n);
     return out;
 }
 
@@ -135,7 +135,7 @@ void TestLending::lend_data()
     const QString pret = QStringLiteral("Paul - 12/03/2005");
     const QString ancien = QStringLiteral("Anne - 02/01/2005");
     QTest::newRow("nothing selected") << cols << QStringList{"a|g|"} << QList<int>{} << 0 << "Paul" << 0
-                                      << QList<int>{} << QStringList{"a|g|"} << QList<int>{} << QList<int>{98} << 0
+                                      << QList<int>{} << QStringList{"a|g|"} << QList<int>{} << QList<int>{220} << 0
                                       << false;
     QTest::newRow("no lent column") << QStringList{"Titre", "Pret"} << QStringList{"a|"} << QList<int>{1} << 0
                                     << "Paul" << 0 << QList<int>{} << QStringList{"a|"} << QList<int>{1}
@@ -253,7 +253,7 @@ void TestLending::giveBack_data()
     // Groups g1 (A, C) and g2 (B, D); A and B lent together, C to Anne, D to Paul another day.
     const QStringList cat{"A|g1|" + p1, "B|g2|" + p1, "C|g1|" + a1, "D|g2|" + p2, "E|g3|"};
     QTest::newRow("nothing selected") << cat << QList<int>{} << 2 << 0 << QList<int>{} << cat << QList<int>{}
-                                      << QList<int>{98} << false;
+                                      << QList<int>{220} << false;
     QTest::newRow("no dependent column: Non") << cat << QList<int>{1} << 0 << 0 << QList<int>{7} << cat
                                               << QList<int>{1} << QList<int>{33} << false;
     QTest::newRow("no dependent column: box closed") << cat << QList<int>{1} << 0 << 0 << QList<int>{2} << cat

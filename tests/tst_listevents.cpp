@@ -646,7 +646,8 @@ private slots:
 
     // Copy with nothing selected says so and leaves the clipboard; a paste goes through the
     // mapping dialog captioned "Coller"; a picture clash answered "keep", then "rename", takes
-    // the counter-prefixed name; a cancel or a foreign text pastes nothing.
+    // the counter-prefixed name; a cancel pastes nothing; a foreign text, or one without
+    // entries, pastes nothing and says to copy entries first.
     void copyAndPaste()
     {
         ScriptedQuestions q;
@@ -665,6 +666,10 @@ private slots:
         QCOMPARE(q.texts(QStringLiteral("message")), QStringList{"Rien n'a ete copié !"});
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
         QVERIFY(!CollerEntrees(&dst, to, 1, {}));   // not transfer text: no dialog
+        QApplication::clipboard()->setText(QStringLiteral("[Korvalo]\r\nA\tB\t") + from + QStringLiteral("\r\n"));
+        QVERIFY(!CollerEntrees(&dst, to, 1, {}));
+        const QString copierDabord = QStringLiteral("Copiez d'abord les entrées à coller (Ctrl+C), puis recommencez le collage");
+        QCOMPARE(q.texts(QStringLiteral("message")), (QStringList{"Rien n'a ete copié !", copierDabord, copierDabord}));
 
         src.selectAll(true);
         CopierEntrees(&src, from);

@@ -214,8 +214,8 @@ void TestShapeDialogs::newCategoryDeleteSelection_data()
     QTest::addColumn<int>("selected");
     QTest::addColumn<QStringList>("afterTyping");
     // The name before the removed one is chosen; removing the first chooses nothing, so typing
-    // renames no other name.
-    QTest::newRow("first") << 0 << -1 << QStringList{"B", "C"};
+    // renames no other name: the typed text becomes a new name, chosen, and stays in the box.
+    QTest::newRow("first") << 0 << -1 << QStringList{"B", "C", "x"};
     QTest::newRow("middle") << 1 << 0 << QStringList{"Ax", "C"};
     QTest::newRow("last") << 2 << 1 << QStringList{"A", "Bx"};
 }
@@ -241,7 +241,11 @@ void TestShapeDialogs::newCategoryDeleteSelection()
     QCOMPARE(d.Text1->text(), selected < 0 ? QString() : d.noms().at(selected));
     QTest::keyClicks(d.Text1, "x");
     QCOMPARE(d.noms(), afterTyping);
-    QCOMPARE(d.dependantcol->itemText(0), afterTyping.first());
+    QStringList dependantes;
+    for (int i = 0; i < d.dependantcol->count(); ++i) dependantes << d.dependantcol->itemText(i);
+    QCOMPARE(dependantes, afterTyping);
+    QVERIFY(d.Text1->isVisible());
+    QCOMPARE(d.Text1->text(), d.List1->currentItem()->text());
 }
 
 // ---------------------------------------------------------------- comments

@@ -130,20 +130,63 @@ private slots:
         QTEST(t->lignes, "lines");
     }
 
-    // Rows of the mapping dialog: the working folder is never a source; "<perdu>" against a source
-    // with no destination, "<vide>" against a destination with no source.
+    // Rows the mapping dialog proposes: the lent column takes only the source's lent column
+    // ("<vide>" when the source has none, even with more source columns); columns of the same
+    // name pair first, case and accents aside, the others by position; sources left over stand
+    // against "<perdu>" and the working folder is never a source.
+    void mappingRows_data()
+    {
+        QTest::addColumn<QStringList>("sources");
+        QTest::addColumn<QStringList>("destinations");
+        QTest::addColumn<QStringList>("departs");
+        QTest::addColumn<QStringList>("arrivees");
+        const QStringList film{"Titre", "Auteur", "Année", "Note", "Prêté"};
+        const QStringList filmRows{"(1)Titre", "(2)Auteur", "(3)Année", "(4)Note", "(5)Prêté"};
+        QTest::newRow("music into films: both lent columns")
+            << QStringList{"Artiste", "Album", "Année", "Genre", "Support", "Pistes", "Prêté"} << film
+            << QStringList{"(1)Artiste", "(2)Album", "(3)Année", "(4)Genre", "(7)Prêté", "(5)Support", "(6)Pistes"}
+            << filmRows + QStringList{"<perdu>", "<perdu>"};
+        QTest::newRow("more sources, none lent")
+            << QStringList{"A", "B", "C", "D", "E", "F"} << film
+            << QStringList{"(1)A", "(2)B", "(3)C", "(4)D", "<vide>", "(5)E", "(6)F"}
+            << filmRows + QStringList{"<perdu>", "<perdu>"};
+        QTest::newRow("as many sources, none lent")
+            << QStringList{"A", "B", "C", "D", "E"} << film
+            << QStringList{"(1)A", "(2)B", "(3)C", "(4)D", "<vide>", "(5)E"} << filmRows + QStringList{"<perdu>"};
+        QTest::newRow("a name like the lent one is not lent")
+            << QStringList{"Titre", "prêté"} << QStringList{"Titre", "Prêté"}
+            << QStringList{"(1)Titre", "<vide>", "(2)prêté"} << QStringList{"(1)Titre", "(2)Prêté", "<perdu>"};
+        QTest::newRow("lent source, no lent destination")
+            << QStringList{"A", "Prêté"} << QStringList{"A", "B"}
+            << QStringList{"(1)A", "(2)Prêté"} << QStringList{"(1)A", "(2)B"};
+        QTest::newRow("same names, case and accents aside")
+            << QStringList{"annee", "TITRE", "Auteur"} << QStringList{"Titre", "Auteur", "Année"}
+            << QStringList{"(2)TITRE", "(3)Auteur", "(1)annee"} << QStringList{"(1)Titre", "(2)Auteur", "(3)Année"};
+        QTest::newRow("names first, the rest in order")
+            << QStringList{"X", "Titre", "Y"} << QStringList{"Titre", "P", "Q"}
+            << QStringList{"(2)Titre", "(1)X", "(3)Y"} << QStringList{"(1)Titre", "(2)P", "(3)Q"};
+        QTest::newRow("a name twice")
+            << QStringList{"A", "B", "A"} << QStringList{"A", "A"}
+            << QStringList{"(1)A", "(3)A", "(2)B"} << QStringList{"(1)A", "(2)A", "<perdu>"};
+        QTest::newRow("fewer destinations") << QStringList{"A", "B", "C"} << QStringList{"A", "B"}
+                                            << QStringList{"(1)A", "(2)B", "(3)C"}
+                                            << QStringList{"(1)A", "(2)B", "<perdu>"};
+        QTest::newRow("more destinations") << QStringList{"A"} << QStringList{"X", "Y"}
+                                           << QStringList{"(1)A", "<vide>"} << QStringList{"(1)X", "(2)Y"};
+        QTest::newRow("no destination") << QStringList{"A"} << QStringList{} << QStringList{"(1)A"}
+                                        << QStringList{"<perdu>"};
+    }
     void mappingRows()
     {
-        const auto fewer = LignesMappage({"A", "B", "C"}, {"A", "B"});
-        QCOMPARE(fewer.size(), 3);
-        QCOMPARE(fewer[0].depart, QStringLiteral("(1)A"));
-        QCOMPARE(fewer[1].arrivee, QStringLiteral("(2)B"));
-        QCOMPARE(fewer[2].depart, QStringLiteral("(3)C"));
-        QCOMPARE(fewer[2].arrivee, QStringLiteral("<perdu>"));
-        const auto more = LignesMappage({"A"}, {"X", "Y"});
-        QCOMPARE(more.size(), 2);
-        QCOMPARE(more[1].depart, QStringLiteral("<vide>"));
-        QCOMPARE(more[1].arrivee, QStringLiteral("(2)Y"));
+        QFETCH(QStringList, sources);
+        QFETCH(QStringList, destinations);
+        QStringList departs, arrivees;
+        for (const LigneMappage &row : LignesMappage(sources, destinations)) {
+            departs << row.depart;
+            arrivees << row.arrivee;
+        }
+        QTEST(departs, "departs");
+        QTEST(arrivees, "arrivees");
     }
 
     void sourceNumber_data()
@@ -189,6 +232,37 @@ private slots:
         QCOMPARE(CollerTexteTransfert(&c->list, workingFolder(), *t, MappageColonnes(departs, int(destinations.size())),
                                       1, ImagesCollage()),
                  2);
+        QTEST(rows(c->list), "rows");
+    }
+
+    // Music entries pasted into a film category as the dialog proposes: the year finds its
+    // column by name, the medium ("CD") never lands in the lent column, a lent entry stays lent;
+    // from a source without a lent column nothing looks lent.
+    void pasteAsProposed_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("lent column on both sides")
+            << QStringLiteral("[Korvalo]\r\nArtiste\tAlbum\tAnnée\tGenre\tSupport\tPistes\tPrêté\t/none/\r\n"
+                              "Miles\tKind of Blue\t1959\tJazz\tCD\t5\t\t\r\n"
+                              "Nina\tPastel\t1965\tSoul\tCD\t12\tPaul - 01/02/2024\t\r\n")
+            << QStringList{"Miles|Kind of Blue|1959|Jazz|", "Nina|Pastel|1965|Soul|Paul - 01/02/2024"};
+        QTest::newRow("no lent column in the source")
+            << QStringLiteral("[Korvalo]\r\nArtiste\tAlbum\tGenre\tAnnée\tSupport\tPistes\t/none/\r\n"
+                              "Miles\tKind of Blue\tJazz\t1959\tCD\t5\t\r\n")
+            << QStringList{"Miles|Kind of Blue|1959|Jazz|"};
+    }
+    void pasteAsProposed()
+    {
+        QFETCH(QString, text);
+        const QStringList destinations{"Titre", "Auteur", "Année", "Note", "Prêté"};
+        auto c = make(destinations, {});
+        const auto t = LireTexteTransfert(text);
+        QVERIFY(t);
+        QStringList departs;
+        for (const LigneMappage &row : LignesMappage(t->colonnes, destinations)) departs << row.depart;
+        CollerTexteTransfert(&c->list, workingFolder(), *t, MappageColonnes(departs, int(destinations.size())), 1,
+                             ImagesCollage());
         QTEST(rows(c->list), "rows");
     }
 

@@ -172,6 +172,9 @@ constexpr Entry kMessages[] = {
     // The export's save dialog: its title, then the name of its comma-separated type.
     {216, "Imprimer dans un fichier", nullptr},
     {217, "csv file (séparateur virgule)(*.csv)", nullptr},
+    {220, "Veuillez sélectionner au moins une entrée", nullptr},
+    {221, "La colonne Prêté ne peut pas être fusionnée", nullptr},
+    {222, "Copiez d'abord les entrées à coller (Ctrl+C), puis recommencez le collage", nullptr},
     // The undo history: the Edit menu's items and the names of the steps they take back or do again.
     {300, "Annuler %1", nullptr},
     {301, "Rétablir %1", nullptr},

@@ -2,6 +2,7 @@
 
 #include "CelluleSure.h"
 #include "Helpers.h"
+#include "KvlClass.h"
 #include "KvlListModel.h"
 #include "TableFile.h"
 #include "TextCodec.h"
@@ -129,16 +130,75 @@ std::optional<TexteTransfert> LireTexteTransfert(const QString &text)
     return t;
 }
 
+QString FormeNomColonne(const QString &name)
+{
+    // Decomposed, an accented letter is its plain letter followed by marks, which are left out.
+    const QString nfd = name.normalized(QString::NormalizationForm_D);
+    QString out;
+    out.reserve(nfd.size());
+    for (const QChar c : nfd)
+        if (c.category() != QChar::Mark_NonSpacing) out += c;
+    return out.toCaseFolded();
+}
+
+QList<int> MappagePropose(const QStringList &sources, const QStringList &destinations)
+{
+    QList<int> out(destinations.size(), 0);
+    QList<bool> pris(sources.size(), false);
+    QList<bool> attribuee(destinations.size(), false);
+    // The lent column: the last one headed exactly "Prêté", in each list.
+    const qsizetype preteDest = destinations.lastIndexOf(NomColonnePrete());
+    if (preteDest >= 0) {
+        attribuee[preteDest] = true;
+        const qsizetype preteSource = sources.lastIndexOf(NomColonnePrete());
+        if (preteSource >= 0) {
+            out[preteDest] = int(preteSource + 1);
+            pris[preteSource] = true;
+        }
+    }
+    const auto attribue = [&](qsizetype d, qsizetype s) {
+        out[d] = int(s + 1);
+        pris[s] = true;
+        attribuee[d] = true;
+    };
+    // Each name's form is made once: a pasted text may name many columns.
+    QStringList formes;
+    formes.reserve(sources.size());
+    for (const QString &name : sources) formes.append(FormeNomColonne(name));
+    for (qsizetype d = 0; d < destinations.size(); ++d) {
+        if (attribuee[d]) continue;
+        const QString forme = FormeNomColonne(destinations.at(d));
+        for (qsizetype s = 0; s < sources.size(); ++s) {
+            if (!pris[s] && formes.at(s) == forme) {
+                attribue(d, s);
+                break;
+            }
+        }
+    }
+    qsizetype s = 0;
+    for (qsizetype d = 0; d < destinations.size(); ++d) {
+        if (attribuee[d]) continue;
+        while (s < sources.size() && pris[s]) ++s;
+        if (s == sources.size()) break;
+        attribue(d, s);
+    }
+    return out;
+}
+
 QList<LigneMappage> LignesMappage(const QStringList &sources, const QStringList &destinations)
 {
-    const qsizetype rows = qMax(sources.size(), destinations.size());
+    const QList<int> propose = MappagePropose(sources, destinations);
+    const auto label = [](qsizetype n, const QString &name) { return u'(' + QString::number(n) + u')' + name; };
+    QList<bool> pris(sources.size(), false);
     QList<LigneMappage> out;
-    out.reserve(rows);
-    const auto label = [](qsizetype r, const QString &name) { return u'(' + QString::number(r + 1) + u')' + name; };
-    for (qsizetype r = 0; r < rows; ++r)
-        out.append({r < sources.size() ? label(r, sources.at(r)) : Msg(74),
-                    r < destinations.size() ? label(r, destinations.at(r))
-                                            : Msg(75)});
+    out.reserve(qMax(sources.size(), destinations.size()) + 1);
+    for (qsizetype d = 0; d < destinations.size(); ++d) {
+        const int s = propose.at(d);
+        if (s > 0) pris[s - 1] = true;
+        out.append({s > 0 ? label(s, sources.at(s - 1)) : Msg(74), label(d + 1, destinations.at(d))});
+    }
+    for (qsizetype s = 0; s < sources.size(); ++s)
+        if (!pris[s]) out.append({label(s + 1, sources.at(s)), Msg(75)});
     return out;
 }
 

@@ -36,9 +36,20 @@ struct TexteTransfert
 // The parts of a transfer text; nothing when its first line is not exactly "[Korvalo]".
 std::optional<TexteTransfert> LireTexteTransfert(const QString &text);
 
+// A column name without its accents, case-folded: two names read alike, letter case and accents
+// aside ("annee" = "Année", "TITRE" = "Titre"), when their forms are equal.
+QString FormeNomColonne(const QString &name);
+
+// The mapping proposed for these columns: the source number (1-based) of each destination column,
+// 0 for none. The lent column "Prêté" takes the source's lent column, or nothing when the source
+// has none, so that a paste never makes an entry look lent; the other columns take first a source
+// column of the same name (FormeNomColonne), then the remaining source columns in their order.
+QList<int> MappagePropose(const QStringList &sources, const QStringList &destinations);
+
 // One row of the column-mapping dialog: the source label ("Départ") and the destination label
-// ("Arrivée"). Row r holds "(r)" + source r, or msg74 "<vide>" past the last source, and "(r)" +
-// destination r, or msg75 "<perdu>" past the last destination.
+// ("Arrivée"). A source label is "(s)" + source s, or msg74 "<vide>" for no source; the rows hold
+// the proposed mapping (MappagePropose), then the sources left over, against msg75 "<perdu>".
+// Destination row r reads "(r)" + destination r.
 struct LigneMappage
 {
     QString depart;

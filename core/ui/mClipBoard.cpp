@@ -43,26 +43,32 @@ void CopierEntrees(KvlListModel *list, const QString &folder)
 
 namespace {
 
-std::optional<TexteTransfert> texteDuPressePapiers()
+// The transfer text on the clipboard, when it holds at least one entry.
+std::optional<TexteTransfert> entreesDuPressePapiers()
 {
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
     if (!data || !data->hasText()) return std::nullopt;
-    return LireTexteTransfert(data->text());
+    std::optional<TexteTransfert> texte = LireTexteTransfert(data->text());
+    if (texte && texte->lignes.isEmpty()) return std::nullopt;
+    return texte;
 }
 
 } // namespace
 
 bool EntreesCopiees()
 {
-    const std::optional<TexteTransfert> texte = texteDuPressePapiers();
-    return texte && !texte->lignes.isEmpty();
+    return entreesDuPressePapiers().has_value();
 }
 
 bool CollerEntrees(KvlListModel *list, const QString &folder, qint16 copies, const DemandeRemplacement &remplacer)
 {
     if (!list) return false;
-    const std::optional<TexteTransfert> texte = texteDuPressePapiers();
-    if (!texte) return false;
+    const std::optional<TexteTransfert> texte = entreesDuPressePapiers();
+    if (!texte) {
+        // Nothing to paste: say what comes first, as the batch copy does.
+        AfficheMessage(Msg(222), 0, QString());
+        return false;
+    }
     const std::optional<QList<int>> mappage = frmDragAndDrop::Demander(texte->colonnes, EntetesColonnes(*list), Msg(78));
     if (!mappage) return false;
     ImagesCollage images;

@@ -14,7 +14,8 @@ void CopierEntrees(KvlListModel *list, const QString &folder);
 bool EntreesCopiees();
 // Pastes the clipboard's entries into list (working folder `folder`) after the user mapped the
 // columns, each entry `copies` times. True when entries were added; false, with nothing changed,
-// when the clipboard holds no transfer text, the mapping was cancelled or nothing was added.
+// when the clipboard holds no copied entry (msg222 then says to copy them first), the mapping
+// was cancelled or nothing was added.
 // The caller marks the category changed when it is true. `remplacer` asks whether a pasted
 // picture replaces one of the same name; without it the old picture is kept (and msg27 offers
 // a new name).

@@ -70,10 +70,9 @@ int VerifierFusion(const KvlListModel &lv, const QString &premiere, const QStrin
 {
     if (!existe(lv, premiere) || !existe(lv, seconde)) return 15;
     if (premiere == seconde) return 16;
-    // The lent column neither disappears nor takes another column's cells: the column editor's
-    // refusal to delete it.
+    // The lent column neither disappears nor takes another column's cells.
     for (const QString &texte : {premiere, seconde})
-        if (EditerColonnes::EstColonnePrete(lv, texte, colonne(lv, texte))) return 7;
+        if (EditerColonnes::EstColonnePrete(lv, texte, colonne(lv, texte))) return 221;
     if (sep.contains(u'|')) return 17;
     if (sep.isEmpty()) return 18;
     return 0;

@@ -32,9 +32,9 @@ void SuivreColonnes(KvlClass &category, int countAvant, int retiree, int inseree
 
 // Checks of the merge, in their order. The texts are those shown by the two column lists (a null
 // text when nothing is chosen). Returns 0 when the merge may run, else the message number:
-// 15 a text names no column, 16 the same name twice, 7 either is the lent column (the column
-// editor's refusal), 17 a "|" in the separator, 18 an empty separator (a question: the merge
-// runs only when the user says Yes).
+// 15 a text names no column, 16 the same name twice, 221 either is the lent column (it cannot be
+// merged), 17 a "|" in the separator, 18 an empty separator (a question: the merge runs only
+// when the user says Yes).
 int VerifierFusion(const KvlListModel &lv, const QString &premiere, const QString &seconde, const QString &sep);
 
 // Checks of the split (dupliquer false) and of the duplication, in their order: 19 no column

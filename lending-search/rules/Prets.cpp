@@ -16,7 +16,7 @@ namespace {
 bool verifier(KvlClass &category)
 {
     if (category.SelItemsCount() < 1) {
-        AfficheMessage(Msg(98, 1), 0, QString());
+        AfficheMessage(Msg(220), 0, QString());
         return false;
     }
     if (!TrouverColonnePrete(&category)) {

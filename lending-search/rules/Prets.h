@@ -32,7 +32,7 @@ QString CellulePret(const QString &nom, const QDate &jour);
 // (exactly, empty cells included). Nothing when col names no column.
 void EtendreSelection(KvlListModel &lv, int col);
 
-// Lends the selected entries: refusals msg98 (nothing selected) and msg31 (no lent column); then
+// Lends the selected entries: refusals msg220 (nothing selected) and msg31 (no lent column); then
 // the lend dialog, the registration of a new borrower in `iniPath`, the dependants question when
 // the category has a dependent column, and the lent cells, asking msg32 before replacing a loan
 // until it is confirmed once. Marks the category modified once the cells were handled.
