@@ -24,6 +24,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
+#include <QProcess>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -88,6 +90,37 @@ void answerMapping(QStringList *seen, int moveUp, bool confirm)
     });
 }
 
+bool underX()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// Puts the real pointer on a point of the list's rows and waits until the list has heard of it
+// from the window system (under X the pointer is warped and the X server reports the move). It
+// comes from a pixel aside, since a move to where the pointer already is tells nothing.
+bool hover(Form1 *f, const QPoint &p)
+{
+    const QPoint target = f->ListView1->viewport()->mapToGlobal(p);
+    const QPoint twips(int(std::lround(Twips::fromPixelsX(p.x(), f))), int(std::lround(Twips::fromPixelsY(p.y(), f))));
+    QCursor::setPos(target + QPoint(1, 1));
+    QTest::qWaitFor([&] { return QCursor::pos() == target + QPoint(1, 1); }, 1000);
+    QTest::qWait(20);
+    QCursor::setPos(target);
+    return QTest::qWaitFor([&] { return QCursor::pos() == target && f->pointeur() == twips; }, 5000);
+}
+
+// A click (1) or a wheel step down (5) of the real pointer where it stands: under X through the
+// X server, so that whichever window lies under the pointer takes it; offscreen a click only.
+void pressAtPointer(QWidget *viewport, int xButton)
+{
+    if (underX()) {
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("click"), QString::number(xButton)}), 0);
+        return;
+    }
+    QCOMPARE(xButton, 1);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, viewport->mapFromGlobal(QCursor::pos()));
+}
+
 const QString kText = QStringLiteral("[Korvalo]\r\nA\tB\tC\t/nowhere/\r\na1\tb1\tc1\tp.jpg\r\na2\tb2\tc2\t\r\n");
 
 } // namespace
@@ -107,6 +140,13 @@ class TstListEvents : public QObject
         fill(f->list(), columns, entries);
         f->resize(700, 500);
         return f;
+    }
+
+    // The tip shows only over the active window of an active program.
+    bool frameActive()
+    {
+        frame->activateWindow();
+        return QTest::qWaitForWindowActive(frame.get());
     }
 
 private slots:
@@ -391,12 +431,12 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, spare);
         Form1 *f = newWindow({"T", "N"}, {column == 0 ? text + QStringLiteral("|x") : QStringLiteral("x|") + text});
-        QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+        QVERIFY(frameActive());
         const int tx = int(std::lround(1440.0 / Twips::dpiX(f)));
         const int px = QFontMetrics(f->ListView1->font()).horizontalAdvance(text);
         f->list()->setColumnWidth(column + 1, float((qMax(1, px + spare)) * tx));
         const QRect cell = f->ListView1->visualRect(f->ListView1->model()->index(0, column));
-        f->ListView1_MouseMove(cell.center());
+        QVERIFY(hover(f, cell.center()));
         f->ToolTipTimer_Timer();
         QTEST(f->myToolTipText->isVisible(), "shown");
         if (!f->myToolTipText->isVisible()) return;
@@ -412,11 +452,11 @@ private slots:
     void toolTipSizedToItsText()
     {
         const QString text = QStringLiteral("un texte assez long pour ne pas tenir dans sa colonne");
-        Form1 *f = newWindow({"T", "N"}, {QStringLiteral("x|") + text});
-        QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+        Form1 *f = newWindow({"T", "N"}, {QStringLiteral("x|") + text, QStringLiteral("y|z")});
+        QVERIFY(frameActive());
         f->list()->setColumnWidth(2, 600.0f);   // 40 pixels
         const QRect cell = f->ListView1->visualRect(f->ListView1->model()->index(0, 1));
-        f->ListView1_MouseMove(cell.center());
+        QVERIFY(hover(f, cell.center()));
         f->ToolTipTimer_Timer();
         QTextEdit *tip = f->myToolTipText;
         QVERIFY(tip->isVisible());
@@ -428,7 +468,75 @@ private slots:
         QWindow *window = frame->windowHandle();
         QVERIFY(window);
         QTest::mouseDClick(window, Qt::LeftButton, {}, window->mapFromGlobal(onTip));
-        QCOMPARE(calls, QStringList{"view 1"});
+        QCOMPARE(calls, QStringList{"view 2"});   // the tip lies below its own row
+    }
+
+    // Hovering a cut-off cell, on its text or on its row's icon, shows the tip and leaves the
+    // pointer to the list: the tip lies beside the row, not under the pointer, so the window
+    // system gives the list no Leave, and a click or the wheel where the pointer is reaches it.
+    void toolTipLeavesThePointerToTheList_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("onIcon");
+        QTest::newRow("first column, on the text") << 0 << false;
+        QTest::newRow("first column, on the icon") << 0 << true;
+        QTest::newRow("another column") << 1 << false;
+    }
+    void toolTipLeavesThePointerToTheList()
+    {
+        QFETCH(int, column);
+        QFETCH(bool, onIcon);
+        QStringList entries;
+        for (int i = 1; i <= 60; ++i) entries << QStringLiteral("Bob Marley & The Wailers %1|Catch a Fire, deluxe edition %1").arg(i);
+        Form1 *f = newWindow({"Artiste", "Album"}, entries);
+        f->list()->setColumnWidth(1, 1500.0f);
+        f->list()->setColumnWidth(2, 1500.0f);
+        QVERIFY(frameActive());
+        const QModelIndex index = f->ListView1->model()->index(4, column);
+        const QRect cell = f->ListView1->visualRect(index);
+        QVERIFY(hover(f, onIcon ? QPoint(cell.left() + 8, cell.center().y()) : cell.center()));
+        f->ToolTipTimer_Timer();
+        QTextEdit *tip = f->myToolTipText;
+        QVERIFY(tip->isVisible());
+        QCOMPARE(tip->toPlainText(), f->list()->cell(5, column));
+        QTest::qWait(300);   // whatever the window system says of the new window arrives now
+        QVERIFY(tip->isVisible());
+        const QRect row(f->ListView1->viewport()->mapToGlobal(QPoint(0, cell.top())),
+                        QSize(f->ListView1->viewport()->width(), cell.height()));
+        QVERIFY(!tip->geometry().intersects(row));
+        QVERIFY(!tip->geometry().contains(QCursor::pos()));
+
+        pressAtPointer(f->ListView1->viewport(), 1);
+        QTRY_COMPARE(selectedPositions(*f->list()), QList<int>{5});
+        if (!underX()) return;
+        pressAtPointer(f->ListView1->viewport(), 5);
+        QTRY_VERIFY(f->ListView1->verticalScrollBar()->value() > 0);
+    }
+
+    // A window opened again under a pointer that has not moved since, below its rows, shows no
+    // tip for the cell where no pointer is: a tip needs the pointer over its cell.
+    void noTipWhereThePointerIsNot()
+    {
+        const QStringList entries{QStringLiteral("Georges Brassens et ses amis|Le Gorille"),
+                                  QStringLiteral("Barbara|Le Soleil noir")};
+        Form1 *f = newWindow({"Artiste", "Album"}, entries);
+        f->list()->setColumnWidth(1, 900.0f);
+        QVERIFY(frameActive());
+        const QRect last = f->ListView1->visualRect(f->ListView1->model()->index(1, 0));
+        QVERIFY(hover(f, QPoint(20, last.bottom() + 40)));
+        const QRect place = f->geometry();
+        const QPointer<Form1> closing(f);
+        f->close();
+        QTRY_VERIFY(!closing || !closing->isVisible());
+
+        Form1 *again = newWindow({"Artiste", "Album"}, entries);
+        again->list()->setColumnWidth(1, 900.0f);
+        again->setGeometry(place);
+        frame->findChild<QMdiArea *>()->setActiveSubWindow(again);
+        QVERIFY(frameActive());
+        QTest::qWait(100);
+        again->ToolTipTimer_Timer();
+        QVERIFY(!again->myToolTipText->isVisible());
     }
 
     // The tip goes when the list scrolls, sorts or changes, when the pointer leaves the list,
@@ -443,6 +551,9 @@ private slots:
         QTest::newRow("entry removed") << "remove";
         QTest::newRow("pointer leaves") << "leave";
         QTest::newRow("another window active") << "window";
+        QTest::newRow("category window moved") << "move";
+        QTest::newRow("main window moved") << "frame";
+        QTest::newRow("a window over the pointer") << "covered";
     }
     void toolTipHides()
     {
@@ -452,10 +563,11 @@ private slots:
         Form1 *f = newWindow({"T", "N"}, entries);
         f->list()->setColumnWidth(1, 600.0f);
         f->list()->setColumnWidth(2, 12000.0f);   // wider than the window: the list scrolls sideways
-        QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
-        f->ListView1_MouseMove(f->ListView1->visualRect(f->ListView1->model()->index(0, 0)).center());
+        QVERIFY(frameActive());
+        QVERIFY(hover(f, f->ListView1->visualRect(f->ListView1->model()->index(0, 0)).center()));
         f->ToolTipTimer_Timer();
         QVERIFY(f->myToolTipText->isVisible());
+        QWidget cover;
         if (how == QLatin1String("scroll")) {
             f->ListView1->verticalScrollBar()->setValue(5);
         } else if (how == QLatin1String("sideways")) {
@@ -469,11 +581,23 @@ private slots:
         } else if (how == QLatin1String("leave")) {
             QEvent leave(QEvent::Leave);
             QApplication::sendEvent(f->ListView1->viewport(), &leave);
-        } else {
+        } else if (how == QLatin1String("window")) {
             Form1 *other = newWindow({"T"}, {"a"});
             frame->findChild<QMdiArea *>()->setActiveSubWindow(other);
+        } else if (how == QLatin1String("move")) {
+            f->move(f->pos() + QPoint(15, 10));
+        } else if (how == QLatin1String("frame")) {
+            frame->move(frame->pos() + QPoint(15, 10));
+        } else {
+            cover.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+            cover.setAttribute(Qt::WA_ShowWithoutActivating);
+            cover.setGeometry(QRect(QCursor::pos() - QPoint(20, 20), QSize(40, 40)));
+            cover.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&cover));
+            QTRY_COMPARE(QApplication::widgetAt(QCursor::pos()), &cover);
+            f->ToolTipTimer_Timer();
         }
-        QVERIFY(!f->myToolTipText->isVisible());
+        QTRY_VERIFY(!f->myToolTipText->isVisible());
     }
 
     // The timer follows option showInfobulles at each focus of the list; it runs from the start.

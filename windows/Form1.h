@@ -7,6 +7,7 @@
 // signals what happened (its toolbar buttons' state, its state, its closing). Its creator (the
 // opener or the new-category dialog) sets the caption, the working folder and the file path and
 // adds the tab.
+#include <QAbstractItemModel>
 #include <QMdiSubWindow>
 #include <QPoint>
 #include <QPointer>
@@ -203,6 +204,7 @@ private:
 
     void brancherListe();
     int placeIcone(const QModelIndex &cell) const;
+    QModelIndex celluleSousPointeur() const;
     void oublierImage();
     void debrancherListe();   // undoes brancherListe, first thing in the destructor
     void deposer(const QString &text);
@@ -216,6 +218,7 @@ private:
     bool m_vueChangee = false;    // changed outside the history since the last save (sort, widths)
 
     QPoint m_pointeur;   // twips, relative to the list's rows
+    QPersistentModelIndex m_celluleInfoBulle;   // the cell whose text the tip shows
     quint64 m_entreeImage = 0;   // the entry whose picture the pane shows, 0 for none
     KvlListModel *m_list = nullptr;
     QWidget *m_client = nullptr;

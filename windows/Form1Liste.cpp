@@ -13,6 +13,8 @@
 #include "Twips.h"
 #include "mClipBoard.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
@@ -49,6 +51,10 @@ protected:
             if (e->type() == QEvent::KeyRelease) f->ListView1_KeyUp();
             else if (e->type() == QEvent::FocusIn) f->ListView1_GotFocus();
             else if (e->type() == QEvent::FocusOut || e->type() == QEvent::Hide) f->cacherInfoBulle();
+        } else if (o == f || o == f->ListView1->window()) {
+            // The tip is a window of its own: it does not follow its cell when the category
+            // window or the main window moves or changes size.
+            if (e->type() == QEvent::Move || e->type() == QEvent::Resize) f->cacherInfoBulle();
         } else if (o == f->ListView1->viewport()) {
             if (e->type() == QEvent::MouseMove) {
                 f->ListView1_MouseMove(static_cast<QMouseEvent *>(e)->position().toPoint());
@@ -80,6 +86,9 @@ private:
 
 const QString kSourceDrag = QStringLiteral("SourceDrag");
 
+// The stored pointer position while the pointer is not over the rows.
+const QPoint kHorsListe(-1000000, -1000000);
+
 // Whole twips per pixel, as the platform states them.
 int twipsParPixel(double dpi)
 {
@@ -102,9 +111,13 @@ void Form1::brancherListe()
     connect(ToolTipTimer, &QTimer::timeout, this, &Form1::ToolTipTimer_Timer);
     // Running from the start: the option takes effect at the list's first focus.
     ToolTipTimer->start();
+    // No cell lies under the pointer until it moves over the rows.
+    m_pointeur = kHorsListe;
+    installEventFilter(m_evenementsListe);
 
-    // The tip is a window of its own, so that it may be wider than the list, and the mouse goes
-    // through it to the list underneath (wheel, clicks and double clicks).
+    // The tip is a window of its own, so that it may be wider than the list. It never lies
+    // under the pointer (see ToolTipTimer_Timer), and the mouse goes through it where the window
+    // system allows, so the wheel, clicks and double clicks reach the list.
     myToolTipText->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput);
     myToolTipText->setAttribute(Qt::WA_TransparentForMouseEvents);
     myToolTipText->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -301,7 +314,7 @@ void Form1::ListView1_MouseLeave()
 {
     cacherInfoBulle();
     // Off the list: no cell lies under the pointer until it comes back.
-    m_pointeur = QPoint(-1000000, -1000000);
+    m_pointeur = kHorsListe;
 }
 
 void Form1::cacherInfoBulle()
@@ -330,9 +343,27 @@ int Form1::placeIcone(const QModelIndex &cell) const
     return qMax(0, style->subElementRect(QStyle::SE_ItemViewItemText, &opt, ListView1).left() - sans);
 }
 
+// The cell under the pointer as the window system has it now: none when the pointer is not over
+// the rows or another window lies over them there. A tip shows only for that cell, so that a
+// position stored before the window was opened, moved or covered never shows one.
+QModelIndex Form1::celluleSousPointeur() const
+{
+    const QPoint global = QCursor::pos();
+    QWidget *viewport = ListView1->viewport();
+    const QPoint p = viewport->mapFromGlobal(global);
+    if (!viewport->rect().contains(p) || QApplication::widgetAt(global) != viewport) return {};
+    return ListView1->indexAt(p);
+}
+
 void Form1::ToolTipTimer_Timer()
 {
-    if (myToolTipText->isVisible() || !m_list) return;
+    if (!m_list) return;
+    if (myToolTipText->isVisible()) {
+        // It stays while the pointer rests on its cell; a pointer gone without the list hearing
+        // of it (a window mapped or moved over it) takes it away.
+        if (celluleSousPointeur() != m_celluleInfoBulle) cacherInfoBulle();
+        return;
+    }
     // Only over the active window of an active program.
     if (QGuiApplication::applicationState() != Qt::ApplicationActive) return;
     if (const QMdiArea *area = mdiArea(); area && area->activeSubWindow() != this) return;
@@ -340,31 +371,44 @@ void Form1::ToolTipTimer_Timer()
     const int ty = twipsParPixel(Twips::dpiY(this));
     const QModelIndex cell = ListView1->indexAt(QPoint(m_pointeur.x() / tx, m_pointeur.y() / ty));
     if (!cell.isValid() || cell.row() >= m_list->count() || cell.column() >= m_list->columnCount()) return;
+    if (celluleSousPointeur() != cell) return;
     const QString text = m_list->cell(cell.row() + 1, cell.column());
     const double colonne = m_list->column(cell.column() + 1).Width;
     // Beside an icon the text has the column less the icon's room.
     const qint64 largeur = qint64(QFontMetrics(ListView1->font()).horizontalAdvance(text) + placeIcone(cell)) * tx;
     if (text.isEmpty() || largeur <= colonne) return;
 
-    // Placed over the cell, at its text; as wide and high as its text, up to the screen's size.
-    const QRect r = ListView1->visualRect(cell);
-    const QPoint at = ListView1->viewport()->mapToGlobal(r.topLeft());
-    const int top = at.y() + Twips::toPixelsY(60, this);
-    const int left = at.x() + Twips::toPixelsX(cell.column() == 0 ? 280 : 50, this);
+    // Lined up with the cell's text, just below its row, or above it where the screen has more
+    // room there: never over the row, so never under the pointer, which the window system would
+    // otherwise hand to the tip (the list hears a Leave at once and the click goes to the tip).
+    // As wide and high as its text, up to the room the screen has.
+    QRect rangee = ListView1->visualRect(cell);
+    rangee.setLeft(0);
+    rangee.setRight(ListView1->viewport()->width() - 1);
+    const QPoint haut = ListView1->viewport()->mapToGlobal(rangee.topLeft());
+    const QPoint bas = ListView1->viewport()->mapToGlobal(rangee.bottomLeft());
+    const int left = ListView1->viewport()->mapToGlobal(ListView1->visualRect(cell).topLeft()).x() +
+                     Twips::toPixelsX(cell.column() == 0 ? 280 : 50, this);
     QTextEdit *tip = myToolTipText;
     tip->setPlainText(text);
     QTextDocument mesure;
     mesure.setDefaultFont(tip->font());
     mesure.setDocumentMargin(tip->document()->documentMargin());
     mesure.setPlainText(text);
-    const QScreen *screen = QGuiApplication::screenAt(at);
+    const QScreen *screen = QGuiApplication::screenAt(haut);
     const QRect ecran = (screen ? screen : tip->screen())->availableGeometry();
     const int cadre = 2 * tip->frameWidth();
     const int width = qMin(int(std::ceil(mesure.idealWidth())) + cadre + 1, ecran.width());
     mesure.setTextWidth(width - cadre);
-    const int height = qMin(int(std::ceil(mesure.size().height())) + cadre, ecran.height());
-    tip->setGeometry(qBound(ecran.left(), left, ecran.right() + 1 - width),
-                     qBound(ecran.top(), top, ecran.bottom() + 1 - height), width, height);
+    const int voulue = int(std::ceil(mesure.size().height())) + cadre;
+    const int dessous = ecran.bottom() - bas.y();   // rows of pixels below the row
+    const int dessus = haut.y() - ecran.top();
+    const bool enDessous = voulue <= dessous || dessous >= dessus;
+    const int height = qMax(1, qMin(voulue, enDessous ? dessous : dessus));
+    const int top = enDessous ? bas.y() + 1 : haut.y() - height;
+    tip->setGeometry(qBound(ecran.left(), left, ecran.right() + 1 - width), top, width, height);
+    m_celluleInfoBulle = QPersistentModelIndex(cell);
+    ListView1->window()->installEventFilter(m_evenementsListe);
     tip->show();
     tip->raise();
 }
