@@ -714,6 +714,7 @@ private slots:
     void noFrenchLeft_data();
     void noFrenchLeft();
     void pluginKeys();
+    void tipsInEnglish();
     void pluginRoads_data();
     void pluginRoads();
 };
@@ -898,6 +899,27 @@ void TstEnglish::pluginKeys()
         for (const QString &k : presentes)
             QVERIFY2(!english.value(section, k).isEmpty(), qPrintable(section + u'/' + k));
     }
+}
+
+// With English chosen, the tip of the day reads the English tips beside the French ones, line
+// for line as many; without a language, the French ones.
+void TstEnglish::tipsInEnglish()
+{
+    const QString anglaises = env->programFolder() + QStringLiteral("astuces.English.txt");
+    QVERIFY(QFile::copy(QStringLiteral(KVL_BIN_DIR "/astuces.English.txt"), anglaises));
+    const QStringList fr = TextCodec::splitLines(TextCodec::decode(TestFiles::readAll(frmTip::FichierAstuces())));
+    choisirLangue(QStringLiteral("English"));
+    QCOMPARE(frmTip::FichierAstuces(), anglaises);
+    const QStringList en = TextCodec::splitLines(TextCodec::decode(TestFiles::readAll(anglaises)));
+    {
+        frmTip w;
+        QVERIFY(en.contains(w.findChild<QLabel *>(QStringLiteral("lblTipText"))->text()));
+    }
+    choisirLangue(QString());
+    QVERIFY(frmTip::FichierAstuces().endsWith(QLatin1String("/astuces.txt")));
+    QCOMPARE(en.size(), fr.size());
+    for (const QString &l : en) QVERIFY2(!fr.contains(l), qPrintable(l));
+    QFile::remove(anglaises);
 }
 
 // The plug-ins run by the host speak the program's language: with English chosen, nothing a
