@@ -1,5 +1,6 @@
 #include "Assistant.h"
 #include "Cadre.h"
+#include "TexteViz.h"
 #include "FolderWalk.h"
 #include "Reglages.h"
 #include "Remise.h"
@@ -17,7 +18,8 @@ int Assistant::DemanderInterruption(QWidget *page)
 {
     if (m_fermeture == ConfirmedStop) return 0;
     m_fermeture = 1;
-    if (Cadre::OuiNonAnnuler(page, QStringLiteral("Etes vous sur de vouloir interrompre la recherche?")) != Cadre::Oui)
+    if (Cadre::OuiNonAnnuler(
+            page, TexteViz("msgInterrompre", QStringLiteral("Etes vous sur de vouloir interrompre la recherche?"))) != Cadre::Oui)
         return 1;
     m_fermeture = ConfirmedStop;
     return 0;
@@ -27,8 +29,9 @@ void Assistant::Executer()
 {
     if (!m_kvl) return;
     if (Remise::NombreColonnes(m_kvl) <= 0) {
-        Cadre::Message(m_owner, QStringLiteral("Cette catégorie n'a aucune colonne à remplir.\r\n"
-                                               "Ajoutez-lui des colonnes avant de lancer Vizurerir."));
+        Cadre::Message(m_owner, TexteViz("msgSansColonne", QStringLiteral("Cette catégorie n'a aucune colonne à "
+                                                                          "remplir.\r\nAjoutez-lui des colonnes "
+                                                                          "avant de lancer Vizurerir.")));
         return;
     }
     // The first page's initialisation: the settings of this category, made when missing.

@@ -1,4 +1,5 @@
 #include "Cadre.h"
+#include "TexteViz.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -28,9 +29,9 @@ Reponse OuiNonAnnuler(QWidget *parent, const QString &text)
     QMessageBox box(QMessageBox::Question, title(), text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                     parent);
     box.setObjectName(QStringLiteral("VizurerirQuestion"));
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("Oui"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("Non"));
-    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Annuler"));
+    box.button(QMessageBox::Yes)->setText(TexteViz("Bouton.Oui", QStringLiteral("Oui")));
+    box.button(QMessageBox::No)->setText(TexteViz("Bouton.Non", QStringLiteral("Non")));
+    box.button(QMessageBox::Cancel)->setText(TexteViz("Bouton.Annuler", QStringLiteral("Annuler")));
     box.setEscapeButton(QMessageBox::Cancel);
     switch (box.exec()) {
     case QMessageBox::Yes: return Oui;
@@ -47,7 +48,7 @@ QString Saisir(QWidget *parent, const QString &prompt, const QString &proposed, 
     box.setLabelText(prompt);
     box.setTextValue(proposed);
     box.setOkButtonText(QStringLiteral("OK"));
-    box.setCancelButtonText(QStringLiteral("Annuler"));
+    box.setCancelButtonText(TexteViz("Bouton.Annuler", QStringLiteral("Annuler")));
     *ok = box.exec() == QDialog::Accepted;
     return box.textValue();
 }
@@ -72,7 +73,7 @@ int Twips(const QWidget *w, int twips)
 
 QLabel *Credit(QWidget *parent)
 {
-    auto *l = new QLabel(QStringLiteral("Vizurerir par ") + QStringLiteral(VIZ_AUTHOR), parent);
+    auto *l = new QLabel(TexteViz("lblCredit_C", QStringLiteral("Vizurerir par %1")).arg(QStringLiteral(VIZ_AUTHOR)), parent);
     l->setObjectName(QStringLiteral("lblCredit"));
     l->setEnabled(false);
     return l;

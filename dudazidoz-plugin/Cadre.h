@@ -1,7 +1,7 @@
 #pragma once
 // What the plug-in's windows share: the frame of a wizard page (picture, separator, credit
 // label), picture buttons, twips, and the plain message and input boxes with the library's
-// title. Every text of the plug-in is fixed French.
+// title. Every text is the program's language's, else the built-in French one (TexteViz.h).
 #include <QString>
 #include <QStyle>
 

@@ -1,4 +1,5 @@
 #include "FolderWalk.h"
+#include "TexteViz.h"
 
 #include "CelluleSure.h"
 #include "Helpers.h"
@@ -242,9 +243,11 @@ Resultat Parcourir(const Choix &choix, Progression *progression)
 QString MessageFinal(const Resultat &r, const QLocale &locale)
 {
     const QString seconds = QString::number(r.secondes, 'f', 3).replace(u'.', locale.decimalPoint());
-    return QStringLiteral("Vizurerir terminée: \r\n") + QString::number(r.fichiers)
-           + QStringLiteral(" fichiers annalysés dans ") + QString::number(r.dossiers) + QStringLiteral(" dossiers\r\nen ")
-           + seconds + u's';
+    return TexteViz("msgTerminee",
+                    QStringLiteral("Vizurerir terminée: \r\n%1 fichiers annalysés dans %2 dossiers\r\nen %3s"))
+        .arg(r.fichiers)
+        .arg(r.dossiers)
+        .arg(seconds);
 }
 
 } // namespace FolderWalk

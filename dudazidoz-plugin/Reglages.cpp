@@ -1,4 +1,5 @@
 #include "Reglages.h"
+#include "TexteViz.h"
 #include "AtomicFile.h"
 #include "Helpers.h"
 #include "IniFile.h"
@@ -130,20 +131,35 @@ QStringList ListeExtensions(const QString &text)
     return out;
 }
 
+QString NomContenu(const QString &kind)
+{
+    const qsizetype i = TypesContenu().indexOf(kind);
+    return i < 0 ? kind : TexteViz(QByteArray("Contenu" + QByteArray::number(i)).constData(), kind);
+}
+
+QString ContenuDeNom(const QString &shown)
+{
+    for (qsizetype i = 0; i < TypesContenu().size(); ++i)
+        if (NomContenu(TypesContenu().at(i)) == shown) return TypesContenu().at(i);
+    return shown;
+}
+
 QString OuiNon(bool flag)
 {
-    return flag ? QStringLiteral("OUI") : QStringLiteral("NON");
+    return flag ? TexteViz("Oui", QStringLiteral("OUI")) : TexteViz("Non", QStringLiteral("NON"));
 }
 
 QString Resume(const QString &folder, bool subFolders, const QString &extensions)
 {
+    // The indent stays out of the translations, whose values a language file trims.
+    const QString retrait(4, u' ');
     return TextCodec::joinLines({
-               QStringLiteral("Répertoire de départ"),
-               QStringLiteral("    Chemin : ") + folder,
+               TexteViz("frm4.Depart", QStringLiteral("Répertoire de départ")),
+               retrait + TexteViz("frm4.Chemin", QStringLiteral("Chemin : %1")).arg(folder),
                QString(),
-               QStringLiteral("    Sous Repertoires : ") + OuiNon(subFolders),
+               retrait + TexteViz("frm4.SousRepertoires", QStringLiteral("Sous Repertoires : %1")).arg(OuiNon(subFolders)),
                QString(),
-               QStringLiteral("    Extentions : ") + extensions,
+               retrait + TexteViz("frm4.Extensions", QStringLiteral("Extentions : %1")).arg(extensions),
            })
         .chopped(2);
 }

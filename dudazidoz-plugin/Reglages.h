@@ -46,6 +46,11 @@ void EcrireColonnes(const QString &iniPath, const QString &extensions, const QSt
 // The words of an extension list, in lower case, however many blanks stand between them.
 QStringList ListeExtensions(const QString &text);
 
+// A content kind as the user reads it, in the program's language (the stored kinds stay the
+// French words above, so that a category's settings read the same in every language), and back.
+QString NomContenu(const QString &kind);
+QString ContenuDeNom(const QString &shown);
+
 QString OuiNon(bool flag);
 // The summary page's text (lines joined by CR LF).
 QString Resume(const QString &folder, bool subFolders, const QString &extensions);

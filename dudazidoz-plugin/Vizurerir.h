@@ -1,6 +1,8 @@
 #pragma once
 // The folder-scan plug-in as the host sees it: a plug-in of kind "other" that fills the category
 // handed to initme from a scan of disk folders, in a wizard of its own (ShowForm).
+#include "TexteViz.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -21,11 +23,14 @@ public:
     Q_INVOKABLE void WhatIsIt(QString &retour);
     Q_INVOKABLE void initme(int &DebugWindowHwnd, QObject *&aKvl);
     Q_INVOKABLE void ShowForm();
+    // The program's language file, for every text of this library from now on.
+    Q_INVOKABLE void SetLanguageFile(const QString &path) { LanguePlugin::Choisir(path); }
 
     QString Name() const { return QStringLiteral("Vizurerir"); }
     QString Description() const
     {
-        return QStringLiteral("Lister vos fichiers rapidement. Reconnaissance des tags mp3. Calcul de leur durée");
+        return TexteViz("Description",
+                        QStringLiteral("Lister vos fichiers rapidement. Reconnaissance des tags mp3. Calcul de leur durée"));
     }
     QString VersionMajor() const { return QStringLiteral("1"); }
     QString VersionMinor() const { return QStringLiteral("5"); }

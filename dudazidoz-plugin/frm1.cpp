@@ -1,6 +1,7 @@
 #include "frm1.h"
 #include "Assistant.h"
 #include "Cadre.h"
+#include "TexteViz.h"
 #include "Reglages.h"
 
 #include <QBoxLayout>
@@ -14,16 +15,16 @@
 frm1::frm1(Assistant &assistant) : QDialog(assistant.owner()), m_assistant(assistant)
 {
     setObjectName(QStringLiteral("frm1"));
-    setWindowTitle(QStringLiteral("Vizurerir - 1"));
+    setWindowTitle(TexteViz("frm1.Caption", QStringLiteral("Vizurerir - 1")));
 
-    auto *Label3 = new QLabel(QStringLiteral("Choisissez un répertoire de départ pour votre recherche."), this);
+    auto *Label3 = new QLabel(TexteViz("frm1.Label3_C", QStringLiteral("Choisissez un répertoire de départ pour votre recherche.")), this);
     Label3->setObjectName(QStringLiteral("Label3"));
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     QPushButton *btParcourir1 = Cadre::BoutonImage(this, "btParcourir1", QStyle::SP_DirOpenIcon);
-    auto *Label2 = new QLabel(QStringLiteral("Voulez vous que les sous répertoires soient examinés?"), this);
+    auto *Label2 = new QLabel(TexteViz("frm1.Label2_C", QStringLiteral("Voulez vous que les sous répertoires soient examinés?")), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    const QString captions[2] = {QStringLiteral("Oui"), QStringLiteral("Non")};
+    const QString captions[2] = {TexteViz("frm1.Option1_C", QStringLiteral("Oui")), TexteViz("frm1.Option1_C_1", QStringLiteral("Non"))};
     auto *options = new QHBoxLayout;
     for (int i = 0; i < 2; ++i) {
         Option1[i] = new QRadioButton(captions[i], this);
@@ -72,7 +73,8 @@ void frm1::Text1_Change()
 void frm1::btParcourir1_Click()
 {
     const QString chosen = QFileDialog::getExistingDirectory(
-        this, QStringLiteral("Selectionnez un répertoire de départ pour la recherche"), Text1->text());
+        this, TexteViz("frm1.Parcourir", QStringLiteral("Selectionnez un répertoire de départ pour la recherche")),
+        Text1->text());
     if (!chosen.isEmpty()) Text1->setText(chosen);
 }
 

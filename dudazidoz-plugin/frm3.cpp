@@ -1,6 +1,7 @@
 #include "frm3.h"
 #include "Assistant.h"
 #include "Cadre.h"
+#include "TexteViz.h"
 #include "Helpers.h"
 #include "MediaInfo.h"
 #include "Reglages.h"
@@ -18,10 +19,12 @@
 frm3::frm3(Assistant &assistant) : QDialog(assistant.owner()), m_assistant(assistant)
 {
     setObjectName(QStringLiteral("frm3"));
-    setWindowTitle(QStringLiteral("Vizurerir - Edition d'une Catégorie"));
+    setWindowTitle(TexteViz("frm3.Caption", QStringLiteral("Vizurerir - Edition d'une Catégorie")));
 
     auto *Label4 = new QLabel(
-        QStringLiteral("Choisissez le contenu des différentes colonnes. (Double cliquez sur un element)"), this);
+        TexteViz("frm3.Label4_C",
+                 QStringLiteral("Choisissez le contenu des différentes colonnes. (Double cliquez sur un element)")),
+        this);
     Label4->setObjectName(QStringLiteral("Label4"));
     Label4->setWordWrap(true);
     Colonne = new QTreeWidget(this);
@@ -29,17 +32,20 @@ frm3::frm3(Assistant &assistant) : QDialog(assistant.owner()), m_assistant(assis
     Colonne->setRootIsDecorated(false);
     Colonne->setUniformRowHeights(true);
     Colonne->setAllColumnsShowFocus(true);
-    Colonne->setHeaderLabels({QStringLiteral("Nom de la Colonne"), QStringLiteral("Contenu")});
+    Colonne->setHeaderLabels(
+        {TexteViz("frm3.Colonne_C_1", QStringLiteral("Nom de la Colonne")), TexteViz("frm3.Colonne_C_2", QStringLiteral("Contenu"))});
     Colonne->header()->resizeSection(0, Cadre::Twips(this, 2040));
     Colonne->header()->resizeSection(1, Cadre::Twips(this, 2000));
     Colonne->installEventFilter(this);
     auto *Label5 = new QLabel(
-        QStringLiteral("Tapez ci dessous les extentions des fichiers qui devront etre refferencés."), this);
+        TexteViz("frm3.Label5_C",
+                 QStringLiteral("Tapez ci dessous les extentions des fichiers qui devront etre refferencés.")),
+        this);
     Label5->setObjectName(QStringLiteral("Label5"));
     Label5->setWordWrap(true);
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setToolTip(QStringLiteral("separez les extentions par des Espaces"));
+    Text1->setToolTip(TexteViz("frm3.Text1_TT", QStringLiteral("separez les extentions par des Espaces")));
     QPushButton *btPrecedent = Cadre::BoutonImage(this, "btPrecedent", QStyle::SP_ArrowBack);
     QPushButton *btGO = Cadre::BoutonImage(this, "btGO", QStyle::SP_ArrowForward);
     QPushButton *btAnnuler = Cadre::BoutonImage(this, "btAnnuler", QStyle::SP_DialogCancelButton);
@@ -56,7 +62,7 @@ frm3::frm3(Assistant &assistant) : QDialog(assistant.owner()), m_assistant(assis
     const QString ini = m_assistant.reglages();
     const QStringList titles = Remise::TitresColonnes(m_assistant.kvl());
     const QStringList kinds = Reglages::Contenus(ini, int(titles.size()));
-    for (int i = 0; i < titles.size(); ++i) new QTreeWidgetItem(Colonne, {titles.at(i), kinds.value(i)});
+    for (int i = 0; i < titles.size(); ++i) new QTreeWidgetItem(Colonne, {titles.at(i), Reglages::NomContenu(kinds.value(i))});
     Text1->setText(Reglages::Extensions(ini));
 
     connect(Text1, &QLineEdit::textChanged, this,
@@ -91,7 +97,7 @@ void frm3::Colonne_Edit()
     if (!row) return;
     frmContenu chooser(row->text(0), this);
     chooser.exec();
-    if (chooser.Resultat != QLatin1String(Reglages::AucunChoix)) row->setText(1, chooser.Resultat);
+    if (chooser.Resultat != QLatin1String(Reglages::AucunChoix)) row->setText(1, Reglages::NomContenu(chooser.Resultat));
 }
 
 void frm3::btGO_Click()
@@ -100,10 +106,10 @@ void frm3::btGO_Click()
     m_assistant.nomDuCd = proposed;
     bool asked = false;
     for (int i = 0; i < Colonne->topLevelItemCount() && !asked; ++i)
-        asked = Colonne->topLevelItem(i)->text(1) == QLatin1String(Reglages::NomDuCd);
+        asked = Reglages::ContenuDeNom(Colonne->topLevelItem(i)->text(1)) == QLatin1String(Reglages::NomDuCd);
     if (asked) {
         bool ok = false;
-        const QString answer = Cadre::Saisir(this, QStringLiteral("Quel est le nom du Cd ?"), proposed, &ok);
+        const QString answer = Cadre::Saisir(this, TexteViz("msgNomDuCd", QStringLiteral("Quel est le nom du Cd ?")), proposed, &ok);
         m_assistant.nomDuCd = ok ? answer : QString();
     }
     done(Assistant::Go);
@@ -114,7 +120,7 @@ void frm3::done(int r)
     QStringList titles, kinds;
     for (int i = 0; i < Colonne->topLevelItemCount(); ++i) {
         titles.append(Colonne->topLevelItem(i)->text(0));
-        kinds.append(Colonne->topLevelItem(i)->text(1));
+        kinds.append(Reglages::ContenuDeNom(Colonne->topLevelItem(i)->text(1)));
     }
     Reglages::EcrireColonnes(m_assistant.reglages(), Text1->text(), titles, kinds);
     QDialog::done(r);

@@ -1,6 +1,7 @@
 #include "frm4.h"
 #include "Assistant.h"
 #include "Cadre.h"
+#include "TexteViz.h"
 #include "Reglages.h"
 
 #include <QBoxLayout>
@@ -12,16 +13,20 @@
 frm4::frm4(Assistant &assistant) : QDialog(assistant.owner()), m_assistant(assistant)
 {
     setObjectName(QStringLiteral("frm4"));
-    setWindowTitle(QStringLiteral("Vizurerir - 3"));
-    auto *Label1 = new QLabel(QStringLiteral("Verifiez les informations que vous avez fournies. S'il y a une erreur "
-                                             "revenez à l'écran precedent sinon cliquer sur Terminer"), this);
+    setWindowTitle(TexteViz("frm4.Caption", QStringLiteral("Vizurerir - 3")));
+    auto *Label1 = new QLabel(TexteViz("frm4.Label1_C",
+                                          QStringLiteral("Verifiez les informations que vous avez fournies. S'il y a "
+                                                         "une erreur revenez à l'écran precedent sinon cliquer sur "
+                                                         "Terminer")),
+                                 this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setReadOnly(true);
     QPushButton *btPrecedent = Cadre::BoutonImage(this, "btPrecedent", QStyle::SP_ArrowBack);
-    btGO = Cadre::BoutonImage(this, "btGO", QStyle::SP_DialogApplyButton, QStringLiteral("Terminer"));
+    btGO = Cadre::BoutonImage(this, "btGO", QStyle::SP_DialogApplyButton,
+                              TexteViz("frm4.btGO_TT", QStringLiteral("Terminer")));
     QPushButton *btAnnuler = Cadre::BoutonImage(this, "btAnnuler", QStyle::SP_DialogCancelButton);
 
     auto *content = new QVBoxLayout;
@@ -50,7 +55,8 @@ void frm4::Form_Activate()
     // Once the page is on screen, so that the complaint shows over it.
     if (extensions.isEmpty())
         QTimer::singleShot(0, this, [this] {
-            Cadre::Message(this, QStringLiteral("Erreur! Veuillez revenir en arrière pour saisir au moins une extention"));
+            Cadre::Message(this, TexteViz("msgSansExtension", QStringLiteral("Erreur! Veuillez revenir en arrière pour "
+                                                                             "saisir au moins une extention")));
         });
 }
 

@@ -1,5 +1,6 @@
 #include "frmContenu.h"
 #include "Cadre.h"
+#include "TexteViz.h"
 #include "Reglages.h"
 
 #include <QBoxLayout>
@@ -11,10 +12,12 @@ frmContenu::frmContenu(const QString &columnTitle, QWidget *parent)
     : QDialog(parent), Resultat(QLatin1String(Reglages::AucunChoix))
 {
     setObjectName(QStringLiteral("frmContenu"));
-    setWindowTitle(QStringLiteral("Choix du Contenu"));
-    auto *Label1 = new QLabel(QStringLiteral(
-        "Choisissez le contenu de la colone. Pour chaque fichier avec l'extentention recherchée, le programme "
-        "tentera de remplir les colonnes avec ce que vous aurez choisi"), this);
+    setWindowTitle(TexteViz("frmContenu.Caption", QStringLiteral("Choix du Contenu")));
+    auto *Label1 = new QLabel(TexteViz("frmContenu.Label1_C",
+                                       QStringLiteral("Choisissez le contenu de la colone. Pour chaque fichier avec "
+                                                      "l'extentention recherchée, le programme tentera de remplir "
+                                                      "les colonnes avec ce que vous aurez choisi")),
+                              this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
     auto *Label2 = new QLabel(columnTitle, this);
@@ -24,7 +27,7 @@ frmContenu::frmContenu(const QString &columnTitle, QWidget *parent)
     Label2->setFont(bold);
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->addItems(Reglages::TypesContenu());
+    for (const QString &kind : Reglages::TypesContenu()) Combo1->addItem(Reglages::NomContenu(kind));
     Combo1->setMaxVisibleItems(Combo1->count());
     Combo1->setCurrentIndex(-1);
     QPushButton *btGO = Cadre::BoutonImage(this, "btGO", QStyle::SP_DialogOkButton);
@@ -49,10 +52,13 @@ frmContenu::frmContenu(const QString &columnTitle, QWidget *parent)
 
 void frmContenu::btGO_Click()
 {
-    QString chosen = Combo1->currentText();
+    // The stored kind, whatever words the list shows it in.
+    QString chosen = Reglages::TypesContenu().value(Combo1->currentIndex());
     if (Combo1->currentIndex() < 0) {
-        switch (Cadre::OuiNonAnnuler(this, QStringLiteral("Vous n'avez pas choisit de contenu pour cette colonne\r\n"
-                                                           "voulez-vous que cette colonne soit vide?"))) {
+        switch (Cadre::OuiNonAnnuler(this, TexteViz("msgContenuVide",
+                                                     QStringLiteral("Vous n'avez pas choisit de contenu pour cette "
+                                                                    "colonne\r\nvoulez-vous que cette colonne soit "
+                                                                    "vide?")))) {
         case Cadre::Oui: chosen = Reglages::TypesContenu().first(); break;
         case Cadre::Non: reject(); return;
         default: return;   // the chooser stays open

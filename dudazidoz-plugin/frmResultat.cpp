@@ -1,5 +1,7 @@
 #include "frmResultat.h"
 #include "Cadre.h"
+#include "TexteViz.h"
+#include "Reglages.h"
 #include "Remise.h"
 
 #include <QApplication>
@@ -37,7 +39,7 @@ QVariant LignesResultat::headerData(int section, Qt::Orientation orientation, in
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= m_titles.size()) return {};
     if (role == Qt::DisplayRole) return m_titles.at(section);
-    if (role == Qt::ToolTipRole) return m_kinds.value(section);   // the column's content kind
+    if (role == Qt::ToolTipRole) return Reglages::NomContenu(m_kinds.value(section));   // its content kind
     return {};
 }
 
@@ -67,7 +69,7 @@ frmResultat::frmResultat(QObject *aKvl, const QStringList &titles, const QString
     : QDialog(parent), m_kvl(aKvl)
 {
     setObjectName(QStringLiteral("frmResultat"));
-    setWindowTitle(QStringLiteral("Resultats de la Vizurerir"));
+    setWindowTitle(TexteViz("frmResultat.Caption", QStringLiteral("Resultats de la Vizurerir")));
     m_model = new LignesResultat(titles, kinds, std::move(rows), this);
     ListView1 = new QTreeView(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
@@ -79,12 +81,12 @@ frmResultat::frmResultat(QObject *aKvl, const QStringList &titles, const QString
     ListView1->setModel(m_model);
     ListView1->installEventFilter(this);
 
-    auto *btSave = new QPushButton(QStringLiteral("Ajouter à ma categorie !"), this);
+    auto *btSave = new QPushButton(TexteViz("frmResultat.btSave_C", QStringLiteral("Ajouter à ma categorie !")), this);
     btSave->setObjectName(QStringLiteral("btSave"));
-    auto *btQuitter = new QPushButton(QStringLiteral("Recommencer la recherche"), this);
+    auto *btQuitter = new QPushButton(TexteViz("frmResultat.btQuitter_C", QStringLiteral("Recommencer la recherche")), this);
     btQuitter->setObjectName(QStringLiteral("btQuitter"));
     QPushButton *btSupprCol = Cadre::BoutonImage(this, "btSupprCol", QStyle::SP_TrashIcon,
-                                                 QStringLiteral("Supprimer les entrées sélectionnées"));
+                                                 TexteViz("frmResultat.btSupprCol_TT", QStringLiteral("Supprimer les entrées sélectionnées")));
     for (QPushButton *b : {btSave, btQuitter, btSupprCol}) b->setAutoDefault(false);
 
     auto *buttons = new QHBoxLayout;
@@ -115,7 +117,8 @@ bool frmResultat::eventFilter(QObject *watched, QEvent *event)
 
 void frmResultat::btSupprCol_Click()
 {
-    if (Cadre::OuiNonAnnuler(this, QStringLiteral("Etes vous sur de vouloir suprimer les éléments sélectionnés?"))
+    if (Cadre::OuiNonAnnuler(this, TexteViz("msgSupprimer", QStringLiteral("Etes vous sur de vouloir suprimer "
+                                                                                "les éléments sélectionnés?")))
         != Cadre::Oui)
         return;
     QList<int> rows;
@@ -134,10 +137,10 @@ void frmResultat::btSave_Click()
     const bool ok = Remise::AjouterALaCategorie(m_kvl, m_model->lignes(), &error);
     QApplication::restoreOverrideCursor();
     if (!ok) {
-        Cadre::Message(this, QStringLiteral("La catégorie a refusé une entrée : ") + error);
+        Cadre::Message(this, TexteViz("msgRefus", QStringLiteral("La catégorie a refusé une entrée : %1")).arg(error));
         accept();
         return;
     }
-    Cadre::Message(this, QStringLiteral("OK ajouté à la liste"));
+    Cadre::Message(this, TexteViz("msgAjoute", QStringLiteral("OK ajouté à la liste")));
     accept();
 }

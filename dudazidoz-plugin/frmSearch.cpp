@@ -1,5 +1,6 @@
 #include "frmSearch.h"
 #include "Cadre.h"
+#include "TexteViz.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -10,8 +11,8 @@
 frmSearch::frmSearch(const FolderWalk::Choix &choix, QWidget *parent) : QDialog(parent), m_choix(choix)
 {
     setObjectName(QStringLiteral("frmSearch"));
-    setWindowTitle(QStringLiteral("Vizurerir en cours..."));
-    Label1 = new QLabel(QStringLiteral("Veuillez patientez...."), this);
+    setWindowTitle(TexteViz("frmSearch.Caption", QStringLiteral("Vizurerir en cours...")));
+    Label1 = new QLabel(TexteViz("frmSearch.Label1_C", QStringLiteral("Veuillez patientez....")), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setMinimumWidth(420);
     Label1->setTextFormat(Qt::PlainText);
@@ -51,8 +52,8 @@ void frmSearch::montrerProgression()
 {
     const QString folder = m_progression.dossier();
     if (folder.isEmpty()) return;
-    const QString text = folder + QStringLiteral("\n") + QString::number(m_progression.fichiers.load())
-                         + QStringLiteral(" fichiers");
+    const QString text = folder + u'\n'
+                         + TexteViz("frmSearch.Fichiers", QStringLiteral("%1 fichiers")).arg(m_progression.fichiers.load());
     if (Label1->text() != text) Label1->setText(text);
 }
 

@@ -1,5 +1,6 @@
 #include "LectureTexte.h"
-#include "CausesEchec.h"
+#include "LanguePlugin.h"
+#include "TablePlugin.h"
 #include "TextCodec.h"
 
 #include <cerrno>
@@ -11,17 +12,18 @@ BilanTexte LireTexteTabule(const QString &path, TableSink &sink)
     BilanTexte bilan;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        bilan.erreur = CausesEchec::Ouverture(path, errno);
+        bilan.erreur = TableMessages::CauseOuverture(path, errno);
         return bilan;
     }
     const QStringList lines = TextCodec::splitLines(TextCodec::decode(f.readAll()));
     if (lines.isEmpty()) {
-        bilan.erreur = QStringLiteral("le fichier est vide");
+        bilan.erreur = LanguePlugin::Texte("PlainRows", "fichierVide", QStringLiteral("le fichier est vide"));
         return bilan;
     }
     // An empty first line would make a category without a column.
     if (lines.first().isEmpty()) {
-        bilan.erreur = QStringLiteral("la première ligne, qui donne les titres des colonnes, est vide");
+        bilan.erreur = LanguePlugin::Texte("PlainRows", "titresVides",
+                                          QStringLiteral("la première ligne, qui donne les titres des colonnes, est vide"));
         return bilan;
     }
     const QStringList titres = lines.first().split(u'\t');

@@ -1,5 +1,6 @@
 #include "plainrows.h"
 #include "ImportSuivi.h"
+#include "LanguePlugin.h"
 #include "LectureTexte.h"
 #include "PluginInterface.h"
 
@@ -7,13 +8,14 @@
 
 namespace {
 
-const TablePlugin::Identite identite{"PlainRows", "Importer des fichiers textes avec séparateur tab",
+const TablePlugin::Identite identite{"PlainRows", "Importer des fichiers textes avec séparateur tab", "PlainRows",
                                      {"1", "0", "0"}};
 
 QString champsIgnores(const BilanTexte &b)
 {
-    return QStringLiteral("%1 ligne(s) avaient plus de champs que de colonnes (la première : ligne %2) ; "
-                          "les champs en trop ont été ignorés.")
+    return LanguePlugin::Texte("PlainRows", "champsIgnores",
+                               QStringLiteral("%1 ligne(s) avaient plus de champs que de colonnes (la première : "
+                                              "ligne %2) ; les champs en trop ont été ignorés."))
         .arg(b.lignesCoupees)
         .arg(b.premiereCoupee);
 }

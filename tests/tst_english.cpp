@@ -11,6 +11,7 @@
 #include "ccZip.h"
 #include "IniFile.h"
 #include "KvlRoutines.h"
+#include "CategoriePlugin.h"
 #include "LateBinding.h"
 #include "Cadre.h"
 #include "MDIForm1.h"
@@ -18,6 +19,7 @@
 #include "mExport.h"
 #include "Ouvrir.h"
 #include "ModalDriver.h"
+#include "ModalScenario.h"
 #include "Options.h"
 #include "Paths.h"
 #include "PluginHost.h"
@@ -78,6 +80,7 @@
 #include <QTreeWidget>
 #include <QRegularExpression>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSet>
 #include <QtTest>
 #include <functional>
@@ -127,8 +130,11 @@ bool isData(const QString &section, const QString &key)
     return false;
 }
 
+// The plug-ins' own sections, which they read themselves.
+const QStringList kPluginSections = {QStringLiteral("Vizurerir"), QStringLiteral("Tableaux"), QStringLiteral("GridBook"),
+                                     QStringLiteral("PlainRows")};
 // Sections that are no window.
-const QStringList kOtherSections = {QStringLiteral("other"), QStringLiteral("Traducteur")};
+const QStringList kOtherSections = QStringList{QStringLiteral("other"), QStringLiteral("Traducteur")} + kPluginSections;
 
 QString keyList(const QSet<QString> &keys)
 {
@@ -225,6 +231,34 @@ const QStringList kPareils = {QStringLiteral("OK"), QStringLiteral("Options"), Q
                               QStringLiteral("Page"), QStringLiteral("Plugin"), QStringLiteral("&Plugins"),
                               QStringLiteral("&Options"), QStringLiteral("Num"), QStringLiteral("%titre%"),
                               QStringLiteral("Korvalo v2"), QStringLiteral("Change Font"), QStringLiteral("[Total]")};
+
+// A plug-in's plain message box: its title, text and buttons.
+Textes boite(QWidget *w)
+{
+    Textes vus;
+    auto *box = qobject_cast<QMessageBox *>(w);
+    if (!box) qFatal("%s is no message box", qPrintable(w->objectName()));
+    vus.insert(QStringLiteral("Caption"), box->windowTitle());
+    vus.insert(QStringLiteral("text"), box->text());
+    const QList<QAbstractButton *> boutons = box->buttons();
+    for (int i = 0; i < boutons.size(); ++i) vus.insert(QStringLiteral("button%1").arg(i + 1), boutons[i]->text());
+    return vus;
+}
+
+// Adds what one window showed under its name, "window/key".
+void noter(Textes &tout, const QString &fenetre, const Textes &vus)
+{
+    for (auto it = vus.cbegin(); it != vus.cend(); ++it) tout.insert(fenetre + u'/' + it.key(), it.value());
+}
+
+// A plug-in's words that are not French words: its name, the folder the user chose, the column
+// the content chooser is for.
+bool donneePlugin(const QString &cle, const QString &texte)
+{
+    const bool titre = texte == QLatin1String("Vizurerir") || texte == QGuiApplication::applicationDisplayName();
+    return (cle.endsWith(QLatin1String("/Caption")) && titre) || cle.endsWith(QLatin1String("/Text1_T"))
+           || cle == QLatin1String("frmContenu/Label2_C") || kPareils.contains(texte);
+}
 
 } // namespace
 
@@ -517,6 +551,125 @@ private:
         return posees(avant);
     }
 
+    // The folder scan's wizard as a user goes through it: the start page, the columns page, the
+    // content chooser refused once, the summary without extensions, the stop question; then a
+    // scan whose results are added to the category.
+    Textes assistantParcouru()
+    {
+        Textes tout;
+        const QString dossier = env->newFolder(QStringLiteral("scan"));
+        TestFiles::writeAll(dossier + QStringLiteral("a.txt"), "x");
+        CategoriePlugin cat(env->newFolder(QStringLiteral("viz")), {QStringLiteral("Fichier"), QStringLiteral("Taille")});
+        const auto vus = [&tout](const char *nom) {
+            return [&tout, nom](QWidget *w) { noter(tout, QLatin1String(nom), textesVus(w)); };
+        };
+        const auto repondre = [&tout](const char *nom, QMessageBox::StandardButton b) {
+            return [&tout, nom, b](QWidget *w) {
+                noter(tout, QLatin1String(nom), boite(w));
+                qobject_cast<QMessageBox *>(w)->button(b)->click();
+            };
+        };
+        const auto editer = [](QWidget *w, int row) {
+            auto *list = w->findChild<QTreeWidget *>(QStringLiteral("Colonne"));
+            list->setCurrentItem(list->topLevelItem(row));
+            QTest::keyClick(list, Qt::Key_Return);
+        };
+        const auto bouton = [](QWidget *w, const char *nom) {
+            w->findChild<QAbstractButton *>(QLatin1String(nom))->click();
+        };
+        Scenario s;
+        s.then("frm1",
+               [&](QWidget *w) {
+                   w->findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(dossier);
+                   vus("frm1")(w);
+                   bouton(w, "btSuivant");
+               })
+            .then("frm3",
+                  [&](QWidget *w) {
+                      w->findChild<QLineEdit *>(QStringLiteral("Text1"))->clear();
+                      vus("frm3")(w);
+                      editer(w, 0);
+                  })
+            .then("frmContenu",
+                  [&](QWidget *w) {
+                      vus("frmContenu")(w);
+                      bouton(w, "btGO");   // nothing chosen
+                  })
+            .then("VizurerirQuestion", repondre("empty content", QMessageBox::Yes))
+            .then("frm3", [&](QWidget *w) { bouton(w, "btGO"); })
+            .then("VizurerirMessage", repondre("no extension", QMessageBox::Ok))
+            .then("frm4",
+                  [&](QWidget *w) {
+                      vus("frm4")(w);
+                      bouton(w, "btPrecedent");
+                  })
+            .then("frm3",
+                  [&](QWidget *w) {
+                      w->findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(QStringLiteral("txt"));
+                      bouton(w, "btGO");
+                  })
+            .then("frm4", [&](QWidget *w) { bouton(w, "btGO"); })
+            .then("VizurerirMessage", repondre("scan finished", QMessageBox::Ok))
+            .then("frmResultat",
+                  [&](QWidget *w) {
+                      vus("frmResultat")(w);
+                      auto *v = w->findChild<QTreeView *>(QStringLiteral("ListView1"));
+                      tout.insert(QStringLiteral("frmResultat/content kind"),
+                                  v->model()->headerData(0, Qt::Horizontal, Qt::ToolTipRole).toString());
+                      v->selectAll();
+                      QTest::keyClick(v, Qt::Key_Delete);
+                  })
+            .then("VizurerirQuestion", repondre("remove results", QMessageBox::No))
+            .then("frmResultat", [&](QWidget *w) { bouton(w, "btSave"); })
+            .then("VizurerirMessage", repondre("added", QMessageBox::Ok))
+            .then("frm1", [&](QWidget *w) { bouton(w, "btAnnuler"); })
+            .then("VizurerirQuestion", repondre("stop", QMessageBox::Yes));
+        if (!LancerPluginAutre(QStringLiteral("Vizurerir"), 0, &cat.kvl)) qFatal("the wizard did not run");
+        if (!s.done()) qFatal("the wizard stopped early");
+        // The time the scan took is not the same twice.
+        QString &fin = tout[QStringLiteral("scan finished/text")];
+        fin.replace(QRegularExpression(QStringLiteral("[0-9][0-9.,]*s$")), QStringLiteral("#s"));
+        return tout;
+    }
+    // The table plug-ins' messages: a file that is no workbook, a missing one, an empty text
+    // table and one with too many fields, an export that cannot be written.
+    Textes tablesSignalees()
+    {
+        Textes tout;
+        const QString dossier = env->newFolder(QStringLiteral("tables"));
+        TestFiles::writeAll(dossier + QStringLiteral("faux.xls"), "pas un classeur");
+        TestFiles::writeAll(dossier + QStringLiteral("vide.txt"), "");
+        TestFiles::writeAll(dossier + QStringLiteral("large.txt"), "Titre\r\nDune\tHerbert\r\n");
+        int n = 0;
+        const auto ouvrir = [&](const char *plugin, const QString &fichier) {
+            CategoriePlugin cat(env->newFolder(QStringLiteral("t%1").arg(++n)), {});
+            onNextModal([&tout, fichier](QWidget *w) {
+                noter(tout, QStringLiteral("message box ") + QFileInfo(fichier).fileName(), boite(w));
+                w->close();
+            });
+            OuvrirAvecPlugin(QLatin1String(plugin), 0, &cat.kvl, fichier, false);
+        };
+        ouvrir("gridbook", dossier + QStringLiteral("faux.xls"));
+        ouvrir("gridbook", dossier + QStringLiteral("absent.xlsx"));
+        ouvrir("plainrows", dossier + QStringLiteral("vide.txt"));
+        ouvrir("plainrows", dossier + QStringLiteral("large.txt"));
+        {
+            CategoriePlugin cat(env->newFolder(QStringLiteral("export")), {QStringLiteral("Titre")});
+            onNextModal([&tout](QWidget *w) {
+                noter(tout, QStringLiteral("message box export"), boite(w));
+                w->close();
+            });
+            ExporterAvecPlugin(QStringLiteral("gridbook"), &cat.kvl, dossier + QStringLiteral("absent/liste.xlsx"));
+        }
+        // And what the plug-ins window reads of each.
+        for (const char *plugin : {"Vizurerir", "gridbook", "plainrows"}) {
+            std::unique_ptr<QObject> obj(CreerPlugin(QLatin1String(plugin)));
+            tout.insert(QLatin1String(plugin) + QStringLiteral("/Description"),
+                        LateBinding::LireTexte(obj.get(), QString(), QStringLiteral("Description")));
+        }
+        return tout;
+    }
+
     QStringList sections()
     {
         QStringList l;
@@ -560,6 +713,10 @@ private slots:
     void appliedAtLoad();
     void noFrenchLeft_data();
     void noFrenchLeft();
+    void pluginKeys();
+    void tipsInEnglish();
+    void pluginRoads_data();
+    void pluginRoads();
 };
 
 void TstEnglish::windowKeys_data()
@@ -697,6 +854,130 @@ void TstEnglish::noFrenchLeft()
     for (auto it = en.cbegin(); it != en.cend(); ++it)
         if (fr.value(it.key()) == it.value() && !isData(c.section, it.key()) && !kPareils.contains(it.value())
             && it.value().contains(mot))
+            restes << it.key() + u'=' + it.value();
+    QVERIFY2(restes.isEmpty(), qPrintable(QStringLiteral("French left: ") + restes.join(QStringLiteral(" | "))));
+}
+
+// Every text a plug-in looks up has its English text in the plug-in's section, and the sections
+// hold nothing the plug-ins do not look up.
+void TstEnglish::pluginKeys()
+{
+    const QDir root(QDir::cleanPath(QStringLiteral(KVL_FIXTURES "/../..")));
+    // TexteViz("key", …), TexteTableaux(…), TexteClasseur(…), LanguePlugin::Texte("Section", "key", …)
+    const QRegularExpression appel(
+        QStringLiteral("\\b(TexteViz|TexteTableaux|TexteClasseur|LanguePlugin::Texte)\\(\\s*\"([^\"]+)\"(?:,\\s*\"([^\"]+)\")?"));
+    const QHash<QString, QString> sectionDe = {{QStringLiteral("TexteViz"), QStringLiteral("Vizurerir")},
+                                               {QStringLiteral("TexteTableaux"), QStringLiteral("Tableaux")},
+                                               {QStringLiteral("TexteClasseur"), QStringLiteral("GridBook")}};
+    QHash<QString, QSet<QString>> voulues;
+    // Keys made as the code runs: the content kinds by their place, the table plug-ins' descriptions.
+    for (int i = 0; i < 17; ++i) voulues[QStringLiteral("Vizurerir")].insert(QStringLiteral("Contenu%1").arg(i));
+    voulues[QStringLiteral("GridBook")].insert(QStringLiteral("Description"));
+    voulues[QStringLiteral("PlainRows")].insert(QStringLiteral("Description"));
+    for (const char *dir : {"dudazidoz-plugin", "xls-plugin", "tab-plugin"}) {
+        QDirIterator it(root.filePath(QLatin1String(dir)), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files);
+        while (it.hasNext()) {
+            const QString texte = QString::fromUtf8(TestFiles::readAll(it.next()));
+            for (auto m = appel.globalMatch(texte); m.hasNext();) {
+                const auto r = m.next();
+                if (r.captured(1) == QLatin1String("LanguePlugin::Texte")) {
+                    if (!r.captured(3).isEmpty()) voulues[r.captured(2)].insert(r.captured(3));
+                } else {
+                    voulues[sectionDe.value(r.captured(1))].insert(r.captured(2));
+                }
+            }
+        }
+    }
+    QCOMPARE(QSet<QString>(voulues.keyBegin(), voulues.keyEnd()),
+             QSet<QString>(kPluginSections.begin(), kPluginSections.end()));
+    for (const QString &section : kPluginSections) {
+        QSet<QString> presentes;
+        for (const QString &k : english.keys(section)) presentes.insert(k);
+        const QSet<QString> manquent = voulues[section] - presentes, enTrop = presentes - voulues[section];
+        QVERIFY2(manquent.isEmpty(), qPrintable(QStringLiteral("missing in [%1]: %2").arg(section, keyList(manquent))));
+        QVERIFY2(enTrop.isEmpty(), qPrintable(QStringLiteral("not looked up in [%1]: %2").arg(section, keyList(enTrop))));
+        for (const QString &k : presentes)
+            QVERIFY2(!english.value(section, k).isEmpty(), qPrintable(section + u'/' + k));
+    }
+}
+
+// With English chosen, the tip of the day reads the English tips beside the French ones, line
+// for line as many; without a language, the French ones.
+void TstEnglish::tipsInEnglish()
+{
+    const QString anglaises = env->programFolder() + QStringLiteral("astuces.English.txt");
+    QVERIFY(QFile::copy(QStringLiteral(KVL_BIN_DIR "/astuces.English.txt"), anglaises));
+    const QStringList fr = TextCodec::splitLines(TextCodec::decode(TestFiles::readAll(frmTip::FichierAstuces())));
+    choisirLangue(QStringLiteral("English"));
+    QCOMPARE(frmTip::FichierAstuces(), anglaises);
+    const QStringList en = TextCodec::splitLines(TextCodec::decode(TestFiles::readAll(anglaises)));
+    {
+        frmTip w;
+        QVERIFY(en.contains(w.findChild<QLabel *>(QStringLiteral("lblTipText"))->text()));
+    }
+    choisirLangue(QString());
+    QVERIFY(frmTip::FichierAstuces().endsWith(QLatin1String("/astuces.txt")));
+    QCOMPARE(en.size(), fr.size());
+    for (const QString &l : en) QVERIFY2(!fr.contains(l), qPrintable(l));
+    QFile::remove(anglaises);
+}
+
+// The plug-ins run by the host speak the program's language: with English chosen, nothing a
+// user reads in their windows and messages stays French; with no language, they read exactly
+// as they always did.
+void TstEnglish::pluginRoads_data()
+{
+    QTest::addColumn<int>("road");
+    QTest::addColumn<QString>("cle");
+    QTest::addColumn<QString>("francais");
+    QTest::addColumn<QString>("anglais");
+    QTest::newRow("folder-scan wizard")
+        << 0 << QStringLiteral("frm1/Label3_C") << QStringLiteral("Choisissez un répertoire de départ pour votre recherche.")
+        << QStringLiteral("Choose a start folder for your search.");
+    QTest::newRow("folder-scan summary")
+        << 0 << QStringLiteral("frm4/Text1_L4") << QStringLiteral("    Sous Repertoires : OUI")
+        << QStringLiteral("    Sub-folders: YES");
+    QTest::newRow("folder-scan columns")
+        << 0 << QStringLiteral("frm3/Colonne_C_1") << QStringLiteral("Nom de la Colonne") << QStringLiteral("Column Name");
+    QTest::newRow("folder-scan results")
+        << 0 << QStringLiteral("frmResultat/content kind") << QStringLiteral("(vide)") << QStringLiteral("(empty)");
+    QTest::newRow("spreadsheet and tab-text messages")
+        << 1 << QStringLiteral("message box faux.xls/text")
+        << QStringLiteral("L'importation de faux.xls s'est arrêtée : le fichier n'est pas un classeur Excel (.xls ou "
+                          ".xlsx).\n0 entrée(s) importée(s) avant l'arrêt.")
+        << QStringLiteral("The import of faux.xls stopped: the file is not an Excel workbook (.xls or .xlsx).\n0 "
+                          "entry(ies) imported before the stop.");
+    QTest::newRow("plug-ins' descriptions")
+        << 1 << QStringLiteral("plainrows/Description") << QStringLiteral("Importer des fichiers textes avec séparateur tab")
+        << QStringLiteral("Import tab-separated text files");
+}
+
+void TstEnglish::pluginRoads()
+{
+    QFETCH(int, road);
+    QFETCH(QString, cle);
+    QFETCH(QString, francais);
+    QFETCH(QString, anglais);
+    setDossierPluginsForTesting(QStringLiteral(KVL_BIN_DIR "/plugins"));
+    ListerPlugins();   // registered, as the plug-in menu finds them
+    const auto parcourir = [&] { return road == 0 ? assistantParcouru() : tablesSignalees(); };
+    choisirLangue(QString());
+    const Textes fr = parcourir();
+    choisirLangue(QStringLiteral("English"));
+    const Textes en = parcourir();
+    choisirLangue(QString());
+    const Textes frEncore = parcourir();
+    setDossierPluginsForTesting(env->newFolder(QStringLiteral("noplugins")));
+
+    QCOMPARE(fr.value(cle), francais);
+    QCOMPARE(en.value(cle), anglais);
+    // Back to French, the plug-ins read as before, also those loaded while English was chosen.
+    QCOMPARE(frEncore, fr);
+    QCOMPARE(QStringList(en.keyBegin(), en.keyEnd()), QStringList(fr.keyBegin(), fr.keyEnd()));
+    QStringList restes;
+    static const QRegularExpression mot(QStringLiteral("\\p{L}\\p{L}"));
+    for (auto it = en.cbegin(); it != en.cend(); ++it)
+        if (fr.value(it.key()) == it.value() && it.value().contains(mot) && !donneePlugin(it.key(), it.value()))
             restes << it.key() + u'=' + it.value();
     QVERIFY2(restes.isEmpty(), qPrintable(QStringLiteral("French left: ") + restes.join(QStringLiteral(" | "))));
 }

@@ -1,6 +1,7 @@
 // The folder-scan plug-in as the program runs it: the library found and created by the host,
 // its wizard driven window by window, the walk, the result window and the rows it hands to the
 // category, and a second run on another category.
+#include "CategoriePlugin.h"
 #include "KvlClass.h"
 #include "MediaFixtures.h"
 #include "ModalScenario.h"
@@ -82,18 +83,7 @@ QList<QStringList> resultRows(QWidget *frmResultat)
     return rows;
 }
 
-// A category window's object and list, as the host hands them to plug-ins.
-struct Category
-{
-    KvlListModel list;
-    KvlClass kvl;
-    Category(const QString &folder, const QStringList &columns)
-    {
-        kvl.setMyLV(&list);
-        kvl.setTmpFolder(folder);
-        for (const QString &c : columns) list.addColumn(0, QString(), c, 1440.0f);
-    }
-};
+using Category = CategoriePlugin;
 
 } // namespace
 

@@ -95,7 +95,12 @@ frmTip::frmTip(QWidget *parent)
 
 QString frmTip::FichierAstuces()
 {
-    return AjouteBackslash(Paths::programFolder()) + QStringLiteral("astuces.txt");
+    // A language's own tips, "astuces.<language>.txt", stand beside the French ones when there are some.
+    const QString dossier = AjouteBackslash(Paths::programFolder());
+    const QString langue = QFileInfo(FichierLangue()).completeBaseName();
+    const QString traduites = dossier + QStringLiteral("astuces.%1.txt").arg(langue);
+    if (!langue.isEmpty() && QFileInfo(traduites).isFile()) return traduites;
+    return dossier + QStringLiteral("astuces.txt");
 }
 
 bool frmTip::AfficherAuDemarrage()

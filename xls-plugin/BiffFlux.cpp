@@ -2,6 +2,7 @@
 // CONTINUE records); nothing is allocated from a count read in the file before the bytes
 // behind it are known to be there.
 #include "BiffFlux.h"
+#include "TexteTableaux.h"
 
 #include "XlsErreur.h"
 
@@ -12,7 +13,7 @@ namespace Biff {
 
 void Flux::aller(quint32 position)
 {
-    if (qint64(position) + 4 > m_stream.size()) endommage(QStringLiteral("une feuille commence hors du flux"));
+    if (qint64(position) + 4 > m_stream.size()) endommage(TexteClasseur("cause01", QStringLiteral("une feuille commence hors du flux")));
     m_pos = qsizetype(position);
 }
 
@@ -22,7 +23,7 @@ bool Flux::suivant(Enregistrement &e)
     if (m_pos + 4 > m_stream.size()) return false;
     auto longueur = [&](qsizetype at) {
         const quint16 n = qFromLittleEndian<quint16>(m_stream.data() + at + 2);
-        if (at + 4 + n > m_stream.size()) endommage(QStringLiteral("un enregistrement dépasse la fin du flux"));
+        if (at + 4 + n > m_stream.size()) endommage(TexteClasseur("cause02", QStringLiteral("un enregistrement dépasse la fin du flux")));
         return n;
     };
     e.type = qFromLittleEndian<quint16>(m_stream.data() + m_pos);
@@ -45,7 +46,7 @@ Lecteur::Lecteur(const Enregistrement &e, bool avecSuites) : m_segment(e.donnees
 
 void Lecteur::segmentSuivant()
 {
-    if (m_suites.isEmpty()) endommage(QStringLiteral("un enregistrement est plus court que son contenu"));
+    if (m_suites.isEmpty()) endommage(TexteClasseur("cause03", QStringLiteral("un enregistrement est plus court que son contenu")));
     // Flux::suivant checked that each CONTINUE record lies whole in the stream.
     m_segment = m_suites.sliced(4, qFromLittleEndian<quint16>(m_suites.data() + 2));
     m_suites = m_suites.sliced(4 + m_segment.size());
@@ -56,7 +57,7 @@ void Lecteur::segmentSuivant()
 QByteArrayView Lecteur::octets(qsizetype n)
 {
     while (dispo() == 0) segmentSuivant();
-    if (dispo() < n) endommage(QStringLiteral("un enregistrement est plus court que son contenu"));
+    if (dispo() < n) endommage(TexteClasseur("cause03", QStringLiteral("un enregistrement est plus court que son contenu")));
     const QByteArrayView v = m_segment.sliced(m_p, n);
     m_p += n;
     return v;
@@ -112,7 +113,7 @@ QString Lecteur::texte(bool biff8, bool longueur16, bool riche, QStringDecoder &
         }
         const qsizetype largeur = large ? 2 : 1;
         const qsizetype pas = qsizetype(std::min<qint64>(car, dispo() / largeur));
-        if (pas == 0) endommage(QStringLiteral("un texte est coupé au milieu d'un caractère"));
+        if (pas == 0) endommage(TexteClasseur("cause04", QStringLiteral("un texte est coupé au milieu d'un caractère")));
         const QByteArrayView b = octets(pas * largeur);
         if (large)
             for (qsizetype i = 0; i < pas; ++i) out += QChar(qFromLittleEndian<quint16>(b.data() + 2 * i));

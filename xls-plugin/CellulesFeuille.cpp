@@ -1,4 +1,5 @@
 #include "CellulesFeuille.h"
+#include "TexteTableaux.h"
 
 #include <algorithm>
 
@@ -45,7 +46,7 @@ bool CellulesFeuille::partage(quint32 ligne, quint32 colonne, quint32 index)
 
 QString CellulesFeuille::trop()
 {
-    return QStringLiteral("la feuille contient plus de %1 cellules remplies").arg(TextesPartages::kMax);
+    return TexteClasseur("cause05", QStringLiteral("la feuille contient plus de %1 cellules remplies")).arg(TextesPartages::kMax);
 }
 
 bool CellulesFeuille::mettreEnTableau(quint32 avant)

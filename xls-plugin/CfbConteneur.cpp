@@ -1,6 +1,7 @@
 // The compound document reader. Sectors are numbered from 0 just after the header sector;
 // a chain is followed through the allocation table and may visit each sector once only.
 #include "CfbConteneur.h"
+#include "TexteTableaux.h"
 
 #include "XlsErreur.h"
 
@@ -25,17 +26,17 @@ public:
 
     void lireEnTete()
     {
-        if (m_file.size() < 512) endommage(QStringLiteral("le fichier est plus court que son en-tête"));
+        if (m_file.size() < 512) endommage(TexteClasseur("cause06", QStringLiteral("le fichier est plus court que son en-tête")));
         const quint16 shift = u16(m_file, 0x1E);
         if (u16(m_file, 0x1C) != 0xFFFE || (shift != 9 && shift != 12) || u16(m_file, 0x20) != 6)
-            endommage(QStringLiteral("l'en-tête du document composé est invalide"));
+            endommage(TexteClasseur("cause07", QStringLiteral("l'en-tête du document composé est invalide")));
         m_taille = qsizetype(1) << shift;
-        if (m_file.size() < m_taille) endommage(QStringLiteral("le fichier est plus court que son en-tête"));
+        if (m_file.size() < m_taille) endommage(TexteClasseur("cause06", QStringLiteral("le fichier est plus court que son en-tête")));
         m_secteurs = quint32((m_file.size() - m_taille) / m_taille);
         m_seuilMini = u32(m_file, 0x38);
         lireTable();
         m_repertoire = chaine(u32(m_file, 0x30), -1, m_table, false);
-        if (m_repertoire.size() < TailleEntree) endommage(QStringLiteral("le répertoire du document est vide"));
+        if (m_repertoire.size() < TailleEntree) endommage(TexteClasseur("cause08", QStringLiteral("le répertoire du document est vide")));
         const quint32 racine = u32(m_repertoire, 116);
         // The mini stream is the root entry's stream; the mini table has its own chain.
         if (u32(m_file, 0x40) != 0 && racine != FinDeChaine) {
@@ -65,11 +66,11 @@ private:
     {
         const quint32 annonce = u32(m_file, 0x2C);
         // More table sectors than the file holds would make the table larger than the file.
-        if (annonce > m_secteurs) endommage(QStringLiteral("la table d'allocation est hors du fichier"));
+        if (annonce > m_secteurs) endommage(TexteClasseur("cause09", QStringLiteral("la table d'allocation est hors du fichier")));
         std::vector<quint32> secteursTable;
         auto ajouter = [&](quint32 s) {
             if (secteursTable.size() >= annonce) return;
-            if (s >= m_secteurs) endommage(QStringLiteral("la table d'allocation est hors du fichier"));
+            if (s >= m_secteurs) endommage(TexteClasseur("cause09", QStringLiteral("la table d'allocation est hors du fichier")));
             secteursTable.push_back(s);
         };
         for (int i = 0; i < 109; ++i) ajouter(u32(m_file, 0x4C + i * 4));
@@ -77,14 +78,14 @@ private:
         quint32 difat = u32(m_file, 0x44);
         const qsizetype parSecteur = m_taille / 4 - 1;
         while (secteursTable.size() < annonce && difat != FinDeChaine && difat != SecteurLibre) {
-            if (difat >= m_secteurs) endommage(QStringLiteral("secteur %1 hors du fichier").arg(difat));
-            if (vus[difat]) endommage(QStringLiteral("chaîne de secteurs en boucle"));
+            if (difat >= m_secteurs) endommage(TexteClasseur("cause10", QStringLiteral("secteur %1 hors du fichier")).arg(difat));
+            if (vus[difat]) endommage(TexteClasseur("cause11", QStringLiteral("chaîne de secteurs en boucle")));
             vus[difat] = true;
             const QByteArrayView s = secteur(difat);
             for (qsizetype i = 0; i < parSecteur; ++i) ajouter(u32(s, i * 4));
             difat = u32(s, parSecteur * 4);
         }
-        if (secteursTable.size() < annonce) endommage(QStringLiteral("la table d'allocation est incomplète"));
+        if (secteursTable.size() < annonce) endommage(TexteClasseur("cause12", QStringLiteral("la table d'allocation est incomplète")));
         m_table.reserve(secteursTable.size() * size_t(m_taille / 4));
         for (const quint32 t : secteursTable) {
             const QByteArrayView s = secteur(t);
@@ -107,10 +108,10 @@ private:
         while (taille < 0 || out.size() < taille) {
             if (s == FinDeChaine) {
                 if (taille < 0) break;
-                endommage(QStringLiteral("un flux est plus long que sa chaîne de secteurs"));
+                endommage(TexteClasseur("cause13", QStringLiteral("un flux est plus long que sa chaîne de secteurs")));
             }
-            if (s >= vus.size()) endommage(QStringLiteral("secteur %1 hors du fichier").arg(s));
-            if (vus[s]) endommage(QStringLiteral("chaîne de secteurs en boucle"));
+            if (s >= vus.size()) endommage(TexteClasseur("cause10", QStringLiteral("secteur %1 hors du fichier")).arg(s));
+            if (vus[s]) endommage(TexteClasseur("cause11", QStringLiteral("chaîne de secteurs en boucle")));
             vus[s] = true;
             const QByteArrayView bytes = mini ? QByteArrayView(m_miniFlux).sliced(qsizetype(s) * 64, 64) : secteur(s);
             out.append(taille < 0 ? bytes : bytes.first(std::min<qint64>(unite, taille - out.size())));
@@ -124,7 +125,7 @@ private:
     {
         const qsizetype at = qsizetype(e) * TailleEntree + 120;
         const quint64 t = m_taille == 512 ? u32(m_repertoire, at) : qFromLittleEndian<quint64>(m_repertoire.data() + at);
-        if (t > quint64(m_file.size())) endommage(QStringLiteral("un flux annonce plus d'octets que le fichier"));
+        if (t > quint64(m_file.size())) endommage(TexteClasseur("cause14", QStringLiteral("un flux annonce plus d'octets que le fichier")));
         return qint64(t);
     }
 
@@ -176,7 +177,7 @@ QString fluxClasseur(const QByteArray &file, QByteArray *stream)
         Document doc(file);
         doc.lireEnTete();
         if (doc.flux(u"Workbook", stream) || doc.flux(u"Book", stream)) return QString();
-        return QStringLiteral("le classeur ne contient aucune feuille");
+        return TexteClasseur("cause15", QStringLiteral("le classeur ne contient aucune feuille"));
     } catch (const XlsErreur &e) {
         return e.cause;
     }

@@ -1,4 +1,5 @@
 #include "EcritureClasseur.h"
+#include "TexteTableaux.h"
 #include "AtomicFile.h"
 #include "CausesEchec.h"
 #include "PluginInterface.h"
@@ -29,8 +30,8 @@ QString causeXlsx(lxw_error e, int err = 0)
     case LXW_ERROR_ZIP_FILE_ADD:
     case LXW_ERROR_ZIP_CLOSE:
         if (err != 0) return CausesEchec::Systeme(err);
-        return QStringLiteral("le classeur n'a pas pu être écrit sur le disque");
-    default: return QStringLiteral("le classeur n'a pas pu être écrit (erreur interne n° %1)").arg(int(e));
+        return TexteClasseur("cause16", QStringLiteral("le classeur n'a pas pu être écrit sur le disque"));
+    default: return TexteClasseur("cause17", QStringLiteral("le classeur n'a pas pu être écrit (erreur interne n° %1)")).arg(int(e));
     }
 }
 
@@ -39,10 +40,10 @@ QString celluleRefusee(lxw_error e, qint64 row, qint64 col)
     char ref[16] = {};
     lxw_rowcol_to_cell(ref, lxw_row_t(row), lxw_col_t(col));
     if (e == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
-        return QStringLiteral("la cellule %1 dépasse les %2 caractères qu'une cellule peut contenir")
+        return TexteClasseur("cause18", QStringLiteral("la cellule %1 dépasse les %2 caractères qu'une cellule peut contenir"))
             .arg(QString::fromLatin1(ref))
             .arg(MaxCaracteres);
-    return QStringLiteral("la cellule %1 ne peut pas être écrite (%2)").arg(QString::fromLatin1(ref), causeXlsx(e));
+    return TexteClasseur("cause19", QStringLiteral("la cellule %1 ne peut pas être écrite (%2)")).arg(QString::fromLatin1(ref), causeXlsx(e));
 }
 
 // The workbook under construction; dropped without being written unless closed.
@@ -81,18 +82,18 @@ QString EcrireClasseur(QObject *kvl, const QString &path)
     QObject *lv = object(get(kvl, QStringLiteral("MyLV")));
     const Result colCount = get(kvl, QStringLiteral("ColCount"));
     const Result itemsCount = get(kvl, QStringLiteral("ItemsCount"));
-    if (!lv || !colCount || !itemsCount) return QStringLiteral("la catégorie à exporter est introuvable");
+    if (!lv || !colCount || !itemsCount) return TexteClasseur("cause20", QStringLiteral("la catégorie à exporter est introuvable"));
     const qint64 cols = colCount.value.toLongLong();
     const qint64 items = itemsCount.value.toLongLong();
     if (items + 1 > MaxLignes)
-        return QStringLiteral("la catégorie a %1 entrées, une feuille Excel n'en contient que %2").arg(items).arg(MaxLignes - 1);
+        return TexteClasseur("cause21", QStringLiteral("la catégorie a %1 entrées, une feuille Excel n'en contient que %2")).arg(items).arg(MaxLignes - 1);
     if (cols > MaxColonnes)
-        return QStringLiteral("la catégorie a %1 colonnes, une feuille Excel n'en contient que %2").arg(cols).arg(MaxColonnes);
+        return TexteClasseur("cause22", QStringLiteral("la catégorie a %1 colonnes, une feuille Excel n'en contient que %2")).arg(cols).arg(MaxColonnes);
 
     AtomicFile::TempFile temp(AtomicFile::finalPath(path));
     if (!temp.isOpen() || !temp.closeHandle()) return temp.errorString();
     Classeur book(temp.path());
-    if (!book.sheet()) return QStringLiteral("le classeur ne peut pas être créé");
+    if (!book.sheet()) return TexteClasseur("cause23", QStringLiteral("le classeur ne peut pas être créé"));
     const auto write = [&](qint64 row, qint64 col, const QString &value) -> QString {
         if (value.isEmpty()) return QString();
         const lxw_error e =
@@ -102,17 +103,17 @@ QString EcrireClasseur(QObject *kvl, const QString &path)
 
     for (qint64 k = 1; k <= cols; ++k) {
         const Result title = get(object(call(lv, QStringLiteral("ColumnHeaders"), {k})), QStringLiteral("Text"));
-        if (!title) return QStringLiteral("le titre de la colonne %1 est illisible (%2)").arg(k).arg(title.error);
+        if (!title) return TexteClasseur("cause24", QStringLiteral("le titre de la colonne %1 est illisible (%2)")).arg(k).arg(title.error);
         if (QString e = write(0, k - 1, texte(title)); !e.isEmpty()) return e;
     }
     for (qint64 n = 1; n <= items; ++n) {
         QObject *item = object(call(lv, QStringLiteral("ListItems"), {n}));
         const Result text = get(item, QStringLiteral("Text"));
-        if (!text) return QStringLiteral("l'entrée %1 est illisible (%2)").arg(n).arg(text.error);
+        if (!text) return TexteClasseur("cause25", QStringLiteral("l'entrée %1 est illisible (%2)")).arg(n).arg(text.error);
         if (QString e = write(n, 0, texte(text)); !e.isEmpty()) return e;
         for (qint64 c = 1; c < cols; ++c) {
             const Result sub = call(item, QStringLiteral("SubItems"), {c});
-            if (!sub) return QStringLiteral("l'entrée %1 est illisible (%2)").arg(n).arg(sub.error);
+            if (!sub) return TexteClasseur("cause25", QStringLiteral("l'entrée %1 est illisible (%2)")).arg(n).arg(sub.error);
             if (QString e = write(n, c, texte(sub)); !e.isEmpty()) return e;
         }
     }

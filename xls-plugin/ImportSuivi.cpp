@@ -1,4 +1,5 @@
 #include "ImportSuivi.h"
+#include "TexteTableaux.h"
 #include "SaisieUtilisateur.h"
 
 #include <QApplication>
@@ -117,7 +118,7 @@ public:
         m_label->setObjectName(QStringLiteral("Label1"));
         m_label->setTextFormat(Qt::PlainText);
         m_label->setMinimumWidth(360);
-        m_bouton = new QPushButton(QStringLiteral("Arrêter"), this);
+        m_bouton = new QPushButton(TexteTableaux("btArreter_C", QStringLiteral("Arrêter")), this);
         m_bouton->setObjectName(QStringLiteral("btArreter"));
         auto *boutons = new QHBoxLayout;
         boutons->addStretch(1);
@@ -131,7 +132,7 @@ public:
     void montrer(qint64 lues)
     {
         const QString texte =
-            QStringLiteral("Importation de %1 en cours...\n%2 entrée(s) lue(s)").arg(m_fichier).arg(lues);
+            TexteTableaux("texte01", QStringLiteral("Importation de %1 en cours...\n%2 entrée(s) lue(s)")).arg(m_fichier).arg(lues);
         if (m_label->text() != texte) m_label->setText(texte);
     }
     bool arretDemande() const { return m_arret; }

@@ -1,4 +1,5 @@
 #include "LectureClasseur.h"
+#include "TexteTableaux.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,11 +9,11 @@ QString FichierIllisible(int err)
 {
     switch (err) {
     case ENOENT:
-    case ENOTDIR: return QStringLiteral("le fichier ne peut pas être lu : il n'existe pas");
-    case EISDIR: return QStringLiteral("le fichier ne peut pas être lu : c'est un dossier");
+    case ENOTDIR: return TexteClasseur("cause26", QStringLiteral("le fichier ne peut pas être lu : il n'existe pas"));
+    case EISDIR: return TexteClasseur("cause27", QStringLiteral("le fichier ne peut pas être lu : c'est un dossier"));
     case EACCES:
-    case EPERM: return QStringLiteral("le fichier ne peut pas être lu : vous n'avez pas le droit de le lire");
-    default: return QStringLiteral("le fichier ne peut pas être lu");
+    case EPERM: return TexteClasseur("cause28", QStringLiteral("le fichier ne peut pas être lu : vous n'avez pas le droit de le lire"));
+    default: return TexteClasseur("cause29", QStringLiteral("le fichier ne peut pas être lu"));
     }
 }
 
@@ -35,5 +36,5 @@ QString LireClasseur(const QString &path, MiseEnTableau &table)
     // file named .xls, an empty file) is no workbook, whatever its name says.
     if (head.startsWith("PK\x03\x04")) return LireXlsx(path, table);
     if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return LireXls(path, table);
-    return QStringLiteral("le fichier n'est pas un classeur Excel (.xls ou .xlsx)");
+    return TexteClasseur("cause30", QStringLiteral("le fichier n'est pas un classeur Excel (.xls ou .xlsx)"));
 }

@@ -4,6 +4,7 @@
 // may store in any order, are then all gathered before the table is laid out. Formulas give
 // their cached results.
 #include "LectureClasseur.h"
+#include "TexteTableaux.h"
 
 #include "BiffFlux.h"
 #include "CellulesFeuille.h"
@@ -122,22 +123,22 @@ private:
     void globaux()
     {
         Enregistrement e;
-        if (!m_flux.suivant(e) || e.type != Bof) throw XlsErreur{QStringLiteral("le classeur Excel est d'une version non prise en charge")};
+        if (!m_flux.suivant(e) || e.type != Bof) throw XlsErreur{TexteClasseur("cause31", QStringLiteral("le classeur Excel est d'une version non prise en charge"))};
         Lecteur bof(e, false);
         const quint16 version = bof.u16();
         if (version != 0x0600 && version != 0x0500)
-            throw XlsErreur{QStringLiteral("le classeur Excel est d'une version non prise en charge")};
+            throw XlsErreur{TexteClasseur("cause31", QStringLiteral("le classeur Excel est d'une version non prise en charge"))};
         m_biff8 = version == 0x0600;
         std::vector<quint16> formatsXf;
         // Each format's date parts are worked out once, however many XF records use it.
         QHash<int, TexteCellule::Parties> codes;
         bool premiere = false;
         while (true) {
-            if (!m_flux.suivant(e)) endommage(QStringLiteral("les données générales du classeur sont incomplètes"));
+            if (!m_flux.suivant(e)) endommage(TexteClasseur("cause32", QStringLiteral("les données générales du classeur sont incomplètes")));
             if (e.type == Eof) break;
             Lecteur l(e, false);
             switch (e.type) {
-            case Filepass: throw XlsErreur{QStringLiteral("le classeur est protégé par un mot de passe")};
+            case Filepass: throw XlsErreur{TexteClasseur("cause33", QStringLiteral("le classeur est protégé par un mot de passe"))};
             case Codepage:
                 m_page = decodeurPage(l.u16());
                 break;
@@ -164,7 +165,7 @@ private:
             default: break;
             }
         }
-        if (!premiere) throw XlsErreur{QStringLiteral("le classeur ne contient aucune feuille")};
+        if (!premiere) throw XlsErreur{TexteClasseur("cause15", QStringLiteral("le classeur ne contient aucune feuille"))};
         m_parties.reserve(formatsXf.size());
         for (const quint16 id : formatsXf)
             m_parties.push_back(codes.contains(id) ? codes.value(id) : TexteCellule::PartiesFormatPredefini(id));
@@ -178,28 +179,28 @@ private:
         const quint32 uniques = l.u32();
         while (quint32(m_sst.taille()) < uniques && l.reste() > 0)
             if (!m_sst.ajouter(l.texte(true, true, true, m_page)))
-                throw XlsErreur{QStringLiteral("le classeur contient plus de %1 textes partagés").arg(TextesPartages::kMax)};
+                throw XlsErreur{TexteClasseur("cause34", QStringLiteral("le classeur contient plus de %1 textes partagés")).arg(TextesPartages::kMax)};
     }
 
     void feuille()
     {
         m_flux.aller(m_position);
         Enregistrement e;
-        if (!m_flux.suivant(e) || e.type != Bof) endommage(QStringLiteral("la première feuille est introuvable"));
+        if (!m_flux.suivant(e) || e.type != Bof) endommage(TexteClasseur("cause35", QStringLiteral("la première feuille est introuvable")));
         Lecteur bof(e, false);
         bof.u16();
-        if (bof.u16() != 0x0010) endommage(QStringLiteral("la première feuille est introuvable"));
+        if (bof.u16() != 0x0010) endommage(TexteClasseur("cause35", QStringLiteral("la première feuille est introuvable")));
         int imbrication = 0;
         while (m_flux.suivant(e)) {
             // Charts drawn on the sheet are sub-streams of their own.
             if (e.type == Bof) ++imbrication;
             else if (e.type == Eof && imbrication > 0) --imbrication;
             else if (e.type == Eof) {
-                if (m_attente) endommage(QStringLiteral("le résultat d'une formule manque (ligne %1)").arg(m_ligneAttente + 1));
+                if (m_attente) endommage(TexteClasseur("cause36", QStringLiteral("le résultat d'une formule manque (ligne %1)")).arg(m_ligneAttente + 1));
                 return;
             } else if (imbrication == 0) cellule(e);
         }
-        endommage(QStringLiteral("la feuille s'arrête avant sa fin"));
+        endommage(TexteClasseur("cause37", QStringLiteral("la feuille s'arrête avant sa fin")));
     }
 
     // One record of the sheet.
@@ -233,7 +234,7 @@ private:
             const quint16 r = l.u16(), c = l.u16();
             l.u16();
             const quint32 i = l.u32();
-            if (i >= quint32(m_sst.taille())) endommage(QStringLiteral("le texte partagé n° %1 manque").arg(i));
+            if (i >= quint32(m_sst.taille())) endommage(TexteClasseur("cause38", QStringLiteral("le texte partagé n° %1 manque")).arg(i));
             avant(r, c);
             if (!m_cellules.partage(r, c, i)) throw XlsErreur{CellulesFeuille::trop()};
             return;
@@ -297,7 +298,7 @@ private:
     void avant(quint32 r, quint32 c)
     {
         if (m_attente && (r != m_ligneAttente || c != m_colonneAttente))
-            endommage(QStringLiteral("le résultat d'une formule manque (ligne %1)").arg(m_ligneAttente + 1));
+            endommage(TexteClasseur("cause36", QStringLiteral("le résultat d'une formule manque (ligne %1)")).arg(m_ligneAttente + 1));
         m_ligne = r;
     }
 
@@ -338,7 +339,7 @@ QString LireXls(const QString &path, MiseEnTableau &table)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return FichierIllisible(path);
-    if (f.size() > TailleMax) return QStringLiteral("le classeur est trop volumineux pour être lu");
+    if (f.size() > TailleMax) return TexteClasseur("cause39", QStringLiteral("le classeur est trop volumineux pour être lu"));
     const QByteArray file = f.readAll();
     if (f.error() != QFileDevice::NoError) return FichierIllisible(path);
     return LireXlsOctets(file, table);

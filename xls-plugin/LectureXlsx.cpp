@@ -3,6 +3,7 @@
 // mark dates). The sheet's cells are gathered as a stream, in whatever order they come, before
 // the table is laid out; the parts come through PartieXml, which bounds what each may cost.
 #include "CellulesFeuille.h"
+#include "TexteTableaux.h"
 #include "LectureClasseur.h"
 #include "XlsxPaquet.h"
 
@@ -97,7 +98,7 @@ QString byType(const QHash<QString, Relation> &rels, QStringView suffix)
 
 QString partieAbsente(const QString &part)
 {
-    return QStringLiteral("le classeur est endommagé : sa partie %1 est absente").arg(part);
+    return TexteClasseur("cause40", QStringLiteral("le classeur est endommagé : sa partie %1 est absente")).arg(part);
 }
 
 // "BC" for column 55.
@@ -128,12 +129,12 @@ public:
         }();
         if (!error.isEmpty()) return error;
         // An archive without a workbook is some other kind of file (another program's zip).
-        if (!m_pkg.contient(workbook)) return QStringLiteral("le fichier n'est pas un classeur Excel (.xls ou .xlsx)");
+        if (!m_pkg.contient(workbook)) return TexteClasseur("cause30", QStringLiteral("le fichier n'est pas un classeur Excel (.xls ou .xlsx)"));
         const QHash<QString, Relation> rels = relations(m_pkg, workbook, &error);
         if (!error.isEmpty()) return error;
         QString sheet;
         if (!(error = readWorkbook(workbook, rels, &sheet)).isEmpty()) return error;
-        if (sheet.isEmpty()) return QStringLiteral("le classeur ne contient aucune feuille");
+        if (sheet.isEmpty()) return TexteClasseur("cause15", QStringLiteral("le classeur ne contient aucune feuille"));
         if (!(error = readSharedStrings(byType(rels, u"/sharedStrings"))).isEmpty()) return error;
         if (!(error = readStyles(byType(rels, u"/styles"))).isEmpty()) return error;
         return readSheet(sheet);
@@ -154,7 +155,7 @@ private:
                 Relation rel;
                 for (const QXmlStreamAttribute &a : p.xml.attributes())
                     if (a.name() == u"id" && !a.namespaceUri().isEmpty()) rel = rels.value(a.value().toString());
-                if (rel.target.isEmpty()) return QStringLiteral("la première feuille du classeur est introuvable");
+                if (rel.target.isEmpty()) return TexteClasseur("cause41", QStringLiteral("la première feuille du classeur est introuvable"));
                 if (rel.type.endsWith(u"/worksheet")) *sheet = rel.target;
             }
         }
@@ -173,7 +174,7 @@ private:
             if (p.xml.name() != u"si") continue;
             if (!richText(p, text)) break;
             if (!m_strings.ajouter(text)) {
-                p.echec(QStringLiteral("la partie %1 du classeur contient plus de %2 textes partagés").arg(part).arg(TextesPartages::kMax));
+                p.echec(TexteClasseur("cause42", QStringLiteral("la partie %1 du classeur contient plus de %2 textes partagés")).arg(part).arg(TextesPartages::kMax));
                 break;
             }
         }
@@ -258,10 +259,10 @@ private:
     {
         const bool digits = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
         if (digits && text.toDouble() > double(kMaxLignes))
-            return QStringLiteral("la feuille porte un numéro de ligne impossible (%1, au-delà de la dernière ligne %2)")
+            return TexteClasseur("cause43", QStringLiteral("la feuille porte un numéro de ligne impossible (%1, au-delà de la dernière ligne %2)"))
                 .arg(text.left(30))
                 .arg(kMaxLignes);
-        return QStringLiteral("la feuille porte un numéro de ligne impossible (%1)").arg(text.left(20));
+        return TexteClasseur("cause44", QStringLiteral("la feuille porte un numéro de ligne impossible (%1)")).arg(text.left(20));
     }
 
     // Every cell of the sheet is gathered, rows and cells in whatever order they come, each
@@ -328,8 +329,8 @@ private:
                 bool ok = false;
                 const qsizetype i = value.toLongLong(&ok);
                 if (!ok || i < 0 || i >= m_strings.taille()) {
-                    p.echec(QStringLiteral("le classeur est endommagé : la cellule %1%2 renvoie au texte partagé n° %3, "
-                                           "qui n'existe pas (le classeur en contient %4)")
+                    p.echec(TexteClasseur("cause45", QStringLiteral("le classeur est endommagé : la cellule %1%2 renvoie au texte partagé n° %3, "
+                                           "qui n'existe pas (le classeur en contient %4)"))
                                 .arg(lettresColonne(column))
                                 .arg(row)
                                 .arg(value.left(20))

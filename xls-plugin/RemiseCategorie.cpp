@@ -1,4 +1,5 @@
 #include "RemiseCategorie.h"
+#include "TexteTableaux.h"
 #include "PluginInterface.h"
 
 #include "CelluleSure.h"
@@ -19,10 +20,10 @@ bool RemiseCategorie::titres(const QStringList &titres)
     QObject *lv = object(get(m_kvl, QStringLiteral("MyLV")));
     m_colonnes = object(get(lv, QStringLiteral("ColumnHeaders")));
     m_items = object(get(lv, QStringLiteral("ListItems")));
-    if (!m_colonnes || !m_items) return refus(QStringLiteral("la catégorie n'a pas de liste"), QString());
+    if (!m_colonnes || !m_items) return refus(TexteTableaux("texte02", QStringLiteral("la catégorie n'a pas de liste")), QString());
     for (const QString &t : titres) {
         const Result r = call(m_colonnes, QStringLiteral("Add"), {QVariant(), QVariant(), CelluleSure(t)});
-        if (!r) return refus(QStringLiteral("la colonne « %1 » est refusée").arg(t), r.error);
+        if (!r) return refus(TexteTableaux("texte03", QStringLiteral("la colonne « %1 » est refusée")).arg(t), r.error);
     }
     return true;
 }
@@ -32,12 +33,12 @@ bool RemiseCategorie::ligne(const QStringList &valeurs)
     if (!m_erreur.isEmpty()) return false;
     const Result added = call(m_items, QStringLiteral("Add"), {QVariant(), QVariant(), CelluleSure(valeurs.value(0))});
     QObject *item = object(added);
-    if (!item) return refus(QStringLiteral("l'entrée « %1 » est refusée").arg(valeurs.value(0)), added.error);
+    if (!item) return refus(TexteTableaux("texte04", QStringLiteral("l'entrée « %1 » est refusée")).arg(valeurs.value(0)), added.error);
     ++m_entrees;
     for (qsizetype j = 1; j < valeurs.size(); ++j) {
         if (valeurs.at(j).isEmpty()) continue;   // a new entry's sub-items are empty already
         const Result r = put(item, QStringLiteral("SubItems"), CelluleSure(valeurs.at(j)), {int(j)});
-        if (!r) return refus(QStringLiteral("la valeur de la colonne %1 de l'entrée « %2 » est refusée")
+        if (!r) return refus(TexteTableaux("texte05", QStringLiteral("la valeur de la colonne %1 de l'entrée « %2 » est refusée"))
                                  .arg(j + 1)
                                  .arg(valeurs.value(0)),
                              r.error);
@@ -49,5 +50,5 @@ bool RemiseCategorie::terminer()
 {
     if (!m_erreur.isEmpty()) return false;
     const Result r = put(m_kvl, QStringLiteral("IlFautSauver"), true);
-    return r ? true : refus(QStringLiteral("la catégorie refuse d'être marquée modifiée"), r.error);
+    return r ? true : refus(TexteTableaux("texte06", QStringLiteral("la catégorie refuse d'être marquée modifiée")), r.error);
 }

@@ -1,4 +1,5 @@
 #include "TablePlugin.h"
+#include "TexteTableaux.h"
 #include "CausesEchec.h"
 
 #include <QApplication>
@@ -23,6 +24,13 @@ void TablePlugin::initme(int &DebugWindowHwnd, QObject *&aKvl)
     derniereCategorie() = aKvl;
 }
 
+void TablePlugin::SetLanguageFile(const QString &path) { LanguePlugin::Choisir(path); }
+
+QString TablePlugin::Description() const
+{
+    return LanguePlugin::Texte(m_identite.section, "Description", QString::fromUtf8(m_identite.description));
+}
+
 QObject *TablePlugin::categorie() { return derniereCategorie(); }
 
 QString TablePlugin::AuthorUrl() const { return QStringLiteral(KVL_TP_WEBSITE); }
@@ -40,19 +48,30 @@ void Afficher(const QString &texte, bool avertissement)
 
 QString ImportInterrompu(const QString &fichier, const QString &cause, qint64 entrees)
 {
-    return QStringLiteral("L'importation de %1 s'est arrêtée : %2.\n%3 entrée(s) importée(s) avant l'arrêt.")
+    return TexteTableaux("texte07", QStringLiteral("L'importation de %1 s'est arrêtée : %2.\n%3 entrée(s) importée(s) avant l'arrêt."))
         .arg(QFileInfo(fichier).fileName(), cause)
         .arg(entrees);
 }
 
 QString ExportImpossible(const QString &fichier, const QString &cause)
 {
-    return QStringLiteral("L'exportation vers %1 a échoué : %2.\nAucun fichier n'a été écrit.")
+    return TexteTableaux("texte08", QStringLiteral("L'exportation vers %1 a échoué : %2.\nAucun fichier n'a été écrit."))
         .arg(QFileInfo(fichier).fileName(), cause);
 }
 
-QString ArretDemande() { return QStringLiteral("vous avez demandé l'arrêt"); }
+QString ArretDemande() { return TexteTableaux("texte09", QStringLiteral("vous avez demandé l'arrêt")); }
 
-QString Memoire() { return CausesEchec::MemoireInsuffisante().toLower(); }
+QString Memoire() { return TexteTableaux("memoire", CausesEchec::MemoireInsuffisante().toLower()); }
+
+QString CauseOuverture(const QString &fichier, int err)
+{
+    // The usual causes in the program's language; a rarer one keeps the system's French words.
+    const QString francais = CausesEchec::Ouverture(fichier, err);
+    const QFileInfo info(fichier);
+    if (!info.exists()) return TexteTableaux("causeAbsent", francais);
+    if (info.isDir()) return TexteTableaux("causeDossier", francais);
+    if (err == 0 || err == EACCES || err == EPERM) return TexteTableaux("causeDroit", francais);
+    return francais;
+}
 
 } // namespace TableMessages

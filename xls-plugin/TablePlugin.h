@@ -21,16 +21,19 @@ public:
     struct Identite
     {
         const char *nom;
-        const char *description;   // UTF-8
+        const char *description;   // UTF-8, French
+        const char *section;       // where the language file translates it (key "Description")
         const char *version[3];
     };
     explicit TablePlugin(const Identite &identite) : m_identite(identite) {}
 
     // Keeps the category for the members that follow; the handle is not used.
     Q_INVOKABLE void initme(int &DebugWindowHwnd, QObject *&aKvl);
+    // The program's language file, for every text of this library from now on.
+    Q_INVOKABLE void SetLanguageFile(const QString &path);
 
     QString Name() const { return QString::fromUtf8(m_identite.nom); }
-    QString Description() const { return QString::fromUtf8(m_identite.description); }
+    QString Description() const;
     QString VersionMajor() const { return QString::fromLatin1(m_identite.version[0]); }
     QString VersionMinor() const { return QString::fromLatin1(m_identite.version[1]); }
     QString VersionRevision() const { return QString::fromLatin1(m_identite.version[2]); }
@@ -48,8 +51,8 @@ private:
 
 namespace TableMessages {
 
-// The plug-in's own plain message box (one OK button) under the program's title; texts are
-// fixed French texts. `avertissement` adds the warning icon.
+// The plug-in's own plain message box (one OK button) under the program's title, its texts in
+// the program's language (TexteTableaux.h). `avertissement` adds the warning icon.
 void Afficher(const QString &texte, bool avertissement = false);
 
 // "the import stopped": the cause and how many entries made it into the category, so that a
@@ -60,5 +63,7 @@ QString ExportImpossible(const QString &fichier, const QString &cause);
 // running out (in the program's own words for it).
 QString ArretDemande();
 QString Memoire();
+// Why `fichier` cannot be opened for reading after a failed open whose errno was `err`.
+QString CauseOuverture(const QString &fichier, int err);
 
 } // namespace TableMessages

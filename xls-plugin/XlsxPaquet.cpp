@@ -1,4 +1,5 @@
 #include "XlsxPaquet.h"
+#include "TexteTableaux.h"
 #include "LectureClasseur.h"
 
 #include <QFile>
@@ -85,7 +86,7 @@ protected:
         const zip_int64_t n = zip_fread(m_file, data, zip_uint64_t(maxSize));
         if (n < 0) {
             const zip_error_t *e = zip_file_get_error(m_file);
-            m_cause = QStringLiteral("la partie %1 du classeur ne peut pas être lue : %2")
+            m_cause = TexteClasseur("cause47", QStringLiteral("la partie %1 du classeur ne peut pas être lue : %2"))
                           .arg(m_nom, CauseZip(zip_error_code_zip(e), zip_error_code_system(e)));
             return -1;
         }
@@ -109,23 +110,23 @@ protected:
         switch (borne) {
         case Aucune: return n;
         case Plafond:
-            m_cause = QStringLiteral("la partie %1 du classeur est trop volumineuse une fois décompressée (plus de %2 Mio)")
+            m_cause = TexteClasseur("cause48", QStringLiteral("la partie %1 du classeur est trop volumineuse une fois décompressée (plus de %2 Mio)"))
                           .arg(m_nom, enMio(m_plafond));
             break;
         case Rapport:
-            m_cause = QStringLiteral("la partie %1 du classeur se décompresse en plus de %2 fois sa taille : "
-                                     "le fichier est endommagé ou piégé")
+            m_cause = TexteClasseur("cause49", QStringLiteral("la partie %1 du classeur se décompresse en plus de %2 fois sa taille : "
+                                     "le fichier est endommagé ou piégé"))
                           .arg(m_nom)
                           .arg(m_rapport);
             break;
         case Attributs:
-            m_cause = QStringLiteral("la partie %1 du classeur contient une balise de plus de %2 attributs")
+            m_cause = TexteClasseur("cause50", QStringLiteral("la partie %1 du classeur contient une balise de plus de %2 attributs"))
                           .arg(m_nom)
                           .arg(kAttributsMax);
             break;
         case Jeton:
-            m_cause = QStringLiteral("la partie %1 du classeur contient un élément trop grand pour être lu "
-                                     "(plus de %2 Kio d'un seul tenant)")
+            m_cause = TexteClasseur("cause51", QStringLiteral("la partie %1 du classeur contient un élément trop grand pour être lu "
+                                     "(plus de %2 Kio d'un seul tenant)"))
                           .arg(m_nom)
                           .arg(kOctetsParJeton / 1024);
             break;
@@ -174,7 +175,7 @@ QString CauseZip(int zipError, int systemError)
 {
     switch (zipError) {
     case ZIP_ER_NOZIP:
-        return QStringLiteral("le fichier n'est pas un classeur Excel (.xls ou .xlsx)");
+        return TexteClasseur("cause30", QStringLiteral("le fichier n'est pas un classeur Excel (.xls ou .xlsx)"));
     case ZIP_ER_INCONS:
     case ZIP_ER_CRC:
     case ZIP_ER_ZLIB:
@@ -183,15 +184,15 @@ QString CauseZip(int zipError, int systemError)
     case ZIP_ER_COMPRESSED_DATA:
     case ZIP_ER_MULTIDISK:
     case ZIP_ER_INVAL:
-        return QStringLiteral("l'archive du classeur est endommagée (fichier tronqué ou abîmé)");
+        return TexteClasseur("cause52", QStringLiteral("l'archive du classeur est endommagée (fichier tronqué ou abîmé)"));
     case ZIP_ER_COMPNOTSUPP:
-        return QStringLiteral("le classeur est compressé d'une manière que ce programme ne sait pas lire");
+        return TexteClasseur("cause53", QStringLiteral("le classeur est compressé d'une manière que ce programme ne sait pas lire"));
     case ZIP_ER_ENCRNOTSUPP:
     case ZIP_ER_NOPASSWD:
     case ZIP_ER_WRONGPASSWD:
-        return QStringLiteral("le classeur est protégé par un mot de passe");
+        return TexteClasseur("cause33", QStringLiteral("le classeur est protégé par un mot de passe"));
     case ZIP_ER_MEMORY:
-        return QStringLiteral("la mémoire manque pour lire le classeur");
+        return TexteClasseur("cause54", QStringLiteral("la mémoire manque pour lire le classeur"));
     case ZIP_ER_NOENT:
         return FichierIllisible(ENOENT);
     case ZIP_ER_OPEN:
@@ -199,7 +200,7 @@ QString CauseZip(int zipError, int systemError)
     case ZIP_ER_TELL:
         return FichierIllisible(systemError);
     default:
-        return QStringLiteral("le classeur ne peut pas être lu (erreur %1 de l'archive)").arg(zipError);
+        return TexteClasseur("cause55", QStringLiteral("le classeur ne peut pas être lu (erreur %1 de l'archive)")).arg(zipError);
     }
 }
 
@@ -268,7 +269,7 @@ PartieXml::PartieXml(const PaquetXlsx &pkg, const QString &name, Sorte sorte) : 
     if (!f || !stat) {
         if (f) zip_fclose(f);
         const zip_error_t *e = zip_get_error(z);
-        echec(QStringLiteral("la partie %1 du classeur ne peut pas être lue : %2")
+        echec(TexteClasseur("cause47", QStringLiteral("la partie %1 du classeur ne peut pas être lue : %2"))
                   .arg(name, CauseZip(zip_error_code_zip(e), zip_error_code_system(e))));
         m_presente = true;   // but unreadable, and said so
         return;
@@ -287,7 +288,7 @@ bool PartieXml::suivant()
     switch (xml.readNext()) {
     case QXmlStreamReader::StartElement:
         if (++m_profondeur > kProfondeurMax) {
-            echec(QStringLiteral("la partie %1 du classeur imbrique ses éléments sur plus de %2 niveaux")
+            echec(TexteClasseur("cause56", QStringLiteral("la partie %1 du classeur imbrique ses éléments sur plus de %2 niveaux"))
                       .arg(m_nom)
                       .arg(kProfondeurMax));
             return false;
@@ -297,8 +298,8 @@ bool PartieXml::suivant()
         --m_profondeur;
         return true;
     case QXmlStreamReader::DTD:
-        echec(QStringLiteral("la partie %1 du classeur contient une déclaration de type de document, "
-                             "qu'un classeur ne contient jamais")
+        echec(TexteClasseur("cause57", QStringLiteral("la partie %1 du classeur contient une déclaration de type de document, "
+                             "qu'un classeur ne contient jamais"))
                   .arg(m_nom));
         return false;
     case QXmlStreamReader::EndDocument:
@@ -327,8 +328,8 @@ bool PartieXml::texte(QString &out, qsizetype deja)
         else if (xml.isEndElement()) --depth;
         else if (xml.isCharacters()) {
             if (deja + out.size() + xml.text().size() > kMaxTexteCellule) {
-                echec(QStringLiteral("la partie %1 du classeur contient un texte de plus de %2 caractères, "
-                                     "plus qu'une cellule ne peut en contenir")
+                echec(TexteClasseur("cause58", QStringLiteral("la partie %1 du classeur contient un texte de plus de %2 caractères, "
+                                     "plus qu'une cellule ne peut en contenir"))
                           .arg(m_nom)
                           .arg(kMaxTexteCellule));
                 return false;
@@ -355,7 +356,7 @@ QString PartieXml::cause() const
     if (m_flux && !m_flux->cause().isEmpty()) return m_flux->cause();
     if (!xml.hasError()) return QString();
     const QString what = xml.error() == QXmlStreamReader::PrematureEndOfDocumentError
-                             ? QStringLiteral("elle s'arrête avant sa fin")
-                             : QStringLiteral("XML mal formé");
-    return QStringLiteral("la partie %1 du classeur est illisible (ligne %2 : %3)").arg(m_nom).arg(xml.lineNumber()).arg(what);
+                             ? TexteClasseur("cause59", QStringLiteral("elle s'arrête avant sa fin"))
+                             : TexteClasseur("cause60", QStringLiteral("XML mal formé"));
+    return TexteClasseur("cause61", QStringLiteral("la partie %1 du classeur est illisible (ligne %2 : %3)")).arg(m_nom).arg(xml.lineNumber()).arg(what);
 }

@@ -1,5 +1,5 @@
 #include "gridbook.h"
-#include "CausesEchec.h"
+#include "TexteTableaux.h"
 #include "EcritureClasseur.h"
 #include "ImportSuivi.h"
 #include "LectureClasseur.h"
@@ -16,7 +16,7 @@ using namespace KvlByName;
 namespace {
 
 const TablePlugin::Identite identite{"GridBook", "Importer et exporter des classeurs Excel (.xls, .xlsx)",
-                                     {"1", "0", "0"}};
+                                     "GridBook", {"1", "0", "0"}};
 
 int entier(QObject *o, const char *name) { return get(o, QString::fromLatin1(name)).value.toInt(); }
 
@@ -52,9 +52,9 @@ private:
 
 QString MessageA1Vide()
 {
-    return QStringLiteral("Le tableau doit commencer en cellule A1\n"
+    return TexteClasseur("cause62", QStringLiteral("Le tableau doit commencer en cellule A1\n"
                           "La première ligne sera les titres des colonnes\n"
-                          "La première colonne doit etre non vide pour toutes les entréees");
+                          "La première colonne doit etre non vide pour toutes les entréees"));
 }
 
 gridbook::gridbook() : TablePlugin(identite) {}
@@ -72,7 +72,7 @@ void gridbook::OpenFile(const QString &filename)
         QFile f(filename);
         if (!f.open(QIODevice::ReadOnly)) {
             TableMessages::Afficher(TableMessages::ImportInterrompu(
-                                        filename, CausesEchec::Ouverture(filename, errno), 0),
+                                        filename, TableMessages::CauseOuverture(filename, errno), 0),
                                     true);
             return;
         }

@@ -4,6 +4,7 @@
 #include "KvlListModel.h"
 #include "LateBinding.h"
 #include "ListFacade.h"
+#include "modLang.h"
 #include "Paths.h"
 
 #include <QDir>
@@ -230,6 +231,10 @@ QObject *CreerPlugin(const QString &name, bool report)
         return fail(QStringLiteral("exception"));
     }
     if (!obj) return fail(QStringLiteral("aucun objet créé"));
+    // The language first, so that whatever the plug-in says next is in the user's language; a
+    // plug-in that does not take it keeps its own texts.
+    if (KvlByName::detail::findMethod(obj->metaObject(), QLatin1String(KvlPlugin::MemberLanguage), 1) >= 0)
+        KvlByName::call(obj, QLatin1String(KvlPlugin::MemberLanguage), {FichierLangue()});
     return obj;
 }
 

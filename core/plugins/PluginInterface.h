@@ -20,6 +20,12 @@
 //   Q_INVOKABLE void ShowForm();                           // "other"
 //   Q_PROPERTY(QString Name / Description / VersionMajor / VersionMinor / VersionRevision /
 //              AuthorUrl / Author / EMail READ ...)        // all
+//   Q_INVOKABLE void SetLanguageFile(const QString &path); // optional: see below
+//
+// The program's current language file ("" for the built-in French texts) is handed to every new
+// plug-in object through SetLanguageFile before any other call, so that its windows, messages and
+// Description speak the user's language (LanguePlugin.h reads a plug-in's own sections of that
+// file). A plug-in without that member is called as before and keeps its own texts.
 //
 // The category object handed to initme serves, by name: TmpFolder (ends with "/"), ColCount,
 // ItemsCount, IlFautSauver (write True after adding rows), MyLV and wait. Through MyLV:
@@ -62,6 +68,7 @@ inline constexpr char KindOther[] = "other";
 inline constexpr char KindOpen[] = "open";
 inline constexpr char KindExport[] = "export";
 inline constexpr char IdentifierPrefix[] = "PlugKVL.";
+inline constexpr char MemberLanguage[] = "SetLanguageFile";
 } // namespace KvlPlugin
 
 // Late binding: call a member, read or write a property of a QObject by name.
