@@ -1,6 +1,7 @@
 #include "FichiersImages.h"
 
 #include "Helpers.h"
+#include "LectureImage.h"
 #include "Options.h"
 
 #include <QDir>
@@ -31,9 +32,7 @@ bool removeFile(const QString &path)
 
 bool EstNomImage(const QString &name)
 {
-    static const QStringList kinds = {QStringLiteral("bmp"), QStringLiteral("gif"), QStringLiteral("jpg"),
-                                      QStringLiteral("jpeg")};
-    return kinds.contains(Extension(name));
+    return ExtensionsImages().contains(Extension(name));
 }
 
 QStringList ListeImages(const QString &folder)
