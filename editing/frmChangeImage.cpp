@@ -122,7 +122,7 @@ void frmChangeImage::Command1_Click()
 void frmChangeImage::btAjouter_Click()
 {
     FileDialogRequest request;
-    request.filter = QStringLiteral("Images|*.bmp;*.jpg;*.gif;*.jpeg;*.jpe");
+    request.filter = FiltreImages();
     request.initialDir = DossierInitialImages();
     const FileDialogResult chosen = questions().fileDialog(request);
     if (!chosen.accepted || chosen.files.isEmpty()) return;

@@ -3,6 +3,7 @@
 #include "Helpers.h"
 #include "IconRegistry.h"
 #include "AtomicFile.h"
+#include "LectureImage.h"
 #include "Questions.h"
 #include "ReglagesImpression.h"
 #include "WindowTranslator.h"
@@ -141,7 +142,7 @@ void frmPrintOptions::btParcourir1_Click()
 {
     FileDialogRequest demande;
     demande.mode = FileDialogRequest::Open;
-    demande.filter = QStringLiteral("Images|*.bmp;*.jpg;*.gif;*.jpeg;*.jpe");
+    demande.filter = FiltreImages();
     const FileDialogResult choix = questions().fileDialog(demande);
     // Any failure (cancel, a file that is no picture, a copy that fails) ends it silently.
     if (!choix.accepted || choix.files.isEmpty()) return;

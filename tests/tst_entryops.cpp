@@ -129,7 +129,7 @@ void TestEntryOps::tickTools()
 
 void TestEntryOps::dialogSort()
 {
-    auto c = make({"Name", "N"}, {"b|2", "C|1", "a|3"});
+    auto c = make({"Name", "N"}, {"b|10", "C|9", "a|100"});   // numbers by their value
     EntryDeletion::Liste l;
     l.remplir({1, 2, 3});
     const auto order = [&] {

@@ -372,6 +372,39 @@ void TstGridbook::readWorkbook_data()
                                     << "endommagé";
     QTest::newRow("missing file") << path("absent.xls") << QStringList() << int(MiseEnTableau::Etat::Attente)
                                   << "ne peut pas être lu";
+
+    // A file cut short inside its last sector reads as if the sector were padded with zeros;
+    // one whose last sector is wholly gone is refused. The stream ends inside its last sector.
+    QByteArray cells = XlsFixture::label(0, 0, "Titre");
+    QStringList entries{"Titre"};
+    for (int r = 1; r <= 13; ++r) {
+        const QString text = QStringLiteral("CD %1 ").arg(r) + QString(380, u'x');
+        cells += XlsFixture::label(quint16(r), 0, text);
+        entries << text;
+    }
+    const QByteArray stream = XlsFixture::classeur({XlsFixture::Feuille{cells}});
+    QVERIFY(stream.size() > 4096 && stream.size() % 512 != 0);
+    const QByteArray whole = XlsFixture::document(stream);
+    const qsizetype streamEnd = whole.size() - (512 - stream.size() % 512);
+    const qsizetype lastSector = whole.size() / 512 - 2;
+    const struct
+    {
+        const char *name;
+        qsizetype size;
+        QStringList rows;
+        int state;
+        QString error;
+    } cuts[] = {
+        {"cut at the stream's end, inside the last sector", streamEnd, entries, fini, ""},
+        {"cut in the last sector's padding", streamEnd + 7, entries, fini, ""},
+        {"last sector wholly gone", whole.size() - 512, {}, int(MiseEnTableau::Etat::Attente),
+         QStringLiteral("le classeur Excel est endommagé : secteur %1 hors du fichier").arg(lastSector)},
+    };
+    for (const auto &cut : cuts) {
+        const QString file = path(QStringLiteral("coupe-%1.xls").arg(cut.size));
+        QVERIFY(TestFiles::writeAll(file, whole.left(cut.size)));
+        QTest::newRow(cut.name) << file << cut.rows << cut.state << cut.error;
+    }
 }
 
 void TstGridbook::readWorkbook()

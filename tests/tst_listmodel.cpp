@@ -518,7 +518,16 @@ void TestListModel::sortOrder_data()
     const QStringList v{"b", "Été", "a", "B", "été", "A", "ete", "z", ""};
     QTest::newRow("ascending") << v << 0 << QStringList{"", "a", "A", "b", "B", "ete", "Été", "été", "z"};
     QTest::newRow("descending") << v << 1 << QStringList{"z", "Été", "été", "ete", "b", "B", "a", "A", ""};
-    QTest::newRow("numbers as text") << QStringList{"10", "9", "100", "1"} << 0 << QStringList{"1", "10", "100", "9"};
+    // Digit runs compare by their value wherever they stand; leading zeros do not count.
+    QTest::newRow("numbers") << QStringList{"10", "9", "100", "1"} << 0 << QStringList{"1", "9", "10", "100"};
+    QTest::newRow("tracks") << QStringList{"10", "11", "12", "4", "5"} << 0 << QStringList{"4", "5", "10", "11", "12"};
+    QTest::newRow("numbers descending") << QStringList{"4", "12", "5", "10"} << 1 << QStringList{"12", "10", "5", "4"};
+    QTest::newRow("numbers inside texts") << QStringList{"CD 10", "cd 9", "CD 9 bis", "CD 1", "Vol 2 part 10", "Vol 2 part 9"}
+                                          << 0 << QStringList{"CD 1", "cd 9", "CD 9 bis", "CD 10", "Vol 2 part 9", "Vol 2 part 10"};
+    QTest::newRow("leading zeros") << QStringList{"007", "8", "7", "010"} << 0 << QStringList{"007", "7", "8", "010"};
+    QTest::newRow("digits before letters") << QStringList{"b", "20", "a", "3"} << 0 << QStringList{"3", "20", "a", "b"};
+    QTest::newRow("long digit runs") << QStringList{QString(40, u'9'), "1" + QString(40, u'0'), "99"} << 0
+                                     << QStringList{"99", QString(40, u'9'), "1" + QString(40, u'0')};
     // Kept in one byte or in two, "œ" sorts as "oe".
     QTest::newRow("Windows-1252 letters") << QStringList{"pomme", "œuvre", "Œil", "ode", "œuvre 日"} << 0
                                           << QStringList{"ode", "Œil", "œuvre", "œuvre 日", "pomme"};

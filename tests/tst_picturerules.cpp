@@ -3,6 +3,7 @@
 // texts, date placeholders), without any widget.
 #include "EntreeEditee.h"
 #include "FichiersImages.h"
+#include "LectureImage.h"
 #include "KvlListModel.h"
 #include "Options.h"
 #include "TestEnv.h"
@@ -87,10 +88,17 @@ private slots:
 void TstPictureRules::listing()
 {
     const QString f = env->newFolder();
-    for (const char *name : {"b.jpeg", "a.JPG", "gif", "c.png", "d.gif.txt", "e.txt", "Z.bmp"}) touch(f + name);
+    for (const char *name : {"b.jpeg", "a.JPG", "gif", "c.png", "d.gif.txt", "e.txt", "Z.bmp", "f.Webp", "g.tif", "h.svg",
+                             "i.jpe", "j.kvl"})
+        touch(f + name);
     QDir(f).mkdir(QStringLiteral("sub.jpg"));
-    QCOMPARE(ListeImages(f), QStringList({"a.JPG", "b.jpeg", "gif", "Z.bmp"}));
+    QCOMPARE(ListeImages(f), QStringList({"a.JPG", "b.jpeg", "c.png", "f.Webp", "g.tif", "gif", "h.svg", "i.jpe", "Z.bmp"}));
     QCOMPARE(ListeImages(f + QStringLiteral("missing/")), QStringList());
+    // The open dialogs offer the same kinds, the ones pictures always came in first.
+    const QString filter = FiltreImages();
+    QVERIFY2(filter.startsWith(QStringLiteral("Images|*.bmp;*.jpg;*.gif;*.jpeg;*.jpe;*.")), qPrintable(filter));
+    for (const char *kind : {"png", "webp", "tif", "tiff", "svg"})
+        QVERIFY2(filter.split(u';').contains(QStringLiteral("*.") + QLatin1String(kind)), kind);
 }
 
 void TstPictureRules::unsafeNames_data()

@@ -1,10 +1,15 @@
 // The picture dialogs as the user meets them: the delete and replace questions, and the picture
 // chooser (listing, preview, choices, deleting a file, bringing a picture in from disk).
+#include "DemandeExport.h"
+#include "EcrireExport.h"
 #include "EntryCommands.h"
+#include "EntryFixtures.h"
 #include "FichiersImages.h"
 #include "KvlRoutines.h"
+#include "LectureImage.h"
 #include "ModalDriver.h"
 #include "Options.h"
+#include "PictureKinds.h"
 #include "ScriptedQuestions.h"
 #include "TestEnv.h"
 #include "TestFiles.h"
@@ -63,6 +68,12 @@ void answer(QWidget *w, const QString &how)
     else w->findChild<QPushButton *>(how)->click();
 }
 
+// Whether the open dialog's filter "desc|*.a;*.b" offers a file of that name.
+bool offers(const QString &filter, const QString &name)
+{
+    return QDir::match(filter.section(u'|', 1, 1).split(u';'), name);
+}
+
 QStringList rows(const frmChangeImage *c)
 {
     QStringList names;
@@ -97,6 +108,8 @@ private slots:
     void chooserRefusesWhatIsNoPicture_data();
     void chooserRefusesWhatIsNoPicture();
     void pictureTooLargeToReadWholeIsShown();
+    void picturesOfEveryKind_data() { PictureKinds::rows(); }
+    void picturesOfEveryKind();
 };
 
 void TstPictures::deleteQuestion_data()
@@ -210,7 +223,7 @@ void TstPictures::chooserListsAndPreviews()
         previewBroken = showsPicture(c->Img);
         c->btAnnuler->click();
     });
-    QCOMPARE(listed, QStringList({"a.JPG", "b.jpeg", "gif"}));
+    QCOMPARE(listed, QStringList({"a.JPG", "b.jpeg", "c.png", "gif"}));
     QVERIFY(previewAtStart);
     QVERIFY(previewAfterClick);
     QVERIFY(!previewBroken);
@@ -300,7 +313,7 @@ void TstPictures::chooserAddsNewName()
     QCOMPARE(listed, QStringList{"new.jpg"});
     QVERIFY(QFile::exists(f + QStringLiteral("new.jpg")));
     QCOMPARE(q.fileRequests.size(), 1);
-    QCOMPARE(q.fileRequests[0].filter, QStringLiteral("Images|*.bmp;*.jpg;*.gif;*.jpeg;*.jpe"));
+    QCOMPARE(q.fileRequests[0].filter, FiltreImages());
     QCOMPARE(q.fileRequests[0].initialDir,
              QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) + QLatin1Char('/'));
     // The next add starts where this one found its file.
@@ -425,6 +438,51 @@ void TstPictures::pictureTooLargeToReadWholeIsShown()
     QVERIFY(showsPicture(&box));
     QVERIFY(box.pixmap().width() <= 96 * box.devicePixelRatio());
     QCOMPARE(box.pixmap().toImage().pixelColor(10, 10).green() > 80, true);
+}
+
+// A picture of each kind today's desktops hold is offered by the chooser's open dialog, brought
+// in, listed the next time, shown at its box's size, and exported to HTML as it is, referenced
+// by the page.
+void TstPictures::picturesOfEveryKind()
+{
+    QFETCH(QString, kind);
+    const QString from = env->newFolder();
+    const QString name = QStringLiteral("couverture.") + kind;
+    const QString w = PictureKinds::write(from + name, kind);
+    QVERIFY2(w.isEmpty(), qPrintable(w));
+
+    ScriptedQuestions q;
+    q.fileAnswers.enqueue(ScriptedQuestions::files({from + name}));
+    auto c = EntryFixtures::make({"Titre"}, {"Dune"});
+    const QString f = env->newFolder();
+    c->kvl.setTmpFolder(f);
+    const QString r = choose(f, QString(), [](frmChangeImage *ch) { ch->btAjouter->click(); });
+    QCOMPARE(r, name);
+    QCOMPARE(q.fileRequests.size(), 1);
+    QVERIFY2(offers(q.fileRequests[0].filter, name), qPrintable(q.fileRequests[0].filter));
+    QVERIFY(q.texts(QStringLiteral("message")).isEmpty());
+    QCOMPARE(TestFiles::readAll(f + name), TestFiles::readAll(from + name));
+
+    QStringList listed;
+    bool preview = false;
+    choose(f, name, [&](frmChangeImage *ch) {
+        listed = rows(ch);
+        preview = showsPicture(ch->Img);
+        ch->btAnnuler->click();
+    });
+    QCOMPARE(listed, QStringList{name});
+    QVERIFY(preview);
+    const QImage shown = LireImage(f + name, QSize(20, 20));
+    QVERIFY(!shown.isNull());
+    QVERIFY(shown.width() <= 20 && shown.height() <= 20);
+
+    c->list.setTag(1, name);
+    const QString page = env->newFolder() + QStringLiteral("page.htm");
+    DemandeExport d = DemandeExport::pourCategorie(c->kvl);
+    d.setChemin(page);
+    QVERIFY(EcrireExport(FormatExport::HtmlAvecImages, d));
+    QCOMPARE(TestFiles::readAll(QFileInfo(page).path() + QStringLiteral("/images/") + name), TestFiles::readAll(from + name));
+    QVERIFY(TestFiles::readAll(page).contains("<img src=\"images/" + name.toLatin1() + '"'));
 }
 
 QTEST_MAIN(TstPictures)

@@ -4,7 +4,9 @@
 #include "IniFile.h"
 #include "KvlRoutines.h"
 #include "ModalDriver.h"
+#include "PictureKinds.h"
 #include "Options.h"
+#include "ReglagesImpression.h"
 #include "ScriptedQuestions.h"
 #include "TestEnv.h"
 #include "TestFiles.h"
@@ -77,6 +79,8 @@ private slots:
     void chargementApercu();
     void optionsImage();
     void optionsFermeture();
+    void imageEnteteDeChaqueSorte_data() { PictureKinds::rows(); }
+    void imageEnteteDeChaqueSorte();
     void imprimerPdf();
     void plusieursPages();
     void refusNeLaisseRien_data();
@@ -172,6 +176,38 @@ void TstPrinting::optionsImage()
     // A new window reads the picture back.
     frmPrintOptions o2(d);
     QCOMPARE(o2.image1().size(), QSize(30, 10));
+}
+
+// A header picture of each kind today's desktops hold is offered by the options window's open
+// dialog, kept as print.image and drawn on the printed page.
+void TstPrinting::imageEnteteDeChaqueSorte()
+{
+    QFETCH(QString, kind);
+    const QString d = m_env->newFolder();
+    const QString fichier = m_env->newFolder() + "entete." + kind;
+    const QString w = PictureKinds::write(fichier, kind);
+    QVERIFY2(w.isEmpty(), qPrintable(w));
+    {
+        frmPrintOptions o(d);
+        m_q->fileAnswers.enqueue(ScriptedQuestions::files({fichier}));
+        o.btParcourir1->click();
+        const QString filtre = m_q->fileRequests.last().filter;
+        QVERIFY2(QDir::match(filtre.section(u'|', 1, 1).split(u';'), QFileInfo(fichier).fileName()), qPrintable(filtre));
+        QCOMPARE(o.image1().size(), QSize(40, 30));
+    }
+    QCOMPARE(TestFiles::readAll(d + "print.image"), TestFiles::readAll(fichier));
+    QVERIFY(Impression::EcrireOptions(d, true, false, "%nomcat%", ""));
+
+    const QString pdf = m_env->root() + "entete-" + kind + ".pdf";
+    auto cat = make({"Titre"}, {"Dune"});
+    m_q->fileAnswers.enqueue(ScriptedQuestions::files({pdf}));
+    m_q->messageAnswers.enqueue(6);
+    surApercu("Fichier PDF", "Command1");
+    Routines().ImprimerListe(&cat->list, nullptr, d, "Livres");
+    QCOMPARE(pagesPdf(pdf), 1);
+    // pdfimages lists one picture a line under its two heading lines.
+    const QStringList images = poppler("pdfimages", {"-list", pdf}).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(images.size(), 3);
 }
 
 void TstPrinting::optionsFermeture()

@@ -1,5 +1,7 @@
 // The compound document reader. Sectors are numbered from 0 just after the header sector;
 // a chain is followed through the allocation table and may visit each sector once only.
+// A file cut short inside its last sector reads as if that sector were padded with zeros, as
+// other readers do; a sector that starts past the end is outside the file.
 #include "CfbConteneur.h"
 #include "TexteTableaux.h"
 
@@ -32,7 +34,12 @@ public:
             endommage(TexteClasseur("cause07", QStringLiteral("l'en-tête du document composé est invalide")));
         m_taille = qsizetype(1) << shift;
         if (m_file.size() < m_taille) endommage(TexteClasseur("cause06", QStringLiteral("le fichier est plus court que son en-tête")));
-        m_secteurs = quint32((m_file.size() - m_taille) / m_taille);
+        const qsizetype apres = m_file.size() - m_taille;
+        m_secteurs = quint32((apres + m_taille - 1) / m_taille);
+        if (apres % m_taille != 0) {
+            m_dernier = m_file.sliced(qsizetype(m_secteurs) * m_taille);
+            m_dernier.append(m_taille - m_dernier.size(), '\0');
+        }
         m_seuilMini = u32(m_file, 0x38);
         lireTable();
         m_repertoire = chaine(u32(m_file, 0x30), -1, m_table, false);
@@ -93,7 +100,11 @@ private:
         }
     }
 
-    QByteArrayView secteur(quint32 n) const { return QByteArrayView(m_file).sliced((qsizetype(n) + 1) * m_taille, m_taille); }
+    QByteArrayView secteur(quint32 n) const
+    {
+        if (n + 1 == m_secteurs && !m_dernier.isEmpty()) return m_dernier;
+        return QByteArrayView(m_file).sliced((qsizetype(n) + 1) * m_taille, m_taille);
+    }
 
     // The bytes of a chain from `debut`: `taille` of them, or the whole chain when -1. In the
     // mini stream when `mini`. Each unit is visited once, so the result is never larger than
@@ -161,7 +172,8 @@ private:
 
     const QByteArray &m_file;
     qsizetype m_taille = 512;
-    quint32 m_secteurs = 0;
+    quint32 m_secteurs = 0;   // the last one may be cut short
+    QByteArray m_dernier;     // that last sector padded with zeros, when it is cut short
     quint32 m_seuilMini = 4096;
     std::vector<quint32> m_table;
     std::vector<quint32> m_miniTable;

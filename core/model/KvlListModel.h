@@ -194,7 +194,7 @@ public:
     void setCurrent(int pos);
 
     // Sorts the entries by a column's text (the user's collation, French when the locale has
-    // none, case-insensitive; stable); keys, tags, selection and the current entry go with
+    // none, case-insensitive, digit runs by their value; stable); keys, tags, selection and the current entry go with
     // their entries. The settings are left as they are.
     void sortBy(int col0, int order);
     // Sorts texts in that same order (the order sortBy gives a column's texts), stable.

@@ -109,7 +109,7 @@ struct KeyArena
 };
 
 // The list's text order: the user's collation (French when the locale has none), ignoring
-// case. ICU sort keys are made once per entry, so that a sort compares bytes.
+// case, digit runs by their value. ICU sort keys are made once per entry, so that a sort compares bytes.
 class TextOrder
 {
 public:
@@ -123,7 +123,11 @@ public:
             err = U_ZERO_ERROR;
             m_coll = ucol_open("", &err);
         }
-        if (m_coll) ucol_setStrength(m_coll, UCOL_SECONDARY);   // accents count, case does not
+        if (!m_coll) return;
+        ucol_setStrength(m_coll, UCOL_SECONDARY);   // accents count, case does not
+        // Digit runs compare by their value, in the keys too: "CD 9" before "CD 10".
+        err = U_ZERO_ERROR;
+        ucol_setAttribute(m_coll, UCOL_NUMERIC_COLLATION, UCOL_ON, &err);
     }
     ~TextOrder()
     {

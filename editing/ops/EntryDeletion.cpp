@@ -94,11 +94,13 @@ void Liste::clicEntete(const KvlListModel &lv, int col0)
         m_colonneTri = col0;
         m_ordreTri = 0;
     }
-    // The user's collation without regard to case, as the category list sorts.
+    // The user's collation without regard to case, digit runs by their value, as the category
+    // list sorts.
     QLocale loc;
     if (loc.language() == QLocale::C) loc = QLocale(QLocale::French, QLocale::France);
     QCollator coll(loc);
     coll.setCaseSensitivity(Qt::CaseInsensitive);
+    coll.setNumericMode(true);
     std::vector<QCollatorSortKey> cles;
     cles.reserve(m_rows.size());
     for (const Row &r : m_rows) cles.push_back(coll.sortKey(lv.cell(r.position, col0)));

@@ -2,6 +2,7 @@
 
 #include "Helpers.h"
 #include "KvlClass.h"
+#include "LectureImage.h"
 #include "Options.h"
 
 #include <QDir>
@@ -32,9 +33,7 @@ bool removeFile(const QString &path)
 
 bool EstNomImage(const QString &name)
 {
-    static const QStringList kinds = {QStringLiteral("bmp"), QStringLiteral("gif"), QStringLiteral("jpg"),
-                                      QStringLiteral("jpeg")};
-    return kinds.contains(Extension(name));
+    return ExtensionsImages().contains(Extension(name));
 }
 
 QStringList ListeImages(const QString &folder)

@@ -14,8 +14,8 @@ namespace ReponseImage {
 enum : qint16 { Aucune = 0, Oui = 1, OuiPourTous = 2, Non = 3, NonPourTous = 4 };
 }
 
-// True when the name's extension is bmp, gif, jpg or jpeg (a name without "." is its own
-// extension, so a file named "gif" counts).
+// True when the name's extension, lower-cased, is one of ExtensionsImages() (a name without "."
+// is its own extension, so a file named "gif" counts).
 bool EstNomImage(const QString &name);
 // The picture files of a folder, sorted without regard to case; sub-folders are left out.
 QStringList ListeImages(const QString &folder);

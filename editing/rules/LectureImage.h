@@ -5,6 +5,15 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
+
+// The extensions of the picture files the program offers and lists, lower-cased: every kind the
+// installed Qt image plug-ins read (PNG, WebP, TIFF, SVG… where present), and "jpe", a JPEG
+// that the reader recognises by its content.
+const QStringList &ExtensionsImages();
+// The open dialog's filter wherever a picture is chosen: "Images|*.bmp;*.jpg;*.gif;*.jpeg;*.jpe"
+// followed by the other kinds of ExtensionsImages(), in alphabetical order.
+QString FiltreImages();
 
 // Reads a picture file for a box of that size (device pixels): a picture larger than the box is
 // read at the box's size, so that one too large to be read whole (15000 × 15000) still shows. A
