@@ -71,11 +71,16 @@ QString Form1::NomEtape(const EtapeCategorie &etape)
     return compte(306, 307, n);
 }
 
+bool Form1::PeutRejouer(const Form1 *fenetre, bool retablir)
+{
+    const QUndoStack *h = fenetre ? fenetre->m_histoire : nullptr;
+    return h && (retablir ? h->canRedo() : h->canUndo());
+}
+
 QString Form1::TexteAnnulation(const Form1 *fenetre, bool retablir)
 {
     const QUndoStack *h = fenetre ? fenetre->m_histoire : nullptr;
-    const bool possible = h && (retablir ? h->canRedo() : h->canUndo());
-    if (!possible) return Msg(retablir ? 303 : 302);
+    if (!PeutRejouer(fenetre, retablir)) return Msg(retablir ? 303 : 302);
     return Msg(retablir ? 301 : 300, {retablir ? h->redoText() : h->undoText()});
 }
 
@@ -148,7 +153,7 @@ void Form1::majAnnulation()
     for (const auto &[nom, retablir] : {std::pair{"mAnnuler", false}, std::pair{"mRetablir", true}}) {
         QAction *a = action(QLatin1String(nom));
         if (!a) continue;
-        a->setEnabled(retablir ? m_histoire->canRedo() : m_histoire->canUndo());
+        a->setEnabled(PeutRejouer(this, retablir));
         a->setText(TexteAnnulation(this, retablir));
     }
 }

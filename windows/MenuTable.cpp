@@ -337,8 +337,10 @@ void MajEtat(QWidget *owner, Cible cible)
         if (commande.isEmpty()) continue;
         a->setEnabled(CommandeDisponible(commande, fenetre));
         // The history's items name the step they would take back or do again.
-        if (commande == QLatin1String("mAnnuler")) a->setText(::Form1::TexteAnnulation(fenetre, false));
-        else if (commande == QLatin1String("mRetablir")) a->setText(::Form1::TexteAnnulation(fenetre, true));
+        const bool annuler = commande == QLatin1String("mAnnuler"), retablir = commande == QLatin1String("mRetablir");
+        if (!annuler && !retablir) continue;
+        a->setText(::Form1::TexteAnnulation(fenetre, retablir));
+        a->setEnabled(a->isEnabled() && ::Form1::PeutRejouer(fenetre, retablir));
     }
 }
 
