@@ -247,12 +247,13 @@ bool OuvrirFichier(const QString &file, int filterIndex, bool reportAlreadyOpen)
     }
 
     if (LireOption(QStringLiteral("AffImg"), QStringLiteral("0")) == QLatin1String("0")) form->ActiveImage();
+    // The list is read: its "please wait" frame goes before the comments window comes.
+    if (form->fOuvrir) form->fOuvrir->hide();
     const bool commentChanged = afficherCommentaires(form);
 
     // What the reader or a plug-in added is part of the file as opened; a comment the user
     // changed just now is not saved yet.
     kvl->setIlFautSauver(commentChanged);
-    if (form->fOuvrir) form->fOuvrir->hide();
     return true;
 }
 
