@@ -69,6 +69,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -560,6 +561,7 @@ private slots:
     void appliedAtLoad();
     void noFrenchLeft_data();
     void noFrenchLeft();
+    void backToFrenchAtOnce();
 };
 
 void TstEnglish::windowKeys_data()
@@ -699,6 +701,41 @@ void TstEnglish::noFrenchLeft()
             && it.value().contains(mot))
             restes << it.key() + u'=' + it.value();
     QVERIFY2(restes.isEmpty(), qPrintable(QStringLiteral("French left: ") + restes.join(QStringLiteral(" | "))));
+}
+
+// OK in the language dialog turns every open window, its menus, tool tips and status counts and
+// the comparison window into the chosen language at once, English and back to French alike.
+void TstEnglish::backToFrenchAtOnce()
+{
+    choisirLangue(QString());
+    ChargerTraductionsQt();
+    auto cadre = nouveauCadre();
+    Form1 *f = cadre->nouvelleFenetreCategorie();
+    frmCompare1::Afficher();
+    frmCompare1 *comparaison = frmCompare1::instance();
+    QVERIFY(comparaison);
+    const QList<QWidget *> fenetres = {cadre.get(), f, comparaison};
+    QList<Textes> francais;
+    for (QWidget *w : fenetres) francais << textesVus(w);
+    QCOMPARE(f->panelText(1), QStringLiteral("0 entrée(s)"));
+
+    for (const QString &langue : {QStringLiteral("English"), QString()}) {
+        frmLang dialogue;
+        const auto rangees = dialogue.lstLang->findItems(langue.isEmpty() ? QStringLiteral("Français") : langue,
+                                                         Qt::MatchExactly);
+        QCOMPARE(rangees.size(), 1);
+        dialogue.lstLang->setCurrentItem(rangees.first());
+        dialogue.btOK->click();
+        if (langue.isEmpty()) {
+            for (int i = 0; i < fenetres.size(); ++i) QCOMPARE(textesVus(fenetres[i]), francais[i]);
+        } else {
+            QCOMPARE(cadre->findChild<QMenu *>(QStringLiteral("mFichier"))->title(), QStringLiteral("&File"));
+            QCOMPARE(comparaison->windowTitle(), QStringLiteral("Comparison of two lists"));
+        }
+        QCOMPARE(f->panelText(1), langue.isEmpty() ? QStringLiteral("0 entrée(s)") : QStringLiteral("0 entry(ies)"));
+    }
+    delete comparaison;
+    choisirLangue(QString());
 }
 
 QTEST_MAIN(TstEnglish)
