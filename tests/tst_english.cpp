@@ -2,6 +2,8 @@
 // program looks up (each window's captions, texts and tool tips, and every message), nothing
 // else, and keeps the language files' own encoding rules.
 #include "About.h"
+#include "AtomicFile.h"
+#include "CausesEchec.h"
 #include "Commandes.h"
 #include "Comparaison.h"
 #include "Emprunteurs.h"
@@ -561,6 +563,10 @@ private slots:
     void appliedAtLoad();
     void noFrenchLeft_data();
     void noFrenchLeft();
+    void everyMessageTranslated();
+    void causesInEnglish_data();
+    void causesInEnglish();
+    void noCauseLeftInFrench();
     void backToFrenchAtOnce();
 };
 
@@ -701,6 +707,70 @@ void TstEnglish::noFrenchLeft()
             && it.value().contains(mot))
             restes << it.key() + u'=' + it.value();
     QVERIFY2(restes.isEmpty(), qPrintable(QStringLiteral("French left: ") + restes.join(QStringLiteral(" | "))));
+}
+
+// Every message of the program reads otherwise in English than in French, but for the few that
+// are the same words in both languages.
+void TstEnglish::everyMessageTranslated()
+{
+    const QSet<int> pareils = {};
+    QStringList restes;
+    for (int n : MessageTable::numbers()) {
+        const QString en = DecodeTexteIni(english.value(QStringLiteral("other"), QStringLiteral("msg%1").arg(n)));
+        if (en == MessageTable::defaultText(n) && !pareils.contains(n)) restes << QStringLiteral("msg%1=%2").arg(n).arg(en);
+    }
+    QVERIFY2(restes.isEmpty(), qPrintable(QStringLiteral("French left: ") + restes.join(QStringLiteral(" | "))));
+}
+
+// The causes of failures follow the language, and stay the same French words without one.
+void TstEnglish::causesInEnglish_data()
+{
+    QTest::addColumn<int>("err");
+    QTest::addColumn<bool>("lecture");
+    QTest::addColumn<QString>("fr");
+    QTest::addColumn<QString>("en");
+    QTest::newRow("disk full") << ENOSPC << false << "le disque est plein" << "the disk is full";
+    QTest::newRow("no right to read") << EACCES << true << "vous n'avez pas le droit de lire ce fichier"
+                                      << "you are not allowed to read this file";
+    QTest::newRow("no right to write") << EACCES << false << "vous n'avez pas le droit d'écrire à cet endroit"
+                                       << "you are not allowed to write here";
+    QTest::newRow("missing folder") << ENOENT << false << "le dossier est introuvable" << "the folder cannot be found";
+    QTest::newRow("memory, lower case") << ENOMEM << false << "mémoire insuffisante" << "not enough memory";
+    QTest::newRow("any other, numbered") << 9999 << false << "erreur du système n° 9999" << "system error no. 9999";
+}
+
+void TstEnglish::causesInEnglish()
+{
+    QFETCH(int, err);
+    QFETCH(bool, lecture);
+    QFETCH(QString, fr);
+    QFETCH(QString, en);
+    const auto acces = lecture ? CausesEchec::Acces::Lecture : CausesEchec::Acces::Ecriture;
+    choisirLangue(QString());
+    QCOMPARE(CausesEchec::Systeme(err, acces), fr);
+    QCOMPARE(AtomicFile::writeError(QStringLiteral("/x/Films.kvl"), CausesEchec::Systeme(err, acces)),
+             QStringLiteral("Impossible d'écrire « Films.kvl » : ") + fr);
+    choisirLangue(QStringLiteral("English"));
+    QCOMPARE(CausesEchec::Systeme(err, acces), en);
+    QCOMPARE(AtomicFile::writeError(QStringLiteral("/x/Films.kvl"), CausesEchec::Systeme(err, acces)),
+             QStringLiteral("Cannot write \u201cFilms.kvl\u201d: ") + en);
+    QCOMPARE(CausesEchec::MemoireInsuffisanteOuverture(), QStringLiteral("Not enough memory to open this category."));
+    choisirLangue(QString());
+}
+
+// No errno value, read or written, is told in French in the English interface.
+void TstEnglish::noCauseLeftInFrench()
+{
+    QStringList restes;
+    for (int err = 1; err < 200; ++err)
+        for (auto acces : {CausesEchec::Acces::Lecture, CausesEchec::Acces::Ecriture}) {
+            choisirLangue(QString());
+            const QString fr = CausesEchec::Systeme(err, acces);
+            choisirLangue(QStringLiteral("English"));
+            if (CausesEchec::Systeme(err, acces) == fr) restes << QString::number(err) + u'=' + fr;
+        }
+    choisirLangue(QString());
+    QVERIFY2(restes.isEmpty(), qPrintable(restes.join(QStringLiteral(" | "))));
 }
 
 // OK in the language dialog turns every open window, its menus, tool tips and status counts and

@@ -1,4 +1,5 @@
 #include "modLang.h"
+#include "CausesEchec.h"
 #include "IniFile.h"
 #include "MessageBoxes.h"
 #include "MessageTable.h"
@@ -21,6 +22,12 @@ namespace {
 
 const QString kDefaultName = QStringLiteral("Korvalo2");
 const QString kMessagesSection = QStringLiteral("other");
+
+// The causes of failures, which the data layer names by message number, are looked up here.
+[[maybe_unused]] const bool g_causesTraduites = (CausesEchec::installerTraduction([](int numero, const QString &francais) {
+                                    return GetMsg(QStringLiteral("msg%1").arg(numero), francais);
+                                }),
+                                true);
 
 QString &current()
 {
