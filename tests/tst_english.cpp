@@ -568,6 +568,7 @@ private slots:
     void causesInEnglish();
     void noCauseLeftInFrench();
     void backToFrenchAtOnce();
+    void englishGuide();
 };
 
 void TstEnglish::windowKeys_data()
@@ -806,6 +807,37 @@ void TstEnglish::backToFrenchAtOnce()
     }
     delete comparaison;
     choisirLangue(QString());
+}
+
+// F1 in English opens the English guide: the French guide's pages, each one in English, whose
+// links and pictures all lead somewhere.
+void TstEnglish::englishGuide()
+{
+    const QDir fr(QStringLiteral(KVL_BIN_DIR "/AideKvl")), en(fr.filePath(QStringLiteral("en")));
+    const QStringList pages = fr.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name);
+    QVERIFY(pages.size() > 5);
+    QCOMPARE(en.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name), pages);
+    static const QRegularExpression lien(QStringLiteral("(?:href|src)=\"([^\"#]+)"));
+    for (const QString &page : pages) {
+        const QString texte = QString::fromUtf8(TestFiles::readAll(en.filePath(page)));
+        QVERIFY2(texte.contains(QStringLiteral("<html lang=\"en\"")), qPrintable(page));
+        for (auto it = lien.globalMatch(texte); it.hasNext();) {
+            const QString cible = it.next().captured(1);
+            if (cible.contains(QLatin1String("://"))) continue;
+            QVERIFY2(QFileInfo::exists(en.filePath(cible)), qPrintable(page + QStringLiteral(" → ") + cible));
+        }
+    }
+
+    // The program's own guide follows its language.
+    const QString programme = env->programFolder() + QStringLiteral("AideKvl/");
+    QVERIFY(QDir().mkpath(programme + QStringLiteral("en")));
+    QVERIFY(QFile::copy(fr.filePath(QStringLiteral("index.html")), programme + QStringLiteral("index.html")));
+    choisirLangue(QStringLiteral("English"));
+    QCOMPARE(PageGuide(), programme + QStringLiteral("index.html"));   // none in English here: the French one
+    QVERIFY(QFile::copy(en.filePath(QStringLiteral("index.html")), programme + QStringLiteral("en/index.html")));
+    QCOMPARE(PageGuide(), programme + QStringLiteral("en/index.html"));
+    choisirLangue(QString());
+    QCOMPARE(PageGuide(), programme + QStringLiteral("index.html"));
 }
 
 QTEST_MAIN(TstEnglish)

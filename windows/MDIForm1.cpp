@@ -480,7 +480,8 @@ void MDIForm1::showMenus(const QList<QMenu *> &menus)
 void MDIForm1::mAideDeKorvalo_Click()
 {
     // The user guide is a set of HTML pages beside the program, opened by the desktop's browser.
-    const QString fichier = Paths::programFolder() + QStringLiteral("AideKvl/index.html");
+    // The English guide when the program speaks English.
+    const QString fichier = PageGuide();
     if (!QFileInfo::exists(fichier)) {
         AfficheMessage(Msg(98), 0, QString());
         return;

@@ -289,6 +289,16 @@ bool ChargerTraductionsQt()
     return true;
 }
 
+QString PageGuide()
+{
+    const QString francais = Paths::programFolder() + QStringLiteral("AideKvl/index.html");
+    const QLocale locale = LocaleDeLangue(current());
+    if (locale.language() == QLocale::C || locale.language() == QLocale::French) return francais;
+    const QString page = Paths::programFolder() + QStringLiteral("AideKvl/") + locale.name().section(u'_', 0, 0)
+                         + QStringLiteral("/index.html");
+    return QFileInfo::exists(page) ? page : francais;
+}
+
 void setLangChangeHandler(std::function<void()> handler) { langChangeHandler() = std::move(handler); }
 
 void LangChange()

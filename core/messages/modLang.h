@@ -76,6 +76,11 @@ QLocale LocaleDeLangue(const QString &languageFile);
 // before; true when there is one. Without one Qt speaks English.
 bool ChargerTraductionsQt();
 
+// The user guide's first page in the current language: AideKvl/<language code>/index.html in the
+// program folder when the program has a guide in the language its language file names (English:
+// AideKvl/en/), otherwise the French guide AideKvl/index.html.
+QString PageGuide();
+
 // Full path of lang/default.ini in the per-user data folder.
 QString FichierLangueDefaut();
 
