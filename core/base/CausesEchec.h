@@ -5,7 +5,8 @@
 //
 // Each cause is one of the program's messages (its number, its French words): the data layer
 // cannot look messages up, so the message layer installs its look-up here (Traduction) and the
-// causes follow the chosen language; without one they are the French words.
+// causes follow the chosen language; without one they are the French words. Causes are named on
+// any thread (the save's writer), so that look-up only reads the language file.
 #include <QFileInfo>
 #include <QString>
 
@@ -35,6 +36,14 @@ enum Numero : int {
     MsgEcritureImpossible,   // "%1": the file's name, "%2": the cause
     MsgTemporaireAbsent,
     MsgEcritureInterrompue,
+    // Archives
+    MsgLectureImpossible = 250,   // "%1": the file's name, "%2": the cause
+    MsgPasUnFichier,
+    MsgSansChemin,
+    MsgCompressionEchouee,
+    MsgArchiveEndommagee = 257,
+    MsgMotDePasse,
+    MsgErreurArchive,   // "%1": libzip's error number
 };
 
 struct Texte
@@ -65,6 +74,13 @@ inline constexpr Texte kTextes[] = {
     {MsgEcritureImpossible, "Impossible d'écrire « %1 » : %2"},
     {MsgTemporaireAbsent, "fichier temporaire absent"},
     {MsgEcritureInterrompue, "écriture interrompue"},
+    {MsgLectureImpossible, "Impossible de lire « %1 » : %2"},
+    {MsgPasUnFichier, "ce n'est pas un fichier ordinaire"},
+    {MsgSansChemin, "Aucun chemin d'archive"},
+    {MsgCompressionEchouee, "la compression a échoué"},
+    {MsgArchiveEndommagee, "l'archive est endommagée ou n'est pas une archive"},
+    {MsgMotDePasse, "le mot de passe de l'archive manque ou n'est pas le bon"},
+    {MsgErreurArchive, "erreur de l'archive n° %1"},
 };
 
 // French words of cause `numero`; null when it is none.

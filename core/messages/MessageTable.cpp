@@ -173,12 +173,8 @@ constexpr Entry kMessages[] = {
     // The export's save dialog: its title, then the name of its comma-separated type.
     {216, "Imprimer dans un fichier", nullptr},
     {217, "csv file (séparateur virgule)(*.csv)", nullptr},
-    // 230 to 249: the causes of failures (core/base/CausesEchec.h), merged in below.
-    // Archives: a file that cannot be read ("%1" its name, "%2" the cause), then causes.
-    {250, "Impossible de lire « %1 » : %2", nullptr},
-    {251, "ce n'est pas un fichier ordinaire", nullptr},
-    {252, "Aucun chemin d'archive", nullptr},
-    {253, "la compression a échoué", nullptr},
+    // 230 to 253 and 257 to 259: the causes of failures and the archives' reasons
+    // (core/base/CausesEchec.h), merged in below.
     // The "merge two categories" command, which does nothing else.
     {254, "Pas fait", nullptr},
     // The pre-recorded texts' list of a column that has none.
@@ -186,10 +182,6 @@ constexpr Entry kMessages[] = {
     // A plug-in's description in the plug-ins window: name, description, version, author, site, address.
     {256, "%1\r\n\r\nDescription : %2\r\n\r\nVersion : %3\r\n\r\nAuthor : %4\r\n\r\nWebsite : %5\r\n\r\nEmail : %6",
      nullptr},
-    // Why an archive failed, where libzip gives no cause of the system: damaged, a password, a code.
-    {257, "l'archive est endommagée ou n'est pas une archive", nullptr},
-    {258, "le mot de passe de l'archive manque ou n'est pas le bon", nullptr},
-    {259, "erreur de l'archive n° %1", nullptr},
 };
 
 const Entry *find(int number)

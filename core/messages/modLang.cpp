@@ -23,12 +23,6 @@ namespace {
 const QString kDefaultName = QStringLiteral("Korvalo2");
 const QString kMessagesSection = QStringLiteral("other");
 
-// The causes of failures, which the data layer names by message number, are looked up here.
-[[maybe_unused]] const bool g_causesTraduites = (CausesEchec::installerTraduction([](int numero, const QString &francais) {
-                                    return GetMsg(QStringLiteral("msg%1").arg(numero), francais);
-                                }),
-                                true);
-
 QString &current()
 {
     static QString f;
@@ -125,6 +119,23 @@ bool isDefaultLanguageFile(const QString &path)
 {
     return !path.isEmpty() && QFileInfo(path).fileName() == QStringLiteral("default.ini");
 }
+
+// The causes of failures are named on any thread (a save's writer, the working copy of a table)
+// and also while a write of lang/default.ini itself fails: their look-up only reads the current
+// language file, never records a default and never reports, so it cannot come back to itself.
+// The language changes on the interface thread only while no save runs (its wait frame holds
+// the windows), so the current file's name is not changing under it.
+QString traduireCause(int numero, const QString &francais)
+{
+    const QString file = current();
+    if (file.isEmpty() || isDefaultLanguageFile(file)) return francais;
+    const auto ini = parsedIni(file);
+    if (!ini) return francais;
+    const QString v = DecodeTexteIni(ini->value(kMessagesSection, QStringLiteral("msg%1").arg(numero), QString()));
+    return v.isEmpty() ? francais : v;
+}
+
+[[maybe_unused]] const bool g_causesTraduites = (CausesEchec::installerTraduction(&traduireCause), true);
 
 // The message box translates itself through the current language file: an unreadable language
 // file would report itself again from inside its own report, without end. The program goes back

@@ -36,7 +36,7 @@ QByteArray pathBytes(const QString &path)
 
 QString readError(const QString &file, const QString &reason)
 {
-    return Msg(250).arg(QFileInfo(file).fileName(), reason);
+    return CausesEchec::Message(CausesEchec::MsgLectureImpossible).arg(QFileInfo(file).fileName(), reason);
 }
 
 // Why libzip failed, in the program's words: libzip's own are English.
@@ -53,10 +53,10 @@ QString causeZip(zip_error_t *ze)
     case ZIP_ER_INCONS:
     case ZIP_ER_CRC:
     case ZIP_ER_EOF:
-    case ZIP_ER_ZLIB: return Msg(257);
+    case ZIP_ER_ZLIB: return CausesEchec::Message(CausesEchec::MsgArchiveEndommagee);
     case ZIP_ER_NOPASSWD:
-    case ZIP_ER_WRONGPASSWD: return Msg(258);
-    default: return Msg(259, {QString::number(zip_error_code_zip(ze))});
+    case ZIP_ER_WRONGPASSWD: return CausesEchec::Message(CausesEchec::MsgMotDePasse);
+    default: return CausesEchec::Message(CausesEchec::MsgErreurArchive).arg(zip_error_code_zip(ze));
     }
 }
 
@@ -74,7 +74,7 @@ QString cannotRead(const QString &file)
     struct stat st;
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     ::close(fd);
-    return regular ? QString() : Msg(251);
+    return regular ? QString() : CausesEchec::Message(CausesEchec::MsgPasUnFichier);
 }
 
 // The share of the progress that zip_close reports: what is left after the deflate done
@@ -271,7 +271,7 @@ bool ccZip::openWriter()
 {
     if (m_za) return true;
     if (m_writeFailed) return false;
-    if (m_name.isEmpty()) { fail(Msg(252)); return false; }
+    if (m_name.isEmpty()) { fail(CausesEchec::Message(CausesEchec::MsgSansChemin)); return false; }
     const QString target = AtomicFile::finalPath(m_name);
     m_tmp = std::make_unique<AtomicFile::TempFile>(target);
     if (!m_tmp->isOpen()) { fail(m_tmp->errorString()); return false; }
@@ -437,7 +437,7 @@ bool ccZip::comprimerEnAvance(double *part)
         if (e != DeflateParallele::Echec::Aucun) {
             fail(AtomicFile::writeError(m_name, e == DeflateParallele::Echec::Memoire
                                                     ? CausesEchec::MemoireInsuffisante()
-                                                    : Msg(253)));
+                                                    : CausesEchec::Message(CausesEchec::MsgCompressionEchouee)));
             return false;
         }
         p->pieces.clear();
