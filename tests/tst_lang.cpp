@@ -305,8 +305,8 @@ void TstLang::switchingBackToBuiltIn()
     std::unique_ptr<QMainWindow> w(makeFixtureWindow());
     QVERIFY(ChangeLangue("English"));
     AppliqueLangue(w.get());
-    w->findChild<QLabel *>("lblTitre")->setText("Dune");
-    AppliqueLangue(w.get());   // the same language again: the program's text is no key's
+    w->findChild<QLabel *>("lblTitre")->setText("Dune");   // the program's own text
+    AppliqueLangue(w.get());
     setFichierLangue(QString());
     AppliqueLangue(w.get());
     QCOMPARE(w->findChild<QLabel *>("lblTitre")->text(), QStringLiteral("Dune"));
