@@ -189,7 +189,8 @@ void AfficherEntree(KvlListModel *list, int position, const QString &folder)
 
 void Fusionner2Categories(KvlClass *)
 {
-    AfficheMessage(EntryOps::TexteFusionner2Categories(), 0, QString());
+    // The command only says it does nothing.
+    AfficheMessage(Msg(254), 0, QString());
 }
 
 QHeaderView *EnteteListe(QAbstractItemView *list)

@@ -27,12 +27,6 @@ namespace TP = TextesPreenregistres;
 
 namespace {
 
-const QString &aucuneInfo()
-{
-    static const QString s = QStringLiteral("...Aucune Info...");
-    return s;
-}
-
 QIcon image(const char *key)
 {
     // The dialog's own pictures: a plus and a cross.
@@ -133,7 +127,7 @@ void frmPreEnregistre::RedrawList()
     List1->clear();
     const QStringList texts = TP::Textes(tagCourant());
     if (texts.isEmpty()) {
-        List1->addItem(aucuneInfo());
+        List1->addItem(Msg(255));
         List1->setEnabled(false);
         return;
     }

@@ -8,6 +8,7 @@
 #include "PluginHost.h"
 #include "WindowTranslator.h"
 #include "mImporte.h"
+#include "modLang.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -88,11 +89,10 @@ QString frmPlugins::Description(QObject *plugin, const QString &name)
 {
     // A member a plug-in lacks reads as empty: the texts only describe it.
     auto t = [&](const char *membre) { return LateBinding::LireTexte(plugin, name, QLatin1String(membre), false); };
-    const QString deux = QStringLiteral("\r\n\r\n");
-    return t("Name") + deux + QStringLiteral("Description : ") + t("Description") + deux + QStringLiteral("Version : ")
-           + t("VersionMajor") + u'.' + t("VersionMinor") + u'.' + t("VersionRevision") + deux
-           + QStringLiteral("Author : ") + t("Author") + deux + QStringLiteral("Website : ") + t("AuthorUrl") + deux
-           + QStringLiteral("Email : ") + t("EMail");
+    // Filled in one pass: a plug-in's own "%2" stays as it is.
+    return Msg(256, {t("Name"), t("Description"),
+                     t("VersionMajor") + u'.' + t("VersionMinor") + u'.' + t("VersionRevision"), t("Author"),
+                     t("AuthorUrl"), t("EMail")});
 }
 
 void frmPlugins::List1_Click()

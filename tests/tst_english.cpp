@@ -2,6 +2,8 @@
 // program looks up (each window's captions, texts and tool tips, and every message), nothing
 // else, and keeps the language files' own encoding rules.
 #include "About.h"
+#include "AtomicFile.h"
+#include "CausesEchec.h"
 #include "Commandes.h"
 #include "Comparaison.h"
 #include "Emprunteurs.h"
@@ -71,6 +73,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -717,6 +720,12 @@ private slots:
     void tipsInEnglish();
     void pluginRoads_data();
     void pluginRoads();
+    void everyMessageTranslated();
+    void causesInEnglish_data();
+    void causesInEnglish();
+    void noCauseLeftInFrench();
+    void backToFrenchAtOnce();
+    void englishGuide();
 };
 
 void TstEnglish::windowKeys_data()
@@ -980,6 +989,136 @@ void TstEnglish::pluginRoads()
         if (fr.value(it.key()) == it.value() && it.value().contains(mot) && !donneePlugin(it.key(), it.value()))
             restes << it.key() + u'=' + it.value();
     QVERIFY2(restes.isEmpty(), qPrintable(QStringLiteral("French left: ") + restes.join(QStringLiteral(" | "))));
+}
+
+// Every message of the program reads otherwise in English than in French, but for the few that
+// are the same words in both languages.
+void TstEnglish::everyMessageTranslated()
+{
+    const QSet<int> pareils = {};
+    QStringList restes;
+    for (int n : MessageTable::numbers()) {
+        const QString en = DecodeTexteIni(english.value(QStringLiteral("other"), QStringLiteral("msg%1").arg(n)));
+        if (en == MessageTable::defaultText(n) && !pareils.contains(n)) restes << QStringLiteral("msg%1=%2").arg(n).arg(en);
+    }
+    QVERIFY2(restes.isEmpty(), qPrintable(QStringLiteral("French left: ") + restes.join(QStringLiteral(" | "))));
+}
+
+// The causes of failures follow the language, and stay the same French words without one.
+void TstEnglish::causesInEnglish_data()
+{
+    QTest::addColumn<int>("err");
+    QTest::addColumn<bool>("lecture");
+    QTest::addColumn<QString>("fr");
+    QTest::addColumn<QString>("en");
+    QTest::newRow("disk full") << ENOSPC << false << "le disque est plein" << "the disk is full";
+    QTest::newRow("no right to read") << EACCES << true << "vous n'avez pas le droit de lire ce fichier"
+                                      << "you are not allowed to read this file";
+    QTest::newRow("no right to write") << EACCES << false << "vous n'avez pas le droit d'écrire à cet endroit"
+                                       << "you are not allowed to write here";
+    QTest::newRow("missing folder") << ENOENT << false << "le dossier est introuvable" << "the folder cannot be found";
+    QTest::newRow("memory, lower case") << ENOMEM << false << "mémoire insuffisante" << "not enough memory";
+    QTest::newRow("any other, numbered") << 9999 << false << "erreur du système n° 9999" << "system error no. 9999";
+}
+
+void TstEnglish::causesInEnglish()
+{
+    QFETCH(int, err);
+    QFETCH(bool, lecture);
+    QFETCH(QString, fr);
+    QFETCH(QString, en);
+    const auto acces = lecture ? CausesEchec::Acces::Lecture : CausesEchec::Acces::Ecriture;
+    choisirLangue(QString());
+    QCOMPARE(CausesEchec::Systeme(err, acces), fr);
+    QCOMPARE(AtomicFile::writeError(QStringLiteral("/x/Films.kvl"), CausesEchec::Systeme(err, acces)),
+             QStringLiteral("Impossible d'écrire « Films.kvl » : ") + fr);
+    choisirLangue(QStringLiteral("English"));
+    QCOMPARE(CausesEchec::Systeme(err, acces), en);
+    QCOMPARE(AtomicFile::writeError(QStringLiteral("/x/Films.kvl"), CausesEchec::Systeme(err, acces)),
+             QStringLiteral("Cannot write \u201cFilms.kvl\u201d: ") + en);
+    QCOMPARE(CausesEchec::MemoireInsuffisanteOuverture(), QStringLiteral("Not enough memory to open this category."));
+    choisirLangue(QString());
+}
+
+// No errno value, read or written, is told in French in the English interface.
+void TstEnglish::noCauseLeftInFrench()
+{
+    QStringList restes;
+    for (int err = 1; err < 200; ++err)
+        for (auto acces : {CausesEchec::Acces::Lecture, CausesEchec::Acces::Ecriture}) {
+            choisirLangue(QString());
+            const QString fr = CausesEchec::Systeme(err, acces);
+            choisirLangue(QStringLiteral("English"));
+            if (CausesEchec::Systeme(err, acces) == fr) restes << QString::number(err) + u'=' + fr;
+        }
+    choisirLangue(QString());
+    QVERIFY2(restes.isEmpty(), qPrintable(restes.join(QStringLiteral(" | "))));
+}
+
+// OK in the language dialog turns every open window, its menus, tool tips and status counts and
+// the comparison window into the chosen language at once, English and back to French alike.
+void TstEnglish::backToFrenchAtOnce()
+{
+    choisirLangue(QString());
+    ChargerTraductionsQt();
+    auto cadre = nouveauCadre();
+    Form1 *f = cadre->nouvelleFenetreCategorie();
+    frmCompare1::Afficher();
+    frmCompare1 *comparaison = frmCompare1::instance();
+    QVERIFY(comparaison);
+    const QList<QWidget *> fenetres = {cadre.get(), f, comparaison};
+    QList<Textes> francais;
+    for (QWidget *w : fenetres) francais << textesVus(w);
+    QCOMPARE(f->panelText(1), QStringLiteral("0 entrée(s)"));
+
+    for (const QString &langue : {QStringLiteral("English"), QString()}) {
+        frmLang dialogue;
+        const auto rangees = dialogue.lstLang->findItems(langue.isEmpty() ? QStringLiteral("Français") : langue,
+                                                         Qt::MatchExactly);
+        QCOMPARE(rangees.size(), 1);
+        dialogue.lstLang->setCurrentItem(rangees.first());
+        dialogue.btOK->click();
+        if (langue.isEmpty()) {
+            for (int i = 0; i < fenetres.size(); ++i) QCOMPARE(textesVus(fenetres[i]), francais[i]);
+        } else {
+            QCOMPARE(cadre->findChild<QMenu *>(QStringLiteral("mFichier"))->title(), QStringLiteral("&File"));
+            QCOMPARE(comparaison->windowTitle(), QStringLiteral("Comparison of two lists"));
+        }
+        QCOMPARE(f->panelText(1), langue.isEmpty() ? QStringLiteral("0 entrée(s)") : QStringLiteral("0 entry(ies)"));
+    }
+    delete comparaison;
+    choisirLangue(QString());
+}
+
+// F1 in English opens the English guide: the French guide's pages, each one in English, whose
+// links and pictures all lead somewhere.
+void TstEnglish::englishGuide()
+{
+    const QDir fr(QStringLiteral(KVL_BIN_DIR "/AideKvl")), en(fr.filePath(QStringLiteral("en")));
+    const QStringList pages = fr.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name);
+    QVERIFY(pages.size() > 5);
+    QCOMPARE(en.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name), pages);
+    static const QRegularExpression lien(QStringLiteral("(?:href|src)=\"([^\"#]+)"));
+    for (const QString &page : pages) {
+        const QString texte = QString::fromUtf8(TestFiles::readAll(en.filePath(page)));
+        QVERIFY2(texte.contains(QStringLiteral("<html lang=\"en\"")), qPrintable(page));
+        for (auto it = lien.globalMatch(texte); it.hasNext();) {
+            const QString cible = it.next().captured(1);
+            if (cible.contains(QLatin1String("://"))) continue;
+            QVERIFY2(QFileInfo::exists(en.filePath(cible)), qPrintable(page + QStringLiteral(" → ") + cible));
+        }
+    }
+
+    // The program's own guide follows its language.
+    const QString programme = env->programFolder() + QStringLiteral("AideKvl/");
+    QVERIFY(QDir().mkpath(programme + QStringLiteral("en")));
+    QVERIFY(QFile::copy(fr.filePath(QStringLiteral("index.html")), programme + QStringLiteral("index.html")));
+    choisirLangue(QStringLiteral("English"));
+    QCOMPARE(PageGuide(), programme + QStringLiteral("index.html"));   // none in English here: the French one
+    QVERIFY(QFile::copy(en.filePath(QStringLiteral("index.html")), programme + QStringLiteral("en/index.html")));
+    QCOMPARE(PageGuide(), programme + QStringLiteral("en/index.html"));
+    choisirLangue(QString());
+    QCOMPARE(PageGuide(), programme + QStringLiteral("index.html"));
 }
 
 QTEST_MAIN(TstEnglish)

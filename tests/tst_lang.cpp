@@ -40,6 +40,8 @@ private slots:
     void appliqueLangueKeys();
     void appliqueLangueWithoutFile();
     void switchingKeepsUntranslated();
+    void switchingBackToBuiltIn_data();
+    void switchingBackToBuiltIn();
 
     void dialogCycle_data();
     void dialogCycle();
@@ -260,6 +262,7 @@ void TstLang::appliqueLangueWithoutFile()
     QCOMPARE(controlText(w.get(), "Toolbar1", -1, "button1"), QStringLiteral("Ajouter une entrée"));
 }
 
+// A language that lacks a key shows the built-in text there, never the language chosen before.
 void TstLang::switchingKeepsUntranslated()
 {
     writeFile(progLang() + "English.ini", fixtureLanguage());
@@ -270,8 +273,43 @@ void TstLang::switchingKeepsUntranslated()
     QVERIFY(ChangeLangue("Espanol"));
     AppliqueLangue(w.get());
     QCOMPARE(controlText(w.get(), "lblTitre", -1, "text"), QStringLiteral("Título"));
-    QCOMPARE(controlText(w.get(), "btAnnuler", -1, "text"), QStringLiteral("Cancel"));
-    QCOMPARE(w->windowTitle(), QStringLiteral("Window"));
+    QCOMPARE(controlText(w.get(), "btAnnuler", -1, "text"), QStringLiteral("Annuler"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Fenêtre"));
+}
+
+void TstLang::switchingBackToBuiltIn_data()
+{
+    appliqueLangueKeys_data();
+}
+
+// Back to the built-in texts (no language file, or default.ini) every translated property shows
+// its French text again at once; a text the program put there meanwhile stays.
+void TstLang::switchingBackToBuiltIn()
+{
+    QFETCH(QString, name);
+    QFETCH(int, index);
+    QFETCH(QString, what);
+    writeFile(progLang() + "English.ini", fixtureLanguage());
+    writeFile(progLang() + "default.ini", {"[other]", "msg1=C'est fait !"});
+    std::unique_ptr<QMainWindow> fresh(makeFixtureWindow());
+    for (const char *retour : {"", "default"}) {
+        std::unique_ptr<QMainWindow> w(makeFixtureWindow());
+        QVERIFY(ChangeLangue("English"));
+        AppliqueLangue(w.get());
+        if (*retour) QVERIFY(ChangeLangue(retour));
+        else setFichierLangue(QString());
+        AppliqueLangue(w.get());
+        QCOMPARE(controlText(w.get(), name, index, what), controlText(fresh.get(), name, index, what));
+    }
+
+    std::unique_ptr<QMainWindow> w(makeFixtureWindow());
+    QVERIFY(ChangeLangue("English"));
+    AppliqueLangue(w.get());
+    w->findChild<QLabel *>("lblTitre")->setText("Dune");   // the program's own text
+    AppliqueLangue(w.get());
+    setFichierLangue(QString());
+    AppliqueLangue(w.get());
+    QCOMPARE(w->findChild<QLabel *>("lblTitre")->text(), QStringLiteral("Dune"));
 }
 
 // ---- Language dialog ----------------------------------------------------------------------------
@@ -284,10 +322,15 @@ void TstLang::dialogCycle_data()
     QTest::addColumn<QString>("fileAfter");  // language name current afterwards, "" for none
     QTest::addColumn<int>("langChanges");
     QTest::addColumn<QString>("qtCancel");   // Qt's own "Cancel" button afterwards
-    QTest::newRow("preview then cancel") << "English" << "btAnnuler" << "<unset>" << "" << 0 << "Annuler";
-    QTest::newRow("preview then close box") << "English" << "close" << "<unset>" << "" << 0 << "Annuler";
-    QTest::newRow("OK") << "English" << "btOK" << "English" << "English" << 1 << "Cancel";
-    QTest::newRow("OK with no row") << "" << "btOK" << "" << "" << 1 << "Annuler";
+    QTest::addColumn<QString>("before");     // language name current when the dialog opens
+    QTest::newRow("preview then cancel") << "English" << "btAnnuler" << "<unset>" << "" << 0 << "Annuler" << "";
+    QTest::newRow("preview then close box") << "English" << "close" << "<unset>" << "" << 0 << "Annuler" << "";
+    QTest::newRow("OK") << "English" << "btOK" << "English" << "English" << 1 << "Cancel" << "";
+    QTest::newRow("OK with no row") << "" << "btOK" << "" << "" << 1 << "Annuler" << "";
+    // The built-in texts by name, also with no default.ini yet.
+    QTest::newRow("Français from English") << "Français" << "btOK" << "default" << "" << 1 << "Annuler" << "English";
+    QTest::newRow("Français previewed, cancelled") << "Français" << "btAnnuler" << "<unset>" << "English" << 0 << "Cancel"
+                                                  << "English";
 }
 
 void TstLang::dialogCycle()
@@ -298,9 +341,13 @@ void TstLang::dialogCycle()
     QFETCH(QString, fileAfter);
     QFETCH(int, langChanges);
     QFETCH(QString, qtCancel);
-    QVERIFY(ChargerTraductionsQt());
+    QFETCH(QString, before);
     writeFile(userLang() + "English.ini", {"[frmLang]", "Caption=Change Language", "Label1_C=Select a language"});
     writeFile(progLang() + "Deutsch.ini", {"[frmLang]", "Caption=Sprache"});
+    if (!before.isEmpty()) QVERIFY(ChangeLangue(before));
+    QVERIFY(ChargerTraductionsQt());
+    const QString titleBefore = before.isEmpty() ? QStringLiteral("Change Langue") : QStringLiteral("Change Language");
+    const bool francais = select == QStringLiteral("Français");
 
     int calls = 0;
     QString fileAtLangChange;
@@ -312,17 +359,18 @@ void TstLang::dialogCycle()
     QTimer::singleShot(0, this, [&] {
         auto *d = qobject_cast<frmLang *>(QApplication::activeModalWidget());
         QVERIFY(d);
-        QCOMPARE(d->windowTitle(), QStringLiteral("Change Langue"));
-        QCOMPARE(d->Label1->text(), QStringLiteral("Selectionnez une langue"));
-        QCOMPARE(d->lstLang->count(), 2);
+        QCOMPARE(d->windowTitle(), titleBefore);
+        QCOMPARE(d->lstLang->count(), 3);
+        QCOMPARE(d->lstLang->item(0)->text(), QStringLiteral("Français"));
         QVERIFY(d->lstLang->selectedItems().isEmpty());
         if (!select.isEmpty()) {
             const auto items = d->lstLang->findItems(select, Qt::MatchExactly);
             QCOMPARE(items.size(), 1);
             d->lstLang->setCurrentItem(items.first());   // as a click does
-            QCOMPARE(FichierLangue(), userLang() + select + ".ini");
-            QCOMPARE(d->windowTitle(), QStringLiteral("Change Language"));
-            QCOMPARE(d->Label1->text(), QStringLiteral("Select a language"));
+            QCOMPARE(FichierLangue(), francais ? QString() : userLang() + select + ".ini");
+            QCOMPARE(d->windowTitle(), francais ? QStringLiteral("Change Langue") : QStringLiteral("Change Language"));
+            QCOMPARE(d->Label1->text(),
+                     francais ? QStringLiteral("Selectionnez une langue") : QStringLiteral("Select a language"));
         }
         if (button == "close") d->close();
         else QTest::mouseClick(d->findChild<QPushButton *>(button), Qt::LeftButton);
@@ -374,16 +422,16 @@ void TstLang::dialogPreviewOnlyChangesItself()
     writeFile(progLang() + "Deutsch.ini", {"[frmLang]", "Caption=Sprache", "[fixWin]", "Caption=Fenster"});
     std::unique_ptr<QMainWindow> w(makeFixtureWindow());
     frmLang d;
-    d.lstLang->setCurrentRow(0);
+    d.lstLang->setCurrentRow(1);
     QCOMPARE(d.windowTitle(), QStringLiteral("Sprache"));
     QCOMPARE(w->windowTitle(), QStringLiteral("Fenêtre"));
     d.reject();
     QCOMPARE(FichierLangue(), QString());
 
-    // No language at all: the dialog still opens, with an empty list.
+    // No language file at all: the dialog still opens, with the built-in texts alone.
     QDir(progLang()).removeRecursively();
     frmLang empty;
-    QCOMPARE(empty.lstLang->count(), 0);
+    QCOMPARE(empty.lstLang->count(), 1);
 }
 
 QTEST_MAIN(TstLang)

@@ -449,6 +449,7 @@ void Form1::changeEvent(QEvent *event)
 {
     QMdiSubWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && !m_unloaded) Form_Resize();
+    if (event->type() == QEvent::LanguageChange && !m_unloaded) majStatus();
 }
 
 // ---------------------------------------------------------------- picture pane

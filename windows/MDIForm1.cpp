@@ -254,9 +254,20 @@ void MDIForm1::langChange()
 {
     AppliqueLangue(this);
     for (Form1 *f : categoryWindows()) AppliqueLangue(f);
+    QList<QWidget *> fenetres{this};
+    // Every other window of the program, shown or hidden (the comparison window, the context
+    // menus' holder…); menus, tool tips and Qt's own inner windows are not windows of ours.
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w == this || !w->isWindow() || qobject_cast<QMenu *>(w)) continue;
-        if (qobject_cast<QDialog *>(w) || qobject_cast<QMainWindow *>(w)) AppliqueLangue(w);
+        if (w == this || !w->isWindow() || qobject_cast<QMenu *>(w) || w->windowType() == Qt::ToolTip
+            || w->windowType() == Qt::Popup || w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        AppliqueLangue(w);
+        fenetres.append(w);
+    }
+    // Texts a window composes from messages (the status counts…) are made again in the new language.
+    for (QWidget *w : fenetres) {
+        QEvent e(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(w, &e);
     }
 }
 
@@ -469,7 +480,8 @@ void MDIForm1::showMenus(const QList<QMenu *> &menus)
 void MDIForm1::mAideDeKorvalo_Click()
 {
     // The user guide is a set of HTML pages beside the program, opened by the desktop's browser.
-    const QString fichier = Paths::programFolder() + QStringLiteral("AideKvl/index.html");
+    // The English guide when the program speaks English.
+    const QString fichier = PageGuide();
     if (!QFileInfo::exists(fichier)) {
         AfficheMessage(Msg(98), 0, QString());
         return;

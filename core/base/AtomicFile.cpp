@@ -157,7 +157,7 @@ QString finalPath(const QString &path)
 QString writeError(const QString &path, const QString &reason)
 {
     // The bare name: the message box is small, and the user knows the file by its name.
-    return QStringLiteral("Impossible d'écrire « %1 » : %2").arg(QFileInfo(path).fileName(), reason);
+    return CausesEchec::Message(CausesEchec::MsgEcritureImpossible).arg(QFileInfo(path).fileName(), reason);
 }
 
 TempFile::TempFile(const QString &target) : m_target(target)
@@ -241,7 +241,7 @@ bool TempFile::closeHandle()
 
 bool TempFile::commit(Durability durability)
 {
-    if (m_path.isEmpty()) return failed(QStringLiteral("fichier temporaire absent"));
+    if (m_path.isEmpty()) return failed(CausesEchec::Message(CausesEchec::MsgTemporaireAbsent));
     const QByteArray temp = bytesOf(m_path);
     if (durability == Durability::ToDisk) {
         // A writer may have replaced the file by its path: sync what the path names now.
@@ -293,7 +293,7 @@ bool write(const QString &path, const std::function<bool(QIODevice &)> &writer, 
     const int err = errno;
     if (!written || !flushed) {
         // The file's own failure carries the system's cause; the words stay French.
-        QString reason = QStringLiteral("écriture interrompue");
+        QString reason = CausesEchec::Message(CausesEchec::MsgEcritureInterrompue);
         if (f.error() != QFileDevice::NoError && err != 0) reason += QStringLiteral(" : ") + systemError(err);
         return fail(writeError(target, reason));
     }

@@ -1,7 +1,12 @@
 #pragma once
-// Why something failed, in French words a user understands: a full disk, no right to write, a
-// missing file. Every window, export and plug-in names the cause through these, never with a
-// library's English text. Header-only (QtCore), so that the plug-ins have it without more sources.
+// Why something failed, in words a user understands: a full disk, no right to write, a missing
+// file. Every window, export and plug-in names the cause through these, never with a library's
+// English text. Header-only (QtCore), so that the plug-ins have it without more sources.
+//
+// Each cause is one of the program's messages (its number, its French words): the data layer
+// cannot look messages up, so the message layer installs its look-up here (Traduction) and the
+// causes follow the chosen language; without one they are the French words. Causes are named on
+// any thread (the save's writer), so that look-up only reads the language file.
 #include <QFileInfo>
 #include <QString>
 
@@ -9,13 +14,104 @@
 
 namespace CausesEchec {
 
-// The words of a failed allocation, everywhere the program catches one.
-inline QString MemoireInsuffisante() { return QStringLiteral("Mémoire insuffisante"); }
-// The opener's sentence for a category too large for memory.
-inline QString MemoireInsuffisanteOuverture()
+// The causes' message numbers.
+enum Numero : int {
+    MsgMemoire = 230,
+    MsgMemoireOuverture,
+    MsgDisquePlein,
+    MsgTropGros,
+    MsgDroitLecture,
+    MsgDroitEcriture,
+    MsgProtege,
+    MsgFichierIntrouvable,
+    MsgDossierIntrouvable,
+    MsgEstUnDossier,
+    MsgExisteDeja,
+    MsgNomTropLong,
+    MsgDisqueMuet,
+    MsgTropDeFichiers,
+    MsgDisqueParti,
+    MsgFichierOccupe,
+    MsgErreurSysteme,
+    MsgEcritureImpossible,   // "%1": the file's name, "%2": the cause
+    MsgTemporaireAbsent,
+    MsgEcritureInterrompue,
+    // Archives
+    MsgLectureImpossible = 250,   // "%1": the file's name, "%2": the cause
+    MsgPasUnFichier,
+    MsgSansChemin,
+    MsgCompressionEchouee,
+    MsgArchiveEndommagee = 257,
+    MsgMotDePasse,
+    MsgErreurArchive,   // "%1": libzip's error number
+};
+
+struct Texte
 {
-    return MemoireInsuffisante() + QStringLiteral(" pour ouvrir cette catégorie.");
+    int numero;
+    const char *francais;   // UTF-8
+};
+
+// The causes' French words, by number.
+inline constexpr Texte kTextes[] = {
+    {MsgMemoire, "Mémoire insuffisante"},
+    {MsgMemoireOuverture, "Mémoire insuffisante pour ouvrir cette catégorie."},
+    {MsgDisquePlein, "le disque est plein"},
+    {MsgTropGros, "le fichier dépasse la taille permise"},
+    {MsgDroitLecture, "vous n'avez pas le droit de lire ce fichier"},
+    {MsgDroitEcriture, "vous n'avez pas le droit d'écrire à cet endroit"},
+    {MsgProtege, "le disque est protégé en écriture"},
+    {MsgFichierIntrouvable, "le fichier est introuvable"},
+    {MsgDossierIntrouvable, "le dossier est introuvable"},
+    {MsgEstUnDossier, "c'est un dossier, pas un fichier"},
+    {MsgExisteDeja, "un fichier de ce nom existe déjà"},
+    {MsgNomTropLong, "le nom du fichier est trop long"},
+    {MsgDisqueMuet, "le disque ne répond pas (erreur de lecture ou d'écriture)"},
+    {MsgTropDeFichiers, "trop de fichiers sont ouverts"},
+    {MsgDisqueParti, "le disque n'est plus accessible"},
+    {MsgFichierOccupe, "le fichier est utilisé par un autre programme"},
+    {MsgErreurSysteme, "erreur du système n° %1"},
+    {MsgEcritureImpossible, "Impossible d'écrire « %1 » : %2"},
+    {MsgTemporaireAbsent, "fichier temporaire absent"},
+    {MsgEcritureInterrompue, "écriture interrompue"},
+    {MsgLectureImpossible, "Impossible de lire « %1 » : %2"},
+    {MsgPasUnFichier, "ce n'est pas un fichier ordinaire"},
+    {MsgSansChemin, "Aucun chemin d'archive"},
+    {MsgCompressionEchouee, "la compression a échoué"},
+    {MsgArchiveEndommagee, "l'archive est endommagée ou n'est pas une archive"},
+    {MsgMotDePasse, "le mot de passe de l'archive manque ou n'est pas le bon"},
+    {MsgErreurArchive, "erreur de l'archive n° %1"},
+};
+
+// French words of cause `numero`; null when it is none.
+inline QString Francais(int numero)
+{
+    for (const Texte &t : kTextes)
+        if (t.numero == numero) return QString::fromUtf8(t.francais);
+    return QString();
 }
+
+// The message look-up the message layer installs: the text of message `numero` in the current
+// language, `francais` when the language has none.
+using Traduction = QString (*)(int numero, const QString &francais);
+inline Traduction &traduction()
+{
+    static Traduction t = nullptr;
+    return t;
+}
+inline void installerTraduction(Traduction t) { traduction() = t; }
+
+// Cause `numero` in the current language.
+inline QString Message(int numero)
+{
+    const QString fr = Francais(numero);
+    return traduction() ? traduction()(numero, fr) : fr;
+}
+
+// The words of a failed allocation, everywhere the program catches one.
+inline QString MemoireInsuffisante() { return Message(MsgMemoire); }
+// The opener's sentence for a category too large for memory.
+inline QString MemoireInsuffisanteOuverture() { return Message(MsgMemoireOuverture); }
 
 enum class Acces { Lecture, Ecriture };
 
@@ -27,28 +123,25 @@ inline QString Systeme(int err, Acces acces = Acces::Ecriture)
     switch (err) {
     case 0: return QString();
     case ENOSPC:
-    case EDQUOT: return QStringLiteral("le disque est plein");
-    case EFBIG: return QStringLiteral("le fichier dépasse la taille permise");
+    case EDQUOT: return Message(MsgDisquePlein);
+    case EFBIG: return Message(MsgTropGros);
     case EACCES:
-    case EPERM:
-        return lecture ? QStringLiteral("vous n'avez pas le droit de lire ce fichier")
-                       : QStringLiteral("vous n'avez pas le droit d'écrire à cet endroit");
-    case EROFS: return QStringLiteral("le disque est protégé en écriture");
+    case EPERM: return Message(lecture ? MsgDroitLecture : MsgDroitEcriture);
+    case EROFS: return Message(MsgProtege);
     case ENOENT:
-    case ENOTDIR:
-        return lecture ? QStringLiteral("le fichier est introuvable") : QStringLiteral("le dossier est introuvable");
-    case EISDIR: return QStringLiteral("c'est un dossier, pas un fichier");
-    case EEXIST: return QStringLiteral("un fichier de ce nom existe déjà");
-    case ENAMETOOLONG: return QStringLiteral("le nom du fichier est trop long");
-    case EIO: return QStringLiteral("le disque ne répond pas (erreur de lecture ou d'écriture)");
+    case ENOTDIR: return Message(lecture ? MsgFichierIntrouvable : MsgDossierIntrouvable);
+    case EISDIR: return Message(MsgEstUnDossier);
+    case EEXIST: return Message(MsgExisteDeja);
+    case ENAMETOOLONG: return Message(MsgNomTropLong);
+    case EIO: return Message(MsgDisqueMuet);
     case ENOMEM: return MemoireInsuffisante().toLower();
     case EMFILE:
-    case ENFILE: return QStringLiteral("trop de fichiers sont ouverts");
+    case ENFILE: return Message(MsgTropDeFichiers);
     case ENXIO:
-    case ENODEV: return QStringLiteral("le disque n'est plus accessible");
+    case ENODEV: return Message(MsgDisqueParti);
     case ETXTBSY:
-    case EBUSY: return QStringLiteral("le fichier est utilisé par un autre programme");
-    default: return QStringLiteral("erreur du système n° %1").arg(err);
+    case EBUSY: return Message(MsgFichierOccupe);
+    default: return Message(MsgErreurSysteme).arg(err);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "MessageTable.h"
+#include "CausesEchec.h"
 
 #include <algorithm>
 #include <iterator>
@@ -175,6 +176,15 @@ constexpr Entry kMessages[] = {
     {220, "Veuillez sélectionner au moins une entrée", nullptr},
     {221, "La colonne Prêté ne peut pas être fusionnée", nullptr},
     {222, "Copiez d'abord les entrées à coller (Ctrl+C), puis recommencez le collage", nullptr},
+    // 230 to 253 and 257 to 259: the causes of failures and the archives' reasons
+    // (core/base/CausesEchec.h), merged in below.
+    // The "merge two categories" command, which does nothing else.
+    {254, "Pas fait", nullptr},
+    // The pre-recorded texts' list of a column that has none.
+    {255, "...Aucune Info...", nullptr},
+    // A plug-in's description in the plug-ins window: name, description, version, author, site, address.
+    {256, "%1\r\n\r\nDescription : %2\r\n\r\nVersion : %3\r\n\r\nAuthor : %4\r\n\r\nWebsite : %5\r\n\r\nEmail : %6",
+     nullptr},
     // The undo history: the Edit menu's items and the names of the steps they take back or do again.
     {300, "Annuler %1", nullptr},
     {301, "Rétablir %1", nullptr},
@@ -222,19 +232,21 @@ namespace MessageTable {
 QString defaultText(int number, int variant)
 {
     const Entry *e = find(number);
-    if (!e) return QString();
+    if (!e) return CausesEchec::Francais(number);
     return QString::fromUtf8(variant == 1 && e->second ? e->second : e->text);
 }
 
 bool contains(int number)
 {
-    return find(number) != nullptr;
+    return find(number) != nullptr || !CausesEchec::Francais(number).isNull();
 }
 
 QList<int> numbers()
 {
     QList<int> out;
     for (const Entry &e : kMessages) out.append(e.number);
+    for (const CausesEchec::Texte &t : CausesEchec::kTextes) out.append(t.numero);
+    std::sort(out.begin(), out.end());
     return out;
 }
 

@@ -1,4 +1,5 @@
 #include "modLang.h"
+#include "CausesEchec.h"
 #include "IniFile.h"
 #include "MessageBoxes.h"
 #include "MessageTable.h"
@@ -118,6 +119,23 @@ bool isDefaultLanguageFile(const QString &path)
 {
     return !path.isEmpty() && QFileInfo(path).fileName() == QStringLiteral("default.ini");
 }
+
+// The causes of failures are named on any thread (a save's writer, the working copy of a table)
+// and also while a write of lang/default.ini itself fails: their look-up only reads the current
+// language file, never records a default and never reports, so it cannot come back to itself.
+// The language changes on the interface thread only while no save runs (its wait frame holds
+// the windows), so the current file's name is not changing under it.
+QString traduireCause(int numero, const QString &francais)
+{
+    const QString file = current();
+    if (file.isEmpty() || isDefaultLanguageFile(file)) return francais;
+    const auto ini = parsedIni(file);
+    if (!ini) return francais;
+    const QString v = DecodeTexteIni(ini->value(kMessagesSection, QStringLiteral("msg%1").arg(numero), QString()));
+    return v.isEmpty() ? francais : v;
+}
+
+[[maybe_unused]] const bool g_causesTraduites = (CausesEchec::installerTraduction(&traduireCause), true);
 
 // The message box translates itself through the current language file: an unreadable language
 // file would report itself again from inside its own report, without end. The program goes back
@@ -280,6 +298,16 @@ bool ChargerTraductionsQt()
     installed = translator.release();
     QCoreApplication::installTranslator(installed);
     return true;
+}
+
+QString PageGuide()
+{
+    const QString francais = Paths::programFolder() + QStringLiteral("AideKvl/index.html");
+    const QLocale locale = LocaleDeLangue(current());
+    if (locale.language() == QLocale::C || locale.language() == QLocale::French) return francais;
+    const QString page = Paths::programFolder() + QStringLiteral("AideKvl/") + locale.name().section(u'_', 0, 0)
+                         + QStringLiteral("/index.html");
+    return QFileInfo::exists(page) ? page : francais;
 }
 
 void setLangChangeHandler(std::function<void()> handler) { langChangeHandler() = std::move(handler); }

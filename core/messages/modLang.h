@@ -22,8 +22,9 @@
 // Control arrays: every element keeps the array's objectName and carries its index in the
 // dynamic property "index" (int), e.g. setProperty("index", 3). The suffix is "_<index>" for an
 // index other than 0 and empty otherwise (no property, or index 0): mRecent_C_3, btAnnuler_C.
-// A property that is empty when the window is translated is never looked up; a missing or empty
-// value leaves it unchanged. Objects with an empty objectName, or one starting with "qt_"
+// A property whose built-in text is empty is never looked up; a missing or empty value (or no
+// language file at all) shows the built-in text, which the translator keeps on the control when
+// a language first replaces it. Objects with an empty objectName, or one starting with "qt_"
 // (Qt's own inner widgets), are not translated themselves, but their children are. The walk
 // does not enter other windows (dialogs, MDI sub-windows): they translate themselves.
 #include <QLocale>
@@ -74,6 +75,11 @@ QLocale LocaleDeLangue(const QString &languageFile);
 // Installs Qt's translations for the current language file in place of the ones installed
 // before; true when there is one. Without one Qt speaks English.
 bool ChargerTraductionsQt();
+
+// The user guide's first page in the current language: AideKvl/<language code>/index.html in the
+// program folder when the program has a guide in the language its language file names (English:
+// AideKvl/en/), otherwise the French guide AideKvl/index.html.
+QString PageGuide();
 
 // Full path of lang/default.ini in the per-user data folder.
 QString FichierLangueDefaut();

@@ -36,7 +36,33 @@ QByteArray pathBytes(const QString &path)
 
 QString readError(const QString &file, const QString &reason)
 {
-    return QStringLiteral("Impossible de lire « %1 » : %2").arg(QFileInfo(file).fileName(), reason);
+    return CausesEchec::Message(CausesEchec::MsgLectureImpossible).arg(QFileInfo(file).fileName(), reason);
+}
+
+// Why libzip failed, in the program's words: libzip's own are English.
+QString causeZip(zip_error_t *ze)
+{
+    if (zip_error_system_type(ze) == ZIP_ET_SYS && zip_error_code_system(ze) != 0)
+        return CausesEchec::Systeme(zip_error_code_system(ze));
+    switch (zip_error_code_zip(ze)) {
+    case ZIP_ER_MEMORY: return CausesEchec::Systeme(ENOMEM);
+    case ZIP_ER_NOENT: return CausesEchec::Systeme(ENOENT, CausesEchec::Acces::Lecture);
+    case ZIP_ER_EXISTS: return CausesEchec::Systeme(EEXIST);
+    case ZIP_ER_RDONLY: return CausesEchec::Systeme(EROFS);
+    case ZIP_ER_NOZIP:
+    case ZIP_ER_INCONS:
+    case ZIP_ER_CRC:
+    case ZIP_ER_EOF:
+    case ZIP_ER_ZLIB: return CausesEchec::Message(CausesEchec::MsgArchiveEndommagee);
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD: return CausesEchec::Message(CausesEchec::MsgMotDePasse);
+    default: return CausesEchec::Message(CausesEchec::MsgErreurArchive).arg(zip_error_code_zip(ze));
+    }
+}
+
+QString causeZip(zip_t *za)
+{
+    return causeZip(zip_get_error(za));
 }
 
 // Why the file cannot be read as a regular file, empty when it can. Opened without blocking,
@@ -44,11 +70,11 @@ QString readError(const QString &file, const QString &reason)
 QString cannotRead(const QString &file)
 {
     const int fd = ::open(pathBytes(file).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return QString::fromLocal8Bit(std::strerror(errno));
+    if (fd < 0) return CausesEchec::Ouverture(file, errno);
     struct stat st;
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     ::close(fd);
-    return regular ? QString() : QStringLiteral("ce n'est pas un fichier ordinaire");
+    return regular ? QString() : CausesEchec::Message(CausesEchec::MsgPasUnFichier);
 }
 
 // The share of the progress that zip_close reports: what is left after the deflate done
@@ -245,7 +271,7 @@ bool ccZip::openWriter()
 {
     if (m_za) return true;
     if (m_writeFailed) return false;
-    if (m_name.isEmpty()) { fail(QStringLiteral("Aucun chemin d'archive")); return false; }
+    if (m_name.isEmpty()) { fail(CausesEchec::Message(CausesEchec::MsgSansChemin)); return false; }
     const QString target = AtomicFile::finalPath(m_name);
     m_tmp = std::make_unique<AtomicFile::TempFile>(target);
     if (!m_tmp->isOpen()) { fail(m_tmp->errorString()); return false; }
@@ -275,7 +301,7 @@ bool ccZip::openWriter()
     if (!m_za) {
         zip_error_t ze;
         zip_error_init_with_code(&ze, err);
-        fail(AtomicFile::writeError(target, QString::fromUtf8(zip_error_strerror(&ze))));
+        fail(AtomicFile::writeError(target, causeZip(&ze)));
         zip_error_fini(&ze);
         return false;
     }
@@ -322,12 +348,12 @@ void ccZip::AddFile(const QString &file, bool recurse, bool junkPaths, int *resu
     while (entry.startsWith(u'/')) entry.remove(0, 1);
     zip_source_t *src = zip_source_file(m_za, pathBytes(file).constData(), 0, -1);
     if (!src) {
-        fail(readError(file, QString::fromUtf8(zip_strerror(m_za))));
+        fail(readError(file, causeZip(m_za)));
         r = 18;
         return;
     }
     if (!addEntry(entry, src)) {
-        fail(AtomicFile::writeError(m_name, QString::fromUtf8(zip_strerror(m_za))));
+        fail(AtomicFile::writeError(m_name, causeZip(m_za)));
         r = 15;
         return;
     }
@@ -381,7 +407,7 @@ void ccZip::AddData(const QString &entryName, const std::vector<QByteArray> &pie
         src = zip_source_buffer_fragment(m_za, fragments.data(), fragments.size(), 0);
     }
     if (!addEntry(entryName, src)) {
-        fail(AtomicFile::writeError(m_name, QString::fromUtf8(zip_strerror(m_za))));
+        fail(AtomicFile::writeError(m_name, causeZip(m_za)));
         r = 15;
         return;
     }
@@ -411,7 +437,7 @@ bool ccZip::comprimerEnAvance(double *part)
         if (e != DeflateParallele::Echec::Aucun) {
             fail(AtomicFile::writeError(m_name, e == DeflateParallele::Echec::Memoire
                                                     ? CausesEchec::MemoireInsuffisante()
-                                                    : QStringLiteral("la compression a échoué")));
+                                                    : CausesEchec::Message(CausesEchec::MsgCompressionEchouee)));
             return false;
         }
         p->pieces.clear();
@@ -442,7 +468,7 @@ bool ccZip::Commit()
         reste.longueur = 1 - reste.debut;
         zip_register_progress_callback_with_state(m_za, 0.01, progress, nullptr, &reste);
         if (zip_close(m_za) != 0) {
-            fail(AtomicFile::writeError(m_name, QString::fromUtf8(zip_strerror(m_za))));
+            fail(AtomicFile::writeError(m_name, causeZip(m_za)));
             zip_discard(m_za);
         } else {
             m_tmp->holdWhatIsThere();   // what the path names now, had libzip reported nothing

@@ -29,8 +29,9 @@ public:
 
     void run()
     {
-        const QString caption = look(QStringLiteral("Caption"));
-        if (!caption.isEmpty()) m_form->setWindowTitle(caption);
+        // The window caption is always looked up, even when empty.
+        translate(m_form, m_form->windowTitle(), QStringLiteral("Caption"),
+                  [this](const QString &v) { m_form->setWindowTitle(v); }, true);
         m_done.insert(m_form);
         walkChildren(m_form);
     }
@@ -43,19 +44,37 @@ private:
             m_keys->append(key);
             return QString();
         }
-        // The language file was dropped during this walk (it could not be read): the rest of the
-        // window keeps its built-in texts.
-        if (FichierLangue() != m_file) return QString();
+        // No language file: the built-in texts. The language file was dropped during this walk
+        // (it could not be read): the rest of the window keeps its built-in texts.
+        if (m_file.isEmpty() || FichierLangue() != m_file) return QString();
         return DecodeTexteIni(INIProfileRead(key, QString(), m_section, m_file));
     }
 
-    // Looks the key up only for a property that holds text now; sets it when a text is found.
+    // Looks the key up only for a property whose built-in text is not empty, and shows the text
+    // found, or the built-in text when the language file has none. The built-in text is kept on
+    // `holder` when a language file first replaces it, so that another language, or none, puts it
+    // back at once; a text the program has put there since is the new built-in text.
     template <typename Set>
-    void translate(const QString &currentText, const QString &key, Set set) const
+    void translate(QObject *holder, const QString &currentText, const QString &key, Set set,
+                   bool evenEmpty = false) const
     {
-        if (currentText.isEmpty()) return;
+        const QByteArray cleBase = "kvlTexteOrigine:" + key.toUtf8();
+        const QByteArray cleMontre = "kvlTexteTraduit:" + key.toUtf8();
+        const QVariant montre = holder->property(cleMontre);
+        const QString base =
+            montre.isValid() && montre.toString() == currentText ? holder->property(cleBase).toString() : currentText;
+        if (base.isEmpty() && !evenEmpty) return;
         const QString v = look(key);
-        if (!v.isEmpty()) set(v);
+        if (m_keys) return;
+        if (!v.isEmpty()) {
+            holder->setProperty(cleBase, base);
+            holder->setProperty(cleMontre, v);
+            if (v != currentText) set(v);
+        } else if (montre.isValid()) {
+            holder->setProperty(cleBase, QVariant());
+            holder->setProperty(cleMontre, QVariant());
+            if (base != currentText) set(base);
+        }
     }
 
     // An action shown here belongs to this window unless another window owns it.
@@ -111,37 +130,37 @@ private:
         const QString ttKey = name + QStringLiteral("_TT") + suffix;
 
         if (auto *a = qobject_cast<QAction *>(o)) {
-            if (!a->isSeparator()) translate(a->text(), cKey, [a](const QString &v) { a->setText(v); });
+            if (!a->isSeparator()) translate(a, a->text(), cKey, [a](const QString &v) { a->setText(v); });
             return;
         }
         auto *w = qobject_cast<QWidget *>(o);
         if (!w) return;
 
         // Caption
-        if (auto *m = qobject_cast<QMenu *>(w)) translate(m->title(), cKey, [m](const QString &v) { m->setTitle(v); });
-        else if (auto *l = qobject_cast<QLabel *>(w)) translate(l->text(), cKey, [l](const QString &v) { l->setText(v); });
+        if (auto *m = qobject_cast<QMenu *>(w)) translate(m, m->title(), cKey, [m](const QString &v) { m->setTitle(v); });
+        else if (auto *l = qobject_cast<QLabel *>(w)) translate(l, l->text(), cKey, [l](const QString &v) { l->setText(v); });
         else if (auto *b = qobject_cast<QAbstractButton *>(w))
-            translate(b->text(), cKey, [b](const QString &v) { b->setText(v); });
+            translate(b, b->text(), cKey, [b](const QString &v) { b->setText(v); });
         else if (auto *g = qobject_cast<QGroupBox *>(w))
-            translate(g->title(), cKey, [g](const QString &v) { g->setTitle(v); });
+            translate(g, g->title(), cKey, [g](const QString &v) { g->setTitle(v); });
 
         // Text
-        if (auto *e = qobject_cast<QLineEdit *>(w)) translate(e->text(), tKey, [e](const QString &v) { e->setText(v); });
+        if (auto *e = qobject_cast<QLineEdit *>(w)) translate(e, e->text(), tKey, [e](const QString &v) { e->setText(v); });
         else if (auto *c = qobject_cast<QComboBox *>(w)) {
-            if (c->isEditable()) translate(c->currentText(), tKey, [c](const QString &v) { c->setEditText(v); });
+            if (c->isEditable()) translate(c, c->currentText(), tKey, [c](const QString &v) { c->setEditText(v); });
         } else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
-            translate(p->toPlainText(), tKey, [p](const QString &v) { p->setPlainText(v); });
+            translate(p, p->toPlainText(), tKey, [p](const QString &v) { p->setPlainText(v); });
         else if (auto *t = qobject_cast<QTextEdit *>(w))
-            translate(t->toPlainText(), tKey, [t](const QString &v) { t->setPlainText(v); });
+            translate(t, t->toPlainText(), tKey, [t](const QString &v) { t->setPlainText(v); });
 
         // Tool tip
-        translate(w->toolTip(), ttKey, [w](const QString &v) { w->setToolTip(v); });
+        translate(w, w->toolTip(), ttKey, [w](const QString &v) { w->setToolTip(v); });
 
         if (auto *bar = qobject_cast<QToolBar *>(w)) {
             const QList<QAction *> buttons = bar->actions();
             for (int n = 1; n <= buttons.size(); ++n) {
                 QAction *a = buttons[n - 1];
-                translate(a->isSeparator() ? QString() : a->toolTip(), ttKey + u'_' + QString::number(n),
+                translate(bar, a->isSeparator() ? QString() : a->toolTip(), ttKey + u'_' + QString::number(n),
                           [a](const QString &v) { a->setToolTip(v); });
             }
         }
@@ -149,16 +168,16 @@ private:
         if (auto *tabs = qobject_cast<QTabBar *>(w)) {
             for (int n = 1; n <= tabs->count(); ++n) {
                 const QString numero = u'_' + QString::number(n);
-                translate(tabs->tabText(n - 1), cKey + numero,
+                translate(tabs, tabs->tabText(n - 1), cKey + numero,
                           [tabs, n](const QString &v) { tabs->setTabText(n - 1, v); });
-                translate(tabs->tabToolTip(n - 1), ttKey + numero,
+                translate(tabs, tabs->tabToolTip(n - 1), ttKey + numero,
                           [tabs, n](const QString &v) { tabs->setTabToolTip(n - 1, v); });
             }
         }
         if (auto *list = qobject_cast<QTreeWidget *>(w)) {
             QTreeWidgetItem *header = list->headerItem();
             for (int n = 1; header && n <= list->columnCount(); ++n)
-                translate(header->text(n - 1), cKey + u'_' + QString::number(n),
+                translate(list, header->text(n - 1), cKey + u'_' + QString::number(n),
                           [header, n](const QString &v) { header->setText(n - 1, v); });
         }
     }
@@ -174,7 +193,9 @@ private:
 
 void AppliqueLangue(QWidget *form)
 {
-    if (!form || FichierLangue().isEmpty()) return;
+    // Without a language file the walk still runs: it puts back the built-in texts that a
+    // language chosen before had replaced.
+    if (!form) return;
     Translator(form, FichierLangue()).run();
 }
 

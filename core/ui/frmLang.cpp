@@ -10,6 +10,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+
+// The built-in texts' row, and the language name it is stored as.
+const QString kFrancais = QStringLiteral("Français");
+const QString kDefaut = QStringLiteral("default");
+
+} // namespace
+
 frmLang::frmLang(QWidget *parent) : QDialog(parent, DialogFrameFlags)
 {
     setObjectName(QStringLiteral("frmLang"));
@@ -39,7 +47,9 @@ frmLang::frmLang(QWidget *parent) : QDialog(parent, DialogFrameFlags)
     // Load
     m_ancienFichierLangue = FichierLangue();
     AppliqueLangue(this);
-    lstLang->addItems(ListeLangues());
+    lstLang->addItem(kFrancais);
+    for (const QString &name : ListeLangues())
+        if (name != kDefaut && name != kFrancais) lstLang->addItem(name);
     lstLang->clearSelection();
 
     connect(lstLang, &QListWidget::itemSelectionChanged, this, &frmLang::lstLang_Click);
@@ -50,20 +60,29 @@ frmLang::frmLang(QWidget *parent) : QDialog(parent, DialogFrameFlags)
 QString frmLang::selectedName() const
 {
     const QList<QListWidgetItem *> items = lstLang->selectedItems();
-    return items.isEmpty() ? QString() : items.first()->text();
+    if (items.isEmpty()) return QString();
+    return items.first()->text() == kFrancais ? kDefaut : items.first()->text();
+}
+
+void frmLang::choisirLangue()
+{
+    // default.ini only records the French defaults: it may be missing, and it translates nothing.
+    if (selectedName() == kDefaut) setFichierLangue(QString());
+    else ChangeLangue(selectedName());
 }
 
 void frmLang::lstLang_Click()
 {
     if (lstLang->selectedItems().isEmpty()) return;
     // Preview: only this dialog changes until OK.
-    ChangeLangue(selectedName());
+    choisirLangue();
     AppliqueLangue(this);
 }
 
 void frmLang::btOK_Click()
 {
     EcrireOption(QStringLiteral("KVLLangue"), selectedName());
+    if (!lstLang->selectedItems().isEmpty()) choisirLangue();
     m_ancienFichierLangue = FichierLangue();
     ChargerTraductionsQt();
     LangChange();

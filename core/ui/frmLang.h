@@ -2,6 +2,8 @@
 // The language dialog: lists the languages, previews the chosen one on itself, and on OK stores
 // it (option KVLLangue) and has the main window translate every loaded window. Closing it in any
 // way puts back the language file that was current when it opened, or the one chosen by OK.
+// Its first row, "Français", is the built-in texts (stored as "default", the recording file of
+// the French defaults, which translates nothing).
 #include <QDialog>
 
 class QLabel;
@@ -29,6 +31,8 @@ private slots:
 
 private:
     QString selectedName() const;
+    // Makes the selected row's language current (no file for "Français").
+    void choisirLangue();
 
     QString m_ancienFichierLangue;
 };

@@ -58,10 +58,4 @@ VueEntree ComposerVue(const KvlListModel &lv, int index, const QString &folder);
 // 32767 (negative, zero, letters, empty, too large) gives 0: nothing to paste.
 int LireNbCopies(const QString &text);
 
-// The fixed text of the "merge two categories" command, which does nothing else.
-inline QString TexteFusionner2Categories()
-{
-    return QStringLiteral("Pas fait");
-}
-
 } // namespace EntryOps

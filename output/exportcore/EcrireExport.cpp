@@ -59,6 +59,7 @@ bool EcrireExport(FormatExport format, const DemandeExport &demande, QString *er
     // stopped.
     if (!ecrit && erreurSysteme != 0 && erreur)
         *erreur = AtomicFile::writeError(AtomicFile::finalPath(demande.chemin),
-                                         QStringLiteral("écriture interrompue : ") + CausesEchec::Systeme(erreurSysteme));
+                                         CausesEchec::Message(CausesEchec::MsgEcritureInterrompue) + QStringLiteral(" : ")
+                                             + CausesEchec::Systeme(erreurSysteme));
     return ecrit;
 }
