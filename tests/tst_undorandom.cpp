@@ -4,6 +4,7 @@
 // them, as a user looks at it. Undoing every step must give back the bytes saved before the first
 // (table and every file of the working folder), redoing them the bytes saved after the last, and
 // undoing and redoing the last few steps the bytes saved at each end.
+#include "BlocOctets.h"
 #include "ColumnOps.h"
 #include "Commentaires.h"
 #include "Dependants.h"
@@ -111,12 +112,25 @@ class TstUndoRandom : public QObject
                               h.pile(20) ? Prets::CellulePret(QStringLiteral("Léa"), QDate(2024, 5, 1)) : QString()},
                              QStringLiteral("k%1").arg(i), tag, KvlListModel::pictureIcon(dossier, tag));
         }
+        // Read back as an archive's table is: the entries borrow their cells from the block.
+        const QByteArray octets = TableFileBytes(c.list, c.kvl.dependantcol, QStringLiteral("2"));
+        c.kvl.ClearLV();
+        auto bloc = std::make_shared<BlocOctets>(size_t(octets.size()));
+        memcpy(bloc->data(), octets.constData(), size_t(octets.size()));
+        bloc->used = size_t(octets.size());
+        ChargerCategorie(&c.kvl, bloc);
+        QCOMPARE(c.list.count(), entrees);
+        QCOMPARE(c.kvl.IndexColPrete, 5);
+        // Read sorted by its first column; unsorted, the sort column in the middle, which the
+        // column tools move.
+        c.list.setSorted(false);
+        c.list.SortKey = 2;
         connect(&c.kvl, &KvlClass::etapeTerminee, &c.kvl,
                 [&c](std::shared_ptr<EtapeCategorie> e) { c.etapes.push_back(std::move(e)); });
     }
 
-    // The saved state. In entry-number order when the list may have been sorted meanwhile (the
-    // order is then a view), else in list order; the sort settings are a view either way.
+    // The saved state. In entry-number order, without the sort column, when the list may have been
+    // sorted meanwhile (the order is then a view), else as the list is.
     static Etat photo(Categorie &c, bool parNumero)
     {
         Etat e;
@@ -134,15 +148,9 @@ class TstUndoRandom : public QObject
             }
             for (int p : ordre) copie.appendRaw(l.cells(p), QString(), l.tag(p), l.smallIcon(p));
             copie.GridLines = l.GridLines;
-            ecrite = &copie;
+            ecrite = &copie;   // the sort column left out: the user's view once the user has sorted
         }
-        const qint16 cle = ecrite->SortKey;
-        const qint32 sens = ecrite->SortOrder;
-        ecrite->SortKey = 0;
-        ecrite->SortOrder = 0;
         e.table = TableFileBytes(*ecrite, c.kvl.dependantcol, QStringLiteral("2"));
-        ecrite->SortKey = cle;
-        ecrite->SortOrder = sens;
         for (int p : ordre) e.icones.append(int(l.smallIcon(p)));
         const QDir d(c.dossier);
         for (const QString &nom : d.entryList(QDir::Files | QDir::NoSymLinks, QDir::Name))
@@ -308,6 +316,15 @@ class TstUndoRandom : public QObject
                     items->Remove(h.entre(1, m));
                 } else if (h.pile(3)) {
                     items->Clear();
+                } else if (h.pile(5)) {
+                    // An unknown icon refuses the addition after the entry was made.
+                    bool refusee = false;
+                    try {
+                        items->Add(QVariant(), QVariant(), h.mot(), QVariant(), QStringLiteral("inconnue"));
+                    } catch (const KvlListError &) {
+                        refusee = true;
+                    }
+                    QVERIFY(refusee);
                 } else if (h.pile(5) && l.columnCount() < 9) {
                     auto *col = qobject_cast<ColumnFacade *>(entetes->Add(h.entre(1, l.columnCount() + 1), QVariant(),
                                                                           nomColonneLibre(l, h)));
@@ -440,6 +457,74 @@ private slots:
             QVERIFY(TestFiles::writeAll(dehors + QStringLiteral("p%1.jpg").arg(p), "dehors " + QByteArray::number(p)));
     }
 
+    // The sort column names a column by its place: a step that moves, removes or adds columns
+    // takes it along, and its undo takes it back, with the header's arrow and the order of the
+    // entries, unless the user has sorted by another column since.
+    void sortColumnFollowsItsColumn_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<bool>("trieDepuis");
+        QTest::addColumn<int>("cleApres");      // SortKey after the step, -1: sorting off
+        QTest::newRow("sort column moved left") << 0 << false << 2;
+        QTest::newRow("a column before it deleted") << 1 << false << 2;
+        QTest::newRow("the sort column deleted") << 2 << false << -1;
+        QTest::newRow("a column before it split") << 3 << false << 4;
+        QTest::newRow("sorted by another column since") << 0 << true << 0;
+    }
+    void sortColumnFollowsItsColumn()
+    {
+        QFETCH(int, operation);
+        QFETCH(bool, trieDepuis);
+        QFETCH(int, cleApres);
+        Hasard h(7);
+        Categorie c;
+        remplir(c, dossiers.next(), h, 30);
+        c.list.sortByColumnClick(4);   // Genre
+        const auto fleches = [&] {
+            QStringList out;
+            for (int col = 1; col <= c.list.columnCount(); ++col) out << c.list.column(col).Icon;
+            return out;
+        };
+        const auto trieePar = [&](int col0) {
+            QStringList textes;
+            for (int p = 1; p <= c.list.count(); ++p) textes << c.list.cell(p, col0);
+            QStringList triees = textes;
+            KvlListModel::sortTexts(triees);
+            return textes == triees;
+        };
+        const QStringList flechesAvant = fleches();
+        {
+            EtapeAnnulable etape(&c.kvl, TypeEtape::Colonnes);
+            switch (operation) {
+            case 0: QVERIFY(EditerColonnes::Deplacer(c.kvl, 4, false)); break;
+            case 1: EditerColonnes::Supprimer(c.kvl, 2); break;
+            case 2: EditerColonnes::Supprimer(c.kvl, 4); break;
+            default: ColumnOps::SeparerEn2(c.kvl, 1, QStringLiteral("Sous-titre"), QStringLiteral(" ")); break;
+            }
+        }
+        QCOMPARE(c.etapes.size(), size_t(1));
+        QCOMPARE(c.list.Sorted ? int(c.list.SortKey) : -1, cleApres < 0 ? -1 : trieDepuis ? 2 : cleApres);
+        if (trieDepuis) c.list.sortByColumnClick(1);
+        const QStringList flechesApres = fleches();
+
+        c.kvl.Rejouer(*c.etapes.front(), true);
+        if (trieDepuis) {
+            QCOMPARE(int(c.list.SortKey), 0);
+            QCOMPARE(fleches().indexOf(QStringLiteral("down")), 0);
+            QCOMPARE(fleches().count(QString()), c.list.columnCount() - 1);
+            QVERIFY(trieePar(0));
+            return;
+        }
+        QVERIFY(c.list.Sorted);
+        QCOMPARE(int(c.list.SortKey), 3);
+        QCOMPARE(fleches(), flechesAvant);
+        QVERIFY(trieePar(3));
+
+        c.kvl.Rejouer(*c.etapes.front(), false);
+        QCOMPARE(c.list.Sorted ? int(c.list.SortKey) : -1, cleApres);
+        QCOMPARE(fleches(), flechesApres);
+    }
+
     void randomSteps_data()
     {
         QTest::addColumn<quint32>("graine");
@@ -463,6 +548,7 @@ private slots:
         Categorie c, source;
         remplir(source, dossiers.next(), h, 12);
         remplir(c, dossiers.next(), h, 40);
+        c.kvl.setCheminReel(env->root() + QStringLiteral("Disques %1.kvl").arg(graine));
         source.etapes.clear();
 
         const Etat debut = photo(c, tris);
@@ -473,6 +559,14 @@ private slots:
             if (QTest::currentTestFailed()) QFAIL(qPrintable(QStringLiteral("change %1").arg(i)));
             QVERIFY2(!c.kvl.EtapeEnCours(), qPrintable(QStringLiteral("change %1 left its step open").arg(i)));
             if (tris && h.pile(8) && c.list.columnCount() > 0) c.list.sortByColumnClick(h.entre(1, c.list.columnCount()));
+            if (h.pile(2)) QVERIFY(SauverFormat2(&c.kvl));   // not a step: the history stays whole
+            // A few steps taken back, then other changes: the window drops what could be redone.
+            if (i < changements - 100 && h.pile(2)) {
+                for (int k = qMin(h.entre(1, 5), int(c.etapes.size())); k > 0; --k) {
+                    c.kvl.Rejouer(*c.etapes.back(), true);
+                    c.etapes.pop_back();
+                }
+            }
             if (i >= changements - 80) enCours[c.etapes.size()] = photo(c, tris);
         }
         const Etat fin = photo(c, tris);

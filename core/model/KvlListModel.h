@@ -222,7 +222,8 @@ public:
     // picture tag and icon), of their number and place, and of the columns (names, pre-recorded
     // texts, their number and order) is recorded into it, each entry's earlier content at most
     // once. Views are not recorded: the selection, the current entry, the keys, the widths, the
-    // sort and the grid. Removed entries move into the journal; they are not copied.
+    // sort and the grid (but a sort column follows its column through a replay, as it did through
+    // the step). Removed entries move into the journal; they are not copied.
     class Journal;
     void setJournal(Journal *journal);
     Journal *journal() const { return m_journal; }
@@ -451,6 +452,16 @@ private:
     // first change; swapped with the list's on each replay.
     std::vector<Entry> m_contents;
     std::unique_ptr<std::vector<KvlColumn>> m_columns;
+    // The sort column names a column by its place: a step that changes the columns takes it along
+    // (the column tools follow it), so a replay takes it back, with sorting on or off, unless the
+    // user has sorted otherwise since.
+    struct Tri
+    {
+        bool sorted = false;
+        qint16 key = 0;
+        bool operator==(const Tri &) const = default;
+    };
+    Tri m_triAvant, m_triApres;
     quint64 m_firstNew = 0;   // entries numbered above it were added during the step
     std::vector<std::shared_ptr<Store>> m_stores;
 };

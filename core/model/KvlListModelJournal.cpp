@@ -34,6 +34,7 @@ void KvlListModel::setJournal(Journal *journal)
             if (std::find(m_journal->m_stores.begin(), m_journal->m_stores.end(), st) == m_journal->m_stores.end())
                 m_journal->m_stores.push_back(st);
         for (Entry &e : m_entries) e.noted = false;
+        if (m_journal->m_columns) m_journal->m_triApres = {Sorted, SortKey};
     }
     m_journal = journal;
     if (journal) {
@@ -93,7 +94,9 @@ void KvlListModel::noteAllContents()
 
 void KvlListModel::noteColumns()
 {
-    if (!m_journal->m_columns) m_journal->m_columns = std::make_unique<std::vector<KvlColumn>>(m_columns);
+    if (m_journal->m_columns) return;
+    m_journal->m_columns = std::make_unique<std::vector<KvlColumn>>(m_columns);
+    m_journal->m_triAvant = {Sorted, SortKey};
 }
 
 void KvlListModel::noteInserted(int pos, quint64 id)
@@ -228,8 +231,23 @@ int KvlListModel::rejouer(Journal &j, bool backwards)
             }
         }
     };
+    // The sort as it was on that side comes back with its columns, their header arrow with them;
+    // a sort the user chose since stays, its arrow over the column it names.
+    bool triChange = false;
     const auto swapColumns = [&] {
-        if (j.m_columns) m_columns.swap(*j.m_columns);
+        if (!j.m_columns) return;
+        QString fleche;
+        for (const KvlColumn &c : m_columns)
+            if (!c.Icon.isEmpty()) fleche = c.Icon;
+        m_columns.swap(*j.m_columns);
+        const Journal::Tri &de = backwards ? j.m_triApres : j.m_triAvant, &vers = backwards ? j.m_triAvant : j.m_triApres;
+        if (Journal::Tri{Sorted, SortKey} == de) {
+            triChange = !(de == vers);
+            Sorted = vers.sorted;
+            SortKey = vers.key;
+            return;
+        }
+        for (int c = 0; c < columnCount(); ++c) m_columns[size_t(c)].Icon = c == SortKey ? fleche : QString();
     };
     const auto take = [&](std::vector<quint64> ids) {
         std::vector<Entry> out = extractIds(std::move(ids));
@@ -284,6 +302,7 @@ int KvlListModel::rejouer(Journal &j, bool backwards)
     renumberKeys();
     endBulk();
     m_journal = recording;
+    if (triChange) emit settingsChanged();
     if (m_current > 0) emit ensureVisibleRequested(m_current);
     return selected;
 }
