@@ -528,12 +528,13 @@ private slots:
     void randomSteps_data()
     {
         QTest::addColumn<quint32>("graine");
-        QTest::addColumn<int>("changements");
         QTest::addColumn<bool>("tris");   // sorted between the steps: the order is a view
-        QTest::newRow("seed 1, in list order") << 1u << 1000 << false;
-        QTest::newRow("seed 2, sorted now and then") << 2u << 1000 << true;
-        QTest::newRow("seed 3, sorted now and then") << 3u << 1000 << true;
-        QTest::newRow("seed 4, in list order") << 4u << 1000 << false;
+        QTest::newRow("seed 1, in list order") << 1u << false;
+        QTest::newRow("seed 2, sorted now and then") << 2u << true;
+        QTest::newRow("seed 3, sorted now and then") << 3u << true;
+        QTest::newRow("seed 4, in list order") << 4u << false;
+        // Fewer than 60 steps in the last 80 changes: the saves kept reach further back.
+        QTest::newRow("seed 129, sorted now and then") << 129u << true;
     }
 
     // Undo everything, compare with the start; redo everything, compare with the end; and the
@@ -541,7 +542,7 @@ private slots:
     void randomSteps()
     {
         QFETCH(quint32, graine);
-        QFETCH(int, changements);
+        constexpr int changements = 1000;
         QFETCH(bool, tris);
         Hasard h(graine);
         ScriptedQuestions q;
@@ -561,13 +562,13 @@ private slots:
             if (tris && h.pile(8) && c.list.columnCount() > 0) c.list.sortByColumnClick(h.entre(1, c.list.columnCount()));
             if (h.pile(2)) QVERIFY(SauverFormat2(&c.kvl));   // not a step: the history stays whole
             // A few steps taken back, then other changes: the window drops what could be redone.
-            if (i < changements - 100 && h.pile(2)) {
+            if (i < changements - 200 && h.pile(2)) {
                 for (int k = qMin(h.entre(1, 5), int(c.etapes.size())); k > 0; --k) {
                     c.kvl.Rejouer(*c.etapes.back(), true);
                     c.etapes.pop_back();
                 }
             }
-            if (i >= changements - 80) enCours[c.etapes.size()] = photo(c, tris);
+            if (i >= changements - 150) enCours[c.etapes.size()] = photo(c, tris);
         }
         const Etat fin = photo(c, tris);
         std::vector<std::shared_ptr<EtapeCategorie>> &etapes = c.etapes;
