@@ -463,18 +463,19 @@ private slots:
     void sortColumnFollowsItsColumn_data()
     {
         QTest::addColumn<int>("operation");
-        QTest::addColumn<bool>("trieDepuis");
+        QTest::addColumn<int>("trieDepuis");   // 0 no, 1 by another column, 2 the same column reversed
         QTest::addColumn<int>("cleApres");      // SortKey after the step, -1: sorting off
-        QTest::newRow("sort column moved left") << 0 << false << 2;
-        QTest::newRow("a column before it deleted") << 1 << false << 2;
-        QTest::newRow("the sort column deleted") << 2 << false << -1;
-        QTest::newRow("a column before it split") << 3 << false << 4;
-        QTest::newRow("sorted by another column since") << 0 << true << 0;
+        QTest::newRow("sort column moved left") << 0 << 0 << 2;
+        QTest::newRow("a column before it deleted") << 1 << 0 << 2;
+        QTest::newRow("the sort column deleted") << 2 << 0 << -1;
+        QTest::newRow("a column before it split") << 3 << 0 << 4;
+        QTest::newRow("sorted by another column since") << 0 << 1 << 0;
+        QTest::newRow("the same column reversed since") << 1 << 2 << 2;
     }
     void sortColumnFollowsItsColumn()
     {
         QFETCH(int, operation);
-        QFETCH(bool, trieDepuis);
+        QFETCH(int, trieDepuis);
         QFETCH(int, cleApres);
         Hasard h(7);
         Categorie c;
@@ -503,11 +504,17 @@ private slots:
             }
         }
         QCOMPARE(c.etapes.size(), size_t(1));
-        QCOMPARE(c.list.Sorted ? int(c.list.SortKey) : -1, cleApres < 0 ? -1 : trieDepuis ? 2 : cleApres);
-        if (trieDepuis) c.list.sortByColumnClick(1);
+        QCOMPARE(c.list.Sorted ? int(c.list.SortKey) : -1, cleApres < 0 ? -1 : trieDepuis == 1 ? 2 : cleApres);
+        if (trieDepuis) c.list.sortByColumnClick(trieDepuis == 1 ? 1 : c.list.SortKey + 1);
         const QStringList flechesApres = fleches();
 
         c.kvl.Rejouer(*c.etapes.front(), true);
+        if (trieDepuis == 2) {   // the same sort: it goes back with its column, in its new order
+            QCOMPARE(int(c.list.SortKey), 3);
+            QCOMPARE(fleches().indexOf(QStringLiteral("up")), 3);
+            QCOMPARE(fleches().count(QString()), c.list.columnCount() - 1);
+            return;
+        }
         if (trieDepuis) {
             QCOMPARE(int(c.list.SortKey), 0);
             QCOMPARE(fleches().indexOf(QStringLiteral("down")), 0);

@@ -231,23 +231,26 @@ int KvlListModel::rejouer(Journal &j, bool backwards)
             }
         }
     };
-    // The sort as it was on that side comes back with its columns, their header arrow with them;
-    // a sort the user chose since stays, its arrow over the column it names.
+    // The sort as it was on that side comes back with its columns, and the header's arrow as that
+    // side showed it, unless the user has sorted by another column since: the arrow stays then.
+    // Either way it marks the sort column, in the order the list is sorted.
     bool triChange = false;
     const auto swapColumns = [&] {
         if (!j.m_columns) return;
-        QString fleche;
-        for (const KvlColumn &c : m_columns)
-            if (!c.Icon.isEmpty()) fleche = c.Icon;
+        const auto avecFleche = [this] {
+            return std::any_of(m_columns.begin(), m_columns.end(), [](const KvlColumn &c) { return !c.Icon.isEmpty(); });
+        };
+        bool fleche = avecFleche();
         m_columns.swap(*j.m_columns);
         const Journal::Tri &de = backwards ? j.m_triApres : j.m_triAvant, &vers = backwards ? j.m_triAvant : j.m_triApres;
         if (Journal::Tri{Sorted, SortKey} == de) {
             triChange = !(de == vers);
             Sorted = vers.sorted;
             SortKey = vers.key;
-            return;
+            fleche = avecFleche();
         }
-        for (int c = 0; c < columnCount(); ++c) m_columns[size_t(c)].Icon = c == SortKey ? fleche : QString();
+        const QString sens = SortOrder == 0 ? QStringLiteral("down") : QStringLiteral("up");
+        for (int c = 0; c < columnCount(); ++c) m_columns[size_t(c)].Icon = fleche && c == SortKey ? sens : QString();
     };
     const auto take = [&](std::vector<quint64> ids) {
         std::vector<Entry> out = extractIds(std::move(ids));
