@@ -355,8 +355,7 @@ void KvlListModel::removeEntry(int pos)
     else invalidateIndex();
     if (m_journal) {
         auto r = std::make_unique<Journal::Removed>();
-        r->entries.push_back(takeForJournal(e));
-        r->runs.emplace_back(pos, 1);
+        r->entries.push_back(takeForJournal(e, pos));
         m_journal->m_ops.push_back({nullptr, std::move(r)});
     }
     m_entries.erase(m_entries.begin() + (pos - 1));
@@ -374,7 +373,7 @@ void KvlListModel::removeEntry(int pos)
 void KvlListModel::removeEntries(const std::vector<bool> &remove)
 {
     if (!m_bulk) emit aboutToReset();
-    // Recorded, the removed entries move into the journal, their places kept as runs.
+    // Recorded, the removed entries move into the journal, each with its place.
     std::unique_ptr<Journal::Removed> journal;
     if (m_journal) {
         journal = std::make_unique<Journal::Removed>();
@@ -387,12 +386,7 @@ void KvlListModel::removeEntries(const std::vector<bool> &remove)
         if (i < remove.size() && remove[i]) {
             if (m_entries[i].selected) --m_selectedCount;
             if (first == 0) first = out + 1;
-            if (journal) {
-                auto &runs = journal->runs;
-                if (!runs.empty() && size_t(runs.back().first + runs.back().second) == i + 1) ++runs.back().second;
-                else runs.emplace_back(int(i + 1), 1);
-                journal->entries.push_back(takeForJournal(m_entries[i]));
-            }
+            if (journal) journal->entries.push_back(takeForJournal(m_entries[i], int(i + 1)));
             continue;
         }
         if (out != i) m_entries[out] = std::move(m_entries[i]);
@@ -423,8 +417,7 @@ void KvlListModel::clearEntries()
     if (m_journal && !m_entries.empty()) {
         auto r = std::make_unique<Journal::Removed>();
         r->entries.reserve(m_entries.size());
-        for (Entry &e : m_entries) r->entries.push_back(takeForJournal(e));
-        r->runs.emplace_back(1, int(m_entries.size()));
+        for (size_t i = 0; i < m_entries.size(); ++i) r->entries.push_back(takeForJournal(m_entries[i], int(i + 1)));
         m_journal->m_ops.push_back({nullptr, std::move(r)});
         // The entries keep pointing into the stores, which the journal holds.
         for (const auto &st : m_stores)

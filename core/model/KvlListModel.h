@@ -222,7 +222,8 @@ public:
     // picture tag and icon), of their number and place, and of the columns (names, pre-recorded
     // texts, their number and order) is recorded into it, each entry's earlier content at most
     // once. Views are not recorded: the selection, the current entry, the keys, the widths, the
-    // sort and the grid. Removed entries move into the journal; they are not copied.
+    // sort and the grid (but a sort column follows its column through a replay, as it did through
+    // the step). Removed entries move into the journal; they are not copied.
     class Journal;
     void setJournal(Journal *journal);
     Journal *journal() const { return m_journal; }
@@ -286,6 +287,8 @@ private:
         bool borrowed : 1 = false;         // data lies in a block of the list, not owned
         bool bars : 1 = false;             // narrow cells separated by "|" (none holds a NUL)
         bool noted : 1 = false;            // its earlier content is in the journal being recorded
+        // An entry out of the list, in a journal, has no key: keyNum holds its place instead
+        // (where it stood, 1-based), so that the places cost nothing of their own.
 
     private:
         void take(Entry &o)
@@ -387,10 +390,10 @@ private:
     void noteAllContents();
     void noteColumns();
     void noteInserted(int pos, quint64 id);
-    Entry takeForJournal(Entry &e);
+    Entry takeForJournal(Entry &e, int place);
     void adoptStores(const Journal &j);
-    std::vector<Entry> extractIds(std::vector<quint64> ids, std::vector<std::pair<int, int>> *runs);
-    void insertRuns(std::vector<Entry> &entries, const std::vector<std::pair<int, int>> &runs);
+    std::vector<Entry> extractIds(std::vector<quint64> ids);
+    void insertAtPlaces(std::vector<Entry> &entries);
     int m_selectedCount = 0;
     int m_current = 0;
     int m_bulk = 0;   // depth of nested bulks
@@ -423,7 +426,8 @@ public:
 
 private:
     friend class KvlListModel;
-    // Entries added in a row: their places and numbers; while out of the list, the entries.
+    // Entries added in a row: where the first went and their numbers; while out of the list,
+    // the entries, each with its place.
     struct Added
     {
         int pos = 0;
@@ -431,13 +435,12 @@ private:
         int count = 0;
         std::vector<Entry> entries;
     };
-    // Entries removed: the entries, in the order of their places, and those places as runs
-    // (first position, count) in the list they were removed from.
+    // Entries removed, in the order of their places (each entry's place in the list it left is
+    // in its keyNum); while they are back in the list, their numbers instead.
     struct Removed
     {
         std::vector<Entry> entries;
-        std::vector<std::pair<int, int>> runs;
-        std::vector<quint64> ids;   // while the entries are back in the list: their numbers
+        std::vector<quint64> ids;
     };
     struct Op
     {
@@ -449,6 +452,16 @@ private:
     // first change; swapped with the list's on each replay.
     std::vector<Entry> m_contents;
     std::unique_ptr<std::vector<KvlColumn>> m_columns;
+    // The sort column names a column by its place: a step that changes the columns takes it along
+    // (the column tools follow it), so a replay takes it back, with sorting on or off, unless the
+    // user has sorted otherwise since.
+    struct Tri
+    {
+        bool sorted = false;
+        qint16 key = 0;
+        bool operator==(const Tri &) const = default;
+    };
+    Tri m_triAvant, m_triApres;
     quint64 m_firstNew = 0;   // entries numbered above it were added during the step
     std::vector<std::shared_ptr<Store>> m_stores;
 };

@@ -21,8 +21,7 @@ int KvlListModel::Journal::removed() const
 {
     int n = 0;
     for (const Op &op : m_ops)
-        if (op.removed)
-            for (const auto &run : op.removed->runs) n += run.second;
+        if (op.removed) n += int(op.removed->entries.size() + op.removed->ids.size());
     return n;
 }
 
@@ -35,6 +34,7 @@ void KvlListModel::setJournal(Journal *journal)
             if (std::find(m_journal->m_stores.begin(), m_journal->m_stores.end(), st) == m_journal->m_stores.end())
                 m_journal->m_stores.push_back(st);
         for (Entry &e : m_entries) e.noted = false;
+        if (m_journal->m_columns) m_journal->m_triApres = {Sorted, SortKey};
     }
     m_journal = journal;
     if (journal) {
@@ -94,7 +94,9 @@ void KvlListModel::noteAllContents()
 
 void KvlListModel::noteColumns()
 {
-    if (!m_journal->m_columns) m_journal->m_columns = std::make_unique<std::vector<KvlColumn>>(m_columns);
+    if (m_journal->m_columns) return;
+    m_journal->m_columns = std::make_unique<std::vector<KvlColumn>>(m_columns);
+    m_journal->m_triAvant = {Sorted, SortKey};
 }
 
 void KvlListModel::noteInserted(int pos, quint64 id)
@@ -114,13 +116,13 @@ void KvlListModel::noteInserted(int pos, quint64 id)
     ops.push_back({std::move(a), nullptr});
 }
 
-KvlListModel::Entry KvlListModel::takeForJournal(Entry &e)
+KvlListModel::Entry KvlListModel::takeForJournal(Entry &e, int place)
 {
     Entry t = std::move(e);
     // Keys and the selection are the list's, not the entry's content: the list renumbers the
     // keys of whatever comes back.
     t.keyKind = 0;
-    t.keyNum = 0;
+    t.keyNum = place;
     t.otherKey.reset();
     t.selected = false;
     t.noted = false;
@@ -133,20 +135,33 @@ void KvlListModel::adoptStores(const Journal &j)
         if (std::find(m_stores.begin(), m_stores.end(), st) == m_stores.end()) m_stores.insert(m_stores.begin(), st);
 }
 
-// Moves the entries bearing these numbers out of the list, in list order, in one pass; their
-// places (before they left) as runs.
-std::vector<KvlListModel::Entry> KvlListModel::extractIds(std::vector<quint64> ids, std::vector<std::pair<int, int>> *runs)
+// Moves the entries bearing these numbers out of the list, in list order, in one pass, each
+// with the place it had. The numbers are looked up in a bitmap over their range (an entry's
+// number is at most the list's last one), or by a binary search when that range is much wider
+// than the list.
+std::vector<KvlListModel::Entry> KvlListModel::extractIds(std::vector<quint64> ids)
 {
-    std::sort(ids.begin(), ids.end());
     std::vector<Entry> out;
+    if (ids.empty()) return out;
     out.reserve(ids.size());
-    runs->clear();
+    const auto [lo, hi] = std::minmax_element(ids.begin(), ids.end());
+    const quint64 first = *lo, span = *hi - *lo + 1;
+    std::vector<bool> bits;
+    if (span <= 64 * quint64(m_entries.size() + ids.size())) {
+        bits.assign(size_t(span), false);
+        for (quint64 id : ids) bits[size_t(id - first)] = true;
+        ids = {};
+    } else {
+        std::sort(ids.begin(), ids.end());
+    }
+    const auto wanted = [&](quint64 id) {
+        if (!bits.empty()) return id >= first && id - first < span && bits[size_t(id - first)];
+        return std::binary_search(ids.begin(), ids.end(), id);
+    };
     size_t kept = 0;
     for (size_t i = 0; i < m_entries.size(); ++i) {
-        if (std::binary_search(ids.begin(), ids.end(), m_entries[i].id)) {
-            if (!runs->empty() && size_t(runs->back().first + runs->back().second) == i + 1) ++runs->back().second;
-            else runs->emplace_back(int(i + 1), 1);
-            out.push_back(takeForJournal(m_entries[i]));
+        if (wanted(m_entries[i].id)) {
+            out.push_back(takeForJournal(m_entries[i], int(i + 1)));
             continue;
         }
         if (kept != i) m_entries[kept] = std::move(m_entries[i]);
@@ -157,20 +172,37 @@ std::vector<KvlListModel::Entry> KvlListModel::extractIds(std::vector<quint64> i
     return out;
 }
 
-// Puts entries back at the places the runs give (positions in the list they make), in one
-// pass; places past the end of a list that has since shrunk become the end.
-void KvlListModel::insertRuns(std::vector<Entry> &entries, const std::vector<std::pair<int, int>> &runs)
+// Puts entries (in the order of their places) back at their places, positions in the list they
+// make; places past the end of a list that has since shrunk become the end. The places are
+// settled first, then the list is merged in place from its end: it grows to its exact size and
+// no entry moves twice. Each entry put back is selected.
+void KvlListModel::insertAtPlaces(std::vector<Entry> &entries)
 {
-    std::vector<Entry> merged;
-    merged.reserve(m_entries.size() + entries.size());
-    size_t from = 0, next = 0;
-    for (const auto &run : runs) {
-        while (merged.size() + 1 < size_t(run.first) && from < m_entries.size()) merged.push_back(std::move(m_entries[from++]));
-        for (int k = 0; k < run.second && next < entries.size(); ++k) merged.push_back(std::move(entries[next++]));
+    const size_t listed = m_entries.size(), total = listed + entries.size();
+    size_t used = 0;   // entries of the list before the last place settled
+    int previous = 0;
+    for (Entry &e : entries) {
+        const size_t gap = size_t(std::max(0, e.keyNum - previous - 1));
+        const size_t take = std::min(gap, listed - used);
+        used += take;
+        e.keyNum = previous + int(take) + 1;
+        previous = e.keyNum;
     }
-    while (next < entries.size()) merged.push_back(std::move(entries[next++]));
-    while (from < m_entries.size()) merged.push_back(std::move(m_entries[from++]));
-    m_entries.swap(merged);
+    m_entries.reserve(total);
+    m_entries.resize(total);
+    size_t from = listed;   // entries of the list not yet moved: [0, from)
+    for (size_t j = entries.size(), w = total; j > 0;) {
+        --w;
+        Entry &e = entries[j - 1];
+        if (size_t(e.keyNum) == w + 1) {
+            e.keyNum = 0;
+            e.selected = true;
+            m_entries[w] = std::move(e);
+            --j;
+        } else {
+            m_entries[w] = std::move(m_entries[--from]);
+        }
+    }
     entries.clear();
     entries.shrink_to_fit();
 }
@@ -181,7 +213,9 @@ int KvlListModel::rejouer(Journal &j, bool backwards)
     m_journal = nullptr;   // a replay is never recorded
     beginBulk();
     adoptStores(j);
-    std::vector<quint64> touched;
+    // What the step touches and is in the list ends selected: the entries put back and those
+    // whose content changes.
+    for (Entry &e : m_entries) e.selected = false;
     int removedAt = 0;   // where entries left, for the current entry when none is touched
 
     const auto swapContents = [&] {
@@ -191,35 +225,54 @@ int KvlListModel::rejouer(Journal &j, bool backwards)
         for (Entry &e : m_entries) {
             const auto it = std::lower_bound(contents.begin(), contents.end(), e.id,
                                              [](const Entry &c, quint64 id) { return c.id < id; });
-            if (it != contents.end() && it->id == e.id) swapContent(e, *it);
+            if (it != contents.end() && it->id == e.id) {
+                swapContent(e, *it);
+                e.selected = true;
+            }
         }
-        for (const Entry &c : contents) touched.push_back(c.id);
     };
+    // The sort as it was on that side comes back with its columns, and the header's arrow as that
+    // side showed it, unless the user has sorted by another column since: the arrow stays then.
+    // Either way it marks the sort column, in the order the list is sorted.
+    bool triChange = false;
     const auto swapColumns = [&] {
-        if (j.m_columns) m_columns.swap(*j.m_columns);
+        if (!j.m_columns) return;
+        const auto avecFleche = [this] {
+            return std::any_of(m_columns.begin(), m_columns.end(), [](const KvlColumn &c) { return !c.Icon.isEmpty(); });
+        };
+        bool fleche = avecFleche();
+        m_columns.swap(*j.m_columns);
+        const Journal::Tri &de = backwards ? j.m_triApres : j.m_triAvant, &vers = backwards ? j.m_triAvant : j.m_triApres;
+        if (Journal::Tri{Sorted, SortKey} == de) {
+            triChange = !(de == vers);
+            Sorted = vers.sorted;
+            SortKey = vers.key;
+            fleche = avecFleche();
+        }
+        const QString sens = SortOrder == 0 ? QStringLiteral("down") : QStringLiteral("up");
+        for (int c = 0; c < columnCount(); ++c) m_columns[size_t(c)].Icon = fleche && c == SortKey ? sens : QString();
+    };
+    const auto take = [&](std::vector<quint64> ids) {
+        std::vector<Entry> out = extractIds(std::move(ids));
+        if (!removedAt && !out.empty()) removedAt = out.front().keyNum;
+        return out;
     };
     const auto takeAdded = [&](Journal::Added &a) {
         std::vector<quint64> ids(size_t(a.count));
         for (int k = 0; k < a.count; ++k) ids[size_t(k)] = a.firstId + quint64(k);
-        std::vector<std::pair<int, int>> runs;
-        a.entries = extractIds(std::move(ids), &runs);
-        if (!runs.empty()) a.pos = runs.front().first;
-        if (!removedAt && !runs.empty()) removedAt = runs.front().first;
+        a.entries = take(std::move(ids));
     };
     const auto putAdded = [&](Journal::Added &a) {
-        for (const Entry &e : a.entries) touched.push_back(e.id);
-        insertRuns(a.entries, {{a.pos, int(a.entries.size())}});
+        insertAtPlaces(a.entries);
     };
     const auto takeRemoved = [&](Journal::Removed &r) {
-        r.entries = extractIds(std::move(r.ids), &r.runs);
+        r.entries = take(std::move(r.ids));
         r.ids = {};
-        if (!removedAt && !r.runs.empty()) removedAt = r.runs.front().first;
     };
     const auto putRemoved = [&](Journal::Removed &r) {
         r.ids.reserve(r.entries.size());
         for (const Entry &e : r.entries) r.ids.push_back(e.id);
-        touched.insert(touched.end(), r.ids.begin(), r.ids.end());
-        insertRuns(r.entries, r.runs);
+        insertAtPlaces(r.entries);
     };
 
     if (backwards) {
@@ -240,13 +293,10 @@ int KvlListModel::rejouer(Journal &j, bool backwards)
     invalidateIndex();
     applySort();
 
-    // What the step touched and is in the list is selected, the first of it current.
-    std::sort(touched.begin(), touched.end());
+    // The first entry selected becomes the current one.
     int selected = 0, first = 0;
     for (size_t i = 0; i < m_entries.size(); ++i) {
-        Entry &e = m_entries[i];
-        e.selected = std::binary_search(touched.begin(), touched.end(), e.id);
-        if (!e.selected) continue;
+        if (!m_entries[i].selected) continue;
         ++selected;
         if (!first) first = int(i + 1);
     }
@@ -255,6 +305,7 @@ int KvlListModel::rejouer(Journal &j, bool backwards)
     renumberKeys();
     endBulk();
     m_journal = recording;
+    if (triChange) emit settingsChanged();
     if (m_current > 0) emit ensureVisibleRequested(m_current);
     return selected;
 }

@@ -1,0 +1,605 @@
+// The undo history under a long random run: a category with pictures, a comment, a dependent
+// column and the lent column takes a thousand changes of every kind through the operations the
+// windows call (with their file effects), each one step; the list is sorted now and then between
+// them, as a user looks at it. Undoing every step must give back the bytes saved before the first
+// (table and every file of the working folder), redoing them the bytes saved after the last, and
+// undoing and redoing the last few steps the bytes saved at each end.
+#include "BlocOctets.h"
+#include "ColumnOps.h"
+#include "Commentaires.h"
+#include "Dependants.h"
+#include "EditerColonnes.h"
+#include "EntreeEditee.h"
+#include "EntryDeletion.h"
+#include "EntryOps.h"
+#include "EntryTransfer.h"
+#include "FichiersImages.h"
+#include "Helpers.h"
+#include "KvlClass.h"
+#include "KvlListModel.h"
+#include "ListFacade.h"
+#include "Prets.h"
+#include "SaveFixtures.h"
+#include "ScriptedQuestions.h"
+#include "TableFile.h"
+#include "TestEnv.h"
+#include "TestFiles.h"
+#include "TextCodec.h"
+#include "TextesPreenregistres.h"
+
+#include <QDir>
+#include <QMap>
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// What a save of the category keeps: the table's bytes, every file of the working folder (hidden
+// ones aside: the history's private folder, a save's temporaries), and beside them what the
+// table does not hold, the small icons and the lent column.
+struct Etat
+{
+    QByteArray table;
+    QMap<QString, QByteArray> fichiers;
+    QList<int> icones;
+    int colPrete = 0;
+};
+
+// Texts of every shape the list stores: narrow, with Windows-1252 characters, wide, empty.
+const QStringList kMots = {
+    QStringLiteral("Abbey Road"), QStringLiteral("Été indien"), QStringLiteral("Œuvres – 1€"),
+    QStringLiteral("東京"), QStringLiteral("zèbre"), QStringLiteral("Rock"), QStringLiteral("Jazz"),
+    QStringLiteral("a b c"), QStringLiteral("x"), QStringLiteral("Ça va"), QStringLiteral("’quote’"),
+    QStringLiteral("1999"), QStringLiteral("2024"), QStringLiteral("Miles Davis"), QStringLiteral("Björk"),
+};
+const QStringList kArtistes = {QStringLiteral("Miles"), QStringLiteral("Nina"), QStringLiteral("Ella"),
+                               QStringLiteral("Chet")};
+
+class Hasard
+{
+public:
+    explicit Hasard(quint32 graine) : m_g(graine) {}
+    int entre(int bas, int haut) { return bas + int(m_g.bounded(quint32(haut - bas + 1))); }   // inclusive
+    bool pile(int pourcent = 50) { return int(m_g.bounded(100u)) < pourcent; }
+    QString mot() { return kMots.at(entre(0, int(kMots.size()) - 1)); }
+    QString texte() { return pile(10) ? QString() : mot() + (pile() ? QString() : u' ' + mot()); }
+
+private:
+    QRandomGenerator m_g;
+};
+
+} // namespace
+
+class TstUndoRandom : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    SaveFixtures::Folders dossiers;   // working folders under the temp root
+    QString dehors;                   // pictures from outside, for the picture chooser
+
+    // A category as a window holds it: its list, its object with a working folder of pictures
+    // and a comment, the lent column and a dependent column.
+    struct Categorie
+    {
+        KvlListModel list;
+        KvlClass kvl;
+        QString dossier;
+        std::vector<std::shared_ptr<EtapeCategorie>> etapes;
+    };
+
+    void remplir(Categorie &c, const QString &dossier, Hasard &h, int entrees)
+    {
+        c.dossier = dossier;
+        c.kvl.setMyLV(&c.list);
+        c.kvl.setTmpFolder(dossier);
+        c.kvl.FileType = QStringLiteral("2");
+        for (const char *nom : {"Titre", "Artiste", "Année", "Genre"})
+            c.list.addColumn(0, QString(), QString::fromUtf8(nom));
+        c.list.addColumn(0, QString(), NomColonnePrete());
+        c.list.setColumnTag(4, QStringLiteral("Rock|Jazz"));
+        c.kvl.IndexColPrete = 5;
+        c.kvl.dependantcol = 2;
+        for (int p = 0; p < 4; ++p)
+            QVERIFY(TestFiles::writeAll(dossier + QStringLiteral("p%1.jpg").arg(p), dossier.toUtf8() + QByteArray::number(p)));
+        QVERIFY(Commentaires::Ecrire(Commentaires::Fichier(dossier), QStringLiteral("Première ligne\nSeconde"), true));
+        for (int i = 1; i <= entrees; ++i) {
+            const QString tag = h.pile(40) ? QStringLiteral("p%1.jpg").arg(h.entre(0, 4)) : QString();
+            c.list.appendRaw({h.mot(), kArtistes.at(h.entre(0, 3)), h.texte(), h.texte(),
+                              h.pile(20) ? Prets::CellulePret(QStringLiteral("Léa"), QDate(2024, 5, 1)) : QString()},
+                             QStringLiteral("k%1").arg(i), tag, KvlListModel::pictureIcon(dossier, tag));
+        }
+        // Read back as an archive's table is: the entries borrow their cells from the block.
+        const QByteArray octets = TableFileBytes(c.list, c.kvl.dependantcol, QStringLiteral("2"));
+        c.kvl.ClearLV();
+        auto bloc = std::make_shared<BlocOctets>(size_t(octets.size()));
+        memcpy(bloc->data(), octets.constData(), size_t(octets.size()));
+        bloc->used = size_t(octets.size());
+        ChargerCategorie(&c.kvl, bloc);
+        QCOMPARE(c.list.count(), entrees);
+        QCOMPARE(c.kvl.IndexColPrete, 5);
+        // Read sorted by its first column; unsorted, the sort column in the middle, which the
+        // column tools move.
+        c.list.setSorted(false);
+        c.list.SortKey = 2;
+        connect(&c.kvl, &KvlClass::etapeTerminee, &c.kvl,
+                [&c](std::shared_ptr<EtapeCategorie> e) { c.etapes.push_back(std::move(e)); });
+    }
+
+    // The saved state. In entry-number order, without the sort column, when the list may have been
+    // sorted meanwhile (the order is then a view), else as the list is.
+    static Etat photo(Categorie &c, bool parNumero)
+    {
+        Etat e;
+        KvlListModel &l = c.list;
+        std::vector<int> ordre;
+        for (int p = 1; p <= l.count(); ++p) ordre.push_back(p);
+        KvlListModel copie;
+        KvlListModel *ecrite = &l;
+        if (parNumero) {
+            std::sort(ordre.begin(), ordre.end(), [&](int a, int b) { return l.entryId(a) < l.entryId(b); });
+            for (int col = 1; col <= l.columnCount(); ++col) {
+                const KvlColumn &k = l.column(col);
+                copie.addColumn(0, QString(), k.Text, k.Width);
+                copie.setColumnTag(col, k.Tag);
+            }
+            for (int p : ordre) copie.appendRaw(l.cells(p), QString(), l.tag(p), l.smallIcon(p));
+            copie.GridLines = l.GridLines;
+            ecrite = &copie;   // the sort column left out: the user's view once the user has sorted
+        }
+        e.table = TableFileBytes(*ecrite, c.kvl.dependantcol, QStringLiteral("2"));
+        for (int p : ordre) e.icones.append(int(l.smallIcon(p)));
+        const QDir d(c.dossier);
+        for (const QString &nom : d.entryList(QDir::Files | QDir::NoSymLinks, QDir::Name))
+            if (nom != QLatin1String("Korvalo.kvl")) e.fichiers.insert(nom, TestFiles::readAll(c.dossier + nom));
+        e.colPrete = c.kvl.IndexColPrete;
+        return e;
+    }
+
+    static void comparer(const Etat &vu, const Etat &attendu, const char *quand)
+    {
+        if (vu.table != attendu.table) {
+            const QList<QByteArray> a = vu.table.split('\n'), b = attendu.table.split('\n');
+            for (qsizetype i = 0; i < qMax(a.size(), b.size()); ++i)
+                if (a.value(i) != b.value(i))
+                    QFAIL(qPrintable(QStringLiteral("%1: table line %2 is \"%3\", expected \"%4\"")
+                                         .arg(QLatin1String(quand)).arg(i + 1)
+                                         .arg(TextCodec::decode(a.value(i).trimmed()), TextCodec::decode(b.value(i).trimmed()))));
+        }
+        QCOMPARE(vu.fichiers.keys(), attendu.fichiers.keys());
+        for (auto it = attendu.fichiers.begin(); it != attendu.fichiers.end(); ++it)
+            QVERIFY2(vu.fichiers.value(it.key()) == it.value(), qPrintable(QLatin1String(quand) + u' ' + it.key()));
+        QVERIFY2(vu.icones == attendu.icones, quand);
+        QCOMPARE(vu.colPrete, attendu.colPrete);
+    }
+
+    // ---------------------------------------------------------------- the changes
+
+    // A picture from outside through the chooser: a new one, or one whose name the folder has
+    // (replaced or copied under a new name, as the user answers). The name the entry takes.
+    static QString choisirImage(Categorie &c, Hasard &h, const QString &dehors)
+    {
+        const QString source = dehors + QStringLiteral("p%1.jpg").arg(h.entre(0, 6));
+        const bool remplacer = h.pile(), renommer = h.pile(70);
+        const AjoutImage a = AjouteImage(c.dossier, source, [=](const QString &, const QString &) { return remplacer; },
+                                         [=] { return renommer; });
+        return a.issue == AjoutImage::Copiee || a.issue == AjoutImage::Remplacee || a.issue == AjoutImage::Renommee
+                   ? a.nom
+                   : QString();
+    }
+
+    static QString nomImage(Categorie &c, Hasard &h, const QString &dehors)
+    {
+        switch (h.entre(0, 3)) {
+        case 0: return QString();
+        case 1: return QStringLiteral("p%1.jpg").arg(h.entre(0, 5));   // there or not
+        default: return choisirImage(c, h, dehors);
+        }
+    }
+
+    static void selectionner(KvlListModel &l, Hasard &h, int combien)
+    {
+        l.selectAll(false);
+        for (int k = 0; k < combien && l.count() > 0; ++k) l.setSelected(h.entre(1, l.count()), true);
+    }
+
+    static EntryOps::Saisie saisie(Categorie &c, Hasard &h, const QString &dehors, bool image)
+    {
+        EntryOps::Saisie s;
+        for (int col = 1; col <= c.list.columnCount(); ++col) {
+            s.valeurs.append(col == c.kvl.IndexColPrete || h.pile(40) ? QString() : h.texte());
+            s.textesPre.append(h.pile(90) ? c.list.column(col).Tag : EntreeEditee::AjouteTexte(c.list.column(col).Tag, h.mot()));
+        }
+        if (image) s.image = nomImage(c, h, dehors);
+        return s;
+    }
+
+    QString nomColonneLibre(const KvlListModel &l, Hasard &h)
+    {
+        for (;;) {
+            const QString nom = h.mot() + QString::number(h.entre(1, 99));
+            if (!EditerColonnes::ColonneNommee(l, nom)) return nom;
+        }
+    }
+
+    // A column other than the lent one, 0 when there is none.
+    static int colonneOrdinaire(Categorie &c, Hasard &h)
+    {
+        const int n = c.list.columnCount();
+        for (int essai = 0; essai < 8; ++essai) {
+            const int k = h.entre(1, n);
+            if (!EditerColonnes::EstColonnePrete(c.list, QString(), k)) return k;
+        }
+        return 0;
+    }
+
+    void changer(Categorie &c, Categorie &source, Hasard &h, ScriptedQuestions &q)
+    {
+        KvlListModel &l = c.list;
+        const int n = l.count();
+        const int cols = l.columnCount();
+        switch (h.entre(0, 21)) {
+        case 0: case 1: case 2: {   // the entry editor, on one entry
+            if (n == 0) return;
+            EtapeAnnulable etape(&c.kvl, TypeEtape::Modification);
+            EntreeEditee e;
+            e.Liste = &l;
+            e.Dossier = c.dossier;
+            e.Index = h.entre(1, n);
+            QVERIFY(e.Charge());
+            for (LigneEntree &r : e.Lignes) {
+                if (h.pile(40)) r.valeur = h.texte();
+                if (h.pile(5)) r.tag = EntreeEditee::AjouteTexte(r.tag, h.mot());
+            }
+            if (h.pile(40)) e.NomImage = nomImage(c, h, dehors);
+            e.EnregistrerEntree();
+            break;
+        }
+        case 3: {   // several entries edited at once
+            if (n == 0) return;
+            selectionner(l, h, h.entre(1, 5));
+            EtapeAnnulable etape(&c.kvl, TypeEtape::Modification);
+            EntryOps::AppliquerEditionMultiple(l, c.dossier, saisie(c, h, dehors, h.pile(30)));
+            break;
+        }
+        case 4: case 5: {   // a new entry
+            EtapeAnnulable etape(&c.kvl, TypeEtape::Ajout);
+            EntryOps::Saisie s = saisie(c, h, dehors, h.pile(50));
+            if (EntryOps::ToutesValeursVides(s.valeurs)) s.valeurs[0] = h.mot();
+            EntryOps::AjouterEntreeListe(l, c.dossier, s);
+            break;
+        }
+        case 6: case 7: {   // deletion, with the dependants and the pictures
+            if (n == 0) return;
+            selectionner(l, h, h.entre(1, 3));
+            const std::vector<int> lignes = Dependants::Lignes(l, c.kvl.dependantcol, h.pile(30));
+            const qint16 reponse = qint16(h.entre(ReponseImage::Oui, ReponseImage::NonPourTous));
+            EtapeAnnulable etape(&c.kvl, TypeEtape::Suppression);
+            EntryDeletion::Supprimer(c.kvl, lignes, [&](const QString &chemin, qint16 &answer) {
+                return SupprimeImage(chemin, answer, [&](const QString &) { return reponse; });
+            });
+            break;
+        }
+        case 8: case 9: {   // a paste, once or in a batch, with its pictures
+            selectionner(source.list, h, h.entre(1, 4));
+            const std::optional<TexteTransfert> t = LireTexteTransfert(TexteTransfertEntrees(source.list, source.dossier));
+            QVERIFY(t);
+            const int copies = h.pile(70) ? 1 : h.entre(2, 4);
+            ImagesCollage images;
+            const bool remplacer = h.pile(), renommer = h.pile();
+            images.remplacer = [=](const QString &, const QString &) { return remplacer; };
+            images.renommer = [=] { return renommer; };
+            EtapeAnnulable etape(&c.kvl, copies > 1 ? TypeEtape::CopieParLot : TypeEtape::Collage);
+            CollerTexteTransfert(&l, c.dossier, *t, MappagePropose(t->colonnes, EntetesColonnes(l)), copies, images);
+            break;
+        }
+        case 10: {   // a drop
+            selectionner(source.list, h, h.entre(1, 3));
+            const std::optional<TexteTransfert> t = LireTexteTransfert(TexteTransfertEntrees(source.list, source.dossier));
+            QVERIFY(t);
+            EtapeAnnulable etape(&c.kvl, TypeEtape::Depot);
+            DeposerTexteTransfert(&l, *t, MappagePropose(t->colonnes, EntetesColonnes(l)));
+            break;
+        }
+        case 11: {   // a plug-in's rows, through the facade it reaches by name
+            ListFacade *f = FacadePourPlugins(&c.kvl)->list();
+            auto *items = qobject_cast<ListItemsFacade *>(f->ListItems());
+            auto *entetes = qobject_cast<ColumnHeadersFacade *>(f->ColumnHeaders());
+            c.kvl.DebutEtape(TypeEtape::Plugin, {QStringLiteral("Essai")});
+            const int fois = h.entre(1, 4);
+            for (int k = 0; k < fois; ++k) {
+                const int m = l.count();
+                if (h.pile(15) && m > 0) {
+                    items->Remove(h.entre(1, m));
+                } else if (h.pile(3)) {
+                    items->Clear();
+                } else if (h.pile(5)) {
+                    // An unknown icon refuses the addition after the entry was made.
+                    bool refusee = false;
+                    try {
+                        items->Add(QVariant(), QVariant(), h.mot(), QVariant(), QStringLiteral("inconnue"));
+                    } catch (const KvlListError &) {
+                        refusee = true;
+                    }
+                    QVERIFY(refusee);
+                } else if (h.pile(5) && l.columnCount() < 9) {
+                    auto *col = qobject_cast<ColumnFacade *>(entetes->Add(h.entre(1, l.columnCount() + 1), QVariant(),
+                                                                          nomColonneLibre(l, h)));
+                    col->setTag(h.mot());
+                } else {
+                    QVariant pos;
+                    if (h.pile(40)) pos = h.entre(1, m + 1);
+                    auto *it = qobject_cast<ListItemFacade *>(items->Add(pos, QVariant(), h.mot(), QVariant(), QStringLiteral("noico")));
+                    for (int j = 1; j < l.columnCount(); ++j)
+                        if (h.pile()) it->setSubItems(j, h.texte());
+                    if (h.pile(30)) it->setTag(QStringLiteral("p%1.jpg").arg(h.entre(0, 5)));
+                }
+                if (h.pile(20) && l.count() > 0) {
+                    auto *it = qobject_cast<ListItemFacade *>(items->Item(h.entre(1, l.count())));
+                    it->setText(h.texte());
+                    it->setSmallIcon(QStringLiteral("icoerror"));
+                }
+            }
+            f->endHandOver();
+            c.kvl.FinEtape();
+            break;
+        }
+        case 12: {   // a picture removed from the folder by the chooser
+            const QStringList images = ListeImages(c.dossier);
+            if (images.isEmpty()) return;
+            qint16 answer = 0;
+            EtapeAnnulable etape(&c.kvl, TypeEtape::Image);
+            SupprimeImage(c.dossier, images.at(h.entre(0, int(images.size()) - 1)), answer,
+                          [](const QString &) { return qint16(ReponseImage::Oui); });
+            break;
+        }
+        case 13: {   // the comment
+            EtapeAnnulable etape(&c.kvl, TypeEtape::Commentaire);
+            QVERIFY(Commentaires::Ecrire(Commentaires::Fichier(c.dossier), h.pile(20) ? QString() : h.texte() + u'\n' + h.mot(), true));
+            break;
+        }
+        case 14: {   // the pre-recorded texts' editor
+            QStringList tags;
+            for (int col = 1; col <= cols; ++col) tags.append(l.column(col).Tag);
+            const int col = h.entre(0, cols - 1);
+            if (h.pile(70)) tags[col] = TextesPreenregistres::Ajouter(tags[col], h.mot());
+            else if (!tags[col].isEmpty()) tags[col] = EntreeEditee::RetireTexte(TextesPreenregistres::Textes(tags[col]), 0);
+            EtapeAnnulable etape(&c.kvl, TypeEtape::Preenregistres);
+            for (int k = 1; k <= cols; ++k) l.setColumnTag(k, tags.at(k - 1));
+            break;
+        }
+        case 15: {   // the column editor: add, rename, delete, move, the dependent column
+            EtapeAnnulable etape(&c.kvl, TypeEtape::Colonnes);
+            const int k = colonneOrdinaire(c, h);
+            switch (h.entre(0, 4)) {
+            case 0:
+                if (cols < 9) EditerColonnes::Ajouter(c.kvl, nomColonneLibre(l, h));
+                break;
+            case 1:
+                if (k) EditerColonnes::Renommer(c.kvl, k, nomColonneLibre(l, h));
+                break;
+            case 2:
+                if (k && cols > 3) EditerColonnes::Supprimer(c.kvl, k);
+                break;
+            case 3:
+                EditerColonnes::Deplacer(c.kvl, h.entre(1, cols), h.pile());
+                break;
+            default:
+                EditerColonnes::ChoisirDependante(c.kvl, h.entre(0, cols));
+                break;
+            }
+            break;
+        }
+        case 16: {   // merge two columns
+            const int d = colonneOrdinaire(c, h), s = colonneOrdinaire(c, h);
+            if (!d || !s || d == s || cols < 4) return;
+            EtapeAnnulable etape(&c.kvl, TypeEtape::Colonnes);
+            ColumnOps::FusionnerCol(c.kvl, d, s, h.pile() ? QStringLiteral(" - ") : QStringLiteral("/"));
+            break;
+        }
+        case 17: {   // split a column
+            const int k = colonneOrdinaire(c, h);
+            if (!k || cols >= 9) return;
+            EtapeAnnulable etape(&c.kvl, TypeEtape::Colonnes);
+            ColumnOps::SeparerEn2(c.kvl, k, nomColonneLibre(l, h), QStringLiteral(" "));
+            break;
+        }
+        case 18: {   // duplicate a column
+            const int k = h.entre(1, cols);
+            if (cols >= 9) return;
+            EtapeAnnulable etape(&c.kvl, TypeEtape::Colonnes);
+            ColumnOps::DupliquerCol(c.kvl, k, nomColonneLibre(l, h));
+            break;
+        }
+        case 19: case 20: {   // lending
+            if (n == 0) return;
+            selectionner(l, h, h.entre(1, 3));
+            for (int k = 0; k < 8; ++k) q.messageAnswers.enqueue(h.pile() ? 1 : 2);
+            Prets::Dialogues d;
+            const QString nom = h.pile() ? QStringLiteral("Léa") : QStringLiteral("Jean");
+            d.emprunteur = [nom](QString *qui, QString *email) {
+                *qui = nom;
+                *email = QString();
+                return true;
+            };
+            const int choix = h.entre(0, 1);
+            d.dependants = [choix] { return choix; };
+            EtapeAnnulable etape(&c.kvl, TypeEtape::Pret);
+            Prets::PreterEntrees(c.kvl, d, env->root() + QStringLiteral("Korvalo.ini"));
+            q.messageAnswers.clear();
+            break;
+        }
+        default: {   // returning
+            if (n == 0) return;
+            selectionner(l, h, h.entre(1, 3));
+            q.messageAnswers.enqueue(6);
+            const int choix = h.entre(0, 1);
+            EtapeAnnulable etape(&c.kvl, TypeEtape::Retour);
+            Prets::RendreEntrees(c.kvl, [choix] { return choix; });
+            q.messageAnswers.clear();
+            break;
+        }
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        env = std::make_unique<TestEnv>();
+        dossiers.root = env->newFolder(QStringLiteral("tmp"));
+        setDossierTemp(dossiers.root);
+        dehors = env->newFolder(QStringLiteral("dehors"));
+        // p0..p3 share their names with the working folders' pictures, with bytes of their own.
+        for (int p = 0; p < 7; ++p)
+            QVERIFY(TestFiles::writeAll(dehors + QStringLiteral("p%1.jpg").arg(p), "dehors " + QByteArray::number(p)));
+    }
+
+    // The sort column names a column by its place: a step that moves, removes or adds columns
+    // takes it along, and its undo takes it back, with the header's arrow and the order of the
+    // entries, unless the user has sorted by another column since.
+    void sortColumnFollowsItsColumn_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<int>("trieDepuis");   // 0 no, 1 by another column, 2 the same column reversed
+        QTest::addColumn<int>("cleApres");      // SortKey after the step, -1: sorting off
+        QTest::newRow("sort column moved left") << 0 << 0 << 2;
+        QTest::newRow("a column before it deleted") << 1 << 0 << 2;
+        QTest::newRow("the sort column deleted") << 2 << 0 << -1;
+        QTest::newRow("a column before it split") << 3 << 0 << 4;
+        QTest::newRow("sorted by another column since") << 0 << 1 << 0;
+        QTest::newRow("the same column reversed since") << 1 << 2 << 2;
+    }
+    void sortColumnFollowsItsColumn()
+    {
+        QFETCH(int, operation);
+        QFETCH(int, trieDepuis);
+        QFETCH(int, cleApres);
+        Hasard h(7);
+        Categorie c;
+        remplir(c, dossiers.next(), h, 30);
+        c.list.sortByColumnClick(4);   // Genre
+        const auto fleches = [&] {
+            QStringList out;
+            for (int col = 1; col <= c.list.columnCount(); ++col) out << c.list.column(col).Icon;
+            return out;
+        };
+        const auto trieePar = [&](int col0) {
+            QStringList textes;
+            for (int p = 1; p <= c.list.count(); ++p) textes << c.list.cell(p, col0);
+            QStringList triees = textes;
+            KvlListModel::sortTexts(triees);
+            return textes == triees;
+        };
+        const QStringList flechesAvant = fleches();
+        {
+            EtapeAnnulable etape(&c.kvl, TypeEtape::Colonnes);
+            switch (operation) {
+            case 0: QVERIFY(EditerColonnes::Deplacer(c.kvl, 4, false)); break;
+            case 1: EditerColonnes::Supprimer(c.kvl, 2); break;
+            case 2: EditerColonnes::Supprimer(c.kvl, 4); break;
+            default: ColumnOps::SeparerEn2(c.kvl, 1, QStringLiteral("Sous-titre"), QStringLiteral(" ")); break;
+            }
+        }
+        QCOMPARE(c.etapes.size(), size_t(1));
+        QCOMPARE(c.list.Sorted ? int(c.list.SortKey) : -1, cleApres < 0 ? -1 : trieDepuis == 1 ? 2 : cleApres);
+        if (trieDepuis) c.list.sortByColumnClick(trieDepuis == 1 ? 1 : c.list.SortKey + 1);
+        const QStringList flechesApres = fleches();
+
+        c.kvl.Rejouer(*c.etapes.front(), true);
+        if (trieDepuis == 2) {   // the same sort: it goes back with its column, in its new order
+            QCOMPARE(int(c.list.SortKey), 3);
+            QCOMPARE(fleches().indexOf(QStringLiteral("up")), 3);
+            QCOMPARE(fleches().count(QString()), c.list.columnCount() - 1);
+            return;
+        }
+        if (trieDepuis) {
+            QCOMPARE(int(c.list.SortKey), 0);
+            QCOMPARE(fleches().indexOf(QStringLiteral("down")), 0);
+            QCOMPARE(fleches().count(QString()), c.list.columnCount() - 1);
+            QVERIFY(trieePar(0));
+            return;
+        }
+        QVERIFY(c.list.Sorted);
+        QCOMPARE(int(c.list.SortKey), 3);
+        QCOMPARE(fleches(), flechesAvant);
+        QVERIFY(trieePar(3));
+
+        c.kvl.Rejouer(*c.etapes.front(), false);
+        QCOMPARE(c.list.Sorted ? int(c.list.SortKey) : -1, cleApres);
+        QCOMPARE(fleches(), flechesApres);
+    }
+
+    void randomSteps_data()
+    {
+        QTest::addColumn<quint32>("graine");
+        QTest::addColumn<bool>("tris");   // sorted between the steps: the order is a view
+        QTest::newRow("seed 1, in list order") << 1u << false;
+        QTest::newRow("seed 2, sorted now and then") << 2u << true;
+        QTest::newRow("seed 3, sorted now and then") << 3u << true;
+        QTest::newRow("seed 4, in list order") << 4u << false;
+        // Fewer than 60 steps in the last 80 changes: the saves kept reach further back.
+        QTest::newRow("seed 129, sorted now and then") << 129u << true;
+    }
+
+    // Undo everything, compare with the start; redo everything, compare with the end; and the
+    // last k steps undone and redone, compared with the saves made then.
+    void randomSteps()
+    {
+        QFETCH(quint32, graine);
+        constexpr int changements = 1000;
+        QFETCH(bool, tris);
+        Hasard h(graine);
+        ScriptedQuestions q;
+        Categorie c, source;
+        remplir(source, dossiers.next(), h, 12);
+        remplir(c, dossiers.next(), h, 40);
+        c.kvl.setCheminReel(env->root() + QStringLiteral("Disques %1.kvl").arg(graine));
+        source.etapes.clear();
+
+        const Etat debut = photo(c, tris);
+        const std::vector<int> partiels = {1, 7, 60};
+        std::map<size_t, Etat> enCours;   // saved after that many steps
+        for (int i = 0; i < changements; ++i) {
+            changer(c, source, h, q);
+            if (QTest::currentTestFailed()) QFAIL(qPrintable(QStringLiteral("change %1").arg(i)));
+            QVERIFY2(!c.kvl.EtapeEnCours(), qPrintable(QStringLiteral("change %1 left its step open").arg(i)));
+            if (tris && h.pile(8) && c.list.columnCount() > 0) c.list.sortByColumnClick(h.entre(1, c.list.columnCount()));
+            if (h.pile(2)) QVERIFY(SauverFormat2(&c.kvl));   // not a step: the history stays whole
+            // A few steps taken back, then other changes: the window drops what could be redone.
+            if (i < changements - 200 && h.pile(2)) {
+                for (int k = qMin(h.entre(1, 5), int(c.etapes.size())); k > 0; --k) {
+                    c.kvl.Rejouer(*c.etapes.back(), true);
+                    c.etapes.pop_back();
+                }
+            }
+            if (i >= changements - 150) enCours[c.etapes.size()] = photo(c, tris);
+        }
+        const Etat fin = photo(c, tris);
+        std::vector<std::shared_ptr<EtapeCategorie>> &etapes = c.etapes;
+        QVERIFY(etapes.size() > size_t(changements) / 2);
+
+        for (int k : partiels) {
+            const size_t nb = etapes.size();
+            for (int s = 1; s <= k; ++s) c.kvl.Rejouer(*etapes[nb - size_t(s)], true);
+            const auto avant = enCours.find(nb - size_t(k));
+            QVERIFY(avant != enCours.end());
+            comparer(photo(c, tris), avant->second, qPrintable(QStringLiteral("%1 undone").arg(k)));
+            if (QTest::currentTestFailed()) return;
+            for (int s = k; s >= 1; --s) c.kvl.Rejouer(*etapes[nb - size_t(s)], false);
+            comparer(photo(c, tris), fin, qPrintable(QStringLiteral("%1 redone").arg(k)));
+            if (QTest::currentTestFailed()) return;
+        }
+
+        for (auto e = etapes.rbegin(); e != etapes.rend(); ++e) c.kvl.Rejouer(**e, true);
+        comparer(photo(c, tris), debut, "all undone");
+        if (QTest::currentTestFailed()) return;
+        for (auto &e : etapes) c.kvl.Rejouer(*e, false);
+        comparer(photo(c, tris), fin, "all redone");
+    }
+};
+
+QTEST_MAIN(TstUndoRandom)
+#include "tst_undorandom.moc"
