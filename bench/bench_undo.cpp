@@ -92,11 +92,15 @@ void mesurer(const char *titre, int garderUnSur, bool triee)
     ligne("redo of the deletion (median of 5)", avantEncore[2], "s", kGoalSeconds);
     const double apresRejeu = residentMiB();
     const auto mib = [](size_t octets) { return double(octets) / (1024.0 * 1024.0); };
+    // The step's own record (its object, the journal's headers: a few KB, whatever the number of
+    // entries) is allowed for; the entries themselves must cost nothing more. Resident memory also
+    // rounds to pages and keeps the allocator's arenas, hence its wider allowance.
+    constexpr double kRecordMiB = 64.0 / 1024.0, kPagesMiB = 1.0;
     std::printf("%-52s %9.3f MiB\n", "resident memory before the deletion", avant);
-    ligne("resident memory after the deletion", apres, "MiB", avant);
-    ligne("resident memory after the deletion, undo and redo", apresRejeu, "MiB", avant);
+    ligne("resident memory after the deletion", apres, "MiB", avant + kPagesMiB);
+    ligne("resident memory after the deletion, undo and redo", apresRejeu, "MiB", avant + kPagesMiB);
     std::printf("%-52s %9.3f MiB\n", "heap in use before the deletion", mib(tasAvant));
-    ligne("heap in use after the deletion", mib(tasApres), "MiB", mib(tasAvant));
+    ligne("heap in use after the deletion", mib(tasApres), "MiB", mib(tasAvant) + kRecordMiB);
     std::printf("%-52s %+9lld bytes\n", "the step's own bookkeeping (heap after - before)",
                 (long long)tasApres - (long long)tasAvant);
 }
