@@ -44,6 +44,9 @@ public:
     bool irreversible = false;
     // The number of entries the title counts: added, else removed, else changed.
     int entrees() const;
+    // Files of the working folder were created, replaced or removed.
+    bool fichiersChanges() const { return !fichiers.empty(); }
+    bool colonnesChangees() const { return liste.columnsChanged(); }
 
     // What a working folder holds, to tell whether outside code changed its files: each file's
     // name, size and time, the settings files (*.ini) and the table's own copy left out.
@@ -74,4 +77,14 @@ private:
     bool champsChanges = false;
     qint32 autreColPrete = 0;
     qint32 autreDependante = 0;
+    // The sort column follows its column when a step moves, adds or removes columns; a replay
+    // takes it back (or forward) only while the list is still sorted as the step left it or
+    // found it: a sort chosen since is the user's.
+    struct Tri
+    {
+        bool actif = false;
+        qint16 colonne = 0;
+        bool operator==(const Tri &) const = default;
+    };
+    Tri triAvant, triApres;
 };

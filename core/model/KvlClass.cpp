@@ -40,6 +40,7 @@ void KvlClass::DebutEtape(TypeEtape type, const QStringList &arguments)
     m_etape->dossier = m_tmpFolder;
     m_etape->autreColPrete = IndexColPrete;
     m_etape->autreDependante = dependantcol;
+    m_etape->triAvant = {m_lv->Sorted, m_lv->SortKey};
     m_lv->setJournal(&m_etape->liste);
     enregistrantes().append(this);
 }
@@ -57,7 +58,10 @@ void KvlClass::FinEtape()
     enregistrantes().removeAll(this);
     std::shared_ptr<EtapeCategorie> etape = std::move(m_etape);
     if (!etape) return;
-    if (m_lv) m_lv->setJournal(nullptr);
+    if (m_lv) {
+        m_lv->setJournal(nullptr);
+        etape->triApres = {m_lv->Sorted, m_lv->SortKey};
+    }
     if (etape->autreColPrete != IndexColPrete || etape->autreDependante != dependantcol) etape->champsChanges = true;
     if (!etape->vide()) emit etapeTerminee(etape);
 }
@@ -69,7 +73,16 @@ int KvlClass::Rejouer(EtapeCategorie &etape, bool arriere)
         std::swap(etape.autreDependante, dependantcol);
     }
     etape.echangerFichiers(arriere);
-    return m_lv ? m_lv->rejouer(etape.liste, arriere) : 0;
+    if (!m_lv) return 0;
+    if (etape.triAvant != etape.triApres) {
+        const EtapeCategorie::Tri &depart = arriere ? etape.triApres : etape.triAvant;
+        const EtapeCategorie::Tri &arrivee = arriere ? etape.triAvant : etape.triApres;
+        if (EtapeCategorie::Tri{m_lv->Sorted, m_lv->SortKey} == depart) {
+            m_lv->Sorted = arrivee.actif;
+            m_lv->SortKey = arrivee.colonne;
+        }
+    }
+    return m_lv->rejouer(etape.liste, arriere);
 }
 
 void KvlClass::AvantChangementFichier(const QString &nom)
