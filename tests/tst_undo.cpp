@@ -29,10 +29,12 @@
 #include "frmChangeImage.h"
 #include "frmCommentaires.h"
 #include "frmCopieParLot.h"
+#include "frmDudazidoz.h"
 #include "frmDragAndDrop.h"
 #include "frmEditEntree.h"
 #include "frmEditerColonnes.h"
 #include "frmFusionner.h"
+#include "frmPlugins.h"
 #include "frmPreEnregistre.h"
 #include "frmPreter.h"
 #include "frmSeparerEn2.h"
@@ -50,6 +52,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -136,12 +139,13 @@ class TestUndo : public QObject
 
     // A category of five albums by three artists (the artist's column dependent, one album
     // lent), three with pictures, pre-recorded genres, a comment; opened by the program.
-    Form1 *ouvrir(const QString &name)
+    // `autres` more albums by various artists after them, to fill the window.
+    Form1 *ouvrir(const QString &name, int autres = 0)
     {
-        auto c = EntryFixtures::make({"Titre", "Artiste", "Genre", "Prêté"},
-                                     {"Abbey Road|Beatles|Rock|", "Let It Be|Beatles|Rock|",
-                                      "Kind of Blue|Davis|Jazz|Marc - 01/12/2026", "So What|Davis|Jazz|",
-                                      "Blue Train|Coltrane|Jazz|"});
+        QStringList lignes{"Abbey Road|Beatles|Rock|", "Let It Be|Beatles|Rock|",
+                           "Kind of Blue|Davis|Jazz|Marc - 01/12/2026", "So What|Davis|Jazz|", "Blue Train|Coltrane|Jazz|"};
+        for (int n = 1; n <= autres; ++n) lignes << QStringLiteral("Compilation %1|Divers|Jazz|").arg(n, 3, 10, QLatin1Char('0'));
+        auto c = EntryFixtures::make({"Titre", "Artiste", "Genre", "Prêté"}, lignes);
         const QString folder = env->newFolder();
         c->kvl.setTmpFolder(folder);
         c->kvl.IndexColPrete = 4;
@@ -228,8 +232,10 @@ private slots:
     void everyKindOfChange();
     void keysAndCaptions_data();
     void keysAndCaptions();
+    void touchedEntriesInSight();
     void saveQuestionFollowsTheHistory();
     void hundredStepsAtMost();
+    void pluginWritingFilesClearsTheHistory_data();
     void pluginWritingFilesClearsTheHistory();
 };
 
@@ -256,7 +262,16 @@ void TestUndo::changer(Form1 *f, const QString &kind)
         commande = QStringLiteral("addentree");
         // The editor is left by its own button once the chooser has closed.
         s.then("frmEditEntree", [](QWidget *w) { qobject_cast<frmEditEntree *>(w)->btAjouter->click(); });
-    } else if (kind == QLatin1String("edit")) {
+    } else if (kind == QLatin1String("keypad plus")) {
+        s.then("frmEditEntree", [](QWidget *w) {
+            auto *ed = qobject_cast<frmEditEntree *>(w);
+            saisir(ed, 0, QStringLiteral("Giant Steps"));
+            ed->btAjouter->click();
+        });
+        QTest::keyClick(f->ListView1, Qt::Key_Plus, Qt::KeypadModifier);
+        QVERIFY(s.done());
+        return;
+    } else if (kind == QLatin1String("edit") || kind == QLatin1String("enter") || kind == QLatin1String("picture double-click")) {
         selectionner(lv, {position("So What")});
         s.then("frmEditEntree", [](QWidget *w) {
             auto *ed = qobject_cast<frmEditEntree *>(w);
@@ -264,7 +279,31 @@ void TestUndo::changer(Form1 *f, const QString &kind)
             saisir(ed, 2, QStringLiteral("Rock"));
             ed->btAjouter->click();
         });
+        if (kind == QLatin1String("enter")) QTest::keyClick(f->ListView1, Qt::Key_Return);
+        else if (kind != QLatin1String("edit")) f->Img_DblClick();
+        if (kind != QLatin1String("edit")) {
+            QVERIFY(s.done());
+            return;
+        }
         commande = QStringLiteral("mModifierEnree");
+    } else if (kind == QLatin1String("search")) {
+        // Davis' albums found, the first edited from the results.
+        s.then("frmDudazidoz", [](QWidget *w) {
+             auto *search = qobject_cast<frmDudazidoz *>(w);
+             search->Text1->setText(QStringLiteral("davis"));
+             search->btDudazidoz->click();
+             QCOMPARE(search->resultats().liste().count(), 2);
+             search->resultats().liste().selectAll(false);
+             search->resultats().liste().setSelected(1, true);
+             QTest::keyClick(search->ListView1, Qt::Key_F2);
+         })
+            .then("frmEditEntree", [](QWidget *w) {
+                auto *ed = qobject_cast<frmEditEntree *>(w);
+                saisir(ed, 2, QStringLiteral("Cool jazz"));
+                ed->btAjouter->click();
+            })
+            .then("frmDudazidoz", [](QWidget *w) { qobject_cast<frmDudazidoz *>(w)->btAnnuler->click(); });
+        commande = QStringLiteral("rechercher");
     } else if (kind == QLatin1String("picture replaced")) {
         // A picture of the same name as one of the category's: the user replaces it.
         image(files + QStringLiteral("abbey.jpg"), Qt::black);
@@ -422,7 +461,11 @@ void TestUndo::everyKindOfChange_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("step");
     QTest::newRow("entry added with a picture") << "add" << "l'ajout d'une entrée";
+    QTest::newRow("entry added by the keypad's +") << "keypad plus" << "l'ajout d'une entrée";
     QTest::newRow("entry edited") << "edit" << "la modification d'une entrée";
+    QTest::newRow("entry edited by Enter") << "enter" << "la modification d'une entrée";
+    QTest::newRow("entry edited from its picture") << "picture double-click" << "la modification d'une entrée";
+    QTest::newRow("entry edited from search results") << "search" << "la modification d'une entrée";
     QTest::newRow("picture replaced") << "picture replaced" << "la modification d'une entrée";
     QTest::newRow("picture removed") << "picture removed" << "la modification d'une entrée";
     QTest::newRow("picture added, editor cancelled") << "picture only" << "le changement d'image";
@@ -556,6 +599,53 @@ void TestUndo::keysAndCaptions()
     if (!selectedRedone.isEmpty()) QVERIFY(lv.isSelected(lv.current()));
 }
 
+// What a step gives back or does again is selected, the first of it current and in sight,
+// wherever the list was scrolled meanwhile.
+void TestUndo::touchedEntriesInSight()
+{
+    Form1 *f = ouvrir(QStringLiteral("Disques.kvl"), 300);
+    QVERIFY(f);
+    KvlListModel &lv = *f->list();
+    CategoryListView *vue = f->ListView1;
+    const auto enVue = [&](const QString &titre) {
+        for (int i = 1; i <= lv.count(); ++i)
+            if (lv.text(i) == titre)
+                return vue->viewport()->rect().contains(vue->visualRect(vue->model()->index(i - 1, 0)))
+                       && vue->selectionModel()->isRowSelected(i - 1, QModelIndex()) && lv.current() == i;
+        return false;
+    };
+    selectionner(lv, {lv.count()});
+    const QString derniere = lv.text(lv.count());
+    Scenario s;
+    s.then("frmSuppr", [](QWidget *w) {
+        auto *d = qobject_cast<frmSuppr *>(w);
+        if (d->ckDependant->isChecked()) d->ckDependant->click();   // the entry alone
+        d->btAjouter->click();
+    });
+    LancerCommande(QStringLiteral("mSupprimerEntree"), {f, f, nullptr});
+    QVERIFY(s.done());
+    QCOMPARE(lv.count(), 304);
+    vue->scrollToTop();
+    LancerCommande(QStringLiteral("mAnnuler"), {f, f, nullptr});
+    QCOMPARE(choisies(lv), QStringList{derniere});
+    QVERIFY(enVue(derniere));
+
+    // An entry added at the top, undone and done again from the bottom of the list.
+    Scenario ajout;
+    ajout.then("frmEditEntree", [](QWidget *w) {
+        auto *ed = qobject_cast<frmEditEntree *>(w);
+        saisir(ed, 0, QStringLiteral("A Love Supreme"));
+        ed->btAjouter->click();
+    });
+    LancerCommande(QStringLiteral("addentree"), {f, f, nullptr});
+    QVERIFY(ajout.done());
+    LancerCommande(QStringLiteral("mAnnuler"), {f, f, nullptr});
+    vue->scrollToBottom();
+    LancerCommande(QStringLiteral("mRetablir"), {f, f, nullptr});
+    QCOMPARE(choisies(lv), QStringList{"A Love Supreme"});
+    QVERIFY(enVue(QStringLiteral("A Love Supreme")));
+}
+
 // Closing asks to save unless the history is back where the category was last saved or
 // opened; a save moves that point, a sort after it keeps the question whatever the history does.
 void TestUndo::saveQuestionFollowsTheHistory()
@@ -645,33 +735,59 @@ void TestUndo::hundredStepsAtMost()
     QCOMPARE(lv.cell(1, 3), QStringLiteral("2"));
 }
 
-// A plug-in's run is one step named after it; a run that wrote files of the category cannot
-// be taken back: the history goes, with a message, and the category stays to be saved.
+// A plug-in's run is one step named after it, from its menu item or from the plug-ins window; a
+// run that wrote files of the category cannot be taken back: the history goes, with a message,
+// and the category stays to be saved.
+void TestUndo::pluginWritingFilesClearsTheHistory_data()
+{
+    QTest::addColumn<bool>("fromWindow");
+    QTest::newRow("plug-in menu") << false;
+    QTest::newRow("plug-ins window") << true;
+}
+
 void TestUndo::pluginWritingFilesClearsTheHistory()
 {
+    QFETCH(bool, fromWindow);
     setDossierPluginsForTesting(QStringLiteral(KVL_TEST_PLUGIN_DIR));
+    const auto finir = qScopeGuard([this] { setDossierPluginsForTesting(env->newFolder(QStringLiteral("noplugins"))); });
     Form1 *f = ouvrir(QStringLiteral("Disques.kvl"));
-    setDossierPluginsForTesting(env->newFolder(QStringLiteral("noplugins")));
     QVERIFY(f);
     KvlListModel &lv = *f->list();
-    QAction *lancer = nullptr;
+    QAction *entreeMenu = nullptr;
     for (int i = 0; i < 8; ++i)
-        if (f->pluginName(i) == QLatin1String("t_other")) lancer = f->mPlugins[i];
-    QVERIFY(lancer);
+        if (f->pluginName(i) == QLatin1String("t_other")) entreeMenu = f->mPlugins[i];
+    QVERIFY(entreeMenu);
+    const auto lancer = [&] {
+        if (!fromWindow) {
+            entreeMenu->trigger();
+            return;
+        }
+        Scenario s;
+        s.then("frmPlugins", [](QWidget *w) {
+            auto *d = qobject_cast<frmPlugins *>(w);
+            const auto found = d->List1->findItems(QStringLiteral("t_other"), Qt::MatchExactly);
+            QCOMPARE(found.size(), 1);
+            d->List1->setCurrentItem(found.first());
+            d->btLancePlugin->click();
+        });
+        LancerCommande(QStringLiteral("mPlusPlugins"), {f, f, nullptr});
+        QVERIFY(s.done());
+    };
     const Sauvegarde avant = sauver(f);
     const QStringList lignes = rows(lv);
 
-    lancer->trigger();
+    lancer();
     QCOMPARE(lv.count(), 8);
     QCOMPARE(item(f, false)->text(), QStringLiteral("Annuler le plug-in t_other"));
+    const Sauvegarde apres = sauver(f);
     LancerCommande(QStringLiteral("mAnnuler"), {f, f, nullptr});
     QCOMPARE(rows(lv), lignes);
     QCOMPARE(sauver(f), avant);
     LancerCommande(QStringLiteral("mRetablir"), {f, f, nullptr});
-    QCOMPARE(lv.count(), 8);
+    QCOMPARE(sauver(f), apres);
 
     qputenv("KVL_TP_WRITE", "scan.jpg");
-    lancer->trigger();
+    lancer();
     qunsetenv("KVL_TP_WRITE");
     QCOMPARE(lv.count(), 11);
     QVERIFY(QFileInfo::exists(f->mykvl->TmpFolder() + QStringLiteral("scan.jpg")));
