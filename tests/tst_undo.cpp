@@ -111,6 +111,19 @@ QStringList choisies(const KvlListModel &lv)
     return out;
 }
 
+// The list's columns as its window shows them: the view's headers and their widths, then the
+// list's own names.
+QStringList colonnesVues(Form1 *f)
+{
+    QStringList out;
+    const QAbstractItemModel *m = f->ListView1->model();
+    for (int c = 0; c < m->columnCount(); ++c)
+        out << m->headerData(c, Qt::Horizontal).toString() + u'/'
+                   + QString::number(f->ListView1->header()->sectionSize(c) > 0);
+    out << EntryFixtures::headers(*f->list());
+    return out;
+}
+
 QPushButton *bouton(QWidget *w, const char *name)
 {
     auto *b = w->findChild<QPushButton *>(QLatin1String(name));
@@ -230,9 +243,11 @@ private slots:
 
     void everyKindOfChange_data();
     void everyKindOfChange();
+    void aSeriesTakenBackAndDoneAgain();
     void keysAndCaptions_data();
     void keysAndCaptions();
     void touchedEntriesInSight();
+    void picturePaneFollows();
     void saveQuestionFollowsTheHistory();
     void hundredStepsAtMost();
     void pluginWritingFilesClearsTheHistory_data();
@@ -510,6 +525,32 @@ void TestUndo::everyKindOfChange()
     QVERIFY(!item(f, true)->isEnabled());
 }
 
+// Steps of every sort one after the other, then all taken back one by one and all done again:
+// each undo and each redo finds the save made at that point.
+void TestUndo::aSeriesTakenBackAndDoneAgain()
+{
+    Form1 *f = ouvrir(QStringLiteral("Disques.kvl"));
+    QVERIFY(f);
+    const QStringList kinds{"picture only", "picture replaced", "comment", "lend", "paste",
+                            "batch copy", "delete", "merge", "split", "columns"};
+    QList<Sauvegarde> saves{sauver(f)};
+    for (const QString &kind : kinds) {
+        changer(f, kind);
+        if (QTest::currentTestFailed()) return;
+        saves << sauver(f);
+        QVERIFY2(saves.last() != saves.at(saves.size() - 2), qPrintable(kind));
+    }
+    QCOMPARE(f->Histoire()->count(), int(kinds.size()));
+    for (int n = int(kinds.size()) - 1; n >= 0; --n) {
+        LancerCommande(QStringLiteral("mAnnuler"), {f, f, nullptr});
+        QVERIFY2(sauver(f) == saves.at(n), qPrintable("undo of " + kinds.at(n)));
+    }
+    for (int n = 1; n <= int(kinds.size()); ++n) {
+        LancerCommande(QStringLiteral("mRetablir"), {f, f, nullptr});
+        QVERIFY2(sauver(f) == saves.at(n), qPrintable("redo of " + kinds.at(n - 1)));
+    }
+}
+
 // The window's keys take the step back and do it again, whatever has the focus in the window;
 // the items name the step in the language chosen, and the entries it touched are selected.
 void TestUndo::keysAndCaptions_data()
@@ -560,7 +601,9 @@ void TestUndo::keysAndCaptions()
     QTest::keyClick(f->ListView1, Qt::Key_Z, Qt::ControlModifier);
     const QStringList avant = rows(lv);
 
+    const QStringList colonnesAvant = colonnesVues(f);
     changer(f, kind);
+    const QStringList colonnesApres = colonnesVues(f);
     // English chosen once the step is made: the items speak it all the same.
     if (english) setFichierLangue(QStringLiteral(KVL_BIN_DIR "/lang/English.ini"));
     auClavier();
@@ -581,6 +624,7 @@ void TestUndo::keysAndCaptions()
 
     QTest::keyClick(f->ListView1, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(rows(lv), avant);
+    QCOMPARE(colonnesVues(f), colonnesAvant);
     QCOMPARE(choisies(lv), selectedUndone);
     QCOMPARE(item(f, true)->text(), redo + u' ' + step);
     QCOMPARE(item(f, false)->text(), undo);
@@ -588,6 +632,7 @@ void TestUndo::keysAndCaptions()
 
     QTest::keyClick(f->ListView1, Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(rows(lv), apres);
+    QCOMPARE(colonnesVues(f), colonnesApres);
     QCOMPARE(choisies(lv), selectedRedone);
     QTest::keyClick(f->ListView1, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(rows(lv), avant);
@@ -644,6 +689,33 @@ void TestUndo::touchedEntriesInSight()
     LancerCommande(QStringLiteral("mRetablir"), {f, f, nullptr});
     QCOMPARE(choisies(lv), QStringList{"A Love Supreme"});
     QVERIFY(enVue(QStringLiteral("A Love Supreme")));
+}
+
+// The picture pane shows the picture of the entry undo or redo leaves current, as it is then.
+void TestUndo::picturePaneFollows()
+{
+    Form1 *f = ouvrir(QStringLiteral("Disques.kvl"));
+    QVERIFY(f);
+    if (!f->mAfficherImages->isChecked()) f->mAfficherImages_Click();
+    const auto couleur = [f] {
+        const QPixmap pm = f->Img->pixmap();
+        return pm.isNull() ? QColor() : QColor(pm.toImage().pixel(pm.width() / 2, pm.height() / 2));
+    };
+    const auto proche = [](const QColor &a, Qt::GlobalColor b) {
+        const QColor c(b);
+        return a.isValid() && qAbs(a.red() - c.red()) < 40 && qAbs(a.green() - c.green()) < 40 && qAbs(a.blue() - c.blue()) < 40;
+    };
+    KvlListModel &lv = *f->list();
+    for (int i = 1; i <= lv.count(); ++i)
+        if (lv.text(i) == QLatin1String("Let It Be")) selectionner(lv, {i});   // shown in the pane
+    f->RedrawAll(true);
+    QVERIFY(proche(couleur(), Qt::green));
+    changer(f, QStringLiteral("picture replaced"));   // Let It Be shows abbey.jpg, now black
+    QVERIFY2(proche(couleur(), Qt::black), qPrintable(couleur().name()));
+    LancerCommande(QStringLiteral("mAnnuler"), {f, f, nullptr});
+    QVERIFY2(proche(couleur(), Qt::green), qPrintable(couleur().name()));
+    LancerCommande(QStringLiteral("mRetablir"), {f, f, nullptr});
+    QVERIFY2(proche(couleur(), Qt::black), qPrintable(couleur().name()));
 }
 
 // Closing asks to save unless the history is back where the category was last saved or
