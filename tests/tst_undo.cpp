@@ -247,6 +247,7 @@ private slots:
     void keysAndCaptions_data();
     void keysAndCaptions();
     void touchedEntriesInSight();
+    void sortColumnFollowsAColumnStep();
     void picturePaneFollows();
     void saveQuestionFollowsTheHistory();
     void hundredStepsAtMost();
@@ -689,6 +690,31 @@ void TestUndo::touchedEntriesInSight()
     LancerCommande(QStringLiteral("mRetablir"), {f, f, nullptr});
     QCOMPARE(choisies(lv), QStringList{"A Love Supreme"});
     QVERIFY(enVue(QStringLiteral("A Love Supreme")));
+}
+
+// A column step carries the sort column with its column, and undo carries it back; a sort the
+// user chose after the step stays.
+void TestUndo::sortColumnFollowsAColumnStep()
+{
+    Form1 *f = ouvrir(QStringLiteral("Disques.kvl"));
+    QVERIFY(f);
+    KvlListModel &lv = *f->list();
+    const QStringList titres = EntryFixtures::texts(lv);
+    changer(f, QStringLiteral("columns"));   // Artiste moved before Titre, the sort column
+    QCOMPARE(lv.column(lv.SortKey + 1).Text, QStringLiteral("Titre"));
+    LancerCommande(QStringLiteral("mAnnuler"), {f, f, nullptr});
+    QCOMPARE(lv.SortKey, 0);
+    QVERIFY(lv.Sorted);
+    QCOMPARE(EntryFixtures::texts(lv), titres);
+    LancerCommande(QStringLiteral("mRetablir"), {f, f, nullptr});
+    QCOMPARE(lv.column(lv.SortKey + 1).Text, QStringLiteral("Titre"));
+
+    // Sorted on "Style" (Genre renamed) since: undone, the list stays sorted on that column.
+    QHeaderView *header = f->ListView1->header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(2) + 5, 5));
+    QCOMPARE(lv.column(lv.SortKey + 1).Text, QStringLiteral("Style"));
+    LancerCommande(QStringLiteral("mAnnuler"), {f, f, nullptr});
+    QCOMPARE(lv.column(lv.SortKey + 1).Text, QStringLiteral("Genre"));
 }
 
 // The picture pane shows the picture of the entry undo or redo leaves current, as it is then.
