@@ -110,8 +110,10 @@ bool editerUne(KvlClass *category, bool navigation)
     ed.Entree.Modifie = false;   // set by each write-back: tells whether this edit changed anything
     ed.Charge();
     ed.exec();
-    // The entry the editor ended on (after previous/next) is the one left selected.
+    // The entry the editor ended on (after previous/next) is the one left selected, its
+    // picture as it now is in the pane.
     EntryOps::SelectionnerSeule(lv, ed.Entree.Index);
+    if (ed.Entree.Modifie) afficherImage(category, ed.Entree.Index);
     return ed.Entree.Modifie;
 }
 

@@ -101,27 +101,6 @@ public:
     QDateTime now() const override { return QDateTime(QDate(2026, 12, 14), QTime(21, 30)); }
 };
 
-// A stray modal window nobody answers would hang the run: say which one and stop.
-void watchForStrayModals()
-{
-    auto *timer = new QTimer(qApp);
-    auto seen = std::make_shared<QPair<QPointer<QWidget>, int>>();
-    QObject::connect(timer, &QTimer::timeout, [seen] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (w && w == seen->first) {
-            if (++seen->second > 40) {
-                QStringList texts;
-                for (auto *l : w->findChildren<QLabel *>()) texts << l->text();
-                qFatal("modal window %s left unanswered: %s", qPrintable(w->objectName()),
-                       qPrintable(texts.join(u'|')));
-            }
-        } else {
-            *seen = {w, 0};
-        }
-    });
-    timer->start(250);
-}
-
 // The text of a PDF file, or of its page count ("Pages: n"), by poppler's tools.
 QString poppler(const QString &tool, const QStringList &args)
 {

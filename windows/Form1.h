@@ -96,8 +96,8 @@ public:
     // The Edit menu's caption for the window's next undo (or redo): "Annuler la suppression de
     // 3 entrées", "Annuler" alone when there is none or no window.
     static QString TexteAnnulation(const Form1 *fenetre, bool retablir);
-    // Whether the window has a step to undo (or redo).
-    static bool PeutRejouer(const Form1 *fenetre, bool retablir);
+    // Whether the window has a step to take back (or do again).
+    static bool AnnulationPossible(const Form1 *fenetre, bool retablir);
     // The name of a step: "la suppression de 3 entrées".
     static QString NomEtape(const EtapeCategorie &etape);
     // Replays a step of the history (its commands call it).

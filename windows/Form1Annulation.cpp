@@ -22,6 +22,7 @@ public:
         : QUndoCommand(Form1::NomEtape(*etape)), m_fenetre(fenetre), m_etape(std::move(etape))
     {
     }
+    const EtapeCategorie &etape() const { return *m_etape; }
     void undo() override { m_fenetre->Rejouer(*m_etape, true); }
     void redo() override
     {
@@ -44,12 +45,35 @@ QString compte(int un, int plusieurs, int n)
     return n == 1 ? Msg(un) : Msg(plusieurs, {QString::number(n)});
 }
 
+// Whether the step's name counts the entries it touched.
+bool compteEntrees(const EtapeCategorie &etape)
+{
+    switch (etape.type) {
+    case TypeEtape::Ajout:
+    case TypeEtape::Modification:
+    case TypeEtape::Suppression:
+    case TypeEtape::Collage:
+    case TypeEtape::Depot:
+    case TypeEtape::CopieParLot:
+    case TypeEtape::Pret:
+    case TypeEtape::Retour: return true;
+    case TypeEtape::Plugin: return etape.arguments.isEmpty();
+    default: return false;
+    }
+}
+
 } // namespace
 
 QString Form1::NomEtape(const EtapeCategorie &etape)
 {
     const int n = etape.entrees();
     const QStringList &a = etape.arguments;
+    // A step that counts entries but touched none changed pictures alone (one chosen or deleted
+    // in the picture chooser, the editor then cancelled), or the columns.
+    if (n == 0 && compteEntrees(etape)) {
+        if (etape.fichiersChanges()) return Msg(316);
+        if (etape.colonnesChangees()) return Msg(319);
+    }
     switch (etape.type) {
     case TypeEtape::Ajout: return compte(304, 305, n);
     case TypeEtape::Modification: return compte(306, 307, n);
@@ -71,7 +95,7 @@ QString Form1::NomEtape(const EtapeCategorie &etape)
     return compte(306, 307, n);
 }
 
-bool Form1::PeutRejouer(const Form1 *fenetre, bool retablir)
+bool Form1::AnnulationPossible(const Form1 *fenetre, bool retablir)
 {
     const QUndoStack *h = fenetre ? fenetre->m_histoire : nullptr;
     return h && (retablir ? h->canRedo() : h->canUndo());
@@ -79,9 +103,12 @@ bool Form1::PeutRejouer(const Form1 *fenetre, bool retablir)
 
 QString Form1::TexteAnnulation(const Form1 *fenetre, bool retablir)
 {
-    const QUndoStack *h = fenetre ? fenetre->m_histoire : nullptr;
-    if (!PeutRejouer(fenetre, retablir)) return Msg(retablir ? 303 : 302);
-    return Msg(retablir ? 301 : 300, {retablir ? h->redoText() : h->undoText()});
+    if (!AnnulationPossible(fenetre, retablir)) return Msg(retablir ? 303 : 302);
+    const QUndoStack *h = fenetre->m_histoire;
+    // Named as it is shown, in the language chosen since the step was made, if it was.
+    const auto *c = dynamic_cast<const CommandeEtape *>(h->command(h->index() - (retablir ? 0 : 1)));
+    const QString nom = c ? NomEtape(c->etape()) : (retablir ? h->redoText() : h->undoText());
+    return Msg(retablir ? 301 : 300, {nom});
 }
 
 void Form1::brancherHistoire()
@@ -153,7 +180,7 @@ void Form1::majAnnulation()
     for (const auto &[nom, retablir] : {std::pair{"mAnnuler", false}, std::pair{"mRetablir", true}}) {
         QAction *a = action(QLatin1String(nom));
         if (!a) continue;
-        a->setEnabled(PeutRejouer(this, retablir));
+        a->setEnabled(AnnulationPossible(this, retablir));
         a->setText(TexteAnnulation(this, retablir));
     }
 }

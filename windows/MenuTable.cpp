@@ -336,11 +336,13 @@ void MajEtat(QWidget *owner, Cible cible)
         const QString commande = a->property(kCommande).toString();
         if (commande.isEmpty()) continue;
         a->setEnabled(CommandeDisponible(commande, fenetre));
-        // The history's items name the step they would take back or do again.
-        const bool annuler = commande == QLatin1String("mAnnuler"), retablir = commande == QLatin1String("mRetablir");
-        if (!annuler && !retablir) continue;
-        a->setText(::Form1::TexteAnnulation(fenetre, retablir));
-        a->setEnabled(a->isEnabled() && ::Form1::PeutRejouer(fenetre, retablir));
+        // The history's items name the step they would take back or do again, and are greyed
+        // when there is none.
+        const bool annuler = commande == QLatin1String("mAnnuler");
+        if (annuler || commande == QLatin1String("mRetablir")) {
+            a->setText(::Form1::TexteAnnulation(fenetre, !annuler));
+            if (!::Form1::AnnulationPossible(fenetre, !annuler)) a->setEnabled(false);
+        }
     }
 }
 

@@ -13,11 +13,13 @@ PopupMenus::PopupMenus(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("frmPopup"));
     setAttribute(Qt::WA_DontShowOnScreen);
     m_menus = MenuTable::Construire(this, MenuTable::ArbrePopup(), [](QWidget *) { return FenetreCategorieActive(); });
-    MenuTable::MajEtat(this, [](QWidget *) { return FenetreCategorieActive(); });
     const MDIForm1 *frame = MDIForm1::instance();
     if (!frame || frame->TabsCount() < 2)
         if (QAction *a = MenuTable::Item(menu(QStringLiteral("mMenuMdiTab")), QStringLiteral("mFermerTout"))) a->setVisible(false);
     AppliqueLangue(this);
+    // After the language file: the undo items name their step, which the file's bare
+    // captions would cover.
+    MenuTable::MajEtat(this, [](QWidget *) { return FenetreCategorieActive(); });
 }
 
 QMenu *PopupMenus::menu(const QString &name) const

@@ -44,6 +44,9 @@ public:
     bool irreversible = false;
     // The number of entries the title counts: added, else removed, else changed.
     int entrees() const;
+    // Files of the working folder were created, replaced or removed.
+    bool fichiersChanges() const { return !fichiers.empty(); }
+    bool colonnesChangees() const { return liste.columnsChanged(); }
 
     // What a working folder holds, to tell whether outside code changed its files: each file's
     // name, size and time, the settings files (*.ini) and the table's own copy left out.

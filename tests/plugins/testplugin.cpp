@@ -81,6 +81,11 @@ public:
         put(wait, QStringLiteral("Visible"), true);
         put(wait, QStringLiteral("Top"), 300);
         put(wait, QStringLiteral("Left"), 150);
+        // A plug-in may also write files of the category: a picture of its own.
+        if (const char *name = std::getenv("KVL_TP_WRITE")) {
+            QFile f(get(m_kvl, QStringLiteral("TmpFolder")).value.toString() + QString::fromUtf8(name));
+            if (f.open(QIODevice::WriteOnly)) f.write("written by the plug-in");
+        }
     }
     // Each line "text|sub-item" becomes an entry.
     Q_INVOKABLE void OpenFile(const QString &filename)

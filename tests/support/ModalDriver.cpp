@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
@@ -35,4 +37,24 @@ void clickOnNextModal(const QString &buttonName)
         if (!b) qFatal("no button %s", qPrintable(buttonName));
         b->click();
     });
+}
+
+void watchForStrayModals()
+{
+    auto *timer = new QTimer(qApp);
+    auto seen = std::make_shared<QPair<QPointer<QWidget>, int>>();
+    QObject::connect(timer, &QTimer::timeout, [seen] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (w && w == seen->first) {
+            if (++seen->second > 40) {
+                QStringList texts;
+                for (auto *l : w->findChildren<QLabel *>()) texts << l->text();
+                qFatal("modal window %s left unanswered: %s", qPrintable(w->objectName()),
+                       qPrintable(texts.join(u'|')));
+            }
+        } else {
+            *seen = {w, 0};
+        }
+    });
+    timer->start(250);
 }
