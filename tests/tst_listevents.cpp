@@ -103,7 +103,8 @@ bool hover(Form1 *f, const QPoint &p)
     const QPoint target = f->ListView1->viewport()->mapToGlobal(p);
     const QPoint twips(int(std::lround(Twips::fromPixelsX(p.x(), f))), int(std::lround(Twips::fromPixelsY(p.y(), f))));
     QCursor::setPos(target + QPoint(1, 1));
-    QTest::qWaitFor([&] { return QCursor::pos() == target + QPoint(1, 1); }, 1000);
+    // The step aside only has to be seen before the move in: a miss shows in the wait below.
+    (void)QTest::qWaitFor([&] { return QCursor::pos() == target + QPoint(1, 1); }, 1000);
     QTest::qWait(20);
     QCursor::setPos(target);
     return QTest::qWaitFor([&] { return QCursor::pos() == target && f->pointeur() == twips; }, 5000);
