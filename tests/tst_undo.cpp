@@ -251,6 +251,7 @@ private slots:
     void picturePaneFollows();
     void saveQuestionFollowsTheHistory();
     void hundredStepsAtMost();
+    void commentChangedAtOpening();
     void pluginWritingFilesClearsTheHistory_data();
     void pluginWritingFilesClearsTheHistory();
 };
@@ -807,6 +808,32 @@ void TestUndo::saveQuestionFollowsTheHistory()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(q->texts(QStringLiteral("platformMessage")).size(), 1);
     QVERIFY(!fenetre);
+}
+
+// A comment changed in the window shown as the category opens is the window's first step:
+// undone, the comment and the state as opened come back, and closing asks nothing.
+void TestUndo::commentChangedAtOpening()
+{
+    EcrireOption(QStringLiteral("commentAtStartup"), 1);
+    Scenario s;
+    s.then("frmCommentaires", [](QWidget *w) {
+        w->findChild<QPlainTextEdit *>(QStringLiteral("Text1"))->setPlainText(QStringLiteral("Mes disques, revus"));
+        w->findChild<QPushButton *>(QStringLiteral("btFermer"))->click();
+    });
+    Form1 *f = ouvrir(QStringLiteral("Commentaire.kvl"));
+    EcrireOption(QStringLiteral("commentAtStartup"), 0);
+    QVERIFY(f);
+    QVERIFY(s.done());
+    const QString fichier = Commentaires::Fichier(f->mykvl->TmpFolder());
+    QCOMPARE(Commentaires::Lire(fichier), QStringLiteral("Mes disques, revus"));
+    QVERIFY(f->mykvl->IlFautSauver());
+    QCOMPARE(item(f, false)->text(), QStringLiteral("Annuler la modification des commentaires"));
+    f->Annuler();
+    QCOMPARE(Commentaires::Lire(fichier), QStringLiteral("Mes disques"));
+    QVERIFY(!f->mykvl->IlFautSauver());
+    f->Retablir();
+    QCOMPARE(Commentaires::Lire(fichier), QStringLiteral("Mes disques, revus"));
+    QVERIFY(f->mykvl->IlFautSauver());
 }
 
 // A window keeps its last 100 steps: of 101, the first can no longer be taken back, and the

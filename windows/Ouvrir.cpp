@@ -249,11 +249,17 @@ bool OuvrirFichier(const QString &file, int filterIndex, bool reportAlreadyOpen)
     if (LireOption(QStringLiteral("AffImg"), QStringLiteral("0")) == QLatin1String("0")) form->ActiveImage();
     // The list is read: its "please wait" frame goes before the comments window comes.
     if (form->fOuvrir) form->fOuvrir->hide();
-    const bool commentChanged = afficherCommentaires(form);
+    // A comment changed there is the window's first step: it can be taken back like any other.
+    bool commentChanged = false;
+    {
+        EtapeAnnulable etape(form->mykvl, TypeEtape::Commentaire);
+        commentChanged = afficherCommentaires(form);
+    }
 
     // What the reader or a plug-in added is part of the file as opened; a comment the user
-    // changed just now is not saved yet.
-    kvl->setIlFautSauver(commentChanged);
+    // changed just now is not saved yet: its step marked the category, and undoing it comes back
+    // to the state as opened.
+    if (!commentChanged || !kvl->IlFautSauver()) kvl->setIlFautSauver(commentChanged);
     return true;
 }
 
