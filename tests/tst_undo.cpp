@@ -52,6 +52,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QUndoGroup>
 #include <QScopeGuard>
 #include <QPushButton>
 #include <QRadioButton>
@@ -751,6 +752,8 @@ void TestUndo::saveQuestionFollowsTheHistory()
 {
     Form1 *f = ouvrir(QStringLiteral("Disques.kvl"));
     QVERIFY(f);
+    // The frame's group follows the active window's history.
+    QCOMPARE(frame->Annulations->activeStack(), f->Histoire());
     KvlClass *k = f->mykvl;
     KvlListModel &lv = *f->list();
     const auto editer = [&](const QString &titre) {

@@ -15,6 +15,7 @@ class InstanceClass;
 class KvlClass;
 class QAction;
 class QMdiArea;
+class QUndoGroup;
 class QMdiSubWindow;
 class QMenu;
 class QTabBar;
@@ -43,6 +44,8 @@ public:
     QToolBar *Toolbar1 = nullptr;
     QToolBar *Toolbar2 = nullptr;
     QMdiArea *MDIArea = nullptr;
+    // The category windows' undo histories; the active window's is the active one.
+    QUndoGroup *Annulations = nullptr;
     QAction *mRecent[5] = {};
     QAction *mBarRecent = nullptr;
     QAction *mGrandesIcones = nullptr;

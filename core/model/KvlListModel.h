@@ -226,7 +226,6 @@ public:
     // the step). Removed entries move into the journal; they are not copied.
     class Journal;
     void setJournal(Journal *journal);
-    Journal *journal() const { return m_journal; }
     // Takes the list back to where it was before the journal's changes (backwards), or forward
     // again, in one reset: removed entries return to their places, with the numbers they had
     // (entryId), added ones leave, changed ones get their other content. The list is then sorted
