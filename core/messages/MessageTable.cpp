@@ -216,6 +216,24 @@ constexpr Entry kMessages[] = {
     {327, "le plug-in %1", nullptr},
     {328, "Le plug-in \"%1\" a changé des fichiers de la catégorie : ce changement ne peut pas être annulé, et "
           "l'historique des annulations de cette catégorie a été vidé.", nullptr},
+
+    // 329–399: the undo history.
+
+    // 400–439: files brought in: delimited text, Fichier > Importer.
+
+    // 440–479: OpenDocument and Tellico files.
+
+    // 480–529: the filter box and the groups panel.
+
+    // 530–559: duplicates and the command line.
+
+    // 560–599: loans, damaged files, the folder scan.
+
+    // 600–639: printing and exports.
+
+    // 640–689: windows, dialogs and files as on every desktop.
+
+    // 690–699: spare.
 };
 
 const Entry *find(int number)
