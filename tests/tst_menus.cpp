@@ -327,6 +327,7 @@ mColler|Co&ller|Ctrl+V
 mCopieParLot|Copie par lot|Ctrl+B
 m18|-|
 mDudazidozr|&Dudazidozr|Ctrl+F
+mFiltrer|&Filtrer la liste|Ctrl+L
 mRemplacer|Remplacer|Ctrl+H
 m06|-|
 mTxtPreEnregistre|&Text Pré-enregistré|
@@ -352,6 +353,7 @@ mModifierCommentaires|Modifier les &Commentaires|Ctrl+T
 mRedimentionAutomatique|&Redimension Automatique|Ctrl+R
 mRedimAuto2|Redimension|Ctrl+D
 mGrandesIcones|&Grandes Icones|
+mGroupes|Panneau des gr&oupes|
 m607|-|
 mActualiser|Actualiser|F5
 m11|-|

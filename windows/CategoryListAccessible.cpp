@@ -53,7 +53,7 @@ public:
         s.selectable = true;
         s.selected = isSelected();
         const KvlListModel *list = m_view->list();
-        s.focused = list && list->current() == m_row + 1 && m_view->hasFocus();
+        s.focused = list && m_view->adapter()->ligne(list->current()) == m_row && m_view->hasFocus();
         s.invisible = !m_view->viewport()->rect().intersects(m_view->visualRect(m_view->model()->index(m_row, m_column)));
         return s;
     }
@@ -65,7 +65,7 @@ public:
     bool isSelected() const override
     {
         const KvlListModel *list = m_view ? m_view->list() : nullptr;
-        return list && m_row < list->count() && list->isSelected(m_row + 1);
+        return list && m_row < m_view->adapter()->rowCount() && list->isSelected(m_view->adapter()->entree(m_row));
     }
     QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
     QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
@@ -134,7 +134,7 @@ public:
         QList<int> rows;
         if (const KvlListModel *l = liste())
             for (int pos = l->firstSelected(); pos > 0 && pos <= l->count(); ++pos)
-                if (l->isSelected(pos)) rows.append(pos - 1);
+                if (l->isSelected(pos) && view()->adapter()->ligne(pos) >= 0) rows.append(view()->adapter()->ligne(pos));
         return rows;
     }
     int selectedCellCount() const override { return selectedRowCount() * columnCount(); }
@@ -147,7 +147,7 @@ public:
     }
     bool isRowSelected(int row) const override
     {
-        return liste() && row >= 0 && row < liste()->count() && liste()->isSelected(row + 1);
+        return liste() && row >= 0 && row < rowCount() && liste()->isSelected(view()->adapter()->entree(row));
     }
     bool selectRow(int row) override { return choisir(row, true); }
     bool unselectRow(int row) override { return choisir(row, false); }
@@ -164,8 +164,8 @@ private:
     KvlListModel *liste() const { return view()->list(); }
     bool choisir(int row, bool on)
     {
-        if (!liste() || row < 0 || row >= liste()->count()) return false;
-        liste()->setSelected(row + 1, on);
+        if (!liste() || row < 0 || row >= rowCount()) return false;
+        liste()->setSelected(view()->adapter()->entree(row), on);
         return true;
     }
     void oublierCellules()

@@ -21,10 +21,10 @@ qint64 rowsIn(const QItemSelection &s)
     return rows;
 }
 
-void setRows(KvlListModel *l, const QItemSelection &s, bool on)
+void setRows(const KvlTableAdapter *a, KvlListModel *l, const QItemSelection &s, bool on)
 {
     for (const QItemSelectionRange &r : s)
-        for (int row = r.top(); row <= r.bottom(); ++row) l->setSelected(row + 1, on);
+        for (int row = r.top(); row <= r.bottom(); ++row) l->setSelected(a->entree(row), on);
 }
 
 } // namespace
@@ -39,8 +39,19 @@ void CategoryListView::viewSelectionChanged(const QItemSelection &selected, cons
     // is a handful of ranges.
     constexpr qint64 kSmall = 4096;
     if (rowsIn(selected) + rowsIn(deselected) <= kSmall) {
-        setRows(l, deselected, false);
-        setRows(l, selected, true);
+        setRows(m_adapter, l, deselected, false);
+        setRows(m_adapter, l, selected, true);
+    } else if (m_adapter->filtre()) {
+        // Only the rows shown can be selected: the entries the filter hides stay as they are
+        // (never selected while it is on).
+        const QItemSelection all = selectionModel()->selection();
+        std::vector<bool> on(m_adapter->lignes().size(), false);
+        for (const QItemSelectionRange &r : all)
+            for (int row = r.top(); row <= r.bottom(); ++row) on[size_t(row)] = true;
+        for (size_t row = 0; row < on.size(); ++row) {
+            const int pos = m_adapter->entree(int(row));
+            if (l->isSelected(pos) != on[row]) l->setSelected(pos, on[row]);
+        }
     } else {
         const QItemSelection all = selectionModel()->selection();
         const qint64 total = rowsIn(all);
@@ -49,7 +60,7 @@ void CategoryListView::viewSelectionChanged(const QItemSelection &selected, cons
             l->selectAll(true);
         } else if (total <= n / 2) {
             l->selectAll(false);
-            setRows(l, all, true);
+            setRows(m_adapter, l, all, true);
         } else {
             // Mostly selected: select everything, then clear the gaps between the ranges.
             std::vector<bool> on(size_t(n), false);
@@ -67,14 +78,16 @@ void CategoryListView::viewCurrentChanged(const QModelIndex &current)
 {
     KvlListModel *l = list();
     if (m_syncing || !l) return;
-    l->setCurrent(current.isValid() ? current.row() + 1 : 0);
+    l->setCurrent(current.isValid() ? m_adapter->entree(current.row()) : 0);
 }
 
 void CategoryListView::listSelectionChanged(int pos, bool sel)
 {
     if (m_syncing || !m_adapter) return;
+    const int row = m_adapter->ligne(pos);
+    if (row < 0) return;
     m_syncing = true;
-    selectionModel()->select(m_adapter->index(pos - 1, 0),
+    selectionModel()->select(m_adapter->index(row, 0),
                              (sel ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
                                  QItemSelectionModel::Rows);
     m_syncing = false;
@@ -85,20 +98,20 @@ void CategoryListView::restoreSelection()
     KvlListModel *l = list();
     if (m_syncing || !l) return;
     m_syncing = true;
-    const int n = l->count();
+    const int n = m_adapter->rowCount();
     const int cols = qMax(1, m_adapter->columnCount());
     const int sel = l->selectedCount();
     QItemSelection s;
-    if (n > 0 && sel == n) {
+    if (n > 0 && sel == l->count()) {
         s.select(m_adapter->index(0, 0), m_adapter->index(n - 1, cols - 1));
     } else if (sel > 0) {
         // Only a partial selection needs the walk; all and none are one step.
         int start = -1;
-        for (int pos = 1; pos <= n + 1; ++pos) {
-            const bool on = pos <= n && l->isSelected(pos);
-            if (on && start < 0) start = pos;
-            if (!on && start > 0) {
-                s.select(m_adapter->index(start - 1, 0), m_adapter->index(pos - 2, cols - 1));
+        for (int row = 0; row <= n; ++row) {
+            const bool on = row < n && l->isSelected(m_adapter->entree(row));
+            if (on && start < 0) start = row;
+            if (!on && start >= 0) {
+                s.select(m_adapter->index(start, 0), m_adapter->index(row - 1, cols - 1));
                 start = -1;
             }
         }
@@ -106,10 +119,10 @@ void CategoryListView::restoreSelection()
     // The ranges already span every column: no Rows flag, whose expansion merges range by range
     // (quadratic in the number of ranges of a scattered selection).
     if (m_adapter->columnCount() > 0 || s.isEmpty()) selectionModel()->select(s, QItemSelectionModel::ClearAndSelect);
-    const int current = l->current();
-    if (current > 0 && current <= n && m_adapter->columnCount() > 0 &&
-        selectionModel()->currentIndex().row() != current - 1)
-        selectionModel()->setCurrentIndex(m_adapter->index(current - 1, 0), QItemSelectionModel::NoUpdate);
+    const int current = m_adapter->ligne(l->current());
+    if (current >= 0 && current < n && m_adapter->columnCount() > 0 &&
+        selectionModel()->currentIndex().row() != current)
+        selectionModel()->setCurrentIndex(m_adapter->index(current, 0), QItemSelectionModel::NoUpdate);
     m_syncing = false;
     viewport()->update();
 }

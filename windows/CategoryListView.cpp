@@ -32,8 +32,8 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const KvlListModel *l = m_view->list();
-        const int pos = index.row() + 1;
-        const bool selected = l && pos <= l->count() && l->isSelected(pos);
+        const int pos = l ? m_view->adapter()->entree(index.row()) : 0;
+        const bool selected = l && pos >= 1 && pos <= l->count() && l->isSelected(pos);
         QStyleOptionViewItem opt(option);
         opt.state.setFlag(QStyle::State_Selected, selected);
         opt.state.setFlag(QStyle::State_HasFocus, false);
@@ -393,7 +393,9 @@ std::vector<int> CategoryListView::largeursContenu(const std::vector<int> &colum
         std::vector<int> rows = widest[i];
         if (rows.empty()) rows.push_back(1);   // a column of empty cells
         for (int pos : rows) {
-            const QModelIndex cell = m->index(pos - 1, columns[i], rootIndex());
+            // An entry the filter hides has no row: the first row stands for it.
+            const QModelIndex cell = m->index(qMax(0, m_adapter->ligne(pos)), columns[i], rootIndex());
+            if (!cell.isValid()) continue;
             widths[i] = qMax(widths[i], itemDelegateForIndex(cell)->sizeHint(opt, cell).width());
         }
     }
@@ -446,7 +448,9 @@ void CategoryListView::setList(KvlListModel *list)
     connect(list, &KvlListModel::selectionChanged, this, &CategoryListView::listSelectionChanged);
     connect(list, &KvlListModel::selectionReset, this, &CategoryListView::restoreSelection);
     connect(list, &KvlListModel::ensureVisibleRequested, this, [this](int pos) {
-        const QModelIndex i = m_adapter->index(pos - 1, 0);
+        const int row = m_adapter->ligne(pos);
+        if (row < 0) return;
+        const QModelIndex i = m_adapter->index(row, 0);
         if (!i.isValid()) return;
         selectionModel()->setCurrentIndex(i, QItemSelectionModel::NoUpdate);
         scrollTo(i);

@@ -31,6 +31,22 @@ public:
 
     KvlListModel *list() const { return m_list; }
 
+    // ---- the rows shown. Without a filter every entry is a row, in its place; with one, the
+    // rows are the entries kept (rising positions), the list itself unchanged.
+    bool filtre() const { return m_filtre; }
+    // The entry (1-based position) shown on a row; the row (0-based) showing an entry, -1 when
+    // the entry is hidden.
+    int entree(int row) const { return m_filtre ? m_rows[size_t(row)] : row + 1; }
+    int ligne(int pos) const;
+    const std::vector<int> &lignes() const { return m_rows; }
+    // Shows only these entries (rising positions), or every entry again; one reset either way.
+    void montrerEntrees(std::vector<int> positions);
+    void toutMontrer();
+    // While filtered, a reset of the list (a sort, a replay, new columns) asks for the rows
+    // afresh: the filter gives them from the list as it now is. An entry added while filtered
+    // is shown; a removed one leaves its row.
+    std::function<std::vector<int>()> surReinitialisation;
+
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -43,8 +59,14 @@ signals:
     void columnHeaderChanged(int section);
 
 private:
+    void finReinitialisation();
+
     QPointer<KvlListModel> m_list;
     int m_columns = 0;   // columns as last announced to the view
+    bool m_filtre = false;
+    std::vector<int> m_rows;          // while filtered: the entries shown
+    int m_insertion = -1;             // while filtered: the row where entries are being inserted
+    int m_retraitDebut = -1, m_retraitFin = -1;   // rows of entries being removed
 };
 
 // A report view: the column header above rows of one height, scrolled one row at a time.

@@ -155,6 +155,8 @@ const Commande kCommandes[] = {
      }},
     {"save", Portee::Fenetre, ROUTINE(SauverCategorie), [](const ContexteCommande &c) { enregistrer(c.fenetre, false); }},
     {"rechercher", Portee::Fenetre, ROUTINE(Rechercher), [](const ContexteCommande &c) { c.fenetre->mDudazidozr_Click(); }},
+    {"filtrer", Portee::Fenetre, nullptr, [](const ContexteCommande &c) { c.fenetre->mFiltrer_Click(); }},
+    {"groupes", Portee::Fenetre, nullptr, [](const ContexteCommande &c) { c.fenetre->mGroupes_Click(); }},
     {"commentaire", Portee::Fenetre, ROUTINE(ModifierCommentaires),
      [](const ContexteCommande &c) { c.fenetre->mModifierCommentaires_Click(); }},
     {"preter", Portee::Fenetre, ROUTINE(PreterEntrees), [](const ContexteCommande &c) { R().PreterEntrees(cat(c)); }},

@@ -3,6 +3,7 @@
 
 #include "CategoryListView.h"
 #include "Environment.h"
+#include "Form1Filtre.h"
 #include "Helpers.h"
 #include "IconRegistry.h"
 #include "KvlClass.h"
@@ -70,6 +71,8 @@ Form1::Form1(const QString &tag) : QMdiSubWindow(nullptr), m_tag(tag)
 
 Form1::~Form1()
 {
+    delete m_filtre;
+    m_filtre = nullptr;
     debrancherListe();
     // The history empties itself as it goes, and must not be heard by a window going too.
     if (m_histoire) m_histoire->disconnect(this);
@@ -247,6 +250,10 @@ void Form1::Form_Load()
         if (m_entreeImage != 0 && m_list->positionOfEntryId(m_entreeImage) == 0) oublierImage();
     });
 
+    m_filtre = new FiltreFenetre(this, m_client);
+    connect(m_filtre, &FiltreFenetre::filtreChange, this, &Form1::planifierStatus);
+    if (QAction *a = action(QStringLiteral("mGroupes"))) a->setChecked(m_filtre->groupesVisibles());
+
     setProperty("Tag", m_tag);
 
     chargerMenuPlugins();
@@ -314,7 +321,8 @@ void Form1::majStatus()
 {
     const int count = mykvl ? mykvl->ItemsCount() : 0;
     const int selected = mykvl ? mykvl->SelItemsCount() : 0;
-    m_panels[0]->setText(Msg(94, {QString::number(count)}));
+    const QString filtre = m_filtre ? m_filtre->texteCompte() : QString();
+    m_panels[0]->setText(filtre.isEmpty() ? Msg(94, {QString::number(count)}) : filtre);
     m_panels[1]->setText(Msg(95, {QString::number(selected)}));
 }
 
@@ -395,7 +403,9 @@ void Form1::RedrawAll(bool relayout)
         const int left = Twips::toPixelsX(d.listLeft, this);
         const int h = qMax(1, qMin(Twips::toPixelsY(d.listHeight, this), client.height() - statusPx - top));
         const int w = qMax(1, qMin(Twips::toPixelsX(d.listWidth, this), client.width() - left));
-        ListView1->setGeometry(left, top, w, h);
+        QRect liste(left, top, w, h);
+        if (m_filtre) m_filtre->disposer(liste);
+        ListView1->setGeometry(liste);
         StatusBar1->setGeometry(0, client.height() - statusPx, client.width(), statusPx);
         oublierImage();
         if (d.imgVisible) {
@@ -407,8 +417,8 @@ void Form1::RedrawAll(bool relayout)
     }
     if (m_list && m_list->selectedCount() > 0) {
         const QModelIndex current = ListView1->currentIndex();
-        const int pos = current.isValid() && m_list->isSelected(current.row() + 1) ? current.row() + 1
-                                                                                    : m_list->firstSelected();
+        const int courante = current.isValid() ? ListView1->adapter()->entree(current.row()) : 0;
+        const int pos = courante > 0 && m_list->isSelected(courante) ? courante : m_list->firstSelected();
         AfficheImageEnCours(pos);
     }
     if (relayout) appliquerPolices();
@@ -449,7 +459,10 @@ void Form1::changeEvent(QEvent *event)
 {
     QMdiSubWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && !m_unloaded) Form_Resize();
-    if (event->type() == QEvent::LanguageChange && !m_unloaded) majStatus();
+    if (event->type() == QEvent::LanguageChange && !m_unloaded) {
+        if (m_filtre) m_filtre->retraduire();
+        majStatus();
+    }
 }
 
 // ---------------------------------------------------------------- picture pane

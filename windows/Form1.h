@@ -17,6 +17,7 @@
 #include <memory>
 
 class CategoryListView;
+class FiltreFenetre;
 class EtapeCategorie;
 class QUndoStack;
 class KvlClass;
@@ -52,6 +53,11 @@ public:
     void mModifierCategorie_Click();
     void mModifierCommentaires_Click();
     void mDudazidozr_Click();
+    // The filter box and the groups panel (Form1Filtre.cpp): Ctrl+L goes to the box; the
+    // Options menu's item shows or hides the panel.
+    void mFiltrer_Click();
+    void mGroupes_Click();
+    FiltreFenetre *Filtre() const { return m_filtre; }
 
     // The window's key (its Tag), also the key of its tab.
     QString Tag() const { return m_tag; }
@@ -224,7 +230,8 @@ private:
     quint64 m_entreeImage = 0;   // the entry whose picture the pane shows, 0 for none
     KvlListModel *m_list = nullptr;
     QWidget *m_client = nullptr;
-    QObject *m_evenementsListe = nullptr;   // the list's and the picture's event filter
+    QObject *m_evenementsListe = nullptr;
+    FiltreFenetre *m_filtre = nullptr;   // the list's and the picture's event filter
     QLabel *m_panels[6] = {};
     QList<QMenu *> m_menus;
     QStringList m_pluginNames;

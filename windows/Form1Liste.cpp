@@ -238,7 +238,9 @@ bool Form1::ListView1_KeyDown(int code, int shift)
         if (mykvl) RenumeroterCles(mykvl->MyLV());
         break;
     case ActionListe::ToutSelectionner:
-        m_list->selectAll(true);
+        // While filtered, the rows shown alone.
+        if (ListView1->adapter()->filtre()) ListView1->selectAll();
+        else m_list->selectAll(true);
         break;
     case ActionListe::Ajouter:
         if (r.AjouterEntree) r.AjouterEntree(mykvl);
@@ -372,7 +374,7 @@ void Form1::ToolTipTimer_Timer()
     const QModelIndex cell = ListView1->indexAt(QPoint(m_pointeur.x() / tx, m_pointeur.y() / ty));
     if (!cell.isValid() || cell.row() >= m_list->count() || cell.column() >= m_list->columnCount()) return;
     if (celluleSousPointeur() != cell) return;
-    const QString text = m_list->cell(cell.row() + 1, cell.column());
+    const QString text = m_list->cell(ListView1->adapter()->entree(cell.row()), cell.column());
     const double colonne = m_list->column(cell.column() + 1).Width;
     // Beside an icon the text has the column less the icon's room.
     const qint64 largeur = qint64(QFontMetrics(ListView1->font()).horizontalAdvance(text) + placeIcone(cell)) * tx;

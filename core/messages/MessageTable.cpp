@@ -224,6 +224,11 @@ constexpr Entry kMessages[] = {
     // 440–479: OpenDocument and Tellico files.
 
     // 480–529: the filter box and the groups panel.
+    {480, "%1 entrées sur %2 affichées", nullptr},
+    {481, "Filtrer : des mots, colonne:mot, \"une phrase\" (Ctrl+L, Échap efface)", nullptr},
+    {482, "Toutes les entrées (%1)", nullptr},
+    {483, "(vide)", nullptr},
+    {484, "Prêté", nullptr},
 
     // 530–559: duplicates and the command line.
 

@@ -1,0 +1,270 @@
+#include "FiltreEntrees.h"
+
+#include "KvlListModel.h"
+#include "Parallele.h"
+#include "Repli.h"
+
+#include <QHash>
+#include <cstring>
+#include <string.h>
+#include <unordered_map>
+
+// ---------------------------------------------------------------- index
+
+std::shared_ptr<const IndexReplie> IndexReplie::construire(const KvlListModel &liste)
+{
+    auto index = std::make_shared<IndexReplie>();
+    const int n = liste.count();
+    index->m_count = n;
+    const size_t parts = threadsFor(size_t(n));
+    index->m_parMorceau = qMax(1, int((size_t(n) + parts - 1) / parts));
+    index->m_morceaux.resize(n == 0 ? 0 : size_t((n + index->m_parMorceau - 1) / index->m_parMorceau));
+    runParts(index->m_morceaux.size(), [&](size_t p) {
+        Morceau &m = index->m_morceaux[p];
+        const int premier = int(p) * index->m_parMorceau + 1;
+        const int dernier = qMin(n, premier + index->m_parMorceau - 1);
+        m.debuts.reserve(size_t(dernier - premier + 2));
+        m.texte.reserve(size_t(dernier - premier + 1) * 64);
+        for (int pos = premier; pos <= dernier; ++pos) {
+            m.debuts.push_back(quint32(m.texte.size()));
+            liste.forEachCell(pos, [&m](int col, auto cellule) {
+                if (col > 0) m.texte.push_back(kSeparateur);
+                AjouterReplie(cellule, m.texte);
+            });
+        }
+        m.debuts.push_back(quint32(m.texte.size()));
+        m.texte.shrink_to_fit();
+    });
+    return index;
+}
+
+std::string_view IndexReplie::entree(int pos) const
+{
+    const int i = pos - 1;
+    const Morceau &m = m_morceaux[size_t(i / m_parMorceau)];
+    const size_t k = size_t(i % m_parMorceau);
+    return std::string_view(m.texte.data() + m.debuts[k], m.debuts[k + 1] - m.debuts[k]);
+}
+
+std::string_view IndexReplie::cellule(std::string_view entree, int col)
+{
+    size_t debut = 0;
+    for (int c = 0; c < col; ++c) {
+        const size_t sep = entree.find(kSeparateur, debut);
+        if (sep == std::string_view::npos) return {};
+        debut = sep + 1;
+    }
+    const size_t fin = entree.find(kSeparateur, debut);
+    return entree.substr(debut, fin == std::string_view::npos ? std::string_view::npos : fin - debut);
+}
+
+size_t IndexReplie::octets() const
+{
+    size_t total = sizeof(*this);
+    for (const Morceau &m : m_morceaux) total += m.texte.capacity() + m.debuts.capacity() * sizeof(quint32);
+    return total;
+}
+
+// ---------------------------------------------------------------- request
+
+namespace {
+
+bool contient(std::string_view botte, std::string_view aiguille)
+{
+    if (aiguille.empty()) return true;
+    return ::memmem(botte.data(), botte.size(), aiguille.data(), aiguille.size()) != nullptr;
+}
+
+std::string replie(QStringView texte)
+{
+    std::string out;
+    AjouterReplie(texte, out);
+    return out;
+}
+
+} // namespace
+
+bool RequeteFiltre::correspond(std::string_view entree) const
+{
+    for (const TermeFiltre &t : termes) {
+        const std::string_view ou = t.colonne < 0 ? entree : IndexReplie::cellule(entree, t.colonne);
+        if (t.genre == TermeFiltre::Egal ? ou != t.texte : !contient(ou, t.texte)) return false;
+    }
+    return true;
+}
+
+bool RequeteFiltre::affine(const RequeteFiltre &large) const
+{
+    for (const TermeFiltre &l : large.termes) {
+        bool couvert = false;
+        for (const TermeFiltre &t : termes) {
+            if (l.genre == TermeFiltre::Egal) {
+                couvert = t.genre == TermeFiltre::Egal && t.colonne == l.colonne && t.texte == l.texte;
+            } else {
+                // A cell holding t's text holds l's too, when l looks in that cell.
+                couvert = (l.colonne < 0 || t.colonne == l.colonne) && contient(t.texte, l.texte);
+            }
+            if (couvert) break;
+        }
+        if (!couvert) return false;
+    }
+    return true;
+}
+
+RequeteFiltre AnalyserFiltre(const QString &texte, const QStringList &colonnes, int colonnePretee, const QString &nomPretee)
+{
+    std::vector<std::string> noms;
+    noms.reserve(size_t(colonnes.size()));
+    for (const QString &nom : colonnes) noms.push_back(replie(nom.trimmed()));
+    const std::string pretee = replie(nomPretee.trimmed());
+    const auto colonneNommee = [&](QStringView nom) {
+        const std::string r = replie(nom.trimmed());
+        if (r.empty()) return -1;
+        for (size_t c = 0; c < noms.size(); ++c)
+            if (noms[c] == r) return int(c);
+        if (colonnePretee >= 0 && r == pretee) return colonnePretee;
+        return -1;
+    };
+
+    RequeteFiltre requete;
+    const auto ajouter = [&](int colonne, QStringView mot) {
+        TermeFiltre t;
+        t.colonne = colonne;
+        t.texte = replie(mot);
+        if (t.texte.empty()) return;
+        if (std::find(requete.termes.begin(), requete.termes.end(), t) == requete.termes.end())
+            requete.termes.push_back(std::move(t));
+    };
+    const qsizetype n = texte.size();
+    qsizetype i = 0;
+    // A quoted text from i (on the quote) to its closing quote or the end; i goes past it.
+    const auto entreGuillemets = [&] {
+        const qsizetype debut = i + 1;
+        qsizetype fin = texte.indexOf(u'"', debut);
+        if (fin < 0) fin = n;
+        i = qMin(n, fin + 1);
+        return QStringView(texte).sliced(debut, fin - debut);
+    };
+    while (i < n) {
+        if (texte[i].isSpace()) {
+            ++i;
+            continue;
+        }
+        const qsizetype debut = i;
+        QStringView nom;
+        if (texte[i] == u'"') {
+            const QStringView phrase = entreGuillemets();
+            // "Date de sortie":2001 names a column whose name holds spaces.
+            if (i < n && texte[i] == u':' && colonneNommee(phrase) >= 0) {
+                nom = phrase;
+            } else {
+                ajouter(-1, phrase);
+                continue;
+            }
+        } else {
+            while (i < n && !texte[i].isSpace() && texte[i] != u':' && texte[i] != u'"') ++i;
+            nom = QStringView(texte).sliced(debut, i - debut);
+        }
+        const int colonne = i < n && texte[i] == u':' ? colonneNommee(nom) : -1;
+        if (colonne >= 0) {
+            ++i;   // the colon
+            if (i < n && texte[i] == u'"') {
+                ajouter(colonne, entreGuillemets());
+            } else {
+                const qsizetype mot = i;
+                while (i < n && !texte[i].isSpace()) ++i;
+                ajouter(colonne, QStringView(texte).sliced(mot, i - mot));
+            }
+            continue;
+        }
+        // Not a column's name: the whole word, colon and all ("12:30").
+        while (i < n && !texte[i].isSpace()) ++i;
+        ajouter(-1, QStringView(texte).sliced(debut, i - debut));
+    }
+    return requete;
+}
+
+// ---------------------------------------------------------------- run
+
+std::optional<std::vector<int>> Filtrer(const IndexReplie &index, const RequeteFiltre &requete, const std::vector<int> *base,
+                                        const std::atomic<quint64> *arret, quint64 generation)
+{
+    const size_t n = base ? base->size() : size_t(index.count());
+    const size_t parts = threadsFor(n);
+    const size_t parPart = (n + parts - 1) / qMax<size_t>(parts, 1);
+    std::vector<std::vector<int>> trouves(parts);
+    std::atomic<bool> arrete{false};
+    runParts(parts, [&](size_t p) {
+        std::vector<int> &out = trouves[p];
+        const size_t debut = p * parPart, fin = qMin(n, debut + parPart);
+        for (size_t k = debut; k < fin; ++k) {
+            if ((k & 1023) == 0 && arret && (arrete.load(std::memory_order_relaxed) || arret->load() != generation)) {
+                arrete = true;
+                return;
+            }
+            const int pos = base ? (*base)[k] : int(k) + 1;
+            if (requete.correspond(index.entree(pos))) out.push_back(pos);
+        }
+    });
+    if (arrete) return std::nullopt;
+    std::vector<int> tout;
+    size_t total = 0;
+    for (const auto &t : trouves) total += t.size();
+    tout.reserve(total);
+    for (const auto &t : trouves) tout.insert(tout.end(), t.begin(), t.end());
+    return tout;
+}
+
+// ---------------------------------------------------------------- groups
+
+std::vector<GroupeValeurs> GrouperColonne(const IndexReplie &index, const KvlListModel &liste, int col)
+{
+    struct Compte
+    {
+        int nombre = 0;
+        int premier = 0;
+    };
+    using Table = std::unordered_map<std::string_view, Compte>;
+    const size_t n = size_t(index.count());
+    const size_t parts = threadsFor(n);
+    const size_t parPart = (n + parts - 1) / qMax<size_t>(parts, 1);
+    std::vector<Table> tables(parts);
+    runParts(parts, [&](size_t p) {
+        Table &t = tables[p];
+        const size_t debut = p * parPart, fin = qMin(n, debut + parPart);
+        for (size_t k = debut; k < fin; ++k) {
+            const int pos = int(k) + 1;
+            Compte &c = t[IndexReplie::cellule(index.entree(pos), col)];
+            if (c.nombre++ == 0) c.premier = pos;
+        }
+    });
+    // The parts in order, so each value keeps the first entry that holds it.
+    Table tout = std::move(tables.front());
+    for (size_t p = 1; p < tables.size(); ++p) {
+        for (const auto &[valeur, c] : tables[p]) {
+            auto [it, nouveau] = tout.try_emplace(valeur, c);
+            if (!nouveau) it->second.nombre += c.nombre;
+        }
+        Table().swap(tables[p]);
+    }
+    std::vector<GroupeValeurs> groupes;
+    groupes.reserve(tout.size());
+    QStringList valeurs;
+    valeurs.reserve(qsizetype(tout.size()));
+    QHash<QString, int> rang;
+    rang.reserve(qsizetype(tout.size()));
+    for (const auto &[valeur, c] : tout) {
+        GroupeValeurs g;
+        g.valeur = liste.cell(c.premier, col);
+        g.repli = std::string(valeur);
+        g.nombre = c.nombre;
+        rang.insert(g.valeur, int(groupes.size()));
+        valeurs.append(g.valeur);
+        groupes.push_back(std::move(g));
+    }
+    KvlListModel::sortTexts(valeurs);
+    std::vector<GroupeValeurs> tries;
+    tries.reserve(groupes.size());
+    for (const QString &v : std::as_const(valeurs)) tries.push_back(std::move(groupes[size_t(rang.value(v))]));
+    return tries;
+}
