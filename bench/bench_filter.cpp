@@ -73,7 +73,7 @@ void BM_GroupColumn(benchmark::State &state)
     KvlListModel &l = BenchGen::sharedList(int(state.range(0)), false);
     const auto index = IndexReplie::construire(l);
     size_t groupes = 0;
-    for (auto _ : state) groupes = GrouperColonne(*index, l, 0).size();
+    for (auto _ : state) groupes = GrouperColonne(l, 0, index.get()).size();
     state.counters["values"] = double(groupes);
 }
 BENCHMARK(BM_GroupColumn)->Apply(sizes);
@@ -90,7 +90,7 @@ void keystrokeGoals()
         view.resize(1000, 700);
         view.setList(&l);
         view.doItemsLayout();
-        double pire = 0, index = 0, premier = 0;
+        double pire = 0, index = 0, premier = 0, vue = 0;
         size_t octets = 0;
         for (int tour = 0; tour < 5; ++tour) {
             view.adapter()->toutMontrer();
@@ -106,8 +106,10 @@ void keystrokeGoals()
                 const RequeteFiltre r = AnalyserFiltre(texte.left(k), noms(l), l.columnCount() - 1);
                 const bool affine = !avant.vide() && r.affine(avant);
                 lignes = *Filtrer(*idx, r, affine ? &lignes : nullptr);
+                const double run = secondes(t0);
                 view.adapter()->montrerEntrees(lignes);
                 const double t = secondes(t0);
+                vue = std::max(vue, t - run);
                 if (k == 1) premier = std::max(premier, t);
                 pire = std::max(pire, t);
                 avant = r;
@@ -122,6 +124,7 @@ void keystrokeGoals()
         std::printf("%-44s %8d entries %8.3f s  goal <= %.3f s  %s\n", "filter, slowest keystroke", n, pire, but,
                     pire <= but ? "met" : "missed");
         std::printf("%-44s %8d entries %8.3f s  (first letter, over every entry)\n", "filter, first keystroke", n, premier);
+        std::printf("%-44s %8d entries %8.3f s  (of which the rows handed to the view)\n", "filter, slowest hand-over", n, vue);
         std::printf("%-44s %8d entries %8.3f s  %.0f MiB  goal <= %.3f s  %s\n",
                     "filter, index after a change of the list", n, index, double(octets) / 1048576.0, but,
                     index <= but ? "met" : "missed");
@@ -133,12 +136,12 @@ void keystrokeGoals()
         double pire = 0;
         size_t valeurs = 0;
         for (int tour = 0; tour < 5; ++tour) {
-            // The panel counts after a change: the index is made again first.
+            // The panel counts after a change, before any index is made again: from the cells.
             const auto t0 = std::chrono::steady_clock::now();
-            valeurs = GrouperColonne(*IndexReplie::construire(l), l, col).size();
+            valeurs = GrouperColonne(l, col).size();
             pire = std::max(pire, secondes(t0));
         }
-        std::printf("%-44s %8d entries %8zu values %8.3f s  goal <= 0.500 s  %s\n", "groups of a column, index included",
+        std::printf("%-44s %8d entries %8zu values %8.3f s  goal <= 0.500 s  %s\n", "groups of a column, after a change",
                     1000000, valeurs, pire, pire <= 0.5 ? "met" : "missed");
     }
 }

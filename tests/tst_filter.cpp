@@ -171,7 +171,12 @@ private slots:
         for (const char *v : {"Daft Punk", "Abba", "daft punk", "Volume 10", "", "Volume 9", "Éric", "eric", "DAFT PUNK"})
             l.setText(l.addEntry(), QString::fromUtf8(v));
         const auto index = IndexReplie::construire(l);
-        const std::vector<GroupeValeurs> g = GrouperColonne(*index, l, 0);
+        const std::vector<GroupeValeurs> g = GrouperColonne(l, 0, index.get());
+        // Counted from the cells alone, the same groups.
+        const std::vector<GroupeValeurs> seules = GrouperColonne(l, 0);
+        QCOMPARE(seules.size(), g.size());
+        for (size_t i = 0; i < g.size(); ++i)
+            QVERIFY(seules[i].valeur == g[i].valeur && seules[i].nombre == g[i].nombre && seules[i].repli == g[i].repli);
         QStringList shown;
         for (const GroupeValeurs &v : g) shown << QStringLiteral("%1 (%2)").arg(v.valeur).arg(v.nombre);
         QCOMPARE(shown, (QStringList{QStringLiteral(" (1)"), QStringLiteral("Abba (1)"), QStringLiteral("Daft Punk (3)"),

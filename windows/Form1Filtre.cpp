@@ -391,7 +391,7 @@ void FiltreFenetre::recompterGroupes()
         m_groupes->remplir({}, m_list->count());
         return;
     }
-    m_groupes->remplir(GrouperColonne(*index(), *m_list, m_colonneGroupes), m_list->count());
+    m_groupes->remplir(GrouperColonne(*m_list, m_colonneGroupes, m_index.get()), m_list->count());
     const int ligne = m_groupeChoisi ? m_groupes->ligne(m_groupe) : 0;
     if (m_groupeChoisi && ligne == 0) {
         // The value chosen is no longer held by any entry: the panel lets it go.

@@ -72,10 +72,18 @@ QString ReplierTexte(QStringView texte)
 void AjouterReplie(QLatin1StringView texte, std::string &out)
 {
     const TableLatin1 &t = table();
-    for (const char ch : texte) {
-        const auto &o = t.octets[quint8(ch)];
-        out.push_back(o[0]);
-        if (o[1]) out.push_back(o[1]);
+    // In short runs through a buffer of the stack: at most two bytes a character.
+    char tampon[512];
+    qsizetype i = 0;
+    while (i < texte.size()) {
+        char *d = tampon;
+        const qsizetype fin = qMin(texte.size(), i + qsizetype(sizeof tampon / 2));
+        for (; i < fin; ++i) {
+            const auto &o = t.octets[quint8(texte[i].toLatin1())];
+            *d++ = o[0];
+            if (o[1]) *d++ = o[1];
+        }
+        out.append(tampon, size_t(d - tampon));
     }
 }
 

@@ -24,7 +24,12 @@ std::shared_ptr<const IndexReplie> IndexReplie::construire(const KvlListModel &l
         const int premier = int(p) * index->m_parMorceau + 1;
         const int dernier = qMin(n, premier + index->m_parMorceau - 1);
         m.debuts.reserve(size_t(dernier - premier + 2));
-        m.texte.reserve(size_t(dernier - premier + 1) * 64);
+        // The folded text is about as long as the cells: room for all of it at once.
+        size_t taille = 0;
+        for (int pos = premier; pos <= dernier; pos += 64) {
+            liste.forEachCell(pos, [&taille](int, auto cellule) { taille += size_t(cellule.size()) + 1; });
+        }
+        m.texte.reserve(taille * 64 + taille / 4 + 4096);
         for (int pos = premier; pos <= dernier; ++pos) {
             m.debuts.push_back(quint32(m.texte.size()));
             liste.forEachCell(pos, [&m](int col, auto cellule) {
@@ -33,7 +38,6 @@ std::shared_ptr<const IndexReplie> IndexReplie::construire(const KvlListModel &l
             });
         }
         m.debuts.push_back(quint32(m.texte.size()));
-        m.texte.shrink_to_fit();
     });
     return index;
 }
@@ -217,7 +221,7 @@ std::optional<std::vector<int>> Filtrer(const IndexReplie &index, const RequeteF
 
 // ---------------------------------------------------------------- groups
 
-std::vector<GroupeValeurs> GrouperColonne(const IndexReplie &index, const KvlListModel &liste, int col)
+std::vector<GroupeValeurs> GrouperColonne(const KvlListModel &liste, int col, const IndexReplie *index)
 {
     struct Compte
     {
@@ -225,17 +229,37 @@ std::vector<GroupeValeurs> GrouperColonne(const IndexReplie &index, const KvlLis
         int premier = 0;
     };
     using Table = std::unordered_map<std::string_view, Compte>;
-    const size_t n = size_t(index.count());
+    const size_t n = size_t(liste.count());
     const size_t parts = threadsFor(n);
     const size_t parPart = (n + parts - 1) / qMax<size_t>(parts, 1);
     std::vector<Table> tables(parts);
+    // Without an index, each part folds the column's cells alone, end to end.
+    std::vector<std::string> replis(index ? 0 : parts);
     runParts(parts, [&](size_t p) {
         Table &t = tables[p];
         const size_t debut = p * parPart, fin = qMin(n, debut + parPart);
+        if (index) {
+            for (size_t k = debut; k < fin; ++k) {
+                const int pos = int(k) + 1;
+                Compte &c = t[IndexReplie::cellule(index->entree(pos), col)];
+                if (c.nombre++ == 0) c.premier = pos;
+            }
+            return;
+        }
+        std::string &texte = replis[p];
+        std::vector<quint32> bornes;
+        bornes.reserve(fin - debut + 1);
         for (size_t k = debut; k < fin; ++k) {
-            const int pos = int(k) + 1;
-            Compte &c = t[IndexReplie::cellule(index.entree(pos), col)];
-            if (c.nombre++ == 0) c.premier = pos;
+            bornes.push_back(quint32(texte.size()));
+            liste.forEachCell(int(k) + 1, [&texte, col](int c, auto cellule) {
+                if (c == col) AjouterReplie(cellule, texte);
+            });
+        }
+        bornes.push_back(quint32(texte.size()));
+        for (size_t k = debut; k < fin; ++k) {
+            const size_t i = k - debut;
+            Compte &c = t[std::string_view(texte.data() + bornes[i], bornes[i + 1] - bornes[i])];
+            if (c.nombre++ == 0) c.premier = int(k) + 1;
         }
     });
     // The parts in order, so each value keeps the first entry that holds it.

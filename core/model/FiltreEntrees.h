@@ -2,7 +2,8 @@
 // The filter of a category's list and its groups, without widgets. The window types words;
 // AnalyserFiltre makes them a request; Filtrer finds the entries that match it in an index of
 // the entries' folded texts (IndexReplie), made once on every core and read by every run until
-// the list changes; GrouperColonne counts the distinct values of a column in the same index.
+// the list changes; GrouperColonne counts the distinct values of a column, in that index or in
+// the column alone.
 //
 // The rules: an entry matches when it holds every word, in any of its cells, case and accents
 // aside (ReplierTexte); "column:word" looks for the word in that column alone (the column named
@@ -90,5 +91,6 @@ struct GroupeValeurs
     std::string repli;
     int nombre = 0;
 };
-// The distinct values of column col (0-based) in the list's sort order.
-std::vector<GroupeValeurs> GrouperColonne(const IndexReplie &index, const KvlListModel &liste, int col);
+// The distinct values of column col (0-based) in the list's sort order, read from the index
+// when one is ready for the list as it is, else from the column's cells alone.
+std::vector<GroupeValeurs> GrouperColonne(const KvlListModel &liste, int col, const IndexReplie *index = nullptr);
