@@ -90,7 +90,7 @@ void keystrokeGoals()
         view.resize(1000, 700);
         view.setList(&l);
         view.doItemsLayout();
-        double pire = 0, index = 0, premier = 0, vue = 0;
+        double pire = 0, index = 0, premier = 0, vue = 0, apresEdition = 0;
         size_t octets = 0;
         for (int tour = 0; tour < 5; ++tour) {
             view.adapter()->toutMontrer();
@@ -119,14 +119,21 @@ void keystrokeGoals()
             const RequeteFiltre r = AnalyserFiltre(texte.left(texte.size() - 1), noms(l), l.columnCount() - 1);
             view.adapter()->montrerEntrees(*Filtrer(*idx, r));
             pire = std::max(pire, secondes(t0));
+            // An entry edited (folded again in the index), then a keystroke over every entry.
+            t0 = std::chrono::steady_clock::now();
+            idx->retoucher(l, n / 2);
+            view.adapter()->montrerEntrees(*Filtrer(*idx, r));
+            apresEdition = std::max(apresEdition, secondes(t0));
         }
         const double but = n >= 1000000 ? 0.3 : 0.05;
         std::printf("%-44s %8d entries %8.3f s  goal <= %.3f s  %s\n", "filter, slowest keystroke", n, pire, but,
                     pire <= but ? "met" : "missed");
         std::printf("%-44s %8d entries %8.3f s  (first letter, over every entry)\n", "filter, first keystroke", n, premier);
         std::printf("%-44s %8d entries %8.3f s  (of which the rows handed to the view)\n", "filter, slowest hand-over", n, vue);
+        std::printf("%-44s %8d entries %8.3f s  goal <= %.3f s  %s\n", "filter, keystroke after an entry's edit", n,
+                    apresEdition, but, apresEdition <= but ? "met" : "missed");
         std::printf("%-44s %8d entries %8.3f s  %.0f MiB  goal <= %.3f s  %s\n",
-                    "filter, index after a change of the list", n, index, double(octets) / 1048576.0, but,
+                    "filter, index after entries added or removed", n, index, double(octets) / 1048576.0, but,
                     index <= but ? "met" : "missed");
         view.setList(nullptr);
     }

@@ -162,6 +162,35 @@ private slots:
         QVERIFY(std::is_sorted(found->begin(), found->end()));
     }
 
+    // An edited entry folded again in place reads as a new index reads it, edit after edit.
+    void editedEntryFoldedAgain()
+    {
+        KvlListModel l;
+        remplir(l);
+        const auto index = IndexReplie::construire(l);
+        const RequeteFiltre r = AnalyserFiltre(QStringLiteral("punk"), colonnes(l));
+        for (const QString &artiste : {QStringLiteral("Punk Œuvre"), QStringLiteral("Ελλάδα"), QString()}) {
+            l.setSubItem(3, 1, artiste);
+            QVERIFY(index->retoucher(l, 3));
+            QCOMPARE(*Filtrer(*index, r), *Filtrer(*IndexReplie::construire(l), r));
+            QCOMPARE(std::string(index->entree(3)), std::string(IndexReplie::construire(l)->entree(3)));
+        }
+        // Once the list has more or fewer entries, only a new index will do.
+        l.addEntry();
+        QVERIFY(!index->retoucher(l, 3));
+    }
+
+    // A category without entries (a new one) filters and groups to nothing.
+    void emptyList()
+    {
+        KvlListModel l;
+        l.addColumn(0, QString(), QStringLiteral("A"));
+        const auto index = IndexReplie::construire(l);
+        QVERIFY(Filtrer(*index, AnalyserFiltre(QStringLiteral("a:x y"), {QStringLiteral("A")}))->empty());
+        QVERIFY(GrouperColonne(l, 0, index.get()).empty());
+        QVERIFY(GrouperColonne(l, 0).empty());
+    }
+
     // Values counted case and accents aside, shown as their first entry has them, in the list's
     // order (digit runs by their value), the empty cell a value of its own.
     void groups()

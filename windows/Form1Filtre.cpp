@@ -108,7 +108,7 @@ FiltreFenetre::FiltreFenetre(Form1 *fenetre, QWidget *client) : QObject(fenetre)
         connect(m_list, signal, this, &FiltreFenetre::invalider);
     connect(m_list, &KvlListModel::entriesAboutToBeInserted, this, &FiltreFenetre::invalider);
     connect(m_list, &KvlListModel::entriesAboutToBeRemoved, this, &FiltreFenetre::invalider);
-    connect(m_list, &KvlListModel::entryChanged, this, &FiltreFenetre::invalider);
+    connect(m_list, &KvlListModel::entryChanged, this, &FiltreFenetre::entreeChangee);
     connect(m_list, &KvlListModel::columnsChanged, this, &FiltreFenetre::remplirColonnes);
     connect(m_list, &KvlListModel::resetDone, this, &FiltreFenetre::remplirColonnes);
     for (auto signal : {&KvlListModel::entriesInserted, &KvlListModel::entriesRemoved}) {
@@ -179,6 +179,15 @@ void FiltreFenetre::invalider()
     m_index.reset();
     ++m_version;
     planifierGroupes();
+}
+
+void FiltreFenetre::entreeChangee(int pos)
+{
+    // An edit folds its entry again, unless a run on a worker still reads the index.
+    std::shared_ptr<IndexReplie> index = std::move(m_index);
+    const bool seul = index && index.use_count() == 1;
+    invalider();
+    if (seul && index->retoucher(*m_list, pos)) m_index = std::move(index);
 }
 
 void FiltreFenetre::lancer()

@@ -89,6 +89,7 @@ private:
     std::vector<int> refiltrer();
     void deselectionnerCachees(const std::vector<int> &lignes);
     void invalider();
+    void entreeChangee(int pos);
     std::shared_ptr<const IndexReplie> index();
     RequeteFiltre requeteDemandee() const;
     void remplirColonnes();
@@ -100,7 +101,7 @@ private:
     QPointer<KvlTableAdapter> m_adapter;
     ModeleGroupes *m_groupes = nullptr;
 
-    std::shared_ptr<const IndexReplie> m_index;   // nullptr once the list has changed
+    std::shared_ptr<IndexReplie> m_index;         // nullptr once the list has changed
     quint64 m_version = 0;                          // one more at every change of the list
     std::shared_ptr<std::atomic<quint64>> m_generation = std::make_shared<std::atomic<quint64>>(0);
     RequeteFiltre m_demandee;                       // the request of the last run started

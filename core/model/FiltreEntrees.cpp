@@ -6,24 +6,35 @@
 
 #include <QHash>
 #include <cstring>
+#include <limits>
 #include <string.h>
 #include <unordered_map>
 
 // ---------------------------------------------------------------- index
 
-std::shared_ptr<const IndexReplie> IndexReplie::construire(const KvlListModel &liste)
+void IndexReplie::replier(const KvlListModel &liste, int pos, std::string &out)
+{
+    liste.forEachCell(pos, [&out](int col, auto cellule) {
+        if (col > 0) out.push_back(kSeparateur);
+        AjouterReplie(cellule, out);
+    });
+}
+
+std::shared_ptr<IndexReplie> IndexReplie::construire(const KvlListModel &liste)
 {
     auto index = std::make_shared<IndexReplie>();
     const int n = liste.count();
     index->m_count = n;
+    if (n == 0) return index;
     const size_t parts = threadsFor(size_t(n));
     index->m_parMorceau = qMax(1, int((size_t(n) + parts - 1) / parts));
-    index->m_morceaux.resize(n == 0 ? 0 : size_t((n + index->m_parMorceau - 1) / index->m_parMorceau));
+    index->m_morceaux.resize(size_t((n + index->m_parMorceau - 1) / index->m_parMorceau));
     runParts(index->m_morceaux.size(), [&](size_t p) {
         Morceau &m = index->m_morceaux[p];
         const int premier = int(p) * index->m_parMorceau + 1;
         const int dernier = qMin(n, premier + index->m_parMorceau - 1);
-        m.debuts.reserve(size_t(dernier - premier + 2));
+        m.debuts.reserve(size_t(dernier - premier + 1));
+        m.longueurs.reserve(size_t(dernier - premier + 1));
         // The folded text is about as long as the cells: room for all of it at once.
         size_t taille = 0;
         for (int pos = premier; pos <= dernier; pos += 64) {
@@ -31,15 +42,32 @@ std::shared_ptr<const IndexReplie> IndexReplie::construire(const KvlListModel &l
         }
         m.texte.reserve(taille * 64 + taille / 4 + 4096);
         for (int pos = premier; pos <= dernier; ++pos) {
-            m.debuts.push_back(quint32(m.texte.size()));
-            liste.forEachCell(pos, [&m](int col, auto cellule) {
-                if (col > 0) m.texte.push_back(kSeparateur);
-                AjouterReplie(cellule, m.texte);
-            });
+            const size_t debut = m.texte.size();
+            replier(liste, pos, m.texte);
+            m.debuts.push_back(quint32(debut));
+            m.longueurs.push_back(quint32(m.texte.size() - debut));
         }
-        m.debuts.push_back(quint32(m.texte.size()));
     });
     return index;
+}
+
+bool IndexReplie::retoucher(const KvlListModel &liste, int pos)
+{
+    if (pos < 1 || pos > m_count || liste.count() != m_count) return false;
+    const int i = pos - 1;
+    Morceau &m = m_morceaux[size_t(i / m_parMorceau)];
+    const size_t k = size_t(i % m_parMorceau);
+    std::string texte;
+    replier(liste, pos, texte);
+    // The entry's old text stays where it was, unread; once half the piece is such text, a new
+    // index is cheaper.
+    m.perdus += m.longueurs[k];
+    if (m.texte.size() + texte.size() > std::numeric_limits<quint32>::max() || m.perdus > m.texte.size() / 2)
+        return false;
+    m.debuts[k] = quint32(m.texte.size());
+    m.longueurs[k] = quint32(texte.size());
+    m.texte += texte;
+    return true;
 }
 
 std::string_view IndexReplie::entree(int pos) const
@@ -47,7 +75,7 @@ std::string_view IndexReplie::entree(int pos) const
     const int i = pos - 1;
     const Morceau &m = m_morceaux[size_t(i / m_parMorceau)];
     const size_t k = size_t(i % m_parMorceau);
-    return std::string_view(m.texte.data() + m.debuts[k], m.debuts[k + 1] - m.debuts[k]);
+    return std::string_view(m.texte.data() + m.debuts[k], m.longueurs[k]);
 }
 
 std::string_view IndexReplie::cellule(std::string_view entree, int col)
@@ -65,7 +93,8 @@ std::string_view IndexReplie::cellule(std::string_view entree, int col)
 size_t IndexReplie::octets() const
 {
     size_t total = sizeof(*this);
-    for (const Morceau &m : m_morceaux) total += m.texte.capacity() + m.debuts.capacity() * sizeof(quint32);
+    for (const Morceau &m : m_morceaux)
+        total += m.texte.capacity() + (m.debuts.capacity() + m.longueurs.capacity()) * sizeof(quint32);
     return total;
 }
 

@@ -27,7 +27,10 @@ class IndexReplie
 {
 public:
     // The folded cells of every entry of the list, read on every core.
-    static std::shared_ptr<const IndexReplie> construire(const KvlListModel &liste);
+    static std::shared_ptr<IndexReplie> construire(const KvlListModel &liste);
+    // Folds entry pos again after its cells changed; false when the index cannot take it (it
+    // must then be built again).
+    bool retoucher(const KvlListModel &liste, int pos);
 
     int count() const { return m_count; }
     // The folded cells of entry pos (1-based), separated by kSeparateur.
@@ -43,8 +46,11 @@ private:
     struct Morceau
     {
         std::string texte;
-        std::vector<quint32> debuts;   // one more than the entries of the piece
+        std::vector<quint32> debuts;     // where each entry's folded cells start in texte
+        std::vector<quint32> longueurs;  // and their length (an entry folded again goes at the end)
+        size_t perdus = 0;               // bytes of texte no entry reads any more
     };
+    static void replier(const KvlListModel &liste, int pos, std::string &out);
     std::vector<Morceau> m_morceaux;
     int m_parMorceau = 1;
     int m_count = 0;
