@@ -31,6 +31,7 @@
 #include "modLang.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -181,6 +182,26 @@ private slots:
         QCOMPARE(montrees(f).size(), 5);
         QTRY_COMPARE(f->panelText(1), tous);
         QVERIFY(!f->mykvl->IlFautSauver());
+    }
+
+    // From the keyboard, as the window system delivers it: Ctrl+L takes the focus to the box,
+    // Down goes on to the rows kept, and Esc in the box lets the filter go.
+    void keyboard()
+    {
+        Form1 *f = ouvrir();
+        QVERIFY(f);
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+        f->ListView1->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::ControlModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), filtre(f)->txtFiltre);
+        QTest::keyClicks(filtre(f)->txtFiltre, QStringLiteral("davis"));
+        QTest::keyClick(filtre(f)->txtFiltre, Qt::Key_Down);
+        QTRY_COMPARE(QApplication::focusWidget(), f->ListView1);
+        QCOMPARE(montrees(f).size(), 2);
+        filtre(f)->txtFiltre->setFocus();
+        QTest::keyClick(filtre(f)->txtFiltre, Qt::Key_Escape);
+        QCOMPARE(montrees(f).size(), 5);
     }
 
     void commandsReachTheShownEntriesOnly()
