@@ -302,12 +302,18 @@ private slots:
         QCOMPARE(montrees(f), (QStringList{"So What", "Kind of Blue"}));
         f->Retablir();
         QCOMPARE(montrees(f).size(), 3);
-        // A new entry shows at once, in its sorted place, even before the text changes again.
+        // A new entry shows at once, and stays through a sort, until the text changes again.
         lv.setSorted(false);
         const int pos = lv.addEntry(0, QString(), QStringLiteral("Zzz"));
         QCOMPARE(montrees(f).last(), QStringLiteral("Zzz"));
         lv.removeEntry(pos);
         QCOMPARE(montrees(f).size(), 3);
+        lv.addEntry(0, QString(), QStringLiteral("Aaa"));
+        lv.setSort(0, 0);
+        lv.setSorted(true);
+        QCOMPARE(montrees(f), (QStringList{"Aaa", "Blue Train", "Kind of Blue", "So What"}));
+        taper(f, QStringLiteral("artiste:davis"));
+        QCOMPARE(montrees(f), (QStringList{"Blue Train", "Kind of Blue", "So What"}));
     }
 
     // Past the worker's threshold: keystrokes one after the other, none waiting for the list; the

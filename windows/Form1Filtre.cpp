@@ -199,6 +199,7 @@ void FiltreFenetre::lancer()
     const quint64 generation = ++*m_generation;
     m_enCours = false;
     if (requete.vide()) {
+        m_idsVus = m_list->lastEntryId();
         m_appliquee = {};
         m_resultat.reset();
         m_adapter->toutMontrer();
@@ -239,6 +240,7 @@ void FiltreFenetre::appliquer(const RequeteFiltre &requete, std::vector<int> lig
 {
     m_appliquee = requete;
     m_versionAppliquee = version;
+    m_idsVus = m_list->lastEntryId();
     m_resultat = std::make_shared<const std::vector<int>>(lignes);
     deselectionnerCachees(lignes);
     m_adapter->montrerEntrees(std::move(lignes));
@@ -253,6 +255,19 @@ std::vector<int> FiltreFenetre::refiltrer()
     m_demandee = requeteDemandee();
     m_appliquee = m_demandee;
     std::vector<int> lignes = *Filtrer(*index(), m_appliquee);
+    // Entries added since the text last changed (a paste, a drop) stay in sight, as one added
+    // by the editor does, until the text changes again.
+    if (m_list->lastEntryId() > m_idsVus) {
+        std::vector<int> avecNouvelles;
+        avecNouvelles.reserve(lignes.size());
+        size_t k = 0;
+        for (int pos = 1; pos <= m_list->count(); ++pos) {
+            const bool trouvee = k < lignes.size() && lignes[k] == pos;
+            if (trouvee) ++k;
+            if (trouvee || m_list->entryId(pos) > m_idsVus) avecNouvelles.push_back(pos);
+        }
+        lignes = std::move(avecNouvelles);
+    }
     m_versionAppliquee = m_version;
     m_resultat = std::make_shared<const std::vector<int>>(lignes);
     deselectionnerCachees(lignes);

@@ -9,7 +9,9 @@
 // Typing runs the filter over the index of folded texts (IndexReplie), built again when the list
 // has changed. A long list is filtered on a worker thread: a newer keystroke stops the run in
 // progress (a generation number), and a text that narrows the last one looks only at the
-// entries that one kept. A reset of the list (a sort, an undo) filters it again at once.
+// entries that one kept. A reset of the list (a sort, an undo) filters it again at once; entries
+// added since the text last changed stay in sight until it changes again, and an edited entry
+// keeps its row until then.
 #include "CategoryListView.h"
 #include "FiltreEntrees.h"
 
@@ -108,6 +110,7 @@ private:
     RequeteFiltre m_appliquee;                      // the request the rows shown answer
     std::shared_ptr<const std::vector<int>> m_resultat;   // its entries, at m_versionAppliquee
     quint64 m_versionAppliquee = 0;
+    quint64 m_idsVus = 0;                           // entries numbered above it came since the text changed
     bool m_enCours = false;
 
     int m_colonneGroupes = 0;
