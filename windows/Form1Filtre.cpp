@@ -298,6 +298,12 @@ void FiltreFenetre::retraduire()
 
 bool FiltreFenetre::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == txtFiltre && event->type() == QEvent::FocusIn) {
+        // The index is made as the box takes the focus, before the first letter comes.
+        QTimer::singleShot(0, this, [this] {
+            if (m_list && m_list->count() > 0) index();
+        });
+    }
     if (watched == txtFiltre && event->type() == QEvent::KeyPress) {
         const auto *k = static_cast<QKeyEvent *>(event);
         if (k->key() == Qt::Key_Escape && !txtFiltre->text().isEmpty()) {
