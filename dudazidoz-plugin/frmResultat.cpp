@@ -102,7 +102,7 @@ frmResultat::frmResultat(QObject *aKvl, const QStringList &titles, const QString
 
     connect(btSupprCol, &QPushButton::clicked, this, &frmResultat::btSupprCol_Click);
     connect(btSave, &QPushButton::clicked, this, &frmResultat::btSave_Click);
-    connect(btQuitter, &QPushButton::clicked, this, &frmResultat::reject);
+    connect(btQuitter, &QPushButton::clicked, this, [this] { done(Recommencer); });
 }
 
 bool frmResultat::eventFilter(QObject *watched, QEvent *event)
