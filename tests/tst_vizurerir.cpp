@@ -459,6 +459,7 @@ void TstVizurerir::lentColumnNotOffered()
                                                       .arg(start))));
     QList<bool> hidden;
     QStringList shownKinds;
+    bool resultsLentShown = true;
     Scenario s;
     s.then("frm1", [&](QWidget *w) { click(w, "btSuivant"); })
         .then("frm3", [&](QWidget *w) {
@@ -471,7 +472,10 @@ void TstVizurerir::lentColumnNotOffered()
         })
         .then("frm4", [&](QWidget *w) { click(w, "btGO"); })
         .then("VizurerirMessage", [&](QWidget *w) { answer(w, QMessageBox::Ok); })
-        .then("frmResultat", [&](QWidget *w) { click(w, "btSave"); })
+        .then("frmResultat", [&](QWidget *w) {
+            resultsLentShown = !child<QTreeView>(w, "ListView1")->isColumnHidden(1);
+            click(w, "btSave");
+        })
         .then("VizurerirMessage", [&](QWidget *w) { answer(w, QMessageBox::Ok); })
         .then("frm1", [&](QWidget *w) { click(w, "btAnnuler"); })
         .then("VizurerirQuestion", [&](QWidget *w) { answer(w, QMessageBox::Yes); });
@@ -479,6 +483,7 @@ void TstVizurerir::lentColumnNotOffered()
     QVERIFY(s.done());
     QCOMPARE(hidden, (QList<bool>{false, true}));
     QCOMPARE(shownKinds.value(1), QString());
+    QVERIFY(!resultsLentShown);
     QCOMPARE(g.list.count(), 1);
     QCOMPARE(g.list.cell(1, 0), QStringLiteral("a"));
     QCOMPARE(g.list.cell(1, 1), QString());
