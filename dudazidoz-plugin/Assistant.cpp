@@ -67,21 +67,21 @@ void Assistant::Executer()
             break;
         }
         case Etape::Recherche:
-            rechercher();
+            if (!rechercher()) return;
             etape = Etape::Depart;
             break;
         }
     }
 }
 
-void Assistant::rechercher()
+bool Assistant::rechercher()
 {
     FolderWalk::Choix choix;
     choix.dossierDepart = dossierDepart;
     choix.sousDossiers = sousDossiers;
     choix.extensions = Reglages::ListeExtensions(Reglages::Extensions(m_reglages));
     const QStringList titres = Remise::TitresColonnes(m_kvl);
-    choix.contenus = Reglages::Contenus(m_reglages, int(titres.size()));
+    choix.contenus = Reglages::ContenusPermis(m_reglages, titres);
     choix.nomDuCd = nomDuCd;
 
     FolderWalk::Resultat resultat;
@@ -91,7 +91,8 @@ void Assistant::rechercher()
         resultat = progress.resultat();
     }
     Cadre::Message(m_owner, FolderWalk::MessageFinal(resultat));
-    if (!m_kvl) return;
+    if (!m_kvl) return false;
     frmResultat results(m_kvl, titres, choix.contenus, std::move(resultat.lignes), m_owner);
-    results.exec();
+    // Escape or the window's close button ends the wizard; the two buttons start it over.
+    return results.exec() != QDialog::Rejected;
 }

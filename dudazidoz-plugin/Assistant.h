@@ -34,7 +34,8 @@ public:
 
 private:
     static constexpr int ConfirmedStop = 1983;
-    void rechercher();
+    // The walk and its results; false when the user closed the results to leave.
+    bool rechercher();
 
     QPointer<QObject> m_kvl;
     QPointer<QWidget> m_owner;

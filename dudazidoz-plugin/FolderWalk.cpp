@@ -88,8 +88,8 @@ QStringList cells(const Choix &choix, const Plan &plan, const QString &name, con
                   const QString &folder)
 {
     const QString path = plan.reads ? folder + name : QString();
-    MediaInfo::TagWindow tag;
-    if (plan.tag) tag = MediaInfo::LireFenetreTag(path);
+    std::optional<MediaInfo::ChampsTag> tag;
+    if (plan.tag) tag = MediaInfo::LireChampsMp3(path);
     std::optional<MediaInfo::AviInfo> avi;
     if (plan.avi && ext == QLatin1String("avi")) avi = MediaInfo::LireInfoAvi(path);
     std::optional<QFileInfo> info;
@@ -118,8 +118,7 @@ QStringList cells(const Choix &choix, const Plan &plan, const QString &name, con
         case Kind::Album:
         case Kind::Annee:
         case Kind::Commentaires:
-            t = tag.position > 0 ? MediaInfo::ChampTag(tag, MediaInfo::TagField(int(k) - int(Kind::Titre)))
-                                 : QStringLiteral("* ") + name;
+            t = tag ? (*tag)[size_t(int(k) - int(Kind::Titre))] : QStringLiteral("* ") + name;
             break;
         case Kind::DureeMp3:
             if (ext == QLatin1String("mp3")) t = MediaInfo::DureeMp3(path);

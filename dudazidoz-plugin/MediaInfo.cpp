@@ -111,6 +111,16 @@ QString ChampTag(const TagWindow &window, TagField field)
     return v.sliced(a, b - a).toString();
 }
 
+std::optional<ChampsTag> LireChampsMp3(const QString &path)
+{
+    const Lecture f(path);
+    if (!f.ok()) return std::nullopt;
+    const qint64 length = LongueurId3v2(f.read(0, Id3v2HeaderLength));
+    const QByteArray head = length > 0 ? f.read(0, qMin(length, Id3v2MaxRead)) : QByteArray();
+    const QByteArray tail = f.size() > TagWindowSize ? f.read(f.size() - TagWindowSize - 1, TagWindowSize + 1) : QByteArray();
+    return ChampsMp3(head, tail);
+}
+
 // ---------------------------------------------------------------- MP3
 
 quint32 BinVersDec(QStringView bits)
@@ -183,7 +193,9 @@ QString DureeMp3(const QString &path)
 {
     const Lecture f(path);
     if (!f.ok()) return QStringLiteral("*");
-    return DureeMp3(f.read(0, Mp3HeadLength), f.size());
+    // The frames start after an ID3v2 tag, whatever its length (a cover picture may be large).
+    const qint64 tag = LongueurId3v2(f.read(0, Id3v2HeaderLength));
+    return DureeMp3(f.read(tag < f.size() ? tag : 0, Mp3HeadLength), f.size());
 }
 
 // ---------------------------------------------------------------- AVI

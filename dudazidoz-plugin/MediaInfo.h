@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QString>
 #include <QStringView>
+#include <array>
 #include <optional>
 
 namespace MediaInfo {
@@ -33,6 +34,28 @@ enum class TagField { Titre, Artiste, Album, Annee, Commentaires };
 // A field relative to the tag position, cut where the window ends, up to its first NUL, without
 // blanks around it. Empty when the window holds no tag.
 QString ChampTag(const TagWindow &window, TagField field);
+
+// ---------------------------------------------------------------- ID3v2
+
+// The five tag fields in TagField order.
+using ChampsTag = std::array<QString, 5>;
+
+inline constexpr int Id3v2HeaderLength = 10;
+// The most of an ID3v2 tag the path reader takes (its frames past that are not read).
+inline constexpr qint64 Id3v2MaxRead = 16 * 1024 * 1024;
+// The whole length of the ID3v2 tag (header and footer included) whose header starts `head`;
+// 0 when there is none.
+qint64 LongueurId3v2(QByteArrayView head);
+// The text fields of the ID3v2 tag (2.2, 2.3 or 2.4) at the start of `bytes`, which may hold
+// less than the whole tag; nothing when there is no tag. Every text encoding, the
+// unsynchronisation of the tag or of a frame, extended headers and plain or syncsafe frame
+// sizes are read; compressed and encrypted frames are passed over.
+std::optional<ChampsTag> ChampsId3v2(QByteArrayView bytes);
+// The fields of an MP3 file from its first bytes (its ID3v2 tag) and its last 257 (its ID3v1
+// tag): the ID3v2 field, or the ID3v1 one where the first is empty. Nothing when the file has
+// neither tag.
+std::optional<ChampsTag> ChampsMp3(QByteArrayView head, QByteArrayView tail257);
+std::optional<ChampsTag> LireChampsMp3(const QString &path);
 
 // ---------------------------------------------------------------- MP3
 

@@ -1,4 +1,5 @@
 #include "Reglages.h"
+#include "ColonnePretee.h"
 #include "TexteViz.h"
 #include "AtomicFile.h"
 #include "Helpers.h"
@@ -49,7 +50,7 @@ QByteArray ContenuParDefaut()
         QString(),
         QStringLiteral("[Categories]"),
         QStringLiteral("StartRep=") + AjouteBackslash(QDir::homePath()),
-        QStringLiteral("SubDir=0"),
+        QStringLiteral("SubDir=1"),
         QStringLiteral("Count=0"),
     }));
 }
@@ -67,8 +68,8 @@ Depart LireDepart(const QString &iniPath)
     ini.load();
     Depart d;
     d.dossier = ini.value(kCategories, QStringLiteral("StartRep"));
-    // "0" walks the sub-folders; so does anything that does not read as another number.
-    d.sousDossiers = leadingNumber(ini.value(kCategories, QStringLiteral("SubDir"), QStringLiteral("0"))) == 0;
+    // "1" walks the sub-folders, "0" does not; a missing or unreadable value walks them.
+    d.sousDossiers = leadingNumber(ini.value(kCategories, QStringLiteral("SubDir"), QStringLiteral("1"))) != 0;
     return d;
 }
 
@@ -77,9 +78,9 @@ void EcrireDossier(const QString &iniPath, const QString &folder)
     EcrireIni(iniPath, kCategories, QStringLiteral("StartRep"), folder);
 }
 
-void EcrireSousDossiers(const QString &iniPath, int option)
+void EcrireSousDossiers(const QString &iniPath, bool walk)
 {
-    EcrireIni(iniPath, kCategories, QStringLiteral("SubDir"), QString::number(option));
+    EcrireIni(iniPath, kCategories, QStringLiteral("SubDir"), walk ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 QString ContenuDeValeur(const QString &value)
@@ -87,6 +88,14 @@ QString ContenuDeValeur(const QString &value)
     // The kind follows the last "|": a title holding "|" does not shift it.
     const qsizetype bar = value.lastIndexOf(u'|');
     return bar < 0 ? QString() : value.mid(bar + 1);
+}
+
+QStringList ContenusPermis(const QString &iniPath, const QStringList &titres)
+{
+    QStringList kinds = Contenus(iniPath, int(titres.size()));
+    for (qsizetype i = 0; i < titres.size() && i < kinds.size(); ++i)
+        if (!ColonnePretee::EcritureEnBlocPermise(titres.at(i), QString())) kinds[i].clear();
+    return kinds;
 }
 
 QStringList Contenus(const QString &iniPath, int columns)

@@ -30,13 +30,16 @@ struct Depart
 };
 Depart LireDepart(const QString &iniPath);
 void EcrireDossier(const QString &iniPath, const QString &folder);
-// The option button's index: 0 "Oui" (walk sub-folders), 1 "Non".
-void EcrireSousDossiers(const QString &iniPath, int option);
+// "Oui" (walk the sub-folders) is stored as SubDir=1, "Non" as SubDir=0.
+void EcrireSousDossiers(const QString &iniPath, bool walk);
 
 // The content kind of a stored "title|kind": the text after the last "|", "" when none.
 QString ContenuDeValeur(const QString &value);
 // The kinds stored for columns 1 to n (Col<i>), "" where none is stored.
 QStringList Contenus(const QString &iniPath, int columns);
+// The kinds the walk fills the category's columns with, titled `titres`: those stored, but none
+// for the lent column, which only lending writes (ColonnePretee::EcritureEnBlocPermise).
+QStringList ContenusPermis(const QString &iniPath, const QStringList &titres);
 
 QString Extensions(const QString &iniPath);
 void EcrireExtensions(const QString &iniPath, const QString &text);

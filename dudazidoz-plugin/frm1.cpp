@@ -32,7 +32,7 @@ frm1::frm1(Assistant &assistant) : QDialog(assistant.owner()), m_assistant(assis
         Option1[i]->setProperty("index", i);
         options->addWidget(Option1[i]);
         connect(Option1[i], &QRadioButton::clicked, this,
-                [this, i] { Reglages::EcrireSousDossiers(m_assistant.reglages(), i); });
+                [this, i] { Reglages::EcrireSousDossiers(m_assistant.reglages(), i == 0); });
     }
     options->addStretch(1);
     btSuivant = Cadre::BoutonImage(this, "btSuivant", QStyle::SP_ArrowForward);

@@ -1,4 +1,5 @@
 #include "frm3.h"
+#include "ColonnePretee.h"
 #include "Assistant.h"
 #include "Cadre.h"
 #include "TexteViz.h"
@@ -58,11 +59,16 @@ frm3::frm3(Assistant &assistant) : QDialog(assistant.owner()), m_assistant(assis
     Cadre::Page(this, content, {btPrecedent, btGO, btAnnuler});
     resize(560, 400);
 
-    // Load: one row per column of the category, with the content stored for its position.
+    // Load: one row per column of the category, with the content stored for its position. The
+    // lent column keeps its row, so that the rows stay the columns' positions, but is not shown:
+    // no file datum goes there.
     const QString ini = m_assistant.reglages();
     const QStringList titles = Remise::TitresColonnes(m_assistant.kvl());
-    const QStringList kinds = Reglages::Contenus(ini, int(titles.size()));
-    for (int i = 0; i < titles.size(); ++i) new QTreeWidgetItem(Colonne, {titles.at(i), Reglages::NomContenu(kinds.value(i))});
+    const QStringList kinds = Reglages::ContenusPermis(ini, titles);
+    for (int i = 0; i < titles.size(); ++i) {
+        auto *row = new QTreeWidgetItem(Colonne, {titles.at(i), Reglages::NomContenu(kinds.value(i))});
+        row->setHidden(!ColonnePretee::EcritureEnBlocPermise(titles.at(i), QString()));
+    }
     Text1->setText(Reglages::Extensions(ini));
 
     connect(Text1, &QLineEdit::textChanged, this,

@@ -1,4 +1,5 @@
 #include "frmResultat.h"
+#include "ColonnePretee.h"
 #include "Cadre.h"
 #include "TexteViz.h"
 #include "Reglages.h"
@@ -79,6 +80,9 @@ frmResultat::frmResultat(QObject *aKvl, const QStringList &titles, const QString
     ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->setModel(m_model);
+    // The lent column receives nothing from a scan: it is not shown among the results either.
+    for (int c = 0; c < titles.size(); ++c)
+        ListView1->setColumnHidden(c, !ColonnePretee::EcritureEnBlocPermise(titles.at(c), QString()));
     ListView1->installEventFilter(this);
 
     auto *btSave = new QPushButton(TexteViz("frmResultat.btSave_C", QStringLiteral("Ajouter à ma categorie !")), this);
@@ -102,7 +106,7 @@ frmResultat::frmResultat(QObject *aKvl, const QStringList &titles, const QString
 
     connect(btSupprCol, &QPushButton::clicked, this, &frmResultat::btSupprCol_Click);
     connect(btSave, &QPushButton::clicked, this, &frmResultat::btSave_Click);
-    connect(btQuitter, &QPushButton::clicked, this, &frmResultat::reject);
+    connect(btQuitter, &QPushButton::clicked, this, [this] { done(Recommencer); });
 }
 
 bool frmResultat::eventFilter(QObject *watched, QEvent *event)

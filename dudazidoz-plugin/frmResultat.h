@@ -37,6 +37,9 @@ public:
     frmResultat(QObject *aKvl, const QStringList &titles, const QStringList &kinds, QList<QStringList> rows,
                 QWidget *parent);
     LignesResultat *lignes() const { return m_model; }
+    // The result of "Recommencer la recherche"; Escape or closing the window gives 0 (the
+    // wizard ends), adding to the category gives Accepted.
+    static constexpr int Recommencer = 2;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,4 +1,5 @@
 #include "EntryCommands.h"
+#include "ColonnePretee.h"
 #include "CategoryListView.h"
 
 #include "EntryOps.h"
@@ -60,7 +61,7 @@ void preparerSaisie(frmEditEntree &ed, const KvlClass &category, const QString &
     ed.Entree.SansNavigation = true;
     ed.Entree.Dossier = category.TmpFolder();
     const KvlListModel &lv = *category.MyLV();
-    for (int c = 1; c <= lv.columnCount(); ++c) ed.AjouterLigne(lv.column(c).Text, QString(), lv.column(c).Tag);
+    for (int c = 1; c <= lv.columnCount(); ++c) ed.AjouterLigne(ColonnePretee::Affiche(lv.column(c).Text), QString(), lv.column(c).Tag);
 }
 
 EntryOps::Saisie saisieDe(const frmEditEntree &ed)

@@ -30,10 +30,8 @@ void InstallerFormeCategorie()
     r.CommentairesOuverture = [](const QString &path, KvlClass *) { return AfficherCommentaires(path); };
     // Pasted pre-recorded texts go through the same column-mapping dialog as pasted entries.
     r.DialogueCorrespondance =
-        [](const QStringList &departs, const QStringList &arrivees, const QString &caption) -> std::optional<QStringList> {
+        [](const QList<LigneMappage> &rows, const QString &caption) -> std::optional<QStringList> {
             frmDragAndDrop dialog(QApplication::activeModalWidget());
-            QList<LigneMappage> rows;
-            for (qsizetype i = 0; i < departs.size() && i < arrivees.size(); ++i) rows.append({departs[i], arrivees[i]});
             dialog.AjouteLignes(rows);
             if (!caption.isEmpty()) dialog.setWindowTitle(caption);
             dialog.exec();

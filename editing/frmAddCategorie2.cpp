@@ -131,8 +131,6 @@ void frmAddCategorie2::Text1_Change(const QString &text)
         List1->setCurrentRow(row);
         return;
     }
-    // Once a name reads "Prêté" it is the lent column's, and typing never changes it again.
-    if (item->text() == NomColonnePrete()) return;
     const int row = List1->row(item);
     item->setText(text);
     dependantcol->setItemText(row, text);
@@ -158,10 +156,6 @@ void frmAddCategorie2::btSupprCol_Click()
 {
     const int row = List1->currentRow();
     if (row < 0) return;
-    if (List1->item(row)->text() == NomColonnePrete()) {
-        AfficheMessage(Msg(56), 0, QString());
-        return;
-    }
     if (AfficheMessage(Msg(57), 4, QString()) != 6) return;
     // Removing the chosen name leaves no choice, as adding one to an empty list makes none.
     const bool chosen = dependantcol->currentIndex() == row;

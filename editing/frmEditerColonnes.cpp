@@ -1,4 +1,5 @@
 #include "frmEditerColonnes.h"
+#include "ColonnePretee.h"
 #include "Controles.h"
 #include "DialogFrame.h"
 
@@ -170,7 +171,7 @@ void frmEditerColonnes::lstRefresh()
     lstColonne3->clear();
     lstColonne4->addItem(Msg(175));   // no dependent column
     for (int c = 1; c <= lv.columnCount(); ++c) {
-        const QString name = lv.column(c).Text;
+        const QString name = ColonnePretee::Affiche(lv.column(c).Text);
         lstColonne1->addItem(name);
         lstColonne2->addItem(name);
         lstColonne3->addItem(name);

@@ -1,4 +1,5 @@
 #include "frmPreEnregistre.h"
+#include "ColonnePretee.h"
 #include "Controles.h"
 #include "EntryTransfer.h"
 
@@ -96,7 +97,8 @@ frmPreEnregistre::frmPreEnregistre(QWidget *parent) : TwoStepDialog(parent, "frm
 
 void frmPreEnregistre::ajouterOnglet(const QString &caption, const QString &tag)
 {
-    QString shown = caption;
+    // The tab shows the column as users read it; the copy and the mapping keep its stored name.
+    QString shown = ColonnePretee::Affiche(caption);
     const int i = TabStrip1->addTab(shown.replace(u'&', QStringLiteral("&&")));
     m_noms << caption;
     TabStrip1->setTabData(i, tag);
@@ -212,7 +214,7 @@ void frmPreEnregistre::btCopy_Click()
     choice.bouton = Msg(86);
     choice.etiquette = Msg(103);
     for (const TP::Colonne &c : columns) {
-        choice.colonnes << c.nom;
+        choice.colonnes << ColonnePretee::Affiche(c.nom);
         choice.choisies << true;
     }
     // The clipboard keeps what it held until the user has confirmed a choice.
@@ -228,12 +230,7 @@ void frmPreEnregistre::btPaste_Click()
     if (!TP::LignesCollees(data->text(), &lines)) return;
     QStringList sources;
     for (const QString &l : lines) sources << TP::NomDeLigne(l);
-    QStringList departs, arrivees;
-    for (const LigneMappage &row : LignesMappage(sources, m_noms)) {
-        departs << row.depart;
-        arrivees << row.arrivee;
-    }
-    const std::optional<QStringList> mapped = Routines().DialogueCorrespondance(departs, arrivees, Msg(78));
+    const std::optional<QStringList> mapped = Routines().DialogueCorrespondance(LignesMappage(sources, m_noms), Msg(78));
     if (!mapped) return;
     QStringList newTags = tags();
     TP::Coller(newTags, lines, *mapped);

@@ -1,4 +1,5 @@
 #include "frmSuppr.h"
+#include "ColonnePretee.h"
 
 #include "Controles.h"
 #include "Dependants.h"
@@ -71,7 +72,7 @@ public:
     QVariant headerData(int section, Qt::Orientation o, int role) const override
     {
         if (!m_lv || o != Qt::Horizontal || role != Qt::DisplayRole || section >= m_lv->columnCount()) return QVariant();
-        return m_lv->column(section + 1).Text;
+        return ColonnePretee::Affiche(m_lv->column(section + 1).Text);
     }
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {

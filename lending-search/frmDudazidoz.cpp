@@ -1,4 +1,5 @@
 #include "frmDudazidoz.h"
+#include "ColonnePretee.h"
 #include "Controles.h"
 #include "DialogFrame.h"
 
@@ -151,7 +152,7 @@ void frmDudazidoz::btOptions_Click()
     d.bouton = Msg(86);
     d.etiquette = Msg(87);
     for (int c = 1; c <= lv->columnCount(); ++c) {
-        d.colonnes << lv->column(c).Text;
+        d.colonnes << ColonnePretee::Affiche(lv->column(c).Text);
         d.choisies << (size_t(c - 1) < m_critere.colonnes.size() && m_critere.colonnes[size_t(c - 1)]);
     }
     if (!Routines().ChoisirColonnes(d)) return;

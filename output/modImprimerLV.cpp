@@ -1,4 +1,5 @@
 #include "modImprimerLV.h"
+#include "ColonnePretee.h"
 
 #include "KvlListModel.h"
 #include "KvlRoutines.h"
@@ -116,7 +117,7 @@ bool ImprimerListe(KvlListModel *liste, const QWidget *vue, const QString &dossi
     for (int c = 1; c <= liste->columnCount(); ++c) defauts.append(liste->column(c).Width * rapport);
     const Impression::Empreinte avant = Impression::LireEmpreinte(dossier, defauts);
     const QList<double> largeurs = Impression::LireLargeurs(dossier, defauts);
-    for (int c = 1; c <= liste->columnCount(); ++c) dlg.ajouterColonne(liste->column(c).Text, largeurs.at(c - 1));
+    for (int c = 1; c <= liste->columnCount(); ++c) dlg.ajouterColonne(ColonnePretee::Affiche(liste->column(c).Text), largeurs.at(c - 1));
 
     dlg.exec();
 
@@ -138,7 +139,7 @@ bool ImprimerListe(KvlListModel *liste, const QWidget *vue, const QString &dossi
     // The options window may have changed AffImg while the preview was open.
     if (Impression::LireReglages(dossier).affImg == 1) travail.image = dlg.imageIcone();
     const QList<double> imprimees = dlg.largeursColonnes();
-    for (int c = 1; c <= liste->columnCount(); ++c) travail.colonnes.append({liste->column(c).Text, imprimees.at(c - 1)});
+    for (int c = 1; c <= liste->columnCount(); ++c) travail.colonnes.append({ColonnePretee::Affiche(liste->column(c).Text), imprimees.at(c - 1)});
     travail.liste = liste;
     travail.selectionSeule = dlg.selectionSeule();
     travail.policeListe = affichage.police;

@@ -46,7 +46,9 @@ void TestColumnEditor::addChecks_data()
     QTest::newRow("empty") << QStringList{"A"} << "" << 4;
     QTest::newRow("same name in another case") << QStringList{"Titre"} << "TITRE" << 5;
     QTest::newRow("accented capitals") << QStringList{"Été"} << "ÉTÉ" << 5;
-    QTest::newRow("lent column in lower case") << QStringList{"A", "Prêté"} << "prêté" << 5;
+    // The lent column's name is kept for it, whether the category has one or not.
+    QTest::newRow("lent column in lower case") << QStringList{"A", "Prêté"} << "prêté" << 562;
+    QTest::newRow("lent column's name, none there") << QStringList{"A"} << " Prêté" << 562;
     QTest::newRow("bar") << QStringList{"A"} << "x|y" << 68;
     QTest::newRow("line break") << QStringList{"A"} << "x\ny" << 120;
     QTest::newRow("only blanks") << QStringList{"A"} << "  " << 0;
@@ -156,6 +158,7 @@ void TestColumnEditor::rename_data()
     QTest::newRow("line break") << "Titre" << "a\rb" << 120;
     QTest::newRow("bar before line break") << "Titre" << "a|\nb" << 68;
     QTest::newRow("typed in another case, resolved") << "titre" << "Nom" << 0;
+    QTest::newRow("to the lent column's name") << "Titre" << "prêté" << 562;
 }
 
 void TestColumnEditor::rename()
@@ -264,6 +267,9 @@ void TestColumnEditor::newCategoryChecks_data()
     QTest::newRow("dependent, none chosen") << QStringList{"A", "B"} << true << 0 << 55;
     QTest::newRow("dependent chosen") << QStringList{"A", "B"} << true << 2 << 0;
     QTest::newRow("no dependent") << QStringList{"A", "a"} << false << 0 << 0;
+    // The new category gets its lent column by itself: no name may be its.
+    QTest::newRow("the lent column's name") << QStringList{"A", "Prêté"} << false << 0 << 562;
+    QTest::newRow("the lent column's name in capitals") << QStringList{"PRÊTÉ"} << false << 0 << 562;
 }
 
 void TestColumnEditor::newCategoryChecks()

@@ -188,7 +188,12 @@ void TestColumnOps::splitChecks_data()
     // A new name no column bears yet, in any case, as the column editor asks.
     QTest::newRow("existing name before no separator") << "B" << "A" << "" << false << 5;
     QTest::newRow("its own name") << "B" << "B" << "" << true << 5;
-    QTest::newRow("lent column's name, other case") << "A" << "PRÊTÉ" << "" << true << 5;
+    // The lent column is not split, as it is not merged; a copy of it is a plain column, which
+    // takes neither of the lent column's names.
+    QTest::newRow("split the lent column") << "Prêté" << "N" << "-" << false << 563;
+    QTest::newRow("duplicate the lent column") << "Prêté" << "Copie" << "" << true << 0;
+    QTest::newRow("lent column's name, other case") << "A" << "PRÊTÉ" << "" << true << 562;
+    QTest::newRow("lent column's name") << "B" << "Prêté" << "-" << false << 562;
     QTest::newRow("new name") << "B" << "A2" << "-" << false << 0;
 }
 

@@ -65,6 +65,9 @@
 #include "frmView.h"
 #include "modImprimerLV.h"
 #include "modLang.h"
+#include "StatPrets.h"
+#include "CategoryListView.h"
+#include "TableFile.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -726,6 +729,7 @@ private slots:
     void noCauseLeftInFrench();
     void backToFrenchAtOnce();
     void englishGuide();
+    void lentColumnUnderTheLanguagesName();
 };
 
 void TstEnglish::windowKeys_data()
@@ -1119,6 +1123,50 @@ void TstEnglish::englishGuide()
     QCOMPARE(PageGuide(), programme + QStringLiteral("en/index.html"));
     choisirLangue(QString());
     QCOMPARE(PageGuide(), programme + QStringLiteral("index.html"));
+}
+
+// The lent column is read as "Lent" in English wherever it shows, and stays "Prêté" in the file:
+// a category made in English saves the same bytes as one made in French. Neither name can be
+// given to another column.
+void TstEnglish::lentColumnUnderTheLanguagesName()
+{
+    auto cadre = nouveauCadre();   // the frame the new category's window opens in
+    for (const QString &langue : {QStringLiteral("English"), QString()}) {
+        choisirLangue(langue);
+        const QString shown = langue.isEmpty() ? QStringLiteral("Prêté") : QStringLiteral("Lent");
+        const int before = questions->texts(QStringLiteral("message")).size();
+        Form1 *made = nullptr;
+        {
+            frmAddCategorie2 dialog;
+            QTest::keyClicks(dialog.Text1, shown.toUpper());
+            dialog.btAjouter->click();
+            QCOMPARE(questions->texts(QStringLiteral("message")).mid(before), QStringList{Msg(562)});
+            dialog.Text1->selectAll();
+            QTest::keyClicks(dialog.Text1, QStringLiteral("Titre"));
+            dialog.btAjouter->click();
+            made = dialog.fenetreCreee();
+        }
+        QVERIFY(made);
+        QAbstractItemModel *header = made->ListView1->model();
+        QCOMPARE(header->headerData(1, Qt::Horizontal).toString(), shown);
+        QCOMPARE(made->list()->column(2).Text, QStringLiteral("Prêté"));
+        const QString path = env->newFolder() + QStringLiteral("livres.kvl");
+        made->mykvl->setCheminReel(path);
+        QVERIFY(SauverFormat14(made->mykvl));
+        const QByteArray bytes = TestFiles::readAll(path);
+        QVERIFY(bytes.contains("\r\nColum2=Pr\xEAt\xE9|"));
+        QVERIFY(!bytes.contains("Lent"));
+
+        made->list()->addEntry(0, QStringLiteral("k1"), QStringLiteral("Dune"));
+        made->list()->setSubItem(1, 1, QStringLiteral("Paul - 12/03/2005"));
+        made->mykvl->IndexColPrete = 2;
+        const QString rapport = StatPrets::Rapport(*made->mykvl, QDate(2005, 3, 12));
+        QVERIFY2(rapport.contains(QStringLiteral(": ") + shown + QStringLiteral("\r\n")), qPrintable(rapport));
+        QCOMPARE(Msg(221).contains(shown), true);
+        made->mykvl->setIlFautSauver(false);
+        made->close();
+    }
+    choisirLangue(QString());
 }
 
 QTEST_MAIN(TstEnglish)

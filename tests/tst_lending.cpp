@@ -75,7 +75,7 @@ private slots:
     void lentColumnIsTheLastPrete();
     void lend_data();
     void lend();
-    void lendRegistersBorrowerBeforeDependantsQuestion();
+    void cancelledLoanRegistersNoBorrower();
     void giveBack_data();
     void giveBack();
     void registration_data();
@@ -158,7 +158,7 @@ void TestLending::lend_data()
     QTest::newRow("every replace refused") << cols << QStringList{"a|g|" + ancien, "b|g|" + ancien}
                                            << QList<int>{1, 2} << 0 << "Paul" << 0 << QList<int>{2, 2}
                                            << QStringList{"a|g|" + ancien, "b|g|" + ancien} << QList<int>{1, 2}
-                                           << QList<int>{32, 32} << 0 << true;
+                                           << QList<int>{32, 32} << 0 << false;
     const QStringList groupes{"A|x|", "B|x|", "C|X|", "D||", "E||"};
     QTest::newRow("dependants chosen: exact case") << cols << groupes << QList<int>{1} << 2 << "Paul" << 1
                                                    << QList<int>{}
@@ -218,12 +218,14 @@ void TestLending::lend()
     QTEST(c->kvl.IlFautSauver(), "modified");
 }
 
-void TestLending::lendRegistersBorrowerBeforeDependantsQuestion()
+void TestLending::cancelledLoanRegistersNoBorrower()
 {
-    auto c = make({"Titre", "Groupe", "Prêté"}, {"a|g|", "b|g|"});
+    // Cancelled at the dependants' question, or every replacement refused: nothing changes.
+    auto c = make({"Titre", "Groupe", "Prêté"}, {"a|g|", "b|g|", "c|h|Paul - 01/01/2005"});
     c->kvl.dependantcol = 2;
     c->list.setSelected(1, true);
     const QString ini = iniNeuf(kIniDeuxEmprunteurs);
+    const QByteArray before = TestFiles::readAll(ini);
     ScriptedQuestions q;
     const auto emprunteur = [](QString *nom, QString *email) {
         *nom = QStringLiteral("Zoé");
@@ -231,9 +233,12 @@ void TestLending::lendRegistersBorrowerBeforeDependantsQuestion()
         return true;
     };
     Prets::PreterEntrees(c->kvl, {emprunteur, [] { return int(Prets::Annule); }}, ini);
-    QCOMPARE(rows(c->list), (QStringList{"a|g|", "b|g|"}));
+    c->list.setSelected(1, false);
+    c->list.setSelected(3, true);
+    Prets::PreterEntrees(c->kvl, {emprunteur, [] { return int(Prets::SelectionSeule); }}, ini);
+    QCOMPARE(rows(c->list), (QStringList{"a|g|", "b|g|", "c|h|Paul - 01/01/2005"}));
     QVERIFY(!c->kvl.IlFautSauver());
-    QCOMPARE(Emprunteurs::LireListe(ini).value(2), (Emprunteurs::Emprunteur{"Zoé", "zoe@ici.fr"}));
+    QCOMPARE(TestFiles::readAll(ini), before);
 }
 
 void TestLending::giveBack_data()
@@ -499,7 +504,7 @@ void TestLending::statistics_data()
     QTest::newRow("example") << QStringList{"Titre", "Prêté"} << douze << 0 << 2 << "/data/Mes CD.kvl"
                              << "stat_exemple.txt";
 
-    // No dependent column: one title counts once per borrower. Dates out of order, unpadded,
+    // Every lent entry counts, titles alike or not. Dates out of order, unpadded,
     // missing or not day/month/year; names in other case and a name cut at " - ".
     QTest::newRow("edge cases") << QStringList{"Titre", "Prêté"}
                                 << QStringList{"a|Paul - 12/03/2005", "a|Paul - 01/01/2000", "b|Paul - 1/3/2005",
@@ -507,7 +512,7 @@ void TestLending::statistics_data()
                                                "f|Anne - 2005-03-12", "g|Jean - Luc - 12/03/2005", "h|",
                                                "a|Anne - 3/1/2005"}
                                 << 0 << 2 << "" << "stat_limites.txt";
-    // Dependent column 2: one lent group counts once for its borrower.
+    // Dependent column 2: each entry of a lent group counts.
     QTest::newRow("dependent column") << QStringList{"Titre", "Album", "Prêté"}
                                       << QStringList{"p1|A|Paul - 12/03/2005", "p2|A|Paul - 12/03/2005",
                                                      "p3|A|Paul - 12/03/2005", "p4|B|Paul - 14/03/2005"}

@@ -646,6 +646,20 @@ private slots:
         QVERIFY(f->mykvl->IlFautSauver());
     }
 
+    // Dropped "Pistes" cannot be moved opposite the lent column: the move passes over its row,
+    // which keeps "<vide>", and no dropped entry looks lent.
+    void dropNeverWritesTheLentColumn()
+    {
+        Form1 *f = newWindow({"Titre", "Prêté", "Pistes"}, {});
+        KvlListModel *l = f->list();
+        QStringList seen;
+        answerMapping(&seen, 3, true);
+        drop(f->ListView1->viewport(), QStringLiteral("[Korvalo]\r\nTitre\tPistes\t/x/\r\nAbbey Road\t12\t\r\n"));
+        QTRY_COMPARE(l->count(), 1);
+        QCOMPARE(seen.mid(0, 3), (QStringList{"(1)Titre>(1)Titre", "<vide>>(2)Prêté", "(2)Pistes>(3)Pistes"}));
+        QCOMPARE(rows(*l), (QStringList{"12||Abbey Road"}));
+    }
+
     // A drag starts only with a selection and marks its window; a drop there, or of text that is
     // not transfer text, does nothing; on another window it adds the entries; a drop that adds
     // nothing leaves the category unchanged.

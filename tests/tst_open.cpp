@@ -88,7 +88,7 @@ private slots:
     void dialogFilterAndFolder();
     void dialogFilterIndexOneAsksAgain();
     void dialogOneOfTwoAlreadyOpen();
-    void dialogSingleFailureShowsDialogAgain();
+    void dialogSingleFailureEndsTheCommand();
     void saveAsOntoAnOpenFile();
     void saveOrCloseRightAfterOpening_data();
     void saveOrCloseRightAfterOpening();
@@ -302,6 +302,9 @@ void TestOpen::failures_data()
     QTest::newRow("refused table") << "Korvalo.ini" << "msg50" << true;
     QTest::newRow("extraction failure") << "casse.kvl" << Msg(52) << true;
     QTest::newRow("no room to extract") << "place.kvl" << Msg(52) << true;
+    // A table claiming more columns than it describes is refused, naming the file and the cause.
+    for (const char *name : {"colonnes14.kvl", "colonnes2.kvl"})
+        QTest::newRow(name) << name << Msg(560, {files + name, "999999999", "2"}) << true;
 }
 
 void TestOpen::failures()
@@ -332,6 +335,19 @@ void TestOpen::failures()
     if (file == "dossier.zip") zipWith("sous/Korvalo.kvl");
     if (file == "casse.zip") zipWith("korvalo.kvl");
     if (file == "Korvalo.ini") writeAll(path, "[FileInfo]\r\nType=KVL INI FILE\r\nVersion=2\r\n");
+    if (file.startsWith("colonnes")) {
+        QByteArray table = readAll(makeCategory("c.kvl", "1"));
+        table.replace(table.indexOf("Count=2"), 7, "Count=999999999");
+        if (file == "colonnes14.kvl") writeAll(path, table);
+        else {
+            int err = 0;
+            zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+            QVERIFY(za);
+            zip_source_t *src = zip_source_buffer(za, table.constData(), zip_uint64_t(table.size()), 0);
+            QVERIFY(zip_file_add(za, "Korvalo.kvl", src, ZIP_FL_ENC_UTF_8) >= 0);
+            QVERIFY(zip_close(za) == 0);
+        }
+    }
     if (file == "casse.kvl") {
         // A good archive whose stored table is damaged: it lists fine but cannot be extracted.
         QFile::copy(makeCategory("source.kvl", "2"), path);
@@ -568,13 +584,19 @@ void TestOpen::dialogOneOfTwoAlreadyOpen()
     QVERIFY(windowFor(b));
 }
 
-void TestOpen::dialogSingleFailureShowsDialogAgain()
+void TestOpen::dialogSingleFailureEndsTheCommand()
 {
-    ScriptedQuestions q;
-    q.fileAnswers << ScriptedQuestions::files({files + "absent.kvl"}, 2);
-    OuvrirCategorieDialogue();
-    QCOMPARE(q.texts("message"), QStringList{Msg(49)});
-    QCOMPARE(q.fileRequests.size(), 2);
+    // After the message the user is back where they were: the dialog does not come again.
+    const QString damaged = files + "abime.kvl";
+    writeAll(damaged, QByteArray("\x01\x02garbage", 9));
+    for (const QString &file : {files + "absent.kvl", damaged}) {
+        ScriptedQuestions q;
+        q.fileAnswers << ScriptedQuestions::files({file}, 2);
+        OuvrirCategorieDialogue();
+        QCOMPARE(q.texts("message").size(), 1);
+        QCOMPARE(q.fileRequests.size(), 1);
+        QCOMPARE(openCount(), 0);
+    }
 }
 
 void TestOpen::pluginImport_data()

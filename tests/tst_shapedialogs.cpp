@@ -192,17 +192,22 @@ void TestShapeDialogs::newCategory()
 
 void TestShapeDialogs::newCategoryLentNameAndCancel()
 {
+    // A name reading "Prêté" is refused at Creer and stays an ordinary name until then: it can
+    // be typed on, renamed and deleted. Cancel makes nothing.
     ScriptedQuestions sq;
     const int windows = frame->categoryWindows().size();
     frmAddCategorie2 d(frame.get());
     d.show();
     taper(d.Text1, QStringLiteral("Prêté"));
-    taper(d.Text1, QStringLiteral("s"));       // the lent column's name no longer changes
-    QCOMPARE(d.noms(), QStringList{"Prêté"});
-    QCOMPARE(d.dependantcol->itemText(0), QStringLiteral("Prêté"));
+    d.btAjouter->click();
+    QCOMPARE(sq.texts("message"), QStringList{Msg(562)});
+    QCOMPARE(frame->categoryWindows().size(), windows);
+    taper(d.Text1, QStringLiteral("s"));
+    QCOMPARE(d.noms(), QStringList{"Prêtés"});
+    QCOMPARE(d.dependantcol->itemText(0), QStringLiteral("Prêtés"));
+    sq.messageAnswers << 6;   // Oui to deleting it
     d.btSupprCol->click();
-    QCOMPARE(sq.texts("message"), QStringList{Msg(56)});
-    QCOMPARE(d.List1->count(), 1);
+    QCOMPARE(d.List1->count(), 0);
     d.Annuler->click();
     QCOMPARE(frame->categoryWindows().size(), windows);
     QVERIFY(!d.fenetreCreee());
@@ -504,10 +509,13 @@ void TestShapeDialogs::preRecordedPaste()
     }
     QStringList offeredDeparts, offeredArrivees, offeredCaption;
     std::optional<QStringList> answer;
-    Routines().DialogueCorrespondance = [&](const QStringList &departs, const QStringList &arrivees,
-                                            const QString &caption) {
-        offeredDeparts = departs;
-        offeredArrivees = arrivees;
+    Routines().DialogueCorrespondance = [&](const QList<LigneMappage> &rows, const QString &caption) {
+        offeredDeparts.clear();
+        offeredArrivees.clear();
+        for (const LigneMappage &r : rows) {
+            offeredDeparts << r.depart;
+            offeredArrivees << r.arrivee;
+        }
         offeredCaption << caption;
         return answer;
     };

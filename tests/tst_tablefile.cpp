@@ -272,12 +272,16 @@ void TestTableFile::tolerance_data()
     QTest::newRow("truncated entries")
         << head(1) + QStringList{"Colum1=Prêté|100|", "Dependant=0", "", "[ListItems]", "Count=5", "It1=a|", "It2=b|"}
         << QStringList{"C Prêté|100||down", "E k1 a [] noico", "E k2 b [] noico", ok.arg(1).arg(0)};
+    // A column count past the column lines is refused, saying how many the table describes: the
+    // reader would otherwise take the entries for columns.
     QTest::newRow("truncated columns")
-        << head(3) + QStringList{"Colum1=A|100|"}
-        << QStringList{"C A|100||down", "C Prêté|600||", ok.arg(2).arg(1)};
+        << head(3) + QStringList{"Colum1=A|100|"} << QStringList{"refused", "3", "1"};
     QTest::newRow("huge counts")
-        << head(2000000000) + QStringList{"Colum1=Prêté|100|"}
-        << QStringList{"C Prêté|100||down", ok.arg(1).arg(0)};
+        << head(2000000000) + QStringList{"Colum1=Prêté|100|"} << QStringList{"refused", "2000000000", "1"};
+    QTest::newRow("count past the column lines")
+        << head(999999999) + QStringList{"Colum1=A|100|", "Colum2=Prêté|100|", "Dependant=0", "", "[ListItems]",
+                                         "Count=1", "It1=a|"}
+        << QStringList{"refused", "999999999", "2"};
     QTest::newRow("huge entry count")
         << head(1) + QStringList{"Colum1=Prêté|100|", "Dependant=0", "[ListItems]", "Count=2147483647", "It1=a|"}
         << QStringList{"C Prêté|100||down", "E k1 a [] noico", ok.arg(1).arg(0)};
@@ -315,8 +319,10 @@ void TestTableFile::tolerance()
     const QByteArray bytes = lines.isEmpty() ? QByteArray() : crlf(lines, true);
     QVERIFY(writeAll(m_work + "Korvalo.kvl", bytes));
     ChargerCategorie(m_cat.get());
-    if (expected == QStringList{"refused"}) {
-        QCOMPARE(m_q->texts("message"), QStringList{Msg(50, 1)});
+    if (expected.value(0) == QLatin1String("refused")) {
+        const QString why = expected.size() == 1 ? Msg(50, 1)
+                                                 : Msg(560, {m_cat->CheminReel(), expected.at(1), expected.at(2)});
+        QCOMPARE(m_q->texts("message"), QStringList{why});
         QCOMPARE(m_lv->columnCount(), 0);
         QCOMPARE(m_lv->count(), 0);
     } else {

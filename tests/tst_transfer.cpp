@@ -189,6 +189,36 @@ private slots:
         QTEST(arrivees, "arrivees");
     }
 
+    // The lent column's row is fixed: it keeps the source's lent column or nothing, moves pass
+    // over it, and a mapping that would put another column there leaves it empty.
+    void lentRowStays()
+    {
+        const QList<LigneMappage> rows = LignesMappage({"Pistes", "Titre"}, {"Titre", "Prêté", "Note"});
+        QList<bool> fixes;
+        for (const LigneMappage &r : rows) fixes << r.fixe;
+        QCOMPARE(fixes, (QList<bool>{false, true, false}));
+        QCOMPARE(rows.at(1).depart, QStringLiteral("<vide>"));
+
+        struct Move { int row; bool up; int other; };
+        const QList<bool> f{false, true, false, false};
+        const Move moves[] = {{1, false, 3}, {3, true, 1}, {3, false, 4}, {2, true, 0}, {2, false, 0},
+                              {4, false, 0}, {1, true, 0}, {0, false, 0}};
+        for (const Move &m : moves) QCOMPARE(LigneEchange(f, m.row, m.up), m.other);
+        QCOMPARE(LigneEchange({true, false}, 2, true), 0);
+
+        // "Pistes" moved opposite the lent column goes nowhere; a source lent column stays.
+        QList<int> mappage{2, 1, 0};
+        RespecterColonnePretee(mappage, {"Pistes", "Titre"}, {"Titre", "Prêté", "Note"});
+        QCOMPARE(mappage, (QList<int>{2, 0, 0}));
+        mappage = {1, 2};
+        RespecterColonnePretee(mappage, {"Titre", "Prêté"}, {"Titre", "Prêté"});
+        QCOMPARE(mappage, (QList<int>{1, 2}));
+        // Only the last "Prêté" is the lent column; a source lent column may fill a plain one.
+        mappage = {2, 1};
+        RespecterColonnePretee(mappage, {"Titre", "Prêté"}, {"Prêté", "Prêté"});
+        QCOMPARE(mappage, (QList<int>{2, 0}));
+    }
+
     void sourceNumber_data()
     {
         QTest::addColumn<QString>("label");

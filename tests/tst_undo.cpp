@@ -604,11 +604,15 @@ void TestUndo::keysAndCaptions()
     QTest::keyClick(f->ListView1, Qt::Key_Z, Qt::ControlModifier);
     const QStringList avant = rows(lv);
 
-    const QStringList colonnesAvant = colonnesVues(f);
+    QStringList colonnesAvant = colonnesVues(f);
     changer(f, kind);
-    const QStringList colonnesApres = colonnesVues(f);
-    // English chosen once the step is made: the items speak it all the same.
-    if (english) setFichierLangue(QStringLiteral(KVL_BIN_DIR "/lang/English.ini"));
+    QStringList colonnesApres = colonnesVues(f);
+    // English chosen once the step is made: the items speak it all the same, and the list heads
+    // the lent column under its English name.
+    if (english) {
+        setFichierLangue(QStringLiteral(KVL_BIN_DIR "/lang/English.ini"));
+        for (QStringList *l : {&colonnesAvant, &colonnesApres}) l->replaceInStrings(QStringLiteral("Prêté/"), QStringLiteral("Lent/"));
+    }
     auClavier();
     const QStringList apres = rows(lv);
     QVERIFY(apres != avant);

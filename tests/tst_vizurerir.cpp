@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QRadioButton>
 #include <QStorageInfo>
 #include <QTreeView>
@@ -100,6 +101,9 @@ private slots:
     void secondRunStartsFresh();
     void volumeNameAndMissingExtensions();
     void categoryWithoutColumns();
+    void resultsClosedEndTheWizard_data();
+    void lentColumnNotOffered();
+    void resultsClosedEndTheWizard();
 
 private:
     // Runs the plug-in on the category as the plug-in menu does, without the renumbering.
@@ -130,6 +134,7 @@ void TstVizurerir::initTestCase()
 
 void TstVizurerir::showForm(KvlClass &kvl)
 {
+    PluginsAutres();   // the host knows its plug-ins once it has looked for them
     std::unique_ptr<QObject> plugin(CreerPlugin(QStringLiteral("Vizurerir")));
     QVERIFY(plugin);
     QVERIFY(InitPlugin(plugin.get(), QStringLiteral("Vizurerir"), 1, &kvl));
@@ -172,7 +177,10 @@ void TstVizurerir::scanIntoCategory()
     Scenario s;
     s.then("frm1", [&](QWidget *w) {
          startShown = child<QLineEdit>(w, "Text1")->text();
-         ouiChosen = w->findChildren<QRadioButton *>(QStringLiteral("Option1")).at(0)->isChecked();
+         const auto options = w->findChildren<QRadioButton *>(QStringLiteral("Option1"));
+         ouiChosen = options.at(0)->isChecked();
+         options.at(1)->click();   // "Non", then back to "Oui"
+         options.at(0)->click();
          child<QLineEdit>(w, "Text1")->setText(m_tree);
          click(w, "btSuivant");
      })
@@ -264,6 +272,7 @@ void TstVizurerir::scanIntoCategory()
 
     const QString ini = TextCodec::decode(TestFiles::readAll(m_folderA + QStringLiteral("Vizurerir.ini")));
     QVERIFY2(ini.contains(QStringLiteral("StartRep=%1\r\n").arg(m_tree)), qPrintable(ini));
+    QVERIFY2(ini.contains(QStringLiteral("\r\nSubDir=1\r\n")), qPrintable(ini));   // "Oui", sub-folders walked
     QVERIFY(ini.contains(QStringLiteral("Col1=Fichier|Nom du Fichier\r\nCol2=Titre|mp3 tag Titre\r\n"
                                         "Col3=Durée|mp3 durée\r\n")));
     QVERIFY(ini.contains(QStringLiteral("[Extensions]\r\nExtensions=mp3  wav\r\n")));
@@ -375,6 +384,109 @@ void TstVizurerir::categoryWithoutColumns()
     QVERIFY(message.contains(QStringLiteral("aucune colonne")));
     QVERIFY(!QFileInfo::exists(folder + QStringLiteral("Vizurerir.ini")));
     QCOMPARE(e.list.count(), 0);
+}
+
+void TstVizurerir::resultsClosedEndTheWizard_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Escape") << true;
+    QTest::newRow("close button") << false;
+}
+
+void TstVizurerir::resultsClosedEndTheWizard()
+{
+    QFETCH(bool, escape);
+    Category f(m_env->newFolder(), {"Fichier"});
+    const QString start = m_env->newFolder();
+    QVERIFY(TestFiles::writeAll(start + QStringLiteral("a.txt"), "x"));
+
+    // Should the first page come back, it is counted and left with the stop question.
+    bool resultsLeft = false, restarted = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!resultsLeft || !w || !w->isVisible()) return;
+        if (w->objectName() == QLatin1String("frm1") && !restarted) {
+            restarted = true;
+            QTimer::singleShot(0, w, [w] { w->close(); });
+        } else if (w->objectName() == QLatin1String("VizurerirQuestion")) {
+            answer(w, QMessageBox::Yes);
+        }
+    });
+    watch.start(10);
+    Scenario s;
+    s.then("frm1", [&](QWidget *w) {
+         child<QLineEdit>(w, "Text1")->setText(start);
+         click(w, "btSuivant");
+     })
+        .then("frm3", [&](QWidget *w) {
+            child<QLineEdit>(w, "Text1")->setText(QStringLiteral("txt"));
+            setContent(w, 0, QStringLiteral("Nom du Fichier"));
+            click(w, "btGO");
+        })
+        .then("frm4", [&](QWidget *w) { click(w, "btGO"); })
+        .then("VizurerirMessage", [&](QWidget *w) { answer(w, QMessageBox::Ok); })
+        .then("frmResultat", [&](QWidget *w) {
+            resultsLeft = true;
+            // Under a window manager, the key goes where the focus is, and Alt+F4 is openbox's close.
+            if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+                QTRY_VERIFY(QApplication::activeWindow() == w);
+                QProcess::execute(QStringLiteral("xdotool"),
+                                  {QStringLiteral("key"), escape ? QStringLiteral("Escape") : QStringLiteral("alt+F4")});
+            } else if (escape) {
+                QTest::keyClick(w, Qt::Key_Escape);
+            } else {
+                w->close();
+            }
+        });
+    showForm(f.kvl);
+    QVERIFY(s.done());
+    QVERIFY(!restarted);
+    QCOMPARE(f.list.count(), 0);
+}
+
+void TstVizurerir::lentColumnNotOffered()
+{
+    // Even a file datum stored for the lent column's position by an earlier run writes no loan.
+    const QString folder = m_env->newFolder();
+    Category g(folder, {"Fichier", "Prêté"});
+    const QString start = m_env->newFolder();
+    QVERIFY(TestFiles::writeAll(start + QStringLiteral("a.txt"), "x"));
+    QVERIFY(TestFiles::writeAll(folder + QStringLiteral("Vizurerir.ini"),
+                                TextCodec::encode(QStringLiteral("[Categories]\r\nStartRep=%1\r\nSubDir=1\r\n"
+                                                                 "Col1=Fichier|Nom du Fichier\r\nCol2=Prêté|Extension\r\n"
+                                                                 "[Extensions]\r\nExtensions=txt\r\n")
+                                                      .arg(start))));
+    QList<bool> hidden;
+    QStringList shownKinds;
+    bool resultsLentShown = true;
+    Scenario s;
+    s.then("frm1", [&](QWidget *w) { click(w, "btSuivant"); })
+        .then("frm3", [&](QWidget *w) {
+            auto *list = child<QTreeWidget>(w, "Colonne");
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                hidden << list->topLevelItem(i)->isHidden();
+                shownKinds << list->topLevelItem(i)->text(1);
+            }
+            click(w, "btGO");
+        })
+        .then("frm4", [&](QWidget *w) { click(w, "btGO"); })
+        .then("VizurerirMessage", [&](QWidget *w) { answer(w, QMessageBox::Ok); })
+        .then("frmResultat", [&](QWidget *w) {
+            resultsLentShown = !child<QTreeView>(w, "ListView1")->isColumnHidden(1);
+            click(w, "btSave");
+        })
+        .then("VizurerirMessage", [&](QWidget *w) { answer(w, QMessageBox::Ok); })
+        .then("frm1", [&](QWidget *w) { click(w, "btAnnuler"); })
+        .then("VizurerirQuestion", [&](QWidget *w) { answer(w, QMessageBox::Yes); });
+    showForm(g.kvl);
+    QVERIFY(s.done());
+    QCOMPARE(hidden, (QList<bool>{false, true}));
+    QCOMPARE(shownKinds.value(1), QString());
+    QVERIFY(!resultsLentShown);
+    QCOMPARE(g.list.count(), 1);
+    QCOMPARE(g.list.cell(1, 0), QStringLiteral("a"));
+    QCOMPARE(g.list.cell(1, 1), QString());
 }
 
 QTEST_MAIN(TstVizurerir)

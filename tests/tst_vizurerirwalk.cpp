@@ -89,7 +89,7 @@ void TstVizurerirWalk::defaultSettings()
     QCOMPARE(ini, folder + QStringLiteral("Vizurerir.ini"));
     Reglages::CreerSiAbsent(ini);
     QCOMPARE(TestFiles::readAll(ini), QByteArray("[FileInfo]\r\nType=Vizurerir INI FILE\r\nVersion=2.0\r\n\r\n[Categories]\r\n"
-                                       "StartRep=") + QFile::encodeName(home) + "\r\nSubDir=0\r\nCount=0\r\n");
+                                       "StartRep=") + QFile::encodeName(home) + "\r\nSubDir=1\r\nCount=0\r\n");
     const Reglages::Depart d = Reglages::LireDepart(ini);
     QCOMPARE(d.dossier, home);
     QVERIFY(d.sousDossiers);
@@ -109,10 +109,12 @@ void TstVizurerirWalk::settingsValues()
     // Col3 is missing and Col4 holds no "|": both empty.
     QCOMPARE(Reglages::Contenus(ini, 4), QStringList({"mp3 tag Titre", "Nom du Fichier", "", ""}));
 
-    // "Non" is option 1, read back as "do not walk the sub-folders".
-    Reglages::EcrireSousDossiers(ini, 1);
+    // "Oui" is stored as SubDir=1 and "Non" as SubDir=0, each read back as chosen.
+    Reglages::EcrireSousDossiers(ini, false);
+    QVERIFY(TestFiles::readAll(ini).contains("\r\nSubDir=0\r\n"));
     QVERIFY(!Reglages::LireDepart(ini).sousDossiers);
-    Reglages::EcrireSousDossiers(ini, 0);
+    Reglages::EcrireSousDossiers(ini, true);
+    QVERIFY(TestFiles::readAll(ini).contains("\r\nSubDir=1\r\n"));
     QVERIFY(Reglages::LireDepart(ini).sousDossiers);
 
     // The second page's close: every row and the extensions, the other lines kept in place;
@@ -122,7 +124,7 @@ void TstVizurerirWalk::settingsValues()
     QCOMPARE(Reglages::Contenus(ini, 3), QStringList({"Chemin", "Nom du Fichier", ""}));
     QCOMPARE(Reglages::Extensions(ini), QStringLiteral("mp3 ogg"));
     QCOMPARE(TestFiles::readAll(ini), QByteArray("[FileInfo]\r\nType=Vizurerir INI FILE\r\n\r\n[Categories]\r\nStartRep=/x\r\n"
-                                       "SubDir=0\r\nCount=0\r\nCol1=A|B|Chemin\r\nCol2=Nom|Nom du Fichier\r\n"
+                                       "SubDir=1\r\nCount=0\r\nCol1=A|B|Chemin\r\nCol2=Nom|Nom du Fichier\r\n"
                                        "Col4=Sans barre\r\nCol3=Vide|\r\n[Extensions]\r\nExtensions=mp3 ogg\r\n"));
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The command registry: routines of other parts of the program that the windows call, installed
 // by the part that provides each (its install function), so that no part includes another's windows.
+#include "EntryTransfer.h"
+
 #include <QPoint>
 #include <QList>
 #include <QString>
@@ -88,9 +90,8 @@ struct KvlRoutines
     // "yes to all" (2) and "no to all" (4). The delete dialog's default.
     std::function<bool(const QString &path, qint16 &answer)> SupprimerImage;
     // The column-mapping dialog for pasted pre-recorded texts: the source labels in the order the
-    // user left them against the fixed destinations, nothing when cancelled.
-    std::function<std::optional<QStringList>(const QStringList &departs, const QStringList &arrivees,
-                                             const QString &caption)>
+    // user left them against the fixed destinations (LignesMappage), nothing when cancelled.
+    std::function<std::optional<QStringList>(const QList<LigneMappage> &rows, const QString &caption)>
         DialogueCorrespondance;
 
     // ---- printing, plug-ins window

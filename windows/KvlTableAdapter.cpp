@@ -1,4 +1,5 @@
 #include "CategoryListView.h"
+#include "ColonnePretee.h"
 
 #include "IconRegistry.h"
 #include "KvlListModel.h"
@@ -142,7 +143,7 @@ QVariant KvlTableAdapter::headerData(int section, Qt::Orientation orientation, i
     if (!m_list || orientation != Qt::Horizontal || section < 0 || section >= m_list->columnCount())
         return QAbstractTableModel::headerData(section, orientation, role);
     const KvlColumn &c = m_list->column(section + 1);
-    if (role == Qt::DisplayRole) return c.Text;
+    if (role == Qt::DisplayRole) return ColonnePretee::Affiche(c.Text);
     if (role == SortArrowRole) {
         if (c.Icon == QLatin1String("down")) return int(Qt::AscendingOrder);
         if (c.Icon == QLatin1String("up")) return int(Qt::DescendingOrder);

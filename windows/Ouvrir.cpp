@@ -167,8 +167,9 @@ void OuvrirCategorieDialogue()
             continue;
         }
         if (res.files.size() == 1) {
-            if (OuvrirFichier(first, res.filterIndex, true)) return;
-            continue;   // the opener has told the user why
+            // Opened or not, the user is back where they were: the opener has told why it failed.
+            OuvrirFichier(first, res.filterIndex, true);
+            return;
         }
         for (const QString &path : res.files)
             if (!OuvrirFichier(path, res.filterIndex, true))

@@ -42,8 +42,8 @@ constexpr Entry kMessages[] = {
     {29, "Redimensionnez les colonnes, pour qu'elles tiennent sur une page.\r\n"
          "Pour ne pas imprimer une colonne donnez lui une taille nulle", nullptr},
     {30, "Veuillez entrer le nom de la personne à\r\nqui vous avez prêté les entrées selectionnées", nullptr},
-    {31, "La colonne Prêté semble avoir disparue,l'action demandée ne peut pas etre réalisée. "
-         "Créez une colonne de ce nom là et réessayez l'opération", nullptr},
+    {31, "La colonne Prêté semble avoir disparu, l'action demandée ne peut pas être réalisée. "
+         "Enregistrez la catégorie, fermez-la et ouvrez-la de nouveau : elle retrouve sa colonne Prêté.", nullptr},
     {32, "Certains CD sont deja pretés!! Doit-on remplacer le nom existant par le nouveau?", nullptr},
     {33, "Toutes les entrées selectionnées vous ont ete rendu?", nullptr},
     {34, "il faut selectionner au moins une colonne", nullptr},
@@ -233,6 +233,13 @@ constexpr Entry kMessages[] = {
     // 530–559: duplicates and the command line.
 
     // 560–599: loans, damaged files, the folder scan.
+    {560, "Impossible d'ouvrir %1 : sa table annonce %2 colonnes mais n'en décrit que %3. Le fichier est "
+          "endommagé.", nullptr},
+    // The lent column's name as users read it; the file always keeps "Prêté".
+    {561, "Prêté", nullptr},
+    {562, "Ce nom est celui de la colonne des prêts (« Prêté »), que toute catégorie reçoit d'elle-même : "
+          "donnez un autre nom à cette colonne.", nullptr},
+    {563, "La colonne Prêté ne peut pas être séparée : seuls les prêts l'écrivent.", nullptr},
 
     // 600–639: printing and exports.
 

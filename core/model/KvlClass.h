@@ -3,6 +3,7 @@
 // columns live in the window's list model (MyLV). Plug-ins reach the members declared as
 // properties by name.
 #include "EtapeCategorie.h"
+#include "ColonnePretee.h"
 #include "KvlListModel.h"
 
 #include <QObject>
@@ -172,8 +173,7 @@ int IndexSelectionne(const KvlListModel *list);
 // The header of the lent column, exactly as written (case and accents count).
 inline const QString &NomColonnePrete()
 {
-    static const QString name = QStringLiteral("Prêté");
-    return name;
+    return ColonnePretee::NomStocke();
 }
 // The lent column: the 1-based position of the last column headed exactly "Prêté", -1 when none.
 int ColonnePrete(const KvlListModel &list);

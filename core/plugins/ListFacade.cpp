@@ -1,4 +1,5 @@
 #include "ListFacade.h"
+#include "ColonnePretee.h"
 #include "KvlClass.h"
 #include "KvlListModel.h"
 #include "Twips.h"
@@ -123,7 +124,11 @@ QObject *ColumnHeadersFacade::Add(const QVariant &position, const QVariant &key,
         w = float(width.toDouble(&ok));
         if (!ok) throw KvlListError(KvlListError::InvalidSubItem, "Type mismatch");
     }
-    const int pos = m_list->model().addColumn(positionArg(position), textArg(key), textArg(text), w);
+    // A table brought in names its lent column either way ("Prêté", or "Lent" as an English
+    // export heads it): that column is the source's lent column, kept under the stored name.
+    QString name = textArg(text);
+    if (ColonnePretee::NomReserve(name)) name = ColonnePretee::NomStocke();
+    const int pos = m_list->model().addColumn(positionArg(position), textArg(key), name, w);
     return Item(pos);
 }
 

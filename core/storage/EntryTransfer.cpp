@@ -192,14 +192,36 @@ QList<LigneMappage> LignesMappage(const QStringList &sources, const QStringList 
     QList<bool> pris(sources.size(), false);
     QList<LigneMappage> out;
     out.reserve(qMax(sources.size(), destinations.size()) + 1);
+    const qsizetype pretee = destinations.lastIndexOf(NomColonnePrete());
     for (qsizetype d = 0; d < destinations.size(); ++d) {
         const int s = propose.at(d);
         if (s > 0) pris[s - 1] = true;
-        out.append({s > 0 ? label(s, sources.at(s - 1)) : Msg(74), label(d + 1, destinations.at(d))});
+        out.append({s > 0 ? label(s, ColonnePretee::Affiche(sources.at(s - 1))) : Msg(74),
+                    label(d + 1, ColonnePretee::Affiche(destinations.at(d))), d == pretee});
     }
     for (qsizetype s = 0; s < sources.size(); ++s)
-        if (!pris[s]) out.append({label(s + 1, sources.at(s)), Msg(75)});
+        if (!pris[s]) out.append({label(s + 1, ColonnePretee::Affiche(sources.at(s))), Msg(75)});
     return out;
+}
+
+int LigneEchange(const QList<bool> &fixes, int ligne, bool versLeHaut)
+{
+    const int n = int(fixes.size());
+    if (ligne < 1 || ligne > n || fixes.at(ligne - 1)) return 0;
+    for (int r = versLeHaut ? ligne - 1 : ligne + 1; r >= 1 && r <= n; r += versLeHaut ? -1 : 1)
+        if (!fixes.at(r - 1)) return r;
+    return 0;
+}
+
+void RespecterColonnePretee(QList<int> &mappage, const QStringList &sources, const QStringList &destinations)
+{
+    for (qsizetype d = 0; d < mappage.size() && d < destinations.size(); ++d) {
+        const int s = mappage.at(d);
+        const QString source = s >= 1 && s <= sources.size() ? sources.at(s - 1) : QString();
+        // Only the last "Prêté" is the lent column; an earlier one is a plain column.
+        const bool preteeIci = d == destinations.lastIndexOf(NomColonnePrete());
+        if (preteeIci && s > 0 && !ColonnePretee::EcritureEnBlocPermise(NomColonnePrete(), source)) mappage[d] = 0;
+    }
 }
 
 int NumeroSource(const QString &depart)

@@ -50,12 +50,21 @@ QList<int> MappagePropose(const QStringList &sources, const QStringList &destina
 // ("Arrivée"). A source label is "(s)" + source s, or msg74 "<vide>" for no source; the rows hold
 // the proposed mapping (MappagePropose), then the sources left over, against msg75 "<perdu>".
 // Destination row r reads "(r)" + destination r.
+// Labels show the columns as users read them (the lent column under its language's name). The
+// row of the destination's lent column is fixed: its source stays the proposed one.
 struct LigneMappage
 {
     QString depart;
     QString arrivee;
+    bool fixe = false;
 };
 QList<LigneMappage> LignesMappage(const QStringList &sources, const QStringList &destinations);
+// The row whose source label the selected row's swaps with when the user moves it up or down
+// (1-based; 0: none): the next row that is not fixed, never from a fixed row.
+int LigneEchange(const QList<bool> &fixes, int ligne, bool versLeHaut);
+// The mapping as the user left it, kept to the lent column's rule: a destination lent column
+// takes only a source lent column (ColonnePretee::EcritureEnBlocPermise), else nothing.
+void RespecterColonnePretee(QList<int> &mappage, const QStringList &sources, const QStringList &destinations);
 // The source number a "Départ" label names: the number between its first character and its first
 // ")"; 0 when it holds no ")" (the empty source) or no number.
 int NumeroSource(const QString &depart);

@@ -337,6 +337,13 @@ QString ValeurApresEgal(const QString &line)
 
 namespace {
 
+// A refused table leaves the category without a column, which tells the opener not to keep it.
+void refuserTable(KvlClass *category, const QString &why)
+{
+    AfficheMessage(why, 0, QString());
+    category->ClearLV();
+}
+
 void lireTable(KvlClass *category, QByteArrayView bytes, std::shared_ptr<const BlocOctets> block)
 {
     KvlListModel *lv = category->MyLV();
@@ -353,8 +360,7 @@ void lireTable(KvlClass *category, QByteArrayView bytes, std::shared_ptr<const B
     QString line;
     next(&line);
     if (!next(&line) || line != u"Type=KVL FILE") {
-        AfficheMessage(Msg(50, 1), 0, QString());
-        category->ClearLV();
+        refuserTable(category, Msg(50, 1));
         return;
     }
     for (int i = 0; i < 3; ++i) next(&line);
@@ -379,7 +385,15 @@ void lireTable(KvlClass *category, QByteArrayView bytes, std::shared_ptr<const B
     category->ClearLV();
     category->IndexColPrete = -1;
     const QString lent = QStringLiteral("Prêté");
-    for (qint32 i = 1; i <= n && next(&line); ++i) {
+    qint32 decrites = 0;   // the column lines met, for the refusal's words
+    for (qint32 i = 1; i <= n; ++i) {
+        // The count is believed only as far as the lines go: a table claiming more columns than
+        // it describes is damaged, and read on it would take its entries for columns.
+        if (!next(&line) || line == u"[ListItems]") {
+            refuserTable(category, Msg(560, {category->CheminReel(), QString::number(n), QString::number(decrites)}));
+            return;
+        }
+        if (line.startsWith(u"Colum")) ++decrites;
         const QStringView v = valueOf(line);
         const qsizetype bar1 = v.indexOf(u'|');
         const QStringView name = bar1 < 0 ? v : v.first(bar1);

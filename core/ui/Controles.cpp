@@ -1,4 +1,5 @@
 #include "Controles.h"
+#include "ColonnePretee.h"
 
 #include "IconRegistry.h"
 #include "KvlListModel.h"
@@ -92,7 +93,7 @@ QPushButton *boutonAnnuler(QWidget *dialog, const QString &toolTip)
 void remplirColonnes(QComboBox *combo, const KvlListModel &lv)
 {
     combo->clear();
-    for (int c = 1; c <= lv.columnCount(); ++c) combo->addItem(lv.column(c).Text);
+    for (int c = 1; c <= lv.columnCount(); ++c) combo->addItem(ColonnePretee::Affiche(lv.column(c).Text));
     combo->setCurrentIndex(-1);
 }
 

@@ -69,7 +69,12 @@ frmDragAndDrop::frmDragAndDrop(QWidget *parent) : TwoStepDialog(parent, "frmDrag
 
 void frmDragAndDrop::AjouteLignes(const QList<LigneMappage> &rows)
 {
-    for (const LigneMappage &r : rows) new QTreeWidgetItem(ListView1, {r.depart, r.arrivee});
+    for (const LigneMappage &r : rows) {
+        auto *item = new QTreeWidgetItem(ListView1, {r.depart, r.arrivee});
+        // The lent column's row cannot be chosen: its source never changes.
+        if (r.fixe) item->setFlags(item->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
+        m_fixes.append(r.fixe);
+    }
 }
 
 QStringList frmDragAndDrop::Departs() const
@@ -101,11 +106,7 @@ void frmDragAndDrop::echange(int row, int other)
 void frmDragAndDrop::Toolbar1_ButtonClick(const QString &key)
 {
     const int i = ligneSelectionnee();
-    if (key == QLatin1String("up")) {
-        if (i >= 2) echange(i, i - 1);
-    } else if (i != 0 && i != ListView1->topLevelItemCount()) {
-        echange(i, i + 1);
-    }
+    if (const int other = LigneEchange(m_fixes, i, key == QLatin1String("up"))) echange(i, other);
 }
 
 void frmDragAndDrop::btOK_Click()
@@ -132,5 +133,7 @@ std::optional<QList<int>> frmDragAndDrop::Demander(const QStringList &sources, c
     if (!caption.isEmpty()) dlg->setWindowTitle(caption);
     dlg->exec();
     if (!dlg->OK) return std::nullopt;
-    return MappageColonnes(dlg->Departs(), int(destinations.size()));
+    QList<int> mappage = MappageColonnes(dlg->Departs(), int(destinations.size()));
+    RespecterColonnePretee(mappage, sources, destinations);
+    return mappage;
 }

@@ -31,7 +31,8 @@ public:
     void AjouteLignes(const QList<LigneMappage> &rows);
     // The "Départ" labels of the rows, in their order.
     QStringList Departs() const;
-    // Toolbar button "up" moves the selected row's source label up, any other key down.
+    // Toolbar button "up" moves the selected row's source label up, any other key down, past
+    // the fixed row (LigneEchange).
     void Toolbar1_ButtonClick(const QString &key);
 
     // Fills a dialog for these columns, shows it modally with the caption (its own when empty) and
@@ -46,5 +47,6 @@ private:
     void btOK_Click();
     void btAnnuler_Click();
     int ligneSelectionnee() const;
+    QList<bool> m_fixes;   // per row: the lent column's row, which does not move
     void echange(int row, int other);
 };

@@ -12,6 +12,9 @@ int Verifier(const QStringList &noms, bool dependant, int choisie)
         if (n.isEmpty()) return 53;
     for (const QString &n : noms)
         if (const int refus = RefusTexteTable(n)) return refus;
+    // The lent column comes by itself: no other column takes its name, in either language.
+    for (const QString &n : noms)
+        if (ColonnePretee::NomReserve(n)) return 562;
     if (noms.isEmpty()) return 54;
     if (dependant && (choisie < 1 || choisie > noms.size() || noms.at(choisie - 1).isEmpty())) return 55;
     return 0;

@@ -11,7 +11,8 @@ namespace CategorieNeuve {
 constexpr float LargeurColonne = 1200.0f;
 
 // The checks of "Creer", in their order: 53 a name is empty, 68 or 120 a name holds "|" or a
-// line break, 54 no name at all, 55 a dependent column is asked for and the chosen one (1-based
+// line break, 562 the lent column's name, stored or shown (ColonnePretee::NomReserve), 54 no
+// name at all, 55 a dependent column is asked for and the chosen one (1-based
 // position among the names, 0 for none) has no name. 0 when the category may be made.
 int Verifier(const QStringList &noms, bool dependant, int choisie);
 

@@ -1,4 +1,5 @@
 #include "ColumnOps.h"
+#include "ColonnePretee.h"
 #include "EditerColonnes.h"
 
 #include "KvlClass.h"
@@ -19,12 +20,13 @@ void avancer(const Progression &p, int done, int total)
     if (p && (done % kPas == 0 || done == total)) p(done);
 }
 
-// The first column headed exactly `text`; 0 when none is (or nothing was chosen).
+// The first column headed exactly `text`, as stored or as shown (the lent column under its
+// language's name); 0 when none is (or nothing was chosen).
 int colonne(const KvlListModel &lv, const QString &text)
 {
     if (text.isNull()) return 0;
     for (int c = 1; c <= lv.columnCount(); ++c)
-        if (lv.column(c).Text == text) return c;
+        if (lv.column(c).Text == text || ColonnePretee::Affiche(lv.column(c).Text) == text) return c;
     return 0;
 }
 
@@ -83,8 +85,12 @@ int VerifierSeparation(const KvlListModel &lv, const QString &colonne, const QSt
 {
     if (colonne.isEmpty()) return 19;
     if (!existe(lv, colonne)) return 20;
+    // The lent column is written by lending alone: it is not split (a copy of it is a plain
+    // column, under a name of its own).
+    if (!dupliquer && EditerColonnes::EstColonnePrete(lv, colonne, ColumnOps::colonne(lv, colonne))) return 563;
     if (nom.isEmpty()) return 21;
     if (const int refus = RefusTexteTable(nom)) return refus;
+    if (ColonnePretee::NomReserve(nom)) return 562;
     // One name, one column, as the column editor keeps them ("prêté" included).
     if (EditerColonnes::ColonneNommee(lv, nom)) return 5;
     if (!dupliquer && sep.isEmpty()) return 22;
@@ -96,7 +102,7 @@ void FusionnerCol(KvlClass &cat, int D, int S, const QString &sep, const Progres
     KvlListModel &lv = *cat.MyLV();
     const int count = lv.columnCount();
     if (D == S || D < 1 || S < 1 || D > count || S > count) return;   // the checks rule these out
-    cat.PreciserEtape(TypeEtape::Fusion, {lv.column(D).Text, lv.column(S).Text});
+    cat.PreciserEtape(TypeEtape::Fusion, {ColonnePretee::Affiche(lv.column(D).Text), ColonnePretee::Affiche(lv.column(S).Text)});
     const int n = lv.count();
     const int besoin = std::max(D, S);
     lv.beginBulk();
@@ -119,7 +125,7 @@ void SeparerEn2(KvlClass &cat, int K, const QString &nom, const QString &sep, co
     const int count = lv.columnCount();
     if (K < 1 || K > count) return;
     const int n = lv.count();
-    cat.PreciserEtape(TypeEtape::Separation, {lv.column(K).Text});
+    cat.PreciserEtape(TypeEtape::Separation, {ColonnePretee::Affiche(lv.column(K).Text)});
     lv.setColumnWidth(K, lv.column(K).Width / 2);
     lv.addColumn(K + 1, QString(), nom, lv.column(K).Width);   // an empty cell K + 1 in every entry
     lv.beginBulk();
@@ -146,7 +152,7 @@ void DupliquerCol(KvlClass &cat, int K, const QString &nom, const Progression &p
     const int count = lv.columnCount();
     if (K < 1 || K > count) return;
     const int n = lv.count();
-    cat.PreciserEtape(TypeEtape::Duplication, {lv.column(K).Text});
+    cat.PreciserEtape(TypeEtape::Duplication, {ColonnePretee::Affiche(lv.column(K).Text)});
     lv.addColumn(K + 1, QString(), nom, lv.column(K).Width);
     lv.beginBulk();
     for (int i = 1; i <= n; ++i) {

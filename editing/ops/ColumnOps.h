@@ -38,9 +38,11 @@ void SuivreColonnes(KvlClass &category, int countAvant, int retiree, int inseree
 int VerifierFusion(const KvlListModel &lv, const QString &premiere, const QString &seconde, const QString &sep);
 
 // Checks of the split (dupliquer false) and of the duplication, in their order: 19 no column
-// chosen, 20 the text names no column, 21 no new name, 68 or 120 a new name holding "|" or a
-// line break (the table file could not keep it, RefusTexteTable), 5 a column already bears the
-// new name, case ignored (as the column editor compares), 22 split only: an empty separator.
+// chosen, 20 the text names no column, 563 split only: the lent column (it is not split), 21 no
+// new name, 68 or 120 a new name holding "|" or a line break (the table file could not keep it,
+// RefusTexteTable), 562 the lent column's name (ColonnePretee::NomReserve), 5 a column already
+// bears the new name, case ignored (as the column editor compares), 22 split only: an empty
+// separator. Texts may name a column as stored or as shown.
 // 0 when it may run.
 int VerifierSeparation(const KvlListModel &lv, const QString &colonne, const QString &nom, const QString &sep,
                        bool dupliquer);

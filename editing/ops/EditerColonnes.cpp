@@ -30,9 +30,11 @@ bool MemeNom(const QString &a, const QString &b)
 
 int ColonneNommee(const KvlListModel &lv, const QString &nom)
 {
+    // The lent column answers to its stored name and to the one the user reads.
     const QString wanted = nom.toLower();
     for (int c = 1; c <= lv.columnCount(); ++c)
-        if (lv.column(c).Text.toLower() == wanted) return c;
+        if (lv.column(c).Text.toLower() == wanted || ColonnePretee::Affiche(lv.column(c).Text).toLower() == wanted)
+            return c;
     return 0;
 }
 
@@ -40,6 +42,7 @@ int VerifierAjout(const KvlListModel &lv, const QString &nom)
 {
     if (nom.isEmpty()) return 4;
     if (const int refus = RefusTexteTable(nom)) return refus;
+    if (ColonnePretee::NomReserve(nom)) return 562;
     if (ColonneNommee(lv, nom)) return 5;
     return 0;
 }
@@ -54,7 +57,7 @@ void Ajouter(KvlClass &cat, const QString &nom)
 // lower case names the same column), so the test is on the column itself as well as the text.
 bool EstColonnePrete(const KvlListModel &lv, const QString &texte, int k)
 {
-    if (texte == NomColonnePrete()) return true;
+    if (texte == NomColonnePrete() || texte == ColonnePretee::NomAffiche()) return true;
     return k >= 1 && k <= lv.columnCount() && lv.column(k).Text == NomColonnePrete();
 }
 
@@ -86,6 +89,7 @@ int VerifierRenommage(const KvlListModel &lv, const QString &texte, int k, const
     if (nom.isEmpty()) return 10;
     if (k < 1 || k > lv.columnCount()) return 10;
     if (const int refus = RefusTexteTable(nom)) return refus;
+    if (ColonnePretee::NomReserve(nom)) return 562;
     if (ColonneNommee(lv, nom)) return 11;
     return 0;
 }

@@ -25,7 +25,8 @@ int ColonneNommee(const KvlListModel &lv, const QString &nom);
 // neither deletes nor renames it, and the column tools never merge it.
 bool EstColonnePrete(const KvlListModel &lv, const QString &texte, int k);
 
-// Add: 4 empty name, 68 a "|" or 120 a line break, 5 a column already bears the name.
+// Add: 4 empty name, 68 a "|" or 120 a line break, 562 the lent column's name (stored or shown,
+// ColonnePretee::NomReserve), 5 a column already bears the name (the lent column by either name).
 int VerifierAjout(const KvlListModel &lv, const QString &nom);
 // Appends a column `nom`, 800 twips wide, without pre-recorded texts; no entry gets a cell.
 void Ajouter(KvlClass &category, const QString &nom);
@@ -39,7 +40,8 @@ void Supprimer(KvlClass &category, int k, const ColumnOps::Progression &progress
 
 // Rename of column k (0: the text named no column) to `nom`: 9 the lent column (its name typed,
 // or column k being it), 10 an empty new
-// name or no column, 68 a "|" or 120 a line break, 11 a column (that one included) bears the name.
+// name or no column, 68 a "|" or 120 a line break, 562 the lent column's name, 11 a column (that
+// one included) bears the name.
 int VerifierRenommage(const KvlListModel &lv, const QString &texte, int k, const QString &nom);
 // Only the header text changes: width, pre-recorded texts and cells stay.
 void Renommer(KvlClass &category, int k, const QString &nom);

@@ -1,4 +1,5 @@
 #include "EntryOps.h"
+#include "ColonnePretee.h"
 
 #include "KvlClass.h"
 
@@ -101,7 +102,7 @@ VueEntree ComposerVue(const KvlListModel &lv, int index, const QString &folder)
     if (index < 1 || index > n) return v;
     v.titre = lv.text(index);
     for (int c = 2; c <= lv.columnCount(); ++c)
-        v.texte += u'<' + lv.column(c).Text + QStringLiteral(">\r\n") + lv.cell(index, c - 1) + QStringLiteral("\r\n\r\n");
+        v.texte += u'<' + ColonnePretee::Affiche(lv.column(c).Text) + QStringLiteral(">\r\n") + lv.cell(index, c - 1) + QStringLiteral("\r\n\r\n");
     const QString tag = lv.tag(index);
     if (KvlListModel::pictureIcon(folder, tag) == KvlIcon::Ico) v.image = folder + tag;
     v.versLeDebut = index > 1;

@@ -44,7 +44,6 @@ void PreterEntrees(KvlClass &category, const Dialogues &dialogues, const QString
     if (!verifier(category)) return;
     QString nom, email;
     if (!dialogues.emprunteur || !dialogues.emprunteur(&nom, &email)) return;
-    Emprunteurs::Enregistrer(iniPath, {nom, email});
 
     KvlListModel &lv = *category.MyLV();
     if (Dependants::Colonne(lv, category.dependantcol) != 0) {
@@ -55,7 +54,7 @@ void PreterEntrees(KvlClass &category, const Dialogues &dialogues, const QString
 
     const int col = category.IndexColPrete - 1;
     const QString cellule = CellulePret(nom, environment().now().date());
-    bool remplacer = false;
+    bool remplacer = false, prete = false;
     for (int i = 1, vus = 0, n = lv.count(); i <= n && vus < lv.selectedCount(); ++i) {
         if (!lv.isSelected(i)) continue;
         ++vus;
@@ -65,7 +64,11 @@ void PreterEntrees(KvlClass &category, const Dialogues &dialogues, const QString
             remplacer = true;
         }
         lv.setCell(i, col, cellule);
+        prete = true;
     }
+    // A loan cancelled at any question changes nothing, the borrowers included.
+    if (!prete) return;
+    Emprunteurs::Enregistrer(iniPath, {nom, email});
     category.setIlFautSauver(true);
 }
 

@@ -1,4 +1,5 @@
 #include "StatPrets.h"
+#include "ColonnePretee.h"
 
 #include "Dependants.h"
 #include "KvlClass.h"
@@ -6,7 +7,6 @@
 #include "modLang.h"
 
 #include <QHash>
-#include <QSet>
 #include <vector>
 
 namespace StatPrets {
@@ -19,7 +19,6 @@ struct Ligne
     int nombre = 0;
     QString plusVieux, plusRecent;         // as found in the cells
     QString cleVieux, cleRecent;           // their CmpDate, "" while the row has no date
-    QSet<QString> cles;                    // keys already counted for the borrower
 };
 
 QString deuxChiffres(const QString &part)
@@ -41,7 +40,6 @@ QString Rapport(const KvlClass &category, const QDate &aujourdhui)
     const KvlListModel &lv = *category.MyLV();
     const int colPret = Dependants::Colonne(lv, category.IndexColPrete);
     const int colDep = Dependants::Colonne(lv, category.dependantcol);
-    const int colCle = colDep == 0 ? 1 : colDep;
 
     std::vector<Ligne> lignes;
     QHash<QString, int> parNom;
@@ -56,10 +54,8 @@ QString Rapport(const KvlClass &category, const QDate &aujourdhui)
             lignes.emplace_back();
             lignes.back().nom = parts[0];
         }
+        // Every lent entry counts, even where its text is another's.
         Ligne &l = lignes[size_t(*it)];
-        const QString cle = lv.cell(i, colCle - 1);
-        if (l.cles.contains(cle)) continue;
-        l.cles.insert(cle);
         ++l.nombre;
         ++total;
         const QString date = parts.value(1);
@@ -82,8 +78,8 @@ QString Rapport(const KvlClass &category, const QDate &aujourdhui)
     using TextCodec::splitLines;
     QStringList out;
     out << splitLines(Msg(170, {category.filename(), aujourdhui.toString(QStringLiteral("dd/MM/yyyy")),
-                                colPret ? lv.column(colPret).Text : QString(),
-                                colDep ? lv.column(colDep).Text : Msg(171)}))
+                                colPret ? ColonnePretee::Affiche(lv.column(colPret).Text) : QString(),
+                                colDep ? ColonnePretee::Affiche(lv.column(colDep).Text) : Msg(171)}))
         << QString();
     out << splitLines(Msg(172, {QString::number(lv.count()), QString::number(total)})) << QString();
     for (const Ligne &l : lignes)

@@ -13,9 +13,8 @@ namespace StatPrets {
 // than three "/"-separated parts: such a date orders nothing.
 QString CmpDate(const QString &date);
 
-// The report, each line ended by CR LF, its labels in the current language. An entry counts once
-// per borrower and key (its dependent value, or its text without a dependent column); a lent cell
-// is split at " - " into the borrower's name and the loan date. A lent or dependent column that
+// The report, each line ended by CR LF, its labels in the current language. Every lent entry
+// counts, whatever its text or dependent value; a lent cell is split at " - " into the borrower's name and the loan date. A lent or dependent column that
 // names no column counts as none. `aujourdhui` is the date the heading shows.
 QString Rapport(const KvlClass &category, const QDate &aujourdhui);
 

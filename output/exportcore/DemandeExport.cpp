@@ -1,4 +1,5 @@
 #include "DemandeExport.h"
+#include "ColonnePretee.h"
 
 #include "Helpers.h"
 #include "KvlClass.h"
@@ -67,7 +68,7 @@ bool DemandeExport::estChoisie(int k) const
 
 QString DemandeExport::entete(int k) const
 {
-    return liste->column(k).Text;
+    return ColonnePretee::Affiche(liste->column(k).Text);
 }
 
 QString DemandeExport::valeur(int i, int k) const
