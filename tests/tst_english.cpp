@@ -14,6 +14,7 @@
 #include "IniFile.h"
 #include "KvlRoutines.h"
 #include "CategoriePlugin.h"
+#include "LanguePlugin.h"
 #include "LateBinding.h"
 #include "Cadre.h"
 #include "MDIForm1.h"
@@ -730,6 +731,7 @@ private slots:
     void backToFrenchAtOnce();
     void englishGuide();
     void lentColumnUnderTheLanguagesName();
+    void oneTextService();
 };
 
 void TstEnglish::windowKeys_data()
@@ -918,8 +920,9 @@ void TstEnglish::pluginKeys()
 // for line as many; without a language, the French ones.
 void TstEnglish::tipsInEnglish()
 {
-    const QString anglaises = env->programFolder() + QStringLiteral("astuces.English.txt");
-    QVERIFY(QFile::copy(QStringLiteral(KVL_BIN_DIR "/astuces.English.txt"), anglaises));
+    QVERIFY(QDir().mkpath(env->programFolder() + QStringLiteral("en")));
+    const QString anglaises = env->programFolder() + QStringLiteral("en/astuces.txt");
+    QVERIFY(QFile::copy(QStringLiteral(KVL_BIN_DIR "/en/astuces.txt"), anglaises));
     const QStringList fr = TextCodec::splitLines(TextCodec::decode(TestFiles::readAll(frmTip::FichierAstuces())));
     choisirLangue(QStringLiteral("English"));
     QCOMPARE(frmTip::FichierAstuces(), anglaises);
@@ -1170,4 +1173,35 @@ void TstEnglish::lentColumnUnderTheLanguagesName()
 }
 
 QTEST_MAIN(TstEnglish)
+// The program, its lower layers and the plug-ins name things through one text service: what the
+// plug-ins' door, an archive's notes and the plug-in loader say follows the language chosen, and a
+// translated file is found by the one rule, in the language's folder beside the French file.
+void TstEnglish::oneTextService()
+{
+    const QString dossier = env->newFolder(QStringLiteral("textes"));
+    const QString missing = dossier + QStringLiteral("absent.kvl");
+    const auto notes = [&] {
+        ccZip zip;
+        zip.Init(missing);
+        int result = 0;
+        zip.Decompress(dossier, QString(), &result);
+        return zip.GetZipInfo().trimmed();
+    };
+    QCOMPARE(notes(), QStringLiteral("impossible d'ouvrir ") + missing);
+    QCOMPARE(LanguePlugin::Texte("other", "msg232", QStringLiteral("x")), QStringLiteral("x"));
+    choisirLangue(QStringLiteral("English"));
+    QCOMPARE(notes(), QStringLiteral("cannot open ") + missing);
+    QCOMPARE(LanguePlugin::Texte("other", "msg232", QStringLiteral("x")), QStringLiteral("the disk is full"));
+    QCOMPARE(Msg(693), QStringLiteral("not a plug-in"));
+
+    const QString francais = dossier + QStringLiteral("notes.txt");
+    QVERIFY(TestFiles::writeAll(francais, "fr"));
+    QCOMPARE(FichierTraduit(francais), francais);
+    QVERIFY(QDir().mkpath(dossier + QStringLiteral("en")));
+    QVERIFY(TestFiles::writeAll(dossier + QStringLiteral("en/notes.txt"), "en"));
+    QCOMPARE(FichierTraduit(francais), dossier + QStringLiteral("en/notes.txt"));
+    choisirLangue(QString());
+    QCOMPARE(FichierTraduit(francais), francais);
+}
+
 #include "tst_english.moc"

@@ -95,12 +95,8 @@ frmTip::frmTip(QWidget *parent)
 
 QString frmTip::FichierAstuces()
 {
-    // A language's own tips, "astuces.<language>.txt", stand beside the French ones when there are some.
-    const QString dossier = AjouteBackslash(Paths::programFolder());
-    const QString langue = QFileInfo(FichierLangue()).completeBaseName();
-    const QString traduites = dossier + QStringLiteral("astuces.%1.txt").arg(langue);
-    if (!langue.isEmpty() && QFileInfo(traduites).isFile()) return traduites;
-    return dossier + QStringLiteral("astuces.txt");
+    // A language's own tips stand in its folder beside the French ones (en/astuces.txt).
+    return FichierTraduit(AjouteBackslash(Paths::programFolder()) + QStringLiteral("astuces.txt"));
 }
 
 bool frmTip::AfficherAuDemarrage()

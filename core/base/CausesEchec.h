@@ -1,12 +1,14 @@
 #pragma once
 // Why something failed, in words a user understands: a full disk, no right to write, a missing
 // file. Every window, export and plug-in names the cause through these, never with a library's
-// English text. Header-only (QtCore), so that the plug-ins have it without more sources.
+// English text. Header-only (QtCore) over the text service, which the plug-ins compile in.
 //
-// Each cause is one of the program's messages (its number, its French words): the data layer
-// cannot look messages up, so the message layer installs its look-up here (Traduction) and the
-// causes follow the chosen language; without one they are the French words. Causes are named on
-// any thread (the save's writer), so that look-up only reads the language file.
+// Each cause is one of the program's messages (its number, its French words), looked up through
+// the text service (Textes.h), which only reads the language file: causes are named on any
+// thread (the save's writer) and follow the chosen language.
+#include "Textes.h"
+
+#include <QByteArray>
 #include <QFileInfo>
 #include <QString>
 
@@ -91,21 +93,10 @@ inline QString Francais(int numero)
     return QString();
 }
 
-// The message look-up the message layer installs: the text of message `numero` in the current
-// language, `francais` when the language has none.
-using Traduction = QString (*)(int numero, const QString &francais);
-inline Traduction &traduction()
-{
-    static Traduction t = nullptr;
-    return t;
-}
-inline void installerTraduction(Traduction t) { traduction() = t; }
-
 // Cause `numero` in the current language.
 inline QString Message(int numero)
 {
-    const QString fr = Francais(numero);
-    return traduction() ? traduction()(numero, fr) : fr;
+    return ::Texte(QStringLiteral("other"), QStringLiteral("msg%1").arg(numero), Francais(numero));
 }
 
 // The words of a failed allocation, everywhere the program catches one.

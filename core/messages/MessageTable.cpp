@@ -245,7 +245,18 @@ constexpr Entry kMessages[] = {
 
     // 640–689: windows, dialogs and files as on every desktop.
 
-    // 690–699: spare.
+    // 690–709: the lower layers' words (an export's pictures, loading a plug-in, an archive's notes).
+    {690, "Impossible de copier l'image « %1 » dans le dossier « images » : %2", nullptr},
+    {691, "Impossible de créer le dossier « images » : %1", nullptr},
+    {692, "non enregistré", nullptr},
+    {693, "pas un plug-in", nullptr},
+    {694, "aucun objet créé", nullptr},
+    {695, "impossible d'ouvrir %1", nullptr},
+    {696, "ignoré : %1", nullptr},
+    {697, "trop grand : %1", nullptr},
+    {698, "pas de mot de passe pour : %1", nullptr},
+    {699, "décompression : %1", nullptr},
+    {700, "erreur : %1", nullptr},
 };
 
 const Entry *find(int number)

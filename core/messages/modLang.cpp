@@ -3,6 +3,7 @@
 #include "IniFile.h"
 #include "MessageBoxes.h"
 #include "MessageTable.h"
+#include "Textes.h"
 #include "Paths.h"
 
 #include <QDir>
@@ -23,12 +24,6 @@ namespace {
 const QString kDefaultName = QStringLiteral("Korvalo2");
 const QString kMessagesSection = QStringLiteral("other");
 
-QString &current()
-{
-    static QString f;
-    return f;
-}
-
 std::function<void()> &langChangeHandler()
 {
     static std::function<void()> h;
@@ -38,76 +33,7 @@ std::function<void()> &langChangeHandler()
 QString userLangFolder() { return Paths::userDataFolder() + QStringLiteral("lang/"); }
 QString programLangFolder() { return Paths::programFolder() + QStringLiteral("lang/"); }
 
-// ---- Parsed copies of INI files -------------------------------------------------------------
-// Translating a window looks up dozens of keys; each file is parsed once and parsed again only
-// when it changed on disk (another inode after an atomic replace, another size or time).
-
-struct Stamp
-{
-    bool exists = false;
-    qint64 size = 0;
-    qint64 mtimeNs = 0;
-    qint64 ctimeNs = 0;
-    quint64 inode = 0;
-    bool operator==(const Stamp &) const = default;
-};
-
-Stamp stampOf(const QString &path)
-{
-    Stamp s;
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return s;
-    s.exists = true;
-    s.size = st.st_size;
-    s.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    s.ctimeNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-    s.inode = st.st_ino;
-    return s;
-}
-
-struct Cached
-{
-    Stamp stamp;
-    std::shared_ptr<const IniFile> ini;
-};
-
-QHash<QString, Cached> &cache()
-{
-    static QHash<QString, Cached> c;
-    return c;
-}
-
-// Why a file that exists could not be read, in the words of the file system.
-QString readError(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return f.errorString();
-    return QStringLiteral("lecture impossible : ") + path;
-}
-
-QMutex &cacheMutex()
-{
-    static QMutex m;
-    return m;
-}
-
-// The parsed file (empty when missing), or nullptr with *error set when it cannot be read.
-std::shared_ptr<const IniFile> parsedIni(const QString &path, QString *error = nullptr)
-{
-    QMutexLocker lock(&cacheMutex());
-    const Stamp stamp = stampOf(path);
-    auto it = cache().constFind(path);
-    if (it != cache().constEnd() && it->stamp == stamp) return it->ini;
-    auto ini = std::make_shared<IniFile>(path);
-    if (!ini->load()) {
-        cache().remove(path);
-        if (error) *error = readError(path);
-        return nullptr;
-    }
-    if (cache().size() >= 16) cache().clear();
-    cache().insert(path, Cached{stamp, ini});
-    return ini;
-}
+std::shared_ptr<const IniFile> parsedIni(const QString &path, QString *error = nullptr) { return IniLue(path, error); }
 
 QString profileSection(const QString &section) { return section.isEmpty() ? kDefaultName : section; }
 QString profileFile(const QString &file)
@@ -115,27 +41,7 @@ QString profileFile(const QString &file)
     return file.isEmpty() ? Paths::programFolder() + kDefaultName + QStringLiteral(".ini") : file;
 }
 
-bool isDefaultLanguageFile(const QString &path)
-{
-    return !path.isEmpty() && QFileInfo(path).fileName() == QStringLiteral("default.ini");
-}
 
-// The causes of failures are named on any thread (a save's writer, the working copy of a table)
-// and also while a write of lang/default.ini itself fails: their look-up only reads the current
-// language file, never records a default and never reports, so it cannot come back to itself.
-// The language changes on the interface thread only while no save runs (its wait frame holds
-// the windows), so the current file's name is not changing under it.
-QString traduireCause(int numero, const QString &francais)
-{
-    const QString file = current();
-    if (file.isEmpty() || isDefaultLanguageFile(file)) return francais;
-    const auto ini = parsedIni(file);
-    if (!ini) return francais;
-    const QString v = DecodeTexteIni(ini->value(kMessagesSection, QStringLiteral("msg%1").arg(numero), QString()));
-    return v.isEmpty() ? francais : v;
-}
-
-[[maybe_unused]] const bool g_causesTraduites = (CausesEchec::installerTraduction(&traduireCause), true);
 
 // The message box translates itself through the current language file: an unreadable language
 // file would report itself again from inside its own report, without end. The program goes back
@@ -144,7 +50,7 @@ QString traduireCause(int numero, const QString &francais)
 void signalerErreurLecture(const QString &path, const QString &error)
 {
     static bool enCours = false;
-    if (path == current()) current().clear();
+    if (path == LangueChoisie()) ChoisirLangue(QString());
     if (enCours) return;
     enCours = true;
     AfficheMessage(QStringLiteral("ERREUR INIProfileRead ") + error, 0, QString());
@@ -153,8 +59,8 @@ void signalerErreurLecture(const QString &path, const QString &error)
 
 } // namespace
 
-QString FichierLangue() { return current(); }
-void setFichierLangue(const QString &path) { current() = path; }
+QString FichierLangue() { return LangueChoisie(); }
+void setFichierLangue(const QString &path) { ChoisirLangue(path); }
 
 QString FichierLangueDefaut() { return userLangFolder() + QStringLiteral("default.ini"); }
 
@@ -163,20 +69,20 @@ bool ChangeLangue(const QString &name)
     const QString file = name + QStringLiteral(".ini");
     for (const QString &folder : {userLangFolder(), programLangFolder()}) {
         if (QFileInfo(folder + file).isFile()) {
-            current() = folder + file;
+            ChoisirLangue(folder + file);
             return true;
         }
     }
-    if (name.isEmpty()) current().clear();
+    if (name.isEmpty()) ChoisirLangue(QString());
     return false;
 }
 
 QString GetMsg(const QString &key, const QString &defaultText)
 {
-    const QString file = current();
-    QString value;
+    const QString file = LangueChoisie();
     // default.ini only records the defaults: the call site's own text is the one to show.
-    if (!isDefaultLanguageFile(file)) value = DecodeTexteIni(INIProfileRead(key, QString(), kMessagesSection, file));
+    QString value;
+    if (!EstFichierDefaut(file)) value = DecodeTexteIni(INIProfileRead(key, QString(), kMessagesSection, file));
     if (value.isEmpty()) {
         bool recorded = false;
         if (auto ini = parsedIni(FichierLangueDefaut())) ini->value(kMessagesSection, key, QString(), &recorded);
@@ -232,54 +138,8 @@ QStringList ListeLangues()
     return names;
 }
 
-QString CodeTexteIni(const QString &text)
-{
-    QString out;
-    out.reserve(text.size() + 8);
-    for (QChar c : text) {
-        if (c == u'\\') out += QLatin1String("\\\\");
-        else if (c == u'\r') out += QLatin1String("\\r");
-        else if (c == u'\n') out += QLatin1String("\\f");
-        else out += c;
-    }
-    return out;
-}
 
-QString DecodeTexteIni(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c == u'\\' && i + 1 < n) {
-            const QChar next = text[i + 1];
-            if (next == u'\\') { out += u'\\'; ++i; continue; }
-            if (next == u'r') { out += u'\r'; ++i; continue; }
-            if (next == u'f') { out += u'\n'; ++i; continue; }
-        }
-        out += c;
-    }
-    return out;
-}
 
-QLocale LocaleDeLangue(const QString &languageFile)
-{
-    if (languageFile.isEmpty() || isDefaultLanguageFile(languageFile)) return QLocale(QLocale::French);
-    const QString name = QFileInfo(languageFile).completeBaseName().trimmed();
-    static const QRegularExpression code(QStringLiteral("^[A-Za-z]{2,3}([_-][A-Za-z]{2,4})?$"));
-    if (code.match(name).hasMatch()) {
-        const QLocale l(name);
-        if (l.language() != QLocale::C) return l;
-    }
-    for (int i = QLocale::C + 1; i <= QLocale::LastLanguage; ++i) {
-        const auto language = QLocale::Language(i);
-        if (name.compare(QLocale::languageToString(language), Qt::CaseInsensitive) == 0
-            || name.compare(QLocale(language).nativeLanguageName(), Qt::CaseInsensitive) == 0)
-            return QLocale(language);
-    }
-    return QLocale::c();
-}
 
 bool ChargerTraductionsQt()
 {
@@ -289,7 +149,7 @@ bool ChargerTraductionsQt()
         delete installed;
         installed = nullptr;
     }
-    const QLocale locale = LocaleDeLangue(current());
+    const QLocale locale = LocaleDeLangue(LangueChoisie());
     if (locale.language() == QLocale::C) return false;
     auto translator = std::make_unique<QTranslator>();
     if (!translator->load(locale, QStringLiteral("qt"), QStringLiteral("_"),
@@ -302,12 +162,7 @@ bool ChargerTraductionsQt()
 
 QString PageGuide()
 {
-    const QString francais = Paths::programFolder() + QStringLiteral("AideKvl/index.html");
-    const QLocale locale = LocaleDeLangue(current());
-    if (locale.language() == QLocale::C || locale.language() == QLocale::French) return francais;
-    const QString page = Paths::programFolder() + QStringLiteral("AideKvl/") + locale.name().section(u'_', 0, 0)
-                         + QStringLiteral("/index.html");
-    return QFileInfo::exists(page) ? page : francais;
+    return FichierTraduit(Paths::programFolder() + QStringLiteral("AideKvl/index.html"));
 }
 
 void setLangChangeHandler(std::function<void()> handler) { langChangeHandler() = std::move(handler); }
@@ -340,6 +195,5 @@ void INIProfileWrite(const QString &key, const QString &value, const QString &se
         ini.setValue(profileSection(section), key, value);
         ini.save();
     }
-    QMutexLocker lock(&cacheMutex());
-    cache().remove(path);
+    OublierIni(path);
 }

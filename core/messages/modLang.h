@@ -27,6 +27,8 @@
 // a language first replaces it. Objects with an empty objectName, or one starting with "qt_"
 // (Qt's own inner widgets), are not translated themselves, but their children are. The walk
 // does not enter other windows (dialogs, MDI sub-windows): they translate themselves.
+#include "Textes.h"
+
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -62,16 +64,7 @@ void EcritTexteDefaut(const QString &key, const QString &text);
 // Names of the available languages (file names less ".ini"): the per-user folder's first, then
 // the program folder's that are not already listed; each folder's names in alphabetical order.
 QStringList ListeLangues();
-// Escapes one INI value: "\" → "\\", CR → "\r", LF → "\f".
-QString CodeTexteIni(const QString &text);
-// Undoes CodeTexteIni in one pass from left to right; any other backslash stays as it is.
-QString DecodeTexteIni(const QString &text);
 
-// The language of Qt's own texts (standard buttons, file dialogs, window menus) that goes with a
-// language file: French for the built-in texts (no file) and for default.ini; otherwise the
-// language the file's name names, in English, in that language or as a code ("English",
-// "Deutsch", "pt_BR"); QLocale::C when the name names none.
-QLocale LocaleDeLangue(const QString &languageFile);
 // Installs Qt's translations for the current language file in place of the ones installed
 // before; true when there is one. Without one Qt speaks English.
 bool ChargerTraductionsQt();

@@ -214,12 +214,12 @@ QObject *CreerPlugin(const QString &name, bool report)
         return nullptr;
     };
     const QString path = registry().value(identifier(name));
-    if (path.isEmpty()) return fail(QStringLiteral("non enregistré"));
+    if (path.isEmpty()) return fail(Msg(692));
     QPluginLoader *loader = loaderFor(path);
-    if (!loader->isLoaded() && !namesOurInterface(loader->metaData())) return fail(QStringLiteral("pas un plug-in"));
+    if (!loader->isLoaded() && !namesOurInterface(loader->metaData())) return fail(Msg(693));
     QObject *root = loader->instance();
     auto *factory = qobject_cast<KvlPluginFactory *>(root);
-    if (!factory) return fail(root ? QStringLiteral("pas un plug-in") : loader->errorString());
+    if (!factory) return fail(root ? Msg(693) : loader->errorString());
     QObject *obj = nullptr;
     try {
         obj = factory->createPlugin();
@@ -230,7 +230,7 @@ QObject *CreerPlugin(const QString &name, bool report)
     } catch (...) {
         return fail(QStringLiteral("exception"));
     }
-    if (!obj) return fail(QStringLiteral("aucun objet créé"));
+    if (!obj) return fail(Msg(694));
     // The language first, so that whatever the plug-in says next is in the user's language; a
     // plug-in that does not take it keeps its own texts.
     if (KvlByName::detail::findMethod(obj->metaObject(), QLatin1String(KvlPlugin::MemberLanguage), 1) >= 0)

@@ -280,18 +280,27 @@ bool ccZip::openWriter()
         // Growing an existing archive: start from a copy of it.
         QFile old(target);
         QFile out;
-        if (!old.open(QIODevice::ReadOnly)) { fail(readError(target, old.errorString())); return false; }
-        if (!out.open(m_tmp->handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
-            fail(AtomicFile::writeError(target, out.errorString()));
+        // Qt's own error texts are English: the causes come from the system's error numbers.
+        if (!old.open(QIODevice::ReadOnly)) {
+            fail(readError(target, CausesEchec::Ouverture(target, errno)));
             return false;
         }
-        while (!old.atEnd()) {
-            const QByteArray chunk = old.read(1 << 20);
-            if (chunk.isEmpty() || out.write(chunk) != chunk.size()) break;
+        if (!out.open(m_tmp->handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+            fail(AtomicFile::writeError(target, CausesEchec::Systeme(errno)));
+            return false;
         }
-        if (!old.atEnd() || !out.flush() || out.error() != QFileDevice::NoError) {
-            fail(AtomicFile::writeError(target, out.error() != QFileDevice::NoError ? out.errorString()
-                                                                                   : old.errorString()));
+        int err = 0;
+        bool lecture = false;
+        while (!old.atEnd()) {
+            errno = 0;
+            const QByteArray chunk = old.read(1 << 20);
+            if (chunk.isEmpty()) { err = errno; lecture = true; break; }
+            if (out.write(chunk) != chunk.size()) { err = errno; break; }
+        }
+        if (err == 0 && old.atEnd() && !out.flush()) err = errno;
+        if (!old.atEnd() || out.error() != QFileDevice::NoError || err != 0) {
+            const auto cote = lecture ? CausesEchec::Acces::Lecture : CausesEchec::Acces::Ecriture;
+            fail(AtomicFile::writeError(target, CausesEchec::Systeme(err != 0 ? err : EIO, cote)));
             return false;
         }
     }

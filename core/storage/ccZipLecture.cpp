@@ -3,6 +3,7 @@
 #include "ccZip.h"
 #include "AtomicFile.h"
 #include "BlocOctets.h"
+#include "modLang.h"
 #include "CausesEchec.h"
 #include "Helpers.h"
 #include "Questions.h"
@@ -206,7 +207,7 @@ void ccZip::Decompress(const QString &folder, const QString &names, int *result)
     int err = 0;
     zip_t *za = zip_open(QFile::encodeName(m_name).constData(), ZIP_RDONLY, &err);
     if (!za) {
-        m_info += QStringLiteral("cannot open %1\n").arg(m_name);
+        m_info += Msg(695, {m_name}) + u'\n';
         r = 9;
         return;
     }
@@ -228,7 +229,7 @@ void ccZip::Decompress(const QString &folder, const QString &names, int *result)
         const QString name = QString::fromUtf8(raw);
         if (!names.isEmpty() && name != names) continue;
         if (!isBareFileName(name) || isLinkOrFolder(za, idx)) {
-            m_info += QStringLiteral("  skipped: %1\n").arg(name);
+            m_info += QStringLiteral("  ") + Msg(696, {name}) + u'\n';
             ++warnings;
             continue;
         }
@@ -244,7 +245,7 @@ void ccZip::Decompress(const QString &folder, const QString &names, int *result)
         if (stated && (st.valid & ZIP_STAT_SIZE)) {
             const bool tooLarge = st.size > zip_uint64_t(room) || (limited && st.size > zip_uint64_t(m_limitBytes));
             if (tooLarge) {
-                m_info += QStringLiteral("  too large: %1\n").arg(name);
+                m_info += QStringLiteral("  ") + Msg(697, {name}) + u'\n';
                 ++failures;
                 break;
             }
@@ -270,7 +271,7 @@ void ccZip::Decompress(const QString &folder, const QString &names, int *result)
                 zf = zip_fopen_index_encrypted(za, idx, 0, password.constData());
             }
             if (!zf) {
-                m_info += QStringLiteral("  no password for: %1\n").arg(name);
+                m_info += QStringLiteral("  ") + Msg(698, {name}) + u'\n';
                 ++passwordFailures;
                 continue;
             }
@@ -289,14 +290,14 @@ void ccZip::Decompress(const QString &folder, const QString &names, int *result)
         }
         room -= written;
         if (overLimit) {
-            m_info += QStringLiteral("  too large: %1\n").arg(name);
+            m_info += QStringLiteral("  ") + Msg(697, {name}) + u'\n';
             ++failures;
             break;
         }
         if (ok) {
-            m_info += QStringLiteral("  inflating: %1\n").arg(name);
+            m_info += QStringLiteral("  ") + Msg(699, {name}) + u'\n';
         } else {
-            m_info += QStringLiteral("  error: %1\n").arg(name);
+            m_info += QStringLiteral("  ") + Msg(700, {name}) + u'\n';
             ++(encrypted ? passwordFailures : failures);
         }
     }

@@ -1,3 +1,4 @@
+#include "CausesEchec.h"
 #include "Commentaires.h"
 
 #include "AtomicFile.h"
@@ -36,7 +37,7 @@ QByteArray Octets(const QString &texte)
 bool Ecrire(const QString &path, const QString &texte, bool remplacer, QString *erreur)
 {
     if (!remplacer && QFileInfo::exists(path)) {
-        if (erreur) *erreur = AtomicFile::writeError(path, QStringLiteral("le fichier existe déjà"));
+        if (erreur) *erreur = AtomicFile::writeError(path, CausesEchec::Systeme(EEXIST));
         return false;
     }
     AvantChangementFichier(path);   // the comment until now stays in the undo history

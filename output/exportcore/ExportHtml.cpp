@@ -1,5 +1,6 @@
 #include "ExportHtml.h"
 
+#include "modLang.h"
 #include "CausesEchec.h"
 #include "DemandeExport.h"
 #include "Helpers.h"
@@ -101,8 +102,7 @@ int copierNeuf(const QString &source, const QString &target, CausesEchec::Acces 
 
 QString echecCopie(const QString &name, int err, CausesEchec::Acces cote)
 {
-    return QStringLiteral("Impossible de copier l'image « %1 » dans le dossier « images » : %2")
-        .arg(name, CausesEchec::Systeme(err, cote));
+    return Msg(690, {name, CausesEchec::Systeme(err, cote)});
 }
 
 // The pictures folder beside the page, made when it is not there; false (with the cause in
@@ -117,8 +117,7 @@ bool preparerDossierImages(const QString &images, AjoutsImages *ajouts)
     // A file or a link of that name is in the way, or the folder may not be written into.
     const int err = errno;
     if (ajouts)
-        ajouts->echec = QStringLiteral("Impossible de créer le dossier « images » : ")
-                        + CausesEchec::Systeme(err == ENOTDIR ? EEXIST : err);
+        ajouts->echec = Msg(691, {CausesEchec::Systeme(err == ENOTDIR ? EEXIST : err)});
     return false;
 }
 
