@@ -1172,7 +1172,6 @@ void TstEnglish::lentColumnUnderTheLanguagesName()
     choisirLangue(QString());
 }
 
-QTEST_MAIN(TstEnglish)
 // The program, its lower layers and the plug-ins name things through one text service: what the
 // plug-ins' door, an archive's notes and the plug-in loader say follows the language chosen, and a
 // translated file is found by the one rule, in the language's folder beside the French file.
@@ -1204,4 +1203,5 @@ void TstEnglish::oneTextService()
     QCOMPARE(FichierTraduit(francais), francais);
 }
 
+QTEST_MAIN(TstEnglish)
 #include "tst_english.moc"
