@@ -4,8 +4,8 @@
 // A category file always heads its lent column "Prêté", whatever the language, so that files stay
 // the same bytes; users read it under their language's name (message 561: "Lent" in English).
 // Every list, header, message or report a user reads names a column through Affiche(); nothing
-// else changes a stored header. Header-only (QtCore), so that the plug-ins have it too.
-#include "CausesEchec.h"
+// else changes a stored header. Header-only over the text service, which the plug-ins compile in.
+#include "Textes.h"
 
 #include <QString>
 
@@ -23,8 +23,7 @@ inline const QString &NomStocke()
 // The lent column's name in the current language.
 inline QString NomAffiche()
 {
-    auto t = CausesEchec::traduction();
-    return t ? t(MsgNomAffiche, NomStocke()) : NomStocke();
+    return Texte(QStringLiteral("other"), QStringLiteral("msg%1").arg(MsgNomAffiche), NomStocke());
 }
 
 // What the user reads for a stored column header.
