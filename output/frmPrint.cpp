@@ -245,6 +245,12 @@ QWidget *frmPrint::construireApercu()
     return zone;
 }
 
+void frmPrint::hideEvent(QHideEvent *event)
+{
+    if (m_attente) m_attente->stop();
+    TwoStepDialog::hideEvent(event);
+}
+
 void frmPrint::setComposition(Composition composition)
 {
     m_composition = std::move(composition);

@@ -96,6 +96,8 @@ public:
 
 protected:
     void reject() override { Command2_Click(); }
+    // Once hidden the dialog composes nothing more, whatever change was waiting.
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void placer(QWidget *w, const QRectF &zone);
