@@ -394,6 +394,18 @@ void TstPrinting::apercuCommeLePdf()
         const qreal zoom = dlg->Apercu->zoomFactor();
         dlg->btZoomPlus->click();
         QVERIFY(dlg->Apercu->zoomFactor() > zoom);
+        // A column resized to nothing on the sheet leaves the pages a moment later.
+        const auto montreAuteur = [dlg] {
+            for (const PageImprimee &page : dlg->pagesApercu())
+                for (const Trace &t : page)
+                    if (t.texte == QLatin1String("Auteur")) return true;
+            return false;
+        };
+        QVERIFY(montreAuteur());
+        dlg->setLargeurColonne(1, 0);
+        QTRY_VERIFY(!montreAuteur());
+        apercu = dlg->pagesApercu();
+        pagesMontrees = dlg->Apercu->pageCount();
         dlg->Command1->click();
     });
     Routines().ImprimerListe(&cat->list, nullptr, d, "Livres");
@@ -412,6 +424,7 @@ void TstPrinting::apercuCommeLePdf()
     const QStringList imprimees = textesPages(pdf);
     QCOMPARE(textesPages(montre), imprimees);
     QVERIFY(imprimees.first().contains("- 200 Livres") && imprimees.last().contains("Entree 199"));
+    QVERIFY(!imprimees.first().contains("Auteur") && !imprimees.first().contains("Douglas"));
     QVERIFY(!imprimees.join(u'\n').contains("Entree 2 "));
 }
 
