@@ -7,6 +7,7 @@
 #include "Questions.h"
 #include "ReglagesImpression.h"
 #include "WindowTranslator.h"
+#include "modLang.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -50,6 +51,15 @@ frmPrintOptions::frmPrintOptions(const QString &dossierImpression, QWidget *pare
     Label1->setText(QStringLiteral("Texte :"));
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
+    // The placeholders as the program's language names them; the template takes either
+    // language's.
+    Legende = new QLabel(Msg(603), this);
+    Legende->setObjectName(QStringLiteral("Legende"));
+    Legende->setWordWrap(true);
+    Legende->setTextFormat(Qt::PlainText);
+    QFont petite = Legende->font();
+    petite.setPointSizeF(petite.pointSizeF() * 0.9);
+    Legende->setFont(petite);
 
     Frame1 = new QGroupBox(QStringLiteral("Image d'entête"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -87,6 +97,7 @@ frmPrintOptions::frmPrintOptions(const QString &dossierImpression, QWidget *pare
     textes->addWidget(Text2, 0, 1);
     textes->addWidget(Label1, 1, 0);
     textes->addWidget(Text1, 1, 1);
+    textes->addWidget(Legende, 2, 1);
     auto *bas = new QHBoxLayout;
     bas->addStretch();
     bas->addWidget(btOK);

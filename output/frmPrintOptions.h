@@ -23,6 +23,7 @@ public:
     QLineEdit *Text1;   // the caption template
     QLabel *Label2;
     QLineEdit *Text2;   // the title
+    QLabel *Legende;    // what each placeholder of the template stands for, in the user's language
     QGroupBox *Frame1;
     QCheckBox *Check2;  // the built-in picture
     QCheckBox *Check1;  // print the picture

@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "BuildInfo.h"
 #include "EcrireExport.h"
+#include "FichierSortie.h"
 #include "KvlClass.h"
 #include "KvlRoutines.h"
 #include "MessageBoxes.h"
@@ -54,19 +55,17 @@ void ExporterCategorie(KvlClass *category, bool *selectionUniquement)
     if (selectionUniquement) *selectionUniquement = demande.selectionUniquement;
 
     FileDialogRequest req;
-    req.mode = FileDialogRequest::Save;
     req.title = Msg(216);
     req.filterIndex = int(FormatExport::HtmlAvecImages);
     req.initialDir = LireOption(kExportInitDir, Paths::documentsFolder());
-    // The chosen path is used as entered, so the dialog's own question guards an existing file.
-    req.overwritePrompt = true;
-    req.mustExist = false;
-    // Discovered afresh at every export: the plug-in at type t is ListePluginsExport[t - 7].
+    // Discovered afresh at every export: the plug-in at type t is ListePluginsExport[t - 8].
     const FiltresPlugins plugins = FiltresExport();
     const QStringList &ListePluginsExport = plugins.noms;
     req.filter = FiltreExport() + plugins.filtre;
 
-    const FileDialogResult res = questions().fileDialog(req);
+    // A name typed without an extension gets the chosen type's.
+    const FileDialogResult res =
+        DemanderFichierSortie(req, [&req](int type) { return ExtensionDuType(req.filter, type); });
     if (!res.accepted || res.files.isEmpty()) return;
     demande.setChemin(res.files.first());
     EcrireOption(kExportInitDir, demande.dossier);

@@ -1,6 +1,7 @@
 #include "modImprimerLV.h"
 #include "ColonnePretee.h"
 
+#include "FichierSortie.h"
 #include "KvlListModel.h"
 #include "KvlRoutines.h"
 #include "MessageBoxes.h"
@@ -11,11 +12,19 @@
 #include "frmPrint.h"
 #include "modLang.h"
 
+#include "CausesEchec.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QWidget>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -44,25 +53,11 @@ void signalerEchec(const QString &raison)
 QString fichierPdf(const QString &titre)
 {
     FileDialogRequest d;
-    d.mode = FileDialogRequest::Save;
     d.title = ImprimantePdf();
     d.filter = QStringLiteral("PDF|*.pdf");
     d.fileName = titre.isEmpty() ? QString() : QFileInfo(titre).completeBaseName() + QStringLiteral(".pdf");
-    d.mustExist = false;
-    for (;;) {
-        const FileDialogResult r = questions().fileDialog(d);
-        if (!r.accepted || r.files.isEmpty()) return QString();
-        QString f = r.files.first();
-        if (!QFileInfo(f).suffix().isEmpty()) return f;   // the dialog asked before replacing it
-        // The dialog checked the name as typed: the file named once ".pdf" is added is asked
-        // about here (No chooses again, Cancel prints nothing).
-        f += QStringLiteral(".pdf");
-        if (!QFileInfo::exists(f)) return f;
-        const int reponse = AfficheMessage(Msg(59), 3, QString());
-        if (reponse == 6) return f;
-        if (reponse != 7) return QString();
-        d.fileName = f;
-    }
+    const FileDialogResult r = DemanderFichierSortie(d, [](int) { return QStringLiteral("pdf"); });
+    return r.accepted ? r.files.first() : QString();
 }
 
 // Sets up the chosen printer for A4 in millimetres; false (reported) when it is not available.
@@ -72,21 +67,59 @@ bool preparer(QPrinter &imprimante, const QString &nom, const QString &titre)
     if (nom == ImprimantePdf()) {
         const QString f = fichierPdf(titre);
         if (f.isEmpty()) return false;
-        imprimante.setOutputFormat(QPrinter::PdfFormat);
+        PreparerImprimante(imprimante, nom);
         imprimante.setOutputFileName(f);
-        // Positions are measured from the page's corner: a PDF page has no unprintable border.
-        imprimante.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(),
-                                             QPageLayout::Millimeter));
         return true;
     }
-    imprimante.setPrinterName(nom);
-    if (!imprimante.isValid()) {
+    if (!PreparerImprimante(imprimante, nom)) {
         signalerEchec(Msg(205, {nom}));
         return false;
     }
-    imprimante.setPageSize(QPageSize(QPageSize::A4));
-    imprimante.setPageOrientation(QPageLayout::Portrait);
     return true;
+}
+
+// Why the PDF file cannot be written, naming it; "" when it can. Tried as the printer will open
+// it, before anything is composed or asked; a file this made is taken away again, one that was
+// there is left as it was.
+QString causePdf(const QString &fichier)
+{
+    const QByteArray chemin = QFile::encodeName(fichier);
+    errno = 0;
+    const int fd = ::open(chemin.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int err = errno;
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(chemin.constData());
+        return QString();
+    }
+    if (err == EEXIST) {
+        const int existant = ::open(chemin.constData(), O_WRONLY | O_CLOEXEC);
+        err = errno;
+        if (existant >= 0) {
+            ::close(existant);
+            return QString();
+        }
+    }
+    // The whole path: the folder may be what is wrong.
+    return CausesEchec::Message(CausesEchec::MsgEcritureImpossible)
+        .arg(QDir::toNativeSeparators(fichier), CausesEchec::Systeme(err != 0 ? err : EACCES));
+}
+
+// The print job as the dialog stands: the columns at their widths, the entries, the caption
+// with the whole list's count, the picture when AffImg says so (the options window may have
+// changed it while the dialog was open).
+TravailImpression travailDe(const frmPrint &dlg, const KvlListModel *liste, const QString &police)
+{
+    TravailImpression travail;
+    travail.legende = Impression::ComposerLegende(dlg.Texte, dlg.Titre, QString::number(liste->count()), dlg.NomCategorie);
+    if (Impression::LireReglages(dlg.DossierImpression).affImg == 1) travail.image = dlg.imageIcone();
+    const QList<double> largeurs = dlg.largeursColonnes();
+    for (int c = 1; c <= liste->columnCount(); ++c) travail.colonnes.append({ColonnePretee::Affiche(liste->column(c).Text), largeurs.value(c - 1)});
+    travail.liste = liste;
+    travail.selectionSeule = dlg.selectionSeule();
+    travail.policeListe = police;
+    travail.ajusterPage = dlg.ajusterPage();
+    return travail;
 }
 
 } // namespace
@@ -119,10 +152,13 @@ bool ImprimerListe(KvlListModel *liste, const QWidget *vue, const QString &dossi
     const QList<double> largeurs = Impression::LireLargeurs(dossier, defauts);
     for (int c = 1; c <= liste->columnCount(); ++c) dlg.ajouterColonne(ColonnePretee::Affiche(liste->column(c).Text), largeurs.at(c - 1));
 
+    // The pages' preview is composed by the code that prints them.
+    dlg.setComposition([&] { return travailDe(dlg, liste, affichage.police); });
     dlg.exec();
 
-    // The widths are stored whatever the user chose.
+    // The widths and the fit are stored whatever the user chose.
     Impression::EcrireLargeurs(dossier, dlg.largeursColonnes());
+    Impression::EcrireAjusterPage(dossier, dlg.ajusterPage());
     const bool modifie = !(Impression::LireEmpreinte(dossier, defauts) == avant);
     if (dlg.Tag != QLatin1String("<>")) return modifie;
 
@@ -134,17 +170,13 @@ bool ImprimerListe(KvlListModel *liste, const QWidget *vue, const QString &dossi
     QPrinter imprimante(QPrinter::HighResolution);
     if (!preparer(imprimante, nom, titre)) return modifie;
 
-    TravailImpression travail;
-    travail.legende = dlg.NomCat->text();
-    // The options window may have changed AffImg while the preview was open.
-    if (Impression::LireReglages(dossier).affImg == 1) travail.image = dlg.imageIcone();
-    const QList<double> imprimees = dlg.largeursColonnes();
-    for (int c = 1; c <= liste->columnCount(); ++c) travail.colonnes.append({ColonnePretee::Affiche(liste->column(c).Text), imprimees.at(c - 1)});
-    travail.liste = liste;
-    travail.selectionSeule = dlg.selectionSeule();
-    travail.policeListe = affichage.police;
-
-    const QList<PageImprimee> pages = ComposerPages(travail, MesurePeripherique(&imprimante));
+    if (!imprimante.outputFileName().isEmpty()) {
+        if (const QString cause = causePdf(imprimante.outputFileName()); !cause.isEmpty()) {
+            AfficheMessage(cause, 0, QString());
+            return modifie;
+        }
+    }
+    const QList<PageImprimee> pages = ComposerPages(travailDe(dlg, liste, affichage.police), MesurePeripherique(&imprimante));
     if (AfficheMessage(QuestionNombrePages(int(pages.size())), 3, QString()) != 6) return modifie;
     QString erreur;
     if (!PeindrePages(pages, &imprimante, &erreur)) signalerEchec(erreur);

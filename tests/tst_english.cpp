@@ -120,6 +120,8 @@ const QStringList kData = {
     // the delete dialog's counter; tabs and list headers that show files, columns or entries
     QStringLiteral("frmSuppr/Lcount_C"), QStringLiteral("MDIForm1/TabStrip1_C*"),
     QStringLiteral("frmPreEnregistre/TabStrip1_C*"), QStringLiteral("frmPrint/LV1_C*"),
+    // the preview's page counter and the placeholders' legend, made of messages
+    QStringLiteral("frmPrint/lblPage_C"), QStringLiteral("frmPrintOptions/Legende_C"),
     // a borrower's name and address
     QStringLiteral("frmContacts2/Text2_T"), QStringLiteral("frmContacts2/Text1_T"),
     // the statistics' line of the fixture's one borrower, "[Paul]"
@@ -422,7 +424,8 @@ private:
         out.append({QStringLiteral("comparison questions"), QStringLiteral("other"), [this] { return comparaisonPosee(); },
                     QStringLiteral("question5"), QStringLiteral("You must select two columns")});
         out.append({QStringLiteral("failure messages"), QStringLiteral("other"), [this] { return echecsSignales(); },
-                    QStringLiteral("question6"), QStringLiteral("Could not print: the printing device cannot be opened")});
+                    QStringLiteral("question5"),
+                    QStringLiteral("Cannot write “%1”: the folder cannot be found").arg(folder + QStringLiteral("absent/liste.pdf"))});
         out.append({QStringLiteral("texts once fixed"), QStringLiteral("other"), [this] { return textesFixes(); },
                     QStringLiteral("question1"),
                     QStringLiteral("The separator is empty. Continue anyway?\r\nThe contents of the two columns will be joined together")});
@@ -485,8 +488,8 @@ private:
             w->findChild<QComboBox *>(QStringLiteral("Combo1"))->setCurrentText(ImprimantePdf());
             w->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
         });
+        // A PDF that cannot be written is told before the page count is asked.
         questions->fileAnswers << ScriptedQuestions::files({folder + QStringLiteral("absent/liste.pdf")});
-        questions->messageAnswers << 6;
         ImprimerListe(&category->list, nullptr, folder, QStringLiteral("Livres"));
         return posees(avant);
     }

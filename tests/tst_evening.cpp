@@ -30,6 +30,7 @@
 #include "frmTip.h"
 #include "frmCompare1.h"
 #include "frmCompare2.h"
+#include "EcrireExport.h"
 #include "frmPrint.h"
 #include "LectureClasseur.h"
 #include "MiseEnTableau.h"
@@ -686,19 +687,21 @@ private slots:
         const QByteArray html = exportAs(QStringLiteral("disques.htm"), 2);
         QVERIFY2(html.contains("Blue Train") && html.contains("<img src=\"images/train.jpg"), html.constData());
         QCOMPARE(QImage(out + "images/train.jpg").size(), QSize(16, 12));   // the picture goes along
-        // The plain-text formats are ours: their bytes, in Windows-1252 with CR LF.
-        const QByteArray date = disques->list()->subItem(1, 3).toLatin1();
+        // The plain-text formats are ours: their bytes, UTF-8 with CR LF (CSV with commas and its
+        // byte-order mark).
+        const QByteArray date = disques->list()->subItem(1, 3).toUtf8();
         const QByteArray lent = "Marc - 14/12/2026";
-        QCOMPARE(exportAs(QStringLiteral("disques.csv"), 5),
-                 "Titre;Artiste;Genre;Sortie;Pr\xEAt\xE9;\r\nBlue Train;Coltrane;Jazz;" + date + ";\r\nKind of Blue;Davis;Cool jazz;1959;"
-                     + lent + "\r\nSo What;Davis;;;" + lent + "\r\nUbik;Dick;;1969;\r\n");
-        QCOMPARE(exportAs(QStringLiteral("disques.txt"), 6),
-                 "Titre\tArtiste\tGenre\tSortie\tPr\xEAt\xE9\r\nBlue Train\tColtrane\tJazz\t" + date + "\t\r\nKind of Blue\tDavis\tCool jazz\t1959\t"
+        QCOMPARE(exportAs(QStringLiteral("disques.csv"), int(FormatExport::Csv)),
+                 "\xEF\xBB\xBFTitre,Artiste,Genre,Sortie,Pr\xC3\xAAt\xC3\xA9\r\nBlue Train,Coltrane,Jazz," + date
+                     + ",\r\nKind of Blue,Davis,Cool jazz,1959," + lent + "\r\nSo What,Davis,,," + lent
+                     + "\r\nUbik,Dick,,1969,\r\n");
+        QCOMPARE(exportAs(QStringLiteral("disques.txt"), int(FormatExport::TexteTab)),
+                 "Titre\tArtiste\tGenre\tSortie\tPr\xC3\xAAt\xC3\xA9\r\nBlue Train\tColtrane\tJazz\t" + date + "\t\r\nKind of Blue\tDavis\tCool jazz\t1959\t"
                      + lent + "\r\nSo What\tDavis\t\t\t" + lent + "\r\nUbik\tDick\t\t1969\t\r\n");
 
         const FiltresPlugins exports = FiltresExport();
         QVERIFY(exports.noms.contains(QStringLiteral("gridbook")));
-        exportAs(QStringLiteral("disques.xlsx"), int(exports.noms.indexOf(QStringLiteral("gridbook"))) + 7);
+        exportAs(QStringLiteral("disques.xlsx"), int(exports.noms.indexOf(QStringLiteral("gridbook"))) + PremierFormatPlugin);
         CollectedTable back;   // the rows it reads back as
         MiseEnTableau layout(back);
         QCOMPARE(LireClasseur(out + "disques.xlsx", layout), QString());

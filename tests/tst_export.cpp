@@ -76,6 +76,7 @@ private slots:
     void saveDialogAndStartFolder();
     void builtInTypes_data();
     void builtInTypes();
+    void extensionAddedAsksBeforeReplacing();
     void pluginTypes_data();
     void pluginTypes();
     void noViewer_data();
@@ -148,9 +149,10 @@ void TestExport::saveDialogAndStartFolder()
     QCOMPARE(q->fileRequests.size(), 1);
     const FileDialogRequest r = q->fileRequests.at(0);
     QCOMPARE(r.mode, FileDialogRequest::Save);
-    QCOMPARE(r.title, QStringLiteral("Imprimer dans un fichier"));
+    QCOMPARE(r.title, QStringLiteral("Exporter"));
     QCOMPARE(r.filter, FiltreExport() + QStringLiteral("|Export test|*.exp|Les deux|*.oe"));
-    QCOMPARE(nameFiltersFromPairs(r.filter).size(), 8);
+    QCOMPARE(nameFiltersFromPairs(r.filter).size(), 9);
+    QVERIFY(r.filter.contains(QStringLiteral("|CSV (séparateur virgule) (*.csv)|*.csv|CSV (séparateur point-virgule) (*.csv)|*.csv|")));
     QCOMPARE(r.filterIndex, 2);
     QCOMPARE(r.initialDir, documents);
     QVERIFY(r.overwritePrompt);
@@ -165,38 +167,51 @@ void TestExport::saveDialogAndStartFolder()
     ExporterCategorie(&c->kvl);
     QCOMPARE(q->fileRequests.size(), 3);
     QCOMPARE(q->fileRequests.at(2).initialDir, folder);
+
+    // In English: the dialog is "Export", and so are its CSV types.
+    setFichierLangue(QStringLiteral(KVL_BIN_DIR "/lang/English.ini"));
+    ExporterCategorie(&c->kvl);
+    setFichierLangue(QString());
+    QCOMPARE(q->fileRequests.at(3).title, QStringLiteral("Export"));
+    QVERIFY(q->fileRequests.at(3).filter.contains(QStringLiteral("|CSV (comma separated) (*.csv)|*.csv|CSV (semicolon separated) (*.csv)|*.csv|")));
 }
 
 void TestExport::builtInTypes_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<bool>("voir");
+    QTest::addColumn<QString>("extension");
     QTest::addColumn<QByteArray>("start");
-    QTest::newRow("page with pictures") << 2 << true << QByteArray("<!DOCTYPE html");
-    QTest::newRow("page without pictures") << 3 << true << QByteArray("<HTML>\r\n");
-    QTest::newRow("framed text") << 4 << true << QByteArray("        \\\\\\|///\r\n");
-    QTest::newRow("csv") << 5 << true << QByteArray("Auteur;\r\nMarc\r\n");
-    QTest::newRow("tab text") << 6 << true << QByteArray("Auteur\r\nMarc\r\n");
-    QTest::newRow("tab text, not shown") << 6 << false << QByteArray("Auteur\r\nMarc\r\n");
+    QTest::newRow("page with pictures") << 2 << true << ".htm" << QByteArray("<!DOCTYPE html");
+    QTest::newRow("page without pictures") << 3 << true << ".htm" << QByteArray("<HTML>\r\n");
+    QTest::newRow("framed text") << 4 << true << ".txt" << QByteArray("        \\\\\\|///\r\n");
+    QTest::newRow("csv") << 5 << true << ".csv" << QByteArray("\xef\xbb\xbf" "Auteur\r\nMarc\r\n");
+    QTest::newRow("csv, semicolons") << 6 << true << ".csv" << QByteArray("\xef\xbb\xbf" "Auteur\r\nMarc\r\n");
+    QTest::newRow("tab text") << 7 << true << ".txt" << QByteArray("Auteur\r\nMarc\r\n");
+    QTest::newRow("tab text, not shown") << 7 << false << ".txt" << QByteArray("Auteur\r\nMarc\r\n");
 }
 
-// The chooser's rows and boxes reach the writer; the file is opened when asked.
+// The chooser's rows and boxes reach the writer; a name typed without an extension gets the
+// type's, and that file is the one opened when asked.
 void TestExport::builtInTypes()
 {
     QFETCH(int, type);
     QFETCH(bool, voir);
+    QFETCH(QString, extension);
     QFETCH(QByteArray, start);
     auto c = categorie(env->newFolder());
     chooser.answer.lignes = {false, true};
     chooser.answer.check1 = true;    // only the selected entry, "beta|Marc"
     chooser.answer.check2 = voir;
     chooser.answer.check3 = false;
-    const QString path = env->newFolder() + "sans extension";
-    q->fileAnswers << ScriptedQuestions::files({path}, type);
+    const QString tape = env->newFolder() + "sans extension";
+    const QString path = tape + extension;
+    q->fileAnswers << ScriptedQuestions::files({tape}, type);
     bool selection = false;
     ExporterCategorie(&c->kvl, &selection);
 
     QVERIFY(selection);
+    QVERIFY(!QFileInfo::exists(tape));
     QVERIFY(TestFiles::readAll(path).startsWith(start));
     QCOMPARE(q->fileRequests.size(), 1);
     QVERIFY(q->texts("message").isEmpty());
@@ -206,13 +221,42 @@ void TestExport::builtInTypes()
     QCOMPARE(c->list.selectedCount(), 1);
 }
 
+// The extension added names a file that is there: the user is asked (No chooses again, Yes
+// replaces it); a plug-in's type gives its own extension.
+void TestExport::extensionAddedAsksBeforeReplacing()
+{
+    auto c = categorie(env->newFolder());
+    chooser.answer.lignes = {true, true};
+    chooser.answer.check2 = false;
+    chooser.answer.check3 = false;
+    const QString folder = env->newFolder();
+    QVERIFY(TestFiles::writeAll(folder + "liste.csv", "earlier"));
+    q->fileAnswers << ScriptedQuestions::files({folder + "liste"}, int(FormatExport::Csv));
+    q->messageAnswers << 7;   // No: the dialog again, which the user cancels
+    ExporterCategorie(&c->kvl);
+    QCOMPARE(q->texts("message"), QStringList{Msg(59)});
+    QCOMPARE(q->fileRequests.size(), 2);
+    QCOMPARE(q->fileRequests.at(1).fileName, folder + "liste.csv");
+    QCOMPARE(TestFiles::readAll(folder + "liste.csv"), QByteArray("earlier"));
+
+    q->fileAnswers << ScriptedQuestions::files({folder + "liste"}, int(FormatExport::Csv));
+    q->messageAnswers << 6;
+    ExporterCategorie(&c->kvl);
+    QVERIFY(TestFiles::readAll(folder + "liste.csv").startsWith("\xef\xbb\xbfTitre,Auteur\r\n"));
+
+    q->fileAnswers << ScriptedQuestions::files({folder + "autre"}, PremierFormatPlugin);
+    ExporterCategorie(&c->kvl);
+    QVERIFY(QFileInfo(folder + "autre.exp").isFile());
+    QVERIFY(!QFileInfo::exists(folder + "autre"));
+}
+
 void TestExport::pluginTypes_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<bool>("voir");
-    QTest::newRow("first export plug-in") << 7 << true;
-    QTest::newRow("second export plug-in") << 8 << true;
-    QTest::newRow("result not asked for") << 7 << false;
+    QTest::newRow("first export plug-in") << PremierFormatPlugin << true;
+    QTest::newRow("second export plug-in") << PremierFormatPlugin + 1 << true;
+    QTest::newRow("result not asked for") << PremierFormatPlugin << false;
 }
 
 // The plug-in gets the category (initme) and writes the file itself; the host shows the file
@@ -243,7 +287,7 @@ void TestExport::noViewer_data()
 {
     QTest::addColumn<int>("type");
     QTest::newRow("framed text") << 4;
-    QTest::newRow("export plug-in") << 7;
+    QTest::newRow("export plug-in") << PremierFormatPlugin;
 }
 
 // "Voir le resultat" with nothing to show the file: the user learns where it is.
@@ -356,7 +400,7 @@ void TestExport::realColumnChooser()
     InstallerChoixColonnes();   // the real chooser, as the program installs it
     auto c = categorie(env->newFolder());
     const QString path = env->newFolder("choix") + QStringLiteral("liste.txt");
-    q->fileAnswers << ScriptedQuestions::files({path}, 6);   // tab text
+    q->fileAnswers << ScriptedQuestions::files({path}, int(FormatExport::TexteTab));
     QStringList rows;
     bool startChecks[3] = {};
     onNextModal([&](QWidget *w) {

@@ -1,6 +1,7 @@
-// The export's writers without widgets: the five formats byte for byte against golden files,
-// the accented-letter conversion, the pictures copied beside the page, the files' encoding, and
-// CSV and tab text read back into the same fields.
+// The export's writers without widgets: the six formats byte for byte against golden files,
+// the accented-letter conversion, the pictures copied beside the page, the files' encoding, CSV
+// read back by Python's csv module and tab text into the same fields, and the extension a name
+// typed without one gets.
 #include "DemandeExport.h"
 #include "EcrireExport.h"
 #include "EntryFixtures.h"
@@ -11,9 +12,13 @@
 #include "TestFiles.h"
 #include "TextCodec.h"
 #include "Unprivileged.h"
+#include "modLang.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
 #include <QtTest>
 
 namespace {
@@ -56,31 +61,26 @@ QList<int> toutes(int n)
     return out;
 }
 
-// A CSV reader as a spreadsheet reads the files: ";" between fields, quoted fields with doubled
-// quotes, CR LF between records.
-QList<QStringList> lireCsv(const QString &text)
+// The file's records as Python's csv module reads them (the BOM taken as the UTF-8 signature,
+// the given delimiter); an empty list when python3 cannot read it.
+QList<QStringList> lireCsvPython(const QString &file, const QString &delimiter)
 {
+    QProcess p;
+    p.start(QStringLiteral("python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import csv, json, sys\n"
+                            "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
+                            "    json.dump(list(csv.reader(f, delimiter=sys.argv[2], strict=True)), sys.stdout)\n"),
+             file, delimiter});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+        qWarning() << p.readAllStandardError();
+        return {};
+    }
     QList<QStringList> records;
-    QStringList fields;
-    QString field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (quoted) {
-            if (c == u'"' && i + 1 < text.size() && text.at(i + 1) == u'"') field += u'"', ++i;
-            else if (c == u'"') quoted = false;
-            else field += c;
-        } else if (c == u'"') {
-            quoted = true;
-        } else if (c == u';') {
-            fields << field, field.clear();
-        } else if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
-            fields << field, field.clear();
-            records << fields, fields.clear();
-            ++i;
-        } else {
-            field += c;
-        }
+    for (const QJsonValue &r : QJsonDocument::fromJson(p.readAllStandardOutput()).array()) {
+        QStringList fields;
+        for (const QJsonValue &f : r.toArray()) fields << f.toString();
+        records << fields;
     }
     return records;
 }
@@ -106,7 +106,11 @@ private slots:
     void picturesCannotGoBesideThePage();
     void encoding_data();
     void encoding();
+    void readBack_data();
     void readBack();
+    void numberHeaderInEnglish();
+    void extensionOfTheType_data();
+    void extensionOfTheType();
     void unwritable();
     void causeInWords_data();
     void causeInWords();
@@ -149,6 +153,7 @@ void TestExportWriters::golden_data()
                    {FormatExport::HtmlSansImages, "table.htm"},
                    {FormatExport::TexteEncadre, "cadre.txt"},
                    {FormatExport::Csv, "csv"},
+                   {FormatExport::CsvPointVirgule, "pv.csv"},
                    {FormatExport::TexteTab, "tab.txt"}};
     for (const auto &f : formats) {
         // Never saved, every column, numbered.
@@ -367,9 +372,12 @@ void TestExportWriters::encoding_data()
                                   << QByteArray("<p><u>T: </u> &eacute; &#322; \x80</p>");
     QTest::newRow("table page") << int(FormatExport::HtmlSansImages)
                                 << QByteArray("   <TD>&#233; &#322; &#8364;</TD>\r\n");
+    // The text formats are UTF-8 whatever they hold, CSV with the byte-order mark first.
     QTest::newRow("framed text") << int(FormatExport::TexteEncadre)
                                  << QByteArray("\r\n- \xc3\xa9 \xc5\x82 \xe2\x82\xac\r\n");
-    QTest::newRow("csv") << int(FormatExport::Csv) << QByteArray("T;\r\n\xc3\xa9 \xc5\x82 \xe2\x82\xac\r\n");
+    QTest::newRow("csv") << int(FormatExport::Csv) << QByteArray("\xef\xbb\xbfT\r\n\xc3\xa9 \xc5\x82 \xe2\x82\xac\r\n");
+    QTest::newRow("csv, semicolons") << int(FormatExport::CsvPointVirgule)
+                                     << QByteArray("\xef\xbb\xbfT\r\n\xc3\xa9 \xc5\x82 \xe2\x82\xac\r\n");
     QTest::newRow("tab text") << int(FormatExport::TexteTab) << QByteArray("T\r\n\xc3\xa9 \xc5\x82 \xe2\x82\xac\r\n");
 }
 
@@ -384,35 +392,102 @@ void TestExportWriters::encoding()
     const QByteArray bytes = TestFiles::readAll(out);
     QVERIFY2(bytes.contains(expected), bytes.constData());
     QVERIFY(!bytes.contains('?'));
+    QCOMPARE(bytes.startsWith("\xef\xbb\xbf"), format == int(FormatExport::Csv) || format == int(FormatExport::CsvPointVirgule));
+    // A text the old code page could hold is UTF-8 too: one file never comes out in two encodings.
+    if (format >= int(FormatExport::TexteEncadre)) {
+        auto latin = EntryFixtures::make({"T"}, {"Noël"});
+        QVERIFY(EcrireExport(FormatExport(format), demande(*latin, out, {1}, false, false)));
+        QVERIFY(TestFiles::readAll(out).contains("No\xc3\xabl"));
+    }
     if (format == int(FormatExport::HtmlAvecImages))
         QVERIFY(bytes.contains("<meta http-equiv=\"content-type\" content=\"text/html; charset=windows-1252\" />"));
     if (format == int(FormatExport::HtmlSansImages))
         QVERIFY(std::all_of(bytes.begin(), bytes.end(), [](char b) { return uchar(b) < 0x80; }));
 }
 
+void TestExportWriters::readBack_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("separateur");
+    QTest::newRow("commas") << int(FormatExport::Csv) << ",";
+    QTest::newRow("semicolons") << int(FormatExport::CsvPointVirgule) << ";";
+}
+
+// Every value comes back whole in its own field, and every record, the header's included, has
+// as many fields as the others.
 void TestExportWriters::readBack()
 {
-    const QStringList values{"a;b", "dit \"oui\"", "ligne 1\r\nligne 2", "seule\nLF", "tab\there", "", "simple"};
-    auto c = EntryFixtures::make({"Nom;court", "Valeur"}, {});
+    QFETCH(int, format);
+    QFETCH(QString, separateur);
+    const QStringList values{"a;b", "a,b", "dit \"oui\"", "ligne 1\r\nligne 2", "seule\nLF", "tab\there", "", "simple",
+                             "Zoé, 1,5 €"};
+    auto c = EntryFixtures::make({"Nom;court", "Valeur, unité"}, {});
     for (const QString &v : values) c->list.setCells(c->list.addEntry(), {v, v + u'!'});
     const QString folder = env->newFolder();
 
-    QVERIFY(EcrireExport(FormatExport::Csv, demande(*c, folder + "x.csv", {1, 2}, true, false)));
-    const QList<QStringList> csv = lireCsv(TextCodec::decode(TestFiles::readAll(folder + "x.csv")));
+    QVERIFY(EcrireExport(FormatExport(format), demande(*c, folder + "x.csv", {1, 2}, true, false)));
+    const QList<QStringList> csv = lireCsvPython(folder + "x.csv", separateur);
     QCOMPARE(csv.size(), values.size() + 1);
-    QCOMPARE(csv.at(0), QStringList({"N°", "Nom;court", "Valeur", ""}));   // the header's final ";"
+    QCOMPARE(csv.at(0), QStringList({"N°", "Nom;court", "Valeur, unité"}));
     for (int i = 0; i < values.size(); ++i)
         QCOMPARE(csv.at(i + 1), QStringList({QString::number(i + 1), values[i], values[i] + u'!'}));
+    // Only what needs it is quoted: a plain field is written as it is.
+    const QString texte = TextCodec::decode(TestFiles::readAll(folder + "x.csv"));
+    QVERIFY(texte.contains(QStringLiteral("\r\n8%1simple%1simple!\r\n").arg(separateur)));
 
     QVERIFY(EcrireExport(FormatExport::TexteTab, demande(*c, folder + "x.txt", {1, 2}, false, false)));
     const QStringList tab = TextCodec::decode(TestFiles::readAll(folder + "x.txt")).split(QStringLiteral("\r\n"));
     QCOMPARE(tab.size(), values.size() + 2);
-    QCOMPARE(tab.at(0), QStringLiteral("Nom;court\tValeur"));
+    QCOMPARE(tab.at(0), QStringLiteral("Nom;court\tValeur, unité"));
     for (int i = 0; i < values.size(); ++i) {
         QString v = values[i];
         v.replace(QStringLiteral("\r\n"), QStringLiteral("  ")).replace(u'\n', u' ').replace(u'\t', u' ');
         QCOMPARE(tab.at(i + 1).split(u'\t'), QStringList({v, v + u'!'}));
     }
+}
+
+// The numbering column's header is the language's: "No." in English, in every format that has one.
+void TestExportWriters::numberHeaderInEnglish()
+{
+    auto c = EntryFixtures::make({"Titre"}, {"Dune"});
+    const QString folder = env->newFolder();
+    setFichierLangue(QStringLiteral(KVL_BIN_DIR "/lang/English.ini"));
+    const bool csv = EcrireExport(FormatExport::Csv, demande(*c, folder + "en.csv", {1}, true, false));
+    const bool tab = EcrireExport(FormatExport::TexteTab, demande(*c, folder + "en.txt", {1}, true, false));
+    const bool html = EcrireExport(FormatExport::HtmlSansImages, demande(*c, folder + "en.htm", {1}, true, false));
+    setFichierLangue(QString());
+    QVERIFY(csv && tab && html);
+    QVERIFY(TestFiles::readAll(folder + "en.csv").startsWith("\xef\xbb\xbfNo.,Titre\r\n"));
+    QVERIFY(TestFiles::readAll(folder + "en.txt").startsWith("No.\tTitre\r\n"));
+    QVERIFY(TestFiles::readAll(folder + "en.htm").contains("<TD><B>No.</B></TD>"));
+}
+
+void TestExportWriters::extensionOfTheType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    const QString d = QStringLiteral("/home/u/Exports/");
+    QTest::newRow("picture page") << int(FormatExport::HtmlAvecImages) << d + "livres" << d + "livres.htm";
+    QTest::newRow("table page") << int(FormatExport::HtmlSansImages) << d + "livres" << d + "livres.htm";
+    QTest::newRow("framed text") << int(FormatExport::TexteEncadre) << d + "livres" << d + "livres.txt";
+    QTest::newRow("csv") << int(FormatExport::Csv) << d + "livres" << d + "livres.csv";
+    QTest::newRow("csv, semicolons") << int(FormatExport::CsvPointVirgule) << d + "livres" << d + "livres.csv";
+    QTest::newRow("tab text") << int(FormatExport::TexteTab) << d + "livres" << d + "livres.txt";
+    QTest::newRow("a plug-in's type") << PremierFormatPlugin << d + "livres" << d + "livres.xlsx";
+    QTest::newRow("typed with its own") << int(FormatExport::Csv) << d + "livres.dat" << d + "livres.dat";
+    QTest::newRow("a dot in the folder only") << int(FormatExport::Csv) << "/home/u/v1.2/livres" << "/home/u/v1.2/livres.csv";
+    QTest::newRow("every file") << 1 << d + "livres" << d + "livres";
+    QTest::newRow("past the list") << PremierFormatPlugin + 1 << d + "livres" << d + "livres";
+}
+
+void TestExportWriters::extensionOfTheType()
+{
+    QFETCH(int, type);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    const QString filtre = FiltreExport() + QStringLiteral("|Excel Files (*.xlsx)|*.xlsx");
+    QCOMPARE(AvecExtension(typed, ExtensionDuType(filtre, type)), written);
 }
 
 void TestExportWriters::unwritable()

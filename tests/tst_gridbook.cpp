@@ -3,6 +3,8 @@
 // texts, the shapes other writers give a sheet, and the roads through the plug-in library: the
 // Open dialog to a new category window, the export to a file and back, and the failures it
 // tells the user about.
+#include "EcritureClasseur.h"
+#include "EcrireExport.h"
 #include "Form1.h"
 #include "KvlClass.h"
 #include "KvlListModel.h"
@@ -15,9 +17,12 @@
 #include "TestFiles.h"
 #include "Unprivileged.h"
 #include "XlsFixture.h"
+#include "XlsxPaquet.h"
 
 #include <QDir>
 #include <QEvent>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QWidget>
 #include <QtTest>
 #include <variant>
@@ -211,7 +216,70 @@ QStringList joined(const Grid &rows)
     return out;
 }
 
+// The first sheet's cells as "ref|n|value|format" for a number (its value as written, its number
+// format's code) and "ref|s|text|" for a text, in row order: what the workbook holds, read from
+// its XML.
+QStringList cellulesEcrites(const QString &file)
+{
+    PaquetXlsx pkg;
+    if (!pkg.ouvrirFichier(file).isEmpty()) return {QStringLiteral("unreadable")};
+    QMap<int, QString> codes;   // numFmtId -> code
+    QList<int> styles;          // cellXfs index -> numFmtId
+    {
+        PartieXml st(pkg, QStringLiteral("xl/styles.xml"), PartieXml::Sorte::Styles);
+        bool xfs = false;
+        while (st.suivant()) {
+            if (st.xml.isEndElement() && st.xml.name() == u"cellXfs") xfs = false;
+            if (!st.xml.isStartElement()) continue;
+            const auto a = st.xml.attributes();
+            if (st.xml.name() == u"numFmt")
+                codes.insert(a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("formatCode")).toString());
+            else if (st.xml.name() == u"cellXfs") xfs = true;
+            else if (xfs && st.xml.name() == u"xf") styles << a.value(QLatin1String("numFmtId")).toInt();
+        }
+    }
+    QStringList chaines;
+    {
+        PartieXml sst(pkg, QStringLiteral("xl/sharedStrings.xml"), PartieXml::Sorte::Chaines);
+        while (sst.presente() && sst.ouvrant()) {
+            if (sst.xml.name() != u"si") continue;
+            QString t;
+            sst.texte(t);
+            chaines << t;
+        }
+    }
+    QStringList out;
+    PartieXml sheet(pkg, QStringLiteral("xl/worksheets/sheet1.xml"), PartieXml::Sorte::Feuille);
+    while (sheet.ouvrant()) {
+        if (sheet.xml.name() != u"c") continue;
+        const auto a = sheet.xml.attributes();
+        const QString ref = a.value(QLatin1String("r")).toString();
+        const QString type = a.value(QLatin1String("t")).toString();
+        const int style = a.value(QLatin1String("s")).toInt();
+        QString v;
+        while (sheet.ouvrant() && sheet.xml.name() != u"v" && sheet.xml.name() != u"t") {}
+        sheet.texte(v);
+        if (type == u"s") out << ref + QStringLiteral("|s|") + chaines.value(v.toInt()) + u'|';
+        else if (type == u"inlineStr" || type == u"str") out << ref + QStringLiteral("|s|") + v + u'|';
+        else {
+            const int fmt = styles.value(style);
+            out << ref + QStringLiteral("|n|") + v + u'|' + codes.value(fmt, fmt == 0 ? QStringLiteral("General") : QString::number(fmt));
+        }
+    }
+    return out;
+}
+
+// A program's output lines, or "" when it did not run.
+QString sortie(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(120000) || p.exitCode() != 0) return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
 } // namespace
+
 
 class TstGridbook : public QObject
 {
@@ -240,6 +308,9 @@ private slots:
     void exportRoundTrip_data();
     void exportRoundTrip();
     void exportThroughTheExportDialog();
+    void numberOfAText_data();
+    void numberOfAText();
+    void numbersAreNumbers();
     void exportFailure_data();
     void exportFailure();
     void beyondSixteenBits();
@@ -755,7 +826,7 @@ void TstGridbook::exportRoundTrip_data()
     QTest::newRow("one column") << QStringList{"Seule", "a", "b"};
 }
 
-// Every column and entry goes out as text and comes back the same, through the libraries
+// Every column and entry goes out and comes back the same, through the libraries
 // as the program finds them; the wait frame is centred on the list and hidden at the end.
 void TstGridbook::exportRoundTrip()
 {
@@ -791,8 +862,12 @@ void TstGridbook::exportRoundTrip()
     QCOMPARE(counter.where, QRect(300, 250, 200, 100));
     QVERIFY(!out.wait->isVisible());
 
+    // "1,5" went out as the number 1.5: it reads back in the reader's locale, here a French one.
     Category in;
-    QVERIFY(OuvrirAvecPlugin(QStringLiteral("gridbook"), 0, &in.kvl, file));
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    const bool lu = OuvrirAvecPlugin(QStringLiteral("gridbook"), 0, &in.kvl, file);
+    QLocale::setDefault(QLocale::c());
+    QVERIFY(lu);
     QCOMPARE(tableOf(in.lv), rows);
     QVERIFY(in.kvl.IlFautSauver());
     QCOMPARE(boxes.texts, QStringList());
@@ -816,7 +891,8 @@ void TstGridbook::exportThroughTheExportDialog()
     const FiltresPlugins plugins = FiltresExport();
     QVERIFY(plugins.noms.contains(QStringLiteral("gridbook")));
     QVERIFY(plugins.filtre.contains(QStringLiteral("Excel Files (*.xlsx)|*.xlsx")));
-    m_roads->questions->fileAnswers << ScriptedQuestions::files({file}, int(plugins.noms.indexOf(QStringLiteral("gridbook"))) + 7);
+    m_roads->questions->fileAnswers
+        << ScriptedQuestions::files({file}, int(plugins.noms.indexOf(QStringLiteral("gridbook"))) + PremierFormatPlugin);
     ExporterCategorie(&out.kvl);
     QVERIFY(m_roads->questions->fileRequests.last().filter.endsWith(plugins.filtre));
 
@@ -824,6 +900,115 @@ void TstGridbook::exportThroughTheExportDialog()
     QVERIFY(OuvrirAvecPlugin(QStringLiteral("gridbook"), 0, &in.kvl, file));
     QCOMPARE(tableOf(in.lv), (QStringList{"Titre|Année", "Dune|1965"}));
     QCOMPARE(boxes.texts, QStringList());
+}
+
+void TstGridbook::numberOfAText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("number");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("year") << "1965" << true << 1965.0 << "0";
+    QTest::newRow("zero") << "0" << true << 0.0 << "0";
+    QTest::newRow("negative") << "-3" << true << -3.0 << "0";
+    QTest::newRow("point") << "4.5" << true << 4.5 << "0.0";
+    QTest::newRow("comma, trailing zero kept") << "12,50" << true << 12.5 << "0.00";
+    QTest::newRow("below one") << "0.05" << true << 0.05 << "0.00";
+    QTest::newRow("ISBN, 13 digits") << "9782070368228" << true << 9782070368228.0 << "0";
+    QTest::newRow("15 significant digits") << "123456789.012345" << true << 123456789.012345 << "0.000000";
+    QTest::newRow("16 digits: text") << "1234567890123456" << false << 0.0 << "";
+    QTest::newRow("leading zeros: a code") << "007" << false << 0.0 << "";
+    QTest::newRow("minus zero") << "-0" << false << 0.0 << "";
+    QTest::newRow("plus sign") << "+3" << false << 0.0 << "";
+    QTest::newRow("group separator") << "1 000" << false << 0.0 << "";
+    QTest::newRow("exponent") << "12e3" << false << 0.0 << "";
+    QTest::newRow("no digit after the mark") << "12." << false << 0.0 << "";
+    QTest::newRow("no digit before the mark") << ".5" << false << 0.0 << "";
+    QTest::newRow("two marks") << "1.2.3" << false << 0.0 << "";
+    QTest::newRow("blank around") << " 12" << false << 0.0 << "";
+    QTest::newRow("other digits") << "١٢" << false << 0.0 << "";
+    QTest::newRow("empty") << "" << false << 0.0 << "";
+}
+
+void TstGridbook::numberOfAText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, number);
+    QFETCH(double, value);
+    QFETCH(QString, format);
+    const std::optional<NombreCellule> n = NombreDuTexte(text);
+    QCOMPARE(n.has_value(), number);
+    if (!n) return;
+    QCOMPARE(n->valeur, value);
+    QCOMPARE(QString::fromLatin1(n->format), format);
+}
+
+// Years, page counts and prices go into the workbook as numbers shown with their typed decimals,
+// so spreadsheets sort 9 before 10 and add them; codes, titles and column titles stay text. The
+// cells are read from the workbook's XML and compared with what openpyxl read from the same
+// export (tests/fixtures/sheets/nombres.openpyxl.txt); where openpyxl or LibreOffice is installed
+// they read this very file too, LibreOffice showing each cell as a user sees it.
+void TstGridbook::numbersAreNumbers()
+{
+    Category out;
+    const QStringList rows{"Titre|Année|Pages|Prix|Note|Code", "Dune|1965|412|12,50|4.5|007",
+                           "Ubik|1969|9|9.99|-3|1 000", "Solaris|1961||10|1234567890123456|12e3"};
+    for (const QString &t : rows.first().split(u'|')) out.lv.addColumn(0, QString(), t);
+    for (qsizetype n = 1; n < rows.size(); ++n) {
+        const QStringList cells = rows[n].split(u'|');
+        const int pos = out.lv.addEntry(0, QString(), cells[0]);
+        for (qsizetype j = 1; j < cells.size(); ++j) out.lv.setSubItem(pos, int(j), cells[j]);
+    }
+    PlainMessageBoxes boxes;
+    const QString file = path(QStringLiteral("nombres.xlsx"));
+    QFile::remove(file);
+    QVERIFY(ExporterAvecPlugin(QStringLiteral("gridbook"), &out.kvl, file));
+    QCOMPARE(boxes.texts, QStringList());
+
+    const bool enregistrer = qEnvironmentVariableIsSet("KVL_UPDATE_GOLDEN");
+    const QStringList attendu =
+        QString::fromUtf8(TestFiles::readAll(sheets + "nombres.openpyxl.txt")).split(u'\n', Qt::SkipEmptyParts);
+    if (!enregistrer) QCOMPARE(cellulesEcrites(file), attendu);
+
+    const QString script = QStringLiteral(
+        "import sys, openpyxl\n"
+        "for row in openpyxl.load_workbook(sys.argv[1]).worksheets[0].iter_rows():\n"
+        "    for c in row:\n"
+        "        if c.value is None: continue\n"
+        "        n = isinstance(c.value, (int, float))\n"
+        "        print('%s|%s|%s|%s' % (c.coordinate, 'n' if n else 's', format(c.value, '.16G') if n else c.value,"
+        " c.number_format if n else ''))\n");
+    // Debian's python3-openpyxl goes with the system's python3, which may not be the first on the path.
+    QString python;
+    for (const QString &p : {QStringLiteral("python3"), QStringLiteral("/usr/bin/python3")})
+        if (python.isEmpty() && QProcess::execute(p, {QStringLiteral("-c"), QStringLiteral("import openpyxl")}) == 0) python = p;
+    if (!python.isEmpty()) {
+        const QString lu = sortie(python, {QStringLiteral("-c"), script, file});
+        if (enregistrer) QVERIFY(TestFiles::writeAll(sheets + "nombres.openpyxl.txt", lu.toUtf8()));
+        else QCOMPARE(lu.split(u'\n', Qt::SkipEmptyParts), attendu);
+    } else
+        qInfo("python3-openpyxl is not installed: the workbook is checked against its recorded reading only");
+
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty()) {
+        qInfo("LibreOffice is not installed: what it shows is checked against its recorded reading only");
+        return;
+    }
+    const QString dossier = path(QStringLiteral("libreoffice/"));
+    QDir().mkpath(dossier);
+    QProcess lo;
+    lo.setProcessEnvironment([&] {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("HOME"), dossier);
+        return e;
+    }());
+    // Commas, double quotes, UTF-8, each cell as shown.
+    lo.start(soffice, {QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                       QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true"),
+                       QStringLiteral("--outdir"), dossier, file});
+    QVERIFY(lo.waitForFinished(180000));
+    if (enregistrer) QVERIFY(TestFiles::writeAll(sheets + "nombres.libreoffice.csv", TestFiles::readAll(dossier + "nombres.csv")));
+    QCOMPARE(TestFiles::readAll(dossier + "nombres.csv"), TestFiles::readAll(sheets + "nombres.libreoffice.csv"));
 }
 
 void TstGridbook::exportFailure_data()

@@ -1,6 +1,7 @@
 // The print preview and print options windows over a print folder, and printing a list into a
 // PDF file through the real preview: pages and texts checked with pdfinfo and pdftotext.
 #include "EntryFixtures.h"
+#include "MiseEnPage.h"
 #include "IniFile.h"
 #include "KvlRoutines.h"
 #include "ModalDriver.h"
@@ -17,8 +18,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QProcess>
+#include <QToolButton>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QtTest>
@@ -60,6 +65,15 @@ void surApercu(const QString &imprimante, const QString &bouton, int option = -1
     });
 }
 
+// The text of each page, as pdftotext reads it.
+QStringList textesPages(const QString &pdf)
+{
+    QStringList out;
+    for (int i = 1, n = pagesPdf(pdf); i <= n; ++i)
+        out << poppler("pdftotext", {"-layout", "-f", QString::number(i), "-l", QString::number(i), pdf, "-"});
+    return out;
+}
+
 QImage image(int w, int h)
 {
     QImage i(w, h, QImage::Format_RGB32);
@@ -88,6 +102,12 @@ private slots:
     void annulerApresSelection();
     void nomSansExtension_data();
     void nomSansExtension();
+    void apercuCommeLePdf();
+    void ajusterALaLargeur_data();
+    void ajusterALaLargeur();
+    void pdfNonInscriptible_data();
+    void pdfNonInscriptible();
+    void optionsEnAnglais();
 
 private:
     std::unique_ptr<TestEnv> m_env;
@@ -340,6 +360,159 @@ void TstPrinting::nomSansExtension()
     if (remplace) QCOMPARE(pagesPdf(base + ".pdf"), 1);
     else QCOMPARE(TestFiles::readAll(base + ".pdf"), QByteArray("ancien"));
     QVERIFY(!QFileInfo::exists(base));
+}
+
+// The preview shows the pages that printing gives: as many, and the same text on each, with the
+// options of the dialog (the selected entries only, the fit) taken in; its buttons go from page
+// to page and zoom.
+void TstPrinting::apercuCommeLePdf()
+{
+    const QString d = m_env->newFolder();
+    const QString pdf = m_env->root() + "apercu.pdf";
+    QStringList lignes;
+    for (int i = 1; i <= 200; ++i) lignes << QStringLiteral("Entree %1|Douglas Adams %1|%2").arg(i).arg(1900 + i);
+    auto cat = make({"Nom", "Auteur", "Annee"}, lignes);
+    for (int i = 1; i <= 200; i += 2) cat->list.setSelected(i, true);
+    m_q->fileAnswers.enqueue(ScriptedQuestions::files({pdf}));
+    m_q->messageAnswers.enqueue(6);
+    QList<PageImprimee> apercu;
+    int pagesMontrees = 0;
+    onNextModal([&](QWidget *w) {
+        auto *dlg = qobject_cast<frmPrint *>(w);
+        QVERIFY(dlg);
+        QVERIFY(dlg->Check1->isChecked());   // a folder that never printed fits the page
+        dlg->Option1[1]->click();
+        dlg->Combo1->setCurrentText("Fichier PDF");
+        dlg->actualiserApercu();
+        apercu = dlg->pagesApercu();
+        pagesMontrees = dlg->Apercu->pageCount();
+        QCOMPARE(dlg->lblPage->text(), QStringLiteral("Page 1 sur %1").arg(pagesMontrees));
+        QVERIFY(!dlg->btPagePrec->isEnabled());
+        dlg->btPageSuiv->click();
+        QCOMPARE(dlg->Apercu->currentPage(), 2);
+        QCOMPARE(dlg->lblPage->text(), QStringLiteral("Page 2 sur %1").arg(pagesMontrees));
+        const qreal zoom = dlg->Apercu->zoomFactor();
+        dlg->btZoomPlus->click();
+        QVERIFY(dlg->Apercu->zoomFactor() > zoom);
+        // A column resized to nothing on the sheet leaves the pages a moment later.
+        const auto montreAuteur = [dlg] {
+            for (const PageImprimee &page : dlg->pagesApercu())
+                for (const Trace &t : page)
+                    if (t.texte == QLatin1String("Auteur")) return true;
+            return false;
+        };
+        QVERIFY(montreAuteur());
+        dlg->setLargeurColonne(1, 0);
+        QTRY_VERIFY(!montreAuteur());
+        apercu = dlg->pagesApercu();
+        pagesMontrees = dlg->Apercu->pageCount();
+        dlg->Command1->click();
+    });
+    Routines().ImprimerListe(&cat->list, nullptr, d, "Livres");
+
+    QVERIFY(pagesMontrees > 1);
+    QCOMPARE(apercu.size(), pagesMontrees);
+    QCOMPARE(pagesPdf(pdf), pagesMontrees);
+    // The previewed pages painted into a PDF of their own read as the printed ones, page by page.
+    const QString montre = m_env->root() + "apercu-montre.pdf";
+    {
+        QPrinter p(QPrinter::HighResolution);
+        QVERIFY(PreparerImprimante(p, ImprimantePdf()));
+        p.setOutputFileName(montre);
+        QVERIFY(PeindrePages(apercu, &p));
+    }
+    const QStringList imprimees = textesPages(pdf);
+    QCOMPARE(textesPages(montre), imprimees);
+    QVERIFY(imprimees.first().contains("- 200 Livres") && imprimees.last().contains("Entree 199"));
+    QVERIFY(!imprimees.first().contains("Auteur") && !imprimees.first().contains("Douglas"));
+    QVERIFY(!imprimees.join(u'\n').contains("Entree 2 "));
+}
+
+// On a list window much wider than its columns, the fit spreads the columns over the page and
+// names stay whole; without it the narrow columns cut them.
+void TstPrinting::ajusterALaLargeur_data()
+{
+    QTest::addColumn<bool>("ajuster");
+    QTest::newRow("fit to the page") << true;
+    QTest::newRow("widths as on screen") << false;
+}
+
+void TstPrinting::ajusterALaLargeur()
+{
+    QFETCH(bool, ajuster);
+    const QString d = m_env->newFolder();
+    const QString pdf = m_env->root() + QStringLiteral("largeur%1.pdf").arg(ajuster);
+    auto cat = make({"Titre", "Auteur", "Editeur", "Annee", "Pages", "Note"},
+                    {"Dune|Douglas Adams|Anonymous|1965|412|5", "Ubik|Anonymous|Gallimard|1969|202|4"});
+    QWidget vue;
+    vue.resize(2400, 300);   // six columns of 96 pixels take a quarter of it
+    m_q->fileAnswers.enqueue(ScriptedQuestions::files({pdf}));
+    m_q->messageAnswers.enqueue(6);
+    onNextModal([=](QWidget *w) {
+        auto *dlg = qobject_cast<frmPrint *>(w);
+        QVERIFY(dlg);
+        if (dlg->Check1->isChecked() != ajuster) dlg->Check1->click();
+        dlg->Combo1->setCurrentText("Fichier PDF");
+        dlg->Command1->click();
+    });
+    Routines().ImprimerListe(&cat->list, &vue, d, "Livres");
+    const QString texte = poppler("pdftotext", {"-layout", pdf, "-"});
+    QCOMPARE(texte.contains("Anonymous") && texte.contains("Douglas") && texte.contains("Gallimard"), ajuster);
+    QCOMPARE(lireIni(d, "AjusterPage"), QString::number(ajuster));
+}
+
+// A PDF that cannot be written is told before anything is composed or asked, with the file and
+// the cause. (Tests may run as root: the path is made unwritable by its folder, not by rights.)
+void TstPrinting::pdfNonInscriptible_data()
+{
+    QTest::addColumn<QString>("dansLeDossier");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("folder that does not exist") << "absent/liste.pdf" << "le dossier est introuvable";
+    QTest::newRow("a file where the folder should be") << "fichier.txt/liste.pdf" << "le dossier est introuvable";
+    QTest::newRow("a folder in the file's place") << "dossier.pdf" << "c'est un dossier, pas un fichier";
+}
+
+void TstPrinting::pdfNonInscriptible()
+{
+    QFETCH(QString, dansLeDossier);
+    QFETCH(QString, cause);
+    const QString d = m_env->newFolder();
+    const QString racine = m_env->newFolder();
+    QVERIFY(TestFiles::writeAll(racine + "fichier.txt", "texte"));
+    QVERIFY(QDir().mkpath(racine + "dossier.pdf"));
+    const QString pdf = racine + dansLeDossier;
+    auto cat = make({"Nom"}, {"Dune"});
+    m_q->fileAnswers.enqueue(ScriptedQuestions::files({pdf}));
+    surApercu("Fichier PDF", "Command1");
+    Routines().ImprimerListe(&cat->list, nullptr, d, "Livres");
+    QCOMPARE(m_q->texts("message"), QStringList{QStringLiteral("Impossible d'écrire « %1 » : %2").arg(pdf, cause)});
+    QVERIFY(!QFileInfo(racine + "absent").exists());
+}
+
+// In English the options window names the placeholders in English and explains them; the
+// template typed with them prints.
+void TstPrinting::optionsEnAnglais()
+{
+    const QString d = m_env->newFolder();
+    setFichierLangue(QStringLiteral(KVL_BIN_DIR "/lang/English.ini"));
+    QString label2, legende, texte;
+    {
+        frmPrintOptions o(d);
+        label2 = o.Label2->text();
+        legende = o.Legende->text();
+    }
+    texte = Impression::LireReglages(d).texte;
+    const QString pdf = m_env->root() + "anglais.pdf";
+    auto cat = make({"Title"}, {"Dune", "Ubik"});
+    m_q->fileAnswers.enqueue(ScriptedQuestions::files({pdf}));
+    m_q->messageAnswers.enqueue(6);
+    surApercu("PDF file", "Command1");
+    Routines().ImprimerListe(&cat->list, nullptr, d, "Books");
+    setFichierLangue(QString());
+    QCOMPARE(label2, QStringLiteral("%title%"));
+    QVERIFY2(legende.contains("%count%: the number of entries"), qPrintable(legende));
+    QCOMPARE(texte, QStringLiteral("%title% - %count% %category%"));
+    QVERIFY(poppler("pdftotext", {pdf, "-"}).contains("Korvalo v2.2 by Belvarin - 2 Books"));
 }
 
 QTEST_MAIN(TstPrinting)

@@ -73,6 +73,9 @@ private slots:
     void reglagesParDefautEtAllerRetour();
     void largeurs_data();
     void largeurs();
+    void ajusterALaPage_data();
+    void ajusterALaPage();
+    void ajusterParDefaut();
     void empreinte();
 
 private:
@@ -92,6 +95,9 @@ void TstPrintLayout::decouperTexte_data()
     QTest::newRow("line before a long word") << "xy abcdefgh" << 4.0 << QStringList{" xy", "abcd", "efgh", ""};
     QTest::newRow("narrower than a character") << "abc" << 0.5 << QStringList{"a", "b", "c", ""};
     QTest::newRow("consecutive blanks kept") << "a  b" << 10.0 << QStringList{" a  b"};
+    // A word no wider than its column is never cut, even when the blank before it is too much.
+    QTest::newRow("words whole at the column's width") << "Douglas Adams" << 7.0 << QStringList{"Douglas", "Adams"};
+    QTest::newRow("cut only the word too wide") << "Anonymous Ann" << 5.0 << QStringList{"Anony", "mous", " Ann"};
 }
 
 void TstPrintLayout::decouperTexte()
@@ -277,6 +283,9 @@ void TstPrintLayout::legende_data()
     QTest::newRow("no placeholder") << "Ma liste" << "T" << "Ma liste";
     QTest::newRow("title holding %nb%") << "%titre%" << "Total %nb%" << "Total 12";
     QTest::newRow("case-sensitive") << "%NB% %Nomcat%" << "T" << "%NB% %Nomcat%";
+    QTest::newRow("English placeholders") << "%title% - %count% %category%" << "Korvalo" << "Korvalo - 12 Livres";
+    QTest::newRow("both languages mixed") << "%category% (%nb%) %titre%" << "T" << "Livres (12) T";
+    QTest::newRow("English title holding %count%") << "%title%" << "Total %count%" << "Total 12";
 }
 
 void TstPrintLayout::legende()
@@ -386,6 +395,60 @@ void TstPrintLayout::empreinte()
     QVERIFY(QFile::remove(d + "print.image"));
     QVERIFY(Impression::EcrireSelOnly(d, 1));
     QVERIFY(!(Impression::LireEmpreinte(d, defauts) == avant));
+}
+
+void TstPrintLayout::ajusterALaPage_data()
+{
+    QTest::addColumn<QList<double>>("largeurs");
+    QTest::addColumn<QList<double>>("ajustees");
+    // The column list is 74.35 sheet units wide.
+    QTest::newRow("in proportion") << QList<double>{10, 20} << QList<double>{74.35 / 3, 74.35 * 2 / 3};
+    QTest::newRow("wider than the page") << QList<double>{100, 48.7} << QList<double>{50, 24.35};
+    QTest::newRow("a column left out stays out") << QList<double>{10, 0, 10} << QList<double>{37.175, 0, 37.175};
+    QTest::newRow("nothing printed") << QList<double>{0, 0} << QList<double>{0, 0};
+}
+
+// With the fit, the frames fill the column list's width on paper, each in its proportion.
+void TstPrintLayout::ajusterALaPage()
+{
+    QFETCH(QList<double>, largeurs);
+    QFETCH(QList<double>, ajustees);
+    const QList<double> l = LargeursAjustees(largeurs, Feuille::LV1.width());
+    QCOMPARE(l.size(), ajustees.size());
+    for (qsizetype i = 0; i < l.size(); ++i) QVERIFY2(proche(l.at(i), ajustees.at(i)), qPrintable(QString::number(l.at(i))));
+
+    auto cat = make({"A", "B", "C"}, {"x|y|z"});
+    TravailImpression t;
+    for (qsizetype i = 0; i < largeurs.size(); ++i) t.colonnes.append({QStringLiteral("c"), largeurs.at(i)});
+    t.liste = &cat->list;
+    t.ajusterPage = true;
+    double total = 0;
+    for (const QRectF &r : cadres(ComposerPages(t, MesureFixe()).first())) total += r.width();
+    const bool imprime = std::any_of(largeurs.begin(), largeurs.end(), [](double w) { return w > 0; });
+    // Two rows of frames: the header's and the entry's.
+    QVERIFY2(proche(total, imprime ? 2 * Feuille::LV1.width() * Feuille::EchelleX : 0), qPrintable(QString::number(total)));
+}
+
+// The fit is on for a folder that never printed, off for one whose widths were set before it
+// existed, and what the user chose once stored.
+void TstPrintLayout::ajusterParDefaut()
+{
+    const QString neuf = m_env->newFolder();
+    QVERIFY(Impression::LireReglages(neuf).ajusterPage);
+    // The first print stores the widths: the fit stays on.
+    QVERIFY(Impression::EcrireLargeurs(neuf, {20.0, 10.0}));
+    QVERIFY(Impression::LireReglages(neuf).ajusterPage);
+
+    const QString ancien = m_env->newFolder();
+    QVERIFY(EcrireIni(ancien + "print.ini", "Impression", "ColWidth1", "20"));
+    QVERIFY(!Impression::LireReglages(ancien).ajusterPage);
+    QVERIFY(Impression::EcrireLargeurs(ancien, {20.0}));
+    QVERIFY(!Impression::LireReglages(ancien).ajusterPage);
+
+    QVERIFY(Impression::EcrireAjusterPage(ancien, true));
+    QVERIFY(Impression::LireReglages(ancien).ajusterPage);
+    QVERIFY(Impression::EcrireAjusterPage(neuf, false));
+    QVERIFY(!Impression::LireReglages(neuf).ajusterPage);
 }
 
 QTEST_GUILESS_MAIN(TstPrintLayout)

@@ -5,7 +5,9 @@
 #include "PluginInterface.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <cerrno>
+#include <map>
 #include <xlsxwriter.h>
 
 using namespace KvlByName;
@@ -62,6 +64,15 @@ public:
         if (m_book) lxw_workbook_free(m_book);
     }
     lxw_worksheet *sheet() const { return m_sheet; }
+    // The workbook's format for a number format code, made once.
+    lxw_format *format(const QByteArray &code)
+    {
+        auto it = m_formats.find(code);
+        if (it != m_formats.end()) return it->second;
+        lxw_format *f = workbook_add_format(m_book);
+        if (f) format_set_num_format(f, code.constData());
+        return m_formats.emplace(code, f).first->second;
+    }
     lxw_error close()
     {
         lxw_workbook *book = std::exchange(m_book, nullptr);
@@ -71,11 +82,35 @@ public:
 private:
     lxw_workbook *m_book = nullptr;
     lxw_worksheet *m_sheet = nullptr;
+    std::map<QByteArray, lxw_format *> m_formats;
 };
 
 QString texte(const Result &r) { return r.value.toString(); }
 
 } // namespace
+
+std::optional<NombreCellule> NombreDuTexte(const QString &texte)
+{
+    static const QRegularExpression nombre(QStringLiteral("^(-?)([0-9]+)(?:([.,])([0-9]+))?$"));
+    const QRegularExpressionMatch m = nombre.match(texte);
+    if (!m.hasMatch()) return std::nullopt;
+    const QString entier = m.captured(2);
+    const QString decimales = m.captured(4);
+    // "007" or "01234" is a code, not a number: a number would lose its zeros.
+    if (entier.size() > 1 && entier.startsWith(u'0')) return std::nullopt;
+    qsizetype zeros = 0;
+    const QString chiffres = entier + decimales;
+    while (zeros < chiffres.size() && chiffres.at(zeros) == u'0') ++zeros;
+    if (chiffres.size() - zeros > 15) return std::nullopt;
+    NombreCellule n;
+    bool ok = false;
+    n.valeur = (m.captured(1) + entier + u'.' + (decimales.isEmpty() ? QStringLiteral("0") : decimales)).toDouble(&ok);
+    if (!ok || (n.valeur == 0 && !m.captured(1).isEmpty())) return std::nullopt;
+    // The typed decimals stay shown, trailing zeros included.
+    n.format = "0";
+    if (!decimales.isEmpty()) n.format += '.' + QByteArray(decimales.size(), '0');
+    return n;
+}
 
 QString EcrireClasseur(QObject *kvl, const QString &path)
 {
@@ -94,10 +129,13 @@ QString EcrireClasseur(QObject *kvl, const QString &path)
     if (!temp.isOpen() || !temp.closeHandle()) return temp.errorString();
     Classeur book(temp.path());
     if (!book.sheet()) return TexteClasseur("cause23", QStringLiteral("le classeur ne peut pas être créé"));
+    // Column titles are text whatever they hold; a value that is a number is written as one.
     const auto write = [&](qint64 row, qint64 col, const QString &value) -> QString {
         if (value.isEmpty()) return QString();
+        const std::optional<NombreCellule> n = row > 0 ? NombreDuTexte(value) : std::nullopt;
         const lxw_error e =
-            worksheet_write_string(book.sheet(), lxw_row_t(row), lxw_col_t(col), value.toUtf8().constData(), nullptr);
+            n ? worksheet_write_number(book.sheet(), lxw_row_t(row), lxw_col_t(col), n->valeur, book.format(n->format))
+              : worksheet_write_string(book.sheet(), lxw_row_t(row), lxw_col_t(col), value.toUtf8().constData(), nullptr);
         return e == LXW_NO_ERROR ? QString() : celluleRefusee(e, row, col);
     };
 

@@ -1,9 +1,25 @@
 #pragma once
 // Writing a category, reached by member name, as the first sheet of a new `.xlsx` workbook:
 // the column titles in row 1, entry n in row n + 1 (its text in column A, sub-item c in
-// column c + 1), every entry and column in list order, selected or not.
+// column c + 1), every entry and column in list order, selected or not. A value whose whole
+// text is a number (a year, a page count, "12,5") is written as a number shown as typed, so
+// spreadsheets sort and add it; every other value, and every column title, as text.
 #include <QObject>
 #include <QString>
+
+#include <optional>
+
+// A cell's text read as a number: its value and the number format that shows it with the
+// text's decimals, trailing zeros included (the decimal mark is the reader's). Only an optional
+// "-", digits and an optional "." or "," with digits after it make a number, of at most 15
+// significant digits (what a spreadsheet keeps exactly); "-0" and a code with leading zeros
+// ("007") stay text.
+struct NombreCellule
+{
+    double valeur = 0;
+    QByteArray format;   // "0", "0.0", "0.00"…
+};
+std::optional<NombreCellule> NombreDuTexte(const QString &texte);
 
 // The workbook is written beside `path` and put in its place only once complete, so a failed
 // export leaves what was there. Returns "" on success, else the cause in words for the user.

@@ -171,8 +171,8 @@ constexpr Entry kMessages[] = {
     {214, "Le contenu des deux colonnes sera collé", nullptr},
     {215, "Texte à ajouter à la preselection", nullptr},
     // The export's save dialog: its title, then the name of its comma-separated type.
-    {216, "Imprimer dans un fichier", nullptr},
-    {217, "csv file (séparateur virgule)(*.csv)", nullptr},
+    {216, "Exporter", nullptr},
+    {217, "CSV (séparateur virgule) (*.csv)", nullptr},
     {220, "Veuillez sélectionner au moins une entrée", nullptr},
     {221, "La colonne Prêté ne peut pas être fusionnée", nullptr},
     {222, "Copiez d'abord les entrées à coller (Ctrl+C), puis recommencez le collage", nullptr},
@@ -242,6 +242,11 @@ constexpr Entry kMessages[] = {
     {563, "La colonne Prêté ne peut pas être séparée : seuls les prêts l'écrivent.", nullptr},
 
     // 600–639: printing and exports.
+    {600, "N°", nullptr},
+    {601, "CSV (séparateur point-virgule) (*.csv)", nullptr},
+    {602, "Page %1 sur %2", nullptr},
+    {603, "%titre% : le titre ci-dessus — %nb% : le nombre d'entrées — %nomcat% : le nom de la liste", nullptr},
+    {604, "%titre% - %nb% %nomcat%", nullptr},
 
     // 640–689: windows, dialogs and files as on every desktop.
 

@@ -5,6 +5,7 @@
 #include "DemandeExport.h"
 #include "ExportHtml.h"
 #include "ExportTexte.h"
+#include "Helpers.h"
 #include "SortieExport.h"
 #include "modLang.h"
 
@@ -13,8 +14,24 @@
 QString FiltreExport()
 {
     return QStringLiteral("(*.*)|*.*|Internet files with images|*.htm")
-           + QStringLiteral("|Internet files without images(*.htm)|*.htm|text file (*.txt)")
-           + QStringLiteral("|*.txt|") + Msg(217) + QStringLiteral("|*.csv|text file (tabulation)|*.txt");
+           + QStringLiteral("|Internet files without images(*.htm)|*.htm|text file (*.txt)|*.txt|") + Msg(217)
+           + QStringLiteral("|*.csv|") + Msg(601) + QStringLiteral("|*.csv|text file (tabulation)|*.txt");
+}
+
+QString ExtensionDuType(const QString &filtre, int index)
+{
+    const QStringList parts = filtre.split(u'|');
+    const qsizetype motif = 2 * qsizetype(index) - 1;
+    if (index < 1 || motif >= parts.size()) return QString();
+    const QString premier = parts.at(motif).section(u';', 0, 0).trimmed();
+    const QString extension = premier.startsWith(QLatin1String("*.")) ? premier.mid(2) : QString();
+    return extension.contains(u'*') || extension.contains(u'?') ? QString() : extension;
+}
+
+QString AvecExtension(const QString &path, const QString &extension)
+{
+    if (extension.isEmpty() || NomFichier(path).contains(u'.')) return path;
+    return path + u'.' + extension;
 }
 
 bool EcrireExport(FormatExport format, const DemandeExport &demande, QString *erreur)
@@ -26,17 +43,14 @@ bool EcrireExport(FormatExport format, const DemandeExport &demande, QString *er
     case FormatExport::HtmlSansImages: ecrire = EcrireHtmlSansImages; break;
     case FormatExport::TexteEncadre: ecrire = EcrireTexteEncadre; break;
     case FormatExport::Csv: ecrire = EcrireCsv; break;
+    case FormatExport::CsvPointVirgule: ecrire = EcrireCsvPointVirgule; break;
     case FormatExport::TexteTab: ecrire = EcrireTexteTab; break;
     }
     if (!ecrire || !demande.liste) return false;
 
-    Codage codage = Codage::Html;
-    if (format != FormatExport::HtmlAvecImages && format != FormatExport::HtmlSansImages) {
-        // The text writers have no side effects: a dry pass tells the file's encoding.
-        SortieExport sonde(nullptr, Codage::Sonde);
-        ecrire(demande, sonde);
-        codage = sonde.tientEnWindows1252() ? Codage::Windows1252 : Codage::Utf8;
-    }
+    const bool html = format == FormatExport::HtmlAvecImages || format == FormatExport::HtmlSansImages;
+    const bool csv = format == FormatExport::Csv || format == FormatExport::CsvPointVirgule;
+    const Codage codage = html ? Codage::Html : csv ? Codage::Utf8AvecMarque : Codage::Utf8;
     // What the picture page puts beside the page goes again when the export fails, and a page
     // whose pictures could not be put there is not written.
     AjoutsImages ajouts;

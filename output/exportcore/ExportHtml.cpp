@@ -3,6 +3,7 @@
 #include "modLang.h"
 #include "CausesEchec.h"
 #include "DemandeExport.h"
+#include "ExportTexte.h"
 #include "Helpers.h"
 #include "SortieExport.h"
 
@@ -241,7 +242,9 @@ void EcrireHtmlAvecImages(const DemandeExport &d, SortieExport &out)
             out.texte(QStringLiteral("&nbsp;</td>"));
         }
         out.ligne(QStringLiteral("   <td><div align=\"left\">"));
-        if (d.numeroter) out.ligne(QStringLiteral("<p><u>N°") + QString::number(i) + QStringLiteral("</u><br/></p>"));
+        if (d.numeroter)
+            out.ligne(QStringLiteral("<p><u>") + E(EchapperHtml(EnteteNumero())) + QString::number(i)
+                      + QStringLiteral("</u><br/></p>"));
         for (int k : colonnes) {
             const QString p = QStringLiteral("<p><u>")
                               + E(EchapperHtml(d.entete(k)) + QStringLiteral(": </u> ") + EchapperHtml(d.valeur(i, k)))
@@ -275,7 +278,7 @@ void EcrireHtmlSansImages(const DemandeExport &d, SortieExport &out)
               + QStringLiteral(" </U>"));
     ligne(indexLettres(QStringLiteral(" <TABLE BORDER=1 cellspacing=0 cellpadding=0>")));
     ligne(QStringLiteral("  <TR>"));
-    if (d.numeroter) ligne(QStringLiteral("   <TD><B>N°</B></TD>"));
+    if (d.numeroter) ligne(QStringLiteral("   <TD><B>") + EchapperHtml(EnteteNumero()) + QStringLiteral("</B></TD>"));
     const QList<int> colonnes = d.colonnesChoisies();
     for (int k : colonnes)
         ligne(QStringLiteral("   <TD><B>") + EchapperHtml(d.entete(k)) + QStringLiteral("</B></TD>"));

@@ -3,28 +3,47 @@
 #include "DemandeExport.h"
 #include "Helpers.h"
 #include "SortieExport.h"
+#include "modLang.h"
 
 #include <QStringList>
 #include <array>
 
 namespace {
 
-// One entry's fields in CSV or tab text: its number when numbering is on, then the chosen
-// columns' values, each made safe for the format.
-QStringList champsEntree(const DemandeExport &d, const QList<int> &colonnes, int i, QString (*champ)(const QString &))
+// The header and entry lines of CSV or tab text: the number when numbering is on, then the
+// chosen columns, each field made safe for the format and joined by the separator.
+template <typename Champ>
+void ecrireLignes(const DemandeExport &d, SortieExport &out, QChar separateur, Champ champ)
 {
-    QStringList out;
-    out.reserve(colonnes.size() + 1);
-    if (d.numeroter) out.append(QString::number(i));
-    for (int k : colonnes) out.append(champ(d.valeur(i, k)));
-    return out;
+    const QList<int> colonnes = d.colonnesChoisies();
+    QStringList champs;
+    champs.reserve(colonnes.size() + 1);
+    if (d.numeroter) champs.append(champ(EnteteNumero()));
+    for (int k : colonnes) champs.append(champ(d.entete(k)));
+    out.ligne(champs.join(separateur));
+    for (int i : d.lignes()) {
+        champs.clear();
+        if (d.numeroter) champs.append(QString::number(i));
+        for (int k : colonnes) champs.append(champ(d.valeur(i, k)));
+        out.ligne(champs.join(separateur));
+    }
+}
+
+void ecrireCsv(const DemandeExport &d, SortieExport &out, QChar separateur)
+{
+    ecrireLignes(d, out, separateur, [separateur](const QString &v) { return ChampCsv(v, separateur); });
 }
 
 } // namespace
 
-QString ChampCsv(const QString &value)
+QString EnteteNumero()
 {
-    const bool quoted = value.contains(u';') || value.contains(u'"') || value.contains(u'\r') || value.contains(u'\n');
+    return Msg(600);
+}
+
+QString ChampCsv(const QString &value, QChar separateur)
+{
+    const bool quoted = value.contains(separateur) || value.contains(u'"') || value.contains(u'\r') || value.contains(u'\n');
     if (!quoted) return value;
     QString s = value;
     s.replace(u'"', QLatin1String("\"\""));
@@ -92,20 +111,15 @@ void EcrireTexteEncadre(const DemandeExport &d, SortieExport &out)
 
 void EcrireCsv(const DemandeExport &d, SortieExport &out)
 {
-    const QList<int> colonnes = d.colonnesChoisies();
-    // The header line ends with ";", unlike the entry lines.
-    QString entete = d.numeroter ? QStringLiteral("N°;") : QString();
-    for (int k : colonnes) entete += ChampCsv(d.entete(k)) + u';';
-    out.ligne(entete);
-    for (int i : d.lignes()) out.ligne(champsEntree(d, colonnes, i, ChampCsv).join(u';'));
+    ecrireCsv(d, out, u',');
+}
+
+void EcrireCsvPointVirgule(const DemandeExport &d, SortieExport &out)
+{
+    ecrireCsv(d, out, u';');
 }
 
 void EcrireTexteTab(const DemandeExport &d, SortieExport &out)
 {
-    const QList<int> colonnes = d.colonnesChoisies();
-    QStringList entete;
-    if (d.numeroter) entete.append(QStringLiteral("N°"));
-    for (int k : colonnes) entete.append(ChampTab(d.entete(k)));
-    out.ligne(entete.join(u'\t'));
-    for (int i : d.lignes()) out.ligne(champsEntree(d, colonnes, i, ChampTab).join(u'\t'));
+    ecrireLignes(d, out, u'\t', ChampTab);
 }

@@ -13,7 +13,10 @@ constexpr qsizetype kBloc = 1 << 20;
 
 } // namespace
 
-SortieExport::SortieExport(QIODevice *device, Codage codage) : m_device(device), m_codage(codage) {}
+SortieExport::SortieExport(QIODevice *device, Codage codage) : m_device(device), m_codage(codage)
+{
+    if (m_codage == Codage::Utf8AvecMarque) m_bloc.append("\xEF\xBB\xBF", 3);
+}
 
 void SortieExport::texte(const QString &text)
 {
@@ -23,27 +26,16 @@ void SortieExport::texte(const QString &text)
 void SortieExport::ligne(const QString &text)
 {
     ajouter(text);
-    if (m_codage != Codage::Sonde) m_bloc.append("\r\n", 2);
+    m_bloc.append("\r\n", 2);
     if (m_bloc.size() >= kBloc) finir();
 }
 
 void SortieExport::ajouter(const QString &text)
 {
-    switch (m_codage) {
-    case Codage::Sonde:
-        if (m_tient) m_tient = TextCodec::fitsWindows1252(text);
-        return;
-    case Codage::Windows1252:
-        m_bloc.append(TextCodec::encodeWindows1252(text));
-        return;
-    case Codage::Utf8:
+    if (m_codage == Codage::Html)
+        m_bloc.append(TextCodec::encodeWindows1252(TextCodec::fitsWindows1252(text) ? text : referencesNumeriques(text)));
+    else
         m_bloc.append(text.toUtf8());
-        return;
-    case Codage::Html:
-        m_bloc.append(TextCodec::encodeWindows1252(
-            TextCodec::fitsWindows1252(text) ? text : referencesNumeriques(text)));
-        return;
-    }
 }
 
 bool SortieExport::finir()

@@ -2,9 +2,9 @@
 // The text of an export on its way to the file: pieces and lines (each ended by CR LF) encoded
 // as the format wants, gathered into large blocks so a big category is never held whole.
 //
-// Windows-1252 is the files' code page. An HTML page keeps it and writes any character it cannot
-// hold as a numeric character reference; the text formats become UTF-8 as a whole instead (the
-// program's one codec rule), which the writer learns by a first pass through a probe.
+// The text formats are UTF-8, CSV with a byte-order mark so that spreadsheet programs take it as
+// UTF-8; an HTML page keeps Windows-1252, which it declares, and writes any character the code
+// page cannot hold as a numeric character reference.
 #include <QByteArray>
 #include <QString>
 
@@ -14,10 +14,9 @@ class SortieExport
 {
 public:
     enum class Codage {
-        Windows1252,       // every character fits (checked by a probe pass)
         Utf8,
+        Utf8AvecMarque,    // the byte-order mark first
         Html,              // Windows-1252, "&#n;" for what does not fit
-        Sonde,             // writes nothing; tells whether everything would fit Windows-1252
     };
 
     SortieExport(QIODevice *device, Codage codage);
@@ -29,8 +28,6 @@ public:
     bool finir();
     // The errno of the first write that failed (a full disk, a file too large), 0 when none.
     int erreurSysteme() const { return m_errno; }
-    // Probe result: every piece written so far fits Windows-1252.
-    bool tientEnWindows1252() const { return m_tient; }
 
     // "&#n;" for each character that Windows-1252 cannot hold (a lone surrogate counts as U+FFFD).
     static QString referencesNumeriques(const QString &text);
@@ -43,5 +40,4 @@ private:
     QByteArray m_bloc;
     bool m_ok = true;
     int m_errno = 0;
-    bool m_tient = true;
 };

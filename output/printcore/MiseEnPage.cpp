@@ -284,9 +284,26 @@ QStringList DecouperTexte(const QString &texte, double largeurMm, const std::fun
     return lignes;
 }
 
+QList<double> LargeursAjustees(const QList<double> &largeurs, double largeurTotale)
+{
+    double somme = 0;
+    for (double l : largeurs) somme += std::max(0.0, l);
+    if (somme <= 0) return largeurs;
+    QList<double> out;
+    out.reserve(largeurs.size());
+    for (double l : largeurs) out.append(l > 0 ? l * largeurTotale / somme : l);
+    return out;
+}
+
 QList<PageImprimee> ComposerPages(const TravailImpression &travail, const MesureTexte &mesure)
 {
-    return Compositeur(travail, mesure).composer();
+    if (!travail.ajusterPage) return Compositeur(travail, mesure).composer();
+    TravailImpression ajuste = travail;
+    QList<double> largeurs;
+    for (const ColonneImprimee &c : travail.colonnes) largeurs.append(c.largeur);
+    largeurs = LargeursAjustees(largeurs, Feuille::LV1.width());
+    for (qsizetype i = 0; i < largeurs.size(); ++i) ajuste.colonnes[i].largeur = largeurs.at(i);
+    return Compositeur(ajuste, mesure).composer();
 }
 
 bool PeindrePages(const QList<PageImprimee> &pages, QPagedPaintDevice *device, QString *erreur)

@@ -117,10 +117,16 @@ struct TravailImpression
     const KvlListModel *liste = nullptr;
     bool selectionSeule = false;
     QString policeListe;      // the printed list's font, for the entries
+    bool ajusterPage = false; // the printed columns fill the column list's width
 };
 
+// The widths spread over `largeurTotale` in proportion to the given ones; a column of width 0
+// or less stays out. Unchanged when no column is printed.
+QList<double> LargeursAjustees(const QList<double> &largeurs, double largeurTotale);
+
 // Composes every page. There is always a first page (picture, caption, page number, header
-// row); a page is started only when something remains to go on it. A cell's lines are split to
+// row); a page is started only when something remains to go on it. With ajusterPage the
+// columns are first spread over the width of the sheet's column list. A cell's lines are split to
 // its width less a margin on either side and all start one margin inside the frame.
 QList<PageImprimee> ComposerPages(const TravailImpression &travail, const MesureTexte &mesure);
 

@@ -3,6 +3,7 @@
 #include "Helpers.h"
 #include "IniFile.h"
 #include "Paths.h"
+#include "modLang.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -44,8 +45,11 @@ Reglages LireReglages(const QString &dossier)
     r.affImg = Nombre(ini.value(s, QStringLiteral("AffImg"), QStringLiteral("1")));
     r.imgDefaut = Nombre(ini.value(s, QStringLiteral("ImgDefaut"), QStringLiteral("0")));
     r.titre = ini.value(s, QStringLiteral("Titre"), QLatin1String(TitreDefaut));
-    r.texte = ini.value(s, QStringLiteral("Texte"), QLatin1String(TexteDefaut));
+    r.texte = ini.value(s, QStringLiteral("Texte"), TexteParDefaut());
     r.selOnly = Nombre(ini.value(s, QStringLiteral("SelOnly"), QStringLiteral("0")));
+    bool largeurs = false;
+    ini.value(s, cleLargeur(1), QString(), &largeurs);
+    r.ajusterPage = Nombre(ini.value(s, QStringLiteral("AjusterPage"), largeurs ? QStringLiteral("0") : QStringLiteral("1"))) != 0;
     return r;
 }
 
@@ -66,6 +70,16 @@ bool EcrireSelOnly(const QString &dossier, int index)
     return EcrireIni(FichierIni(dossier), QLatin1String(Section), QStringLiteral("SelOnly"), QString::number(index));
 }
 
+bool EcrireAjusterPage(const QString &dossier, bool ajuster)
+{
+    return EcrireIni(FichierIni(dossier), QLatin1String(Section), QStringLiteral("AjusterPage"), QString::number(ajuster ? 1 : 0));
+}
+
+QString TexteParDefaut()
+{
+    return Msg(604);
+}
+
 QList<double> LireLargeurs(const QString &dossier, const QList<double> &defauts)
 {
     IniFile ini(FichierIni(dossier));
@@ -84,6 +98,15 @@ bool EcrireLargeurs(const QString &dossier, const QList<double> &largeurs)
 {
     IniFile ini(FichierIni(dossier));
     if (!ini.load()) return false;
+    // The fit's default depends on whether widths were stored: a folder printing for the first
+    // time keeps the fit on once it has widths.
+    bool ajuster = false;
+    ini.value(QLatin1String(Section), QStringLiteral("AjusterPage"), QString(), &ajuster);
+    if (!ajuster) {
+        bool largeursStockees = false;
+        ini.value(QLatin1String(Section), cleLargeur(1), QString(), &largeursStockees);
+        ini.setValue(QLatin1String(Section), QStringLiteral("AjusterPage"), largeursStockees ? QStringLiteral("0") : QStringLiteral("1"));
+    }
     for (int i = 0; i < largeurs.size(); ++i)
         ini.setValue(QLatin1String(Section), cleLargeur(i + 1), TexteNombre(largeurs.at(i)));
     return ini.save();
@@ -92,9 +115,9 @@ bool EcrireLargeurs(const QString &dossier, const QList<double> &largeurs)
 QString ComposerLegende(const QString &modele, const QString &titre, const QString &nb, const QString &nomcat)
 {
     QString t = modele;
-    t.replace(QStringLiteral("%titre%"), titre);
-    t.replace(QStringLiteral("%nb%"), nb);
-    t.replace(QStringLiteral("%nomcat%"), nomcat);
+    t.replace(QStringLiteral("%titre%"), titre).replace(QStringLiteral("%title%"), titre);
+    t.replace(QStringLiteral("%nb%"), nb).replace(QStringLiteral("%count%"), nb);
+    t.replace(QStringLiteral("%nomcat%"), nomcat).replace(QStringLiteral("%category%"), nomcat);
     return t;
 }
 

@@ -11,6 +11,8 @@ namespace Impression {
 inline constexpr const char *Section = "Impression";
 inline constexpr const char *TitreDefaut = "Korvalo v2.2 by Belvarin";
 inline constexpr const char *TexteDefaut = "%titre% - %nb% %nomcat%";
+// The template shown when none is stored, in the program's language (msg604).
+QString TexteParDefaut();
 
 // Both names are appended to the folder as they stand.
 QString FichierIni(const QString &dossier);
@@ -30,6 +32,9 @@ struct Reglages
     QString titre = QLatin1String(TitreDefaut);
     QString texte = QLatin1String(TexteDefaut);
     double selOnly = 0;     // 1: the selected entries only
+    // The printed columns spread over the page's width, their widths in proportion. Key
+    // AjusterPage; without it, on for a folder that never printed (no width stored yet).
+    bool ajusterPage = true;
     bool operator==(const Reglages &) const = default;
 };
 Reglages LireReglages(const QString &dossier);
@@ -37,13 +42,15 @@ Reglages LireReglages(const QString &dossier);
 // What the options window writes at each closing, in this order: AffImg, ImgDefaut, Texte, Titre.
 bool EcrireOptions(const QString &dossier, bool affImg, bool imgDefaut, const QString &texte, const QString &titre);
 bool EcrireSelOnly(const QString &dossier, int index);
+bool EcrireAjusterPage(const QString &dossier, bool ajuster);
 
 // ColWidth1..n, each defaulting to its entry of `defauts`.
 QList<double> LireLargeurs(const QString &dossier, const QList<double> &defauts);
 bool EcrireLargeurs(const QString &dossier, const QList<double> &largeurs);
 
-// The caption of the header: every "%titre%", then every "%nb%", then every "%nomcat%" replaced,
-// each on the result of the one before (case-sensitive).
+// The caption of the header: every "%titre%" or "%title%", then every "%nb%" or "%count%", then
+// every "%nomcat%" or "%category%" replaced, each on the result of the one before
+// (case-sensitive). Both languages' placeholders work whatever the program's language.
 QString ComposerLegende(const QString &modele, const QString &titre, const QString &nb, const QString &nomcat);
 
 // What a print call may change in a folder, as the readers see it: the settings, the widths
