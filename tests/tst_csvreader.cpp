@@ -200,9 +200,10 @@ void TstCsvReader::writtenByOthers_data()
     QTest::addColumn<QString>("delimiter");
     QTest::addColumn<QStringList>("rows");
     for (const char *f : {"python-excel.csv", "python-excel-tab.tsv", "python-unix.csv", "python-pointvirgule.csv",
-                          "python-pointvirgule-cp1252.csv"}) {
+                          "python-pointvirgule-cp1252.csv", "libreoffice-virgule-utf8.csv", "libreoffice-pointvirgule-utf8.csv",
+                          "libreoffice-virgule-cp1252.csv", "libreoffice-pointvirgule-cp1252.csv"}) {
         const QString name = QString::fromLatin1(f);
-        QTest::newRow(f) << name << (name.contains(u"tab") ? "\t" : name.contains(u"virgule") ? ";" : ",") << collection;
+        QTest::newRow(f) << name << (name.contains(u"tab") ? "\t" : name.contains(u"pointvirgule") ? ";" : ",") << collection;
     }
 }
 
