@@ -163,14 +163,15 @@ struct Debut
 Debut detecter(SourceCsv &source, const OptionsCsv &options)
 {
     Debut r;
-    QByteArray octets(Echantillon, Qt::Uninitialized);
-    const qint64 n = source.lire(octets.data(), Echantillon);
+    const qint64 taille = qMin(Echantillon, source.morceau());
+    QByteArray octets(taille, Qt::Uninitialized);
+    const qint64 n = source.lire(octets.data(), taille);
     if (n < 0) {
         r.bilan.erreur = causeLecture();
         return r;
     }
     octets.resize(n);
-    const bool complet = n < Echantillon;
+    const bool complet = n < taille;
     const EncodageCsv marque = encodageMarque(octets, &r.marque);
     EncodageCsv e = options.encodage;
     if (e == EncodageCsv::Detecte) e = marque;
@@ -232,7 +233,8 @@ Verification verifierTout(SourceCsv &source, char16_t delimiteur, EncodageCsv e,
         v.largeur = qMax(v.largeur, nombre);
         return true;
     });
-    QByteArray morceau(SourceCsv::Morceau, Qt::Uninitialized);
+    const qint64 taille = source.morceau();
+    QByteArray morceau(taille, Qt::Uninitialized);
     Decodeur decodeur(e);
     VerificationUtf8 utf8;
     bool verifierUtf8 = e == EncodageCsv::Utf8 || e == EncodageCsv::Detecte;
@@ -241,12 +243,12 @@ Verification verifierTout(SourceCsv &source, char16_t delimiteur, EncodageCsv e,
             v.arretee = true;
             return v;
         }
-        const qint64 n = source.lire(morceau.data(), SourceCsv::Morceau);
+        const qint64 n = source.lire(morceau.data(), taille);
         if (n < 0) {
             v.erreur = causeLecture();
             return v;
         }
-        fin = n < SourceCsv::Morceau;
+        fin = n < taille;
         if (estUtf16(e)) {
             const QString t = decodeur(QByteArrayView(morceau.constData(), n));
             const qsizetype nul = t.indexOf(QChar(0));
@@ -331,11 +333,12 @@ bool decouper(SourceCsv &source, char16_t delimiteur, EncodageCsv e, const Decou
 {
     DecoupeCsv d(delimiteur, false, recevoir);
     Decodeur decodeur(e);
-    QByteArray morceau(SourceCsv::Morceau, Qt::Uninitialized);
+    const qint64 taille = source.morceau();
+    QByteArray morceau(taille, Qt::Uninitialized);
     for (bool fin = false; !fin;) {
-        const qint64 n = source.lire(morceau.data(), SourceCsv::Morceau);
+        const qint64 n = source.lire(morceau.data(), taille);
         if (n < 0) return false;
-        fin = n < SourceCsv::Morceau;
+        fin = n < taille;
         if (!d.ajouter(decodeur(QByteArrayView(morceau.constData(), n)), fin)) break;
     }
     *multilignes = d.champsMultilignes();
@@ -443,4 +446,23 @@ BilanCsv CompterCsv(const QString &path, const OptionsCsv &options, const std::f
 QString NomColonneCsv(qsizetype numero)
 {
     return texte("csvColonne", QStringLiteral("Colonne %1")).arg(numero);
+}
+
+bool LectureTabulee(const QString &path)
+{
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext == QLatin1String("csv") || ext == QLatin1String("tsv")) return false;
+    struct Rien : TableSink
+    {
+        bool titres(const QStringList &) override { return false; }
+        bool ligne(const QStringList &) override { return false; }
+    } rien;
+    // The first row alone, at a TAB, then at the delimiter the file suggests.
+    OptionsCsv premier;
+    premier.entete = EnteteCsv::Oui;
+    premier.delimiteur = u'\t';
+    const BilanCsv tab = ApercuCsv(path, premier, 0, rien);
+    if (!tab.erreur.isEmpty() || tab.titres.size() > 1) return true;
+    premier.delimiteur = 0;
+    return ApercuCsv(path, premier, 0, rien).titres.size() < 2;
 }

@@ -87,3 +87,8 @@ BilanCsv CompterCsv(const QString &path, const OptionsCsv &options, const std::f
 
 // The name of a generated column: "Colonne 1"…
 QString NomColonneCsv(qsizetype numero);
+
+// Whether the file is read as tab text (LectureTexte.h) rather than as delimited text: not a
+// .csv or .tsv file, and either its first line holds a TAB or it does not split into several
+// fields at another delimiter. Tab text has no quoting: what it always read keeps reading the same.
+bool LectureTabulee(const QString &path);

@@ -20,6 +20,9 @@ public:
     bool ouvrir(int *err);
     qint64 taille() const { return m_estFichier ? m_fichier.size() : m_memoire.size(); }
     bool rembobiner();
+    // The size of the pieces to read: Morceau, or less for a smaller source (one byte more than
+    // it holds, so that its one piece comes short and says the end is reached).
+    qint64 morceau() const { return qMin(Morceau, taille() + 1); }
     // Up to `max` bytes into `dest`: how many, 0 at the end, -1 on a read error.
     qint64 lire(char *dest, qint64 max);
 

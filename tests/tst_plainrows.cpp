@@ -94,7 +94,7 @@ void TstPlainrows::members()
     std::unique_ptr<QObject> plugin(CreerPlugin(QStringLiteral("plainrows")));
     QVERIFY(plugin);
     using KvlByName::get;
-    QCOMPARE(get(plugin.get(), "OpenFilter").value.toString(), QStringLiteral("Text Files (tabulation)|*.txt"));
+    QCOMPARE(get(plugin.get(), "OpenFilter").value.toString(), QStringLiteral("Text Files (*.csv;*.tsv;*.txt)|*.csv;*.tsv;*.txt"));
     QCOMPARE(get(plugin.get(), "Name").value.toString(), QStringLiteral("PlainRows"));
     QCOMPARE(get(plugin.get(), "Description").value.toString(),
              QStringLiteral("Importer des fichiers textes avec séparateur tab"));
@@ -116,7 +116,9 @@ void TstPlainrows::openRoad_data()
         << "2 ligne(s) avaient plus de champs que de colonnes (la première : ligne 2)";
     QTest::newRow("title line only") << QByteArray("A\tB\r\n")
                                                                              << QStringList{"A|B"} << "";
-    QTest::newRow("empty file") << QByteArray() << QStringList() << "0 entrée(s) importée(s)";
+    QTest::newRow("empty file: nothing imported, no window") << QByteArray() << QStringList()
+                                                             << "L'importation de table.txt s'est arrêtée : le fichier "
+                                                                "est vide.\nRien n'a été importé.";
     // Every column a list view shows costs the same, whatever their number.
     QStringList titles;
     for (int c = 1; c <= 60000; ++c) titles << QStringLiteral("T%1").arg(c);
@@ -134,12 +136,18 @@ void TstPlainrows::openRoad()
     QFETCH(QString, box);
     const QString file = m_roads->files + QStringLiteral("table.txt");
     QVERIFY(TestFiles::writeAll(file, bytes));
-    QVERIFY(FiltresOuverture().filtre.contains(QStringLiteral("|Text Files (tabulation)|*.txt")));
+    QVERIFY(FiltresOuverture().filtre.contains(QStringLiteral("|Text Files (*.csv;*.tsv;*.txt)|*.csv;*.tsv;*.txt")));
     PlainMessageBoxes boxes;
     m_roads->questions->asked.clear();
     m_roads->openThroughDialog(file, QStringLiteral("plainrows"));
 
-    QCOMPARE(m_roads->frame->categoryWindows().size(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(m_roads->frame->categoryWindows().size(), rows.isEmpty() ? 0 : 1);
+    if (rows.isEmpty()) {
+        QCOMPARE(boxes.texts, QStringList{box});
+        QCOMPARE(TestFiles::readAll(file), bytes);
+        return;
+    }
     Form1 *form = m_roads->frame->categoryWindows().first();
     QCOMPARE(tableOf(*form->mykvl->MyLV()), rows);
     QVERIFY(!form->mykvl->IlFautSauver());

@@ -243,7 +243,12 @@ bool OuvrirFichier(const QString &file, int filterIndex, bool reportAlreadyOpen)
             abandonner(form);
             return false;
         }
-        OuvrirAvecPlugin(name, qint32(form->internalWinId()), kvl, file);
+        // A plug-in that went through but brought no table (the user cancelled it, or it told
+        // why it could not) leaves no empty window behind; a failing one keeps its window.
+        if (OuvrirAvecPlugin(name, qint32(form->internalWinId()), kvl, file) && kvl->ColCount() == 0) {
+            abandonner(form);
+            return false;
+        }
     }
 
     if (LireOption(QStringLiteral("AffImg"), QStringLiteral("0")) == QLatin1String("0")) form->ActiveImage();

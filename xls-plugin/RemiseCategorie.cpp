@@ -52,3 +52,13 @@ bool RemiseCategorie::terminer()
     const Result r = put(m_kvl, QStringLiteral("IlFautSauver"), true);
     return r ? true : refus(TexteTableaux("texte06", QStringLiteral("la catégorie refuse d'être marquée modifiée")), r.error);
 }
+
+void RemiseCategorie::annuler()
+{
+    QObject *lv = object(get(m_kvl, QStringLiteral("MyLV")));
+    QObject *items = object(get(lv, QStringLiteral("ListItems")));
+    QObject *colonnes = object(get(lv, QStringLiteral("ColumnHeaders")));
+    if (items) call(items, QStringLiteral("Clear"));
+    if (colonnes) call(colonnes, QStringLiteral("Clear"));
+    m_entrees = 0;
+}

@@ -32,6 +32,9 @@ public:
     bool ligne(const QStringList &valeurs) override;
     // Marks the category as changed (IlFautSauver), once the whole table is in.
     bool terminer();
+    // Takes the table back out of the category, which an import fills from empty: its entries
+    // and columns go, and it is not marked changed. A failed or stopped import brings nothing.
+    void annuler();
 
     qint64 entrees() const { return m_entrees; }
     // The host's reason for the first refusal, "" while none.
