@@ -238,6 +238,7 @@ Verification verifierTout(SourceCsv &source, char16_t delimiteur, EncodageCsv e,
     Decodeur decodeur(e);
     VerificationUtf8 utf8;
     bool verifierUtf8 = e == EncodageCsv::Utf8 || e == EncodageCsv::Detecte;
+    bool premier = true;
     for (bool fin = false; !fin;) {
         if (arrete && arrete()) {
             v.arretee = true;
@@ -286,7 +287,10 @@ Verification verifierTout(SourceCsv &source, char16_t delimiteur, EncodageCsv e,
                                : causeNul(d.ligne());
             return v;
         }
-        if (!d.ajouterOctets(morceau.constData(), n, fin)) break;
+        // The UTF-8 decoder drops a leading byte-order mark: the count skips it too.
+        const qsizetype marque = premier && e == EncodageCsv::Utf8 && QByteArrayView(morceau.constData(), n).startsWith("\xEF\xBB\xBF") ? 3 : 0;
+        premier = false;
+        if (!d.ajouterOctets(morceau.constData() + marque, n - marque, fin)) break;
     }
     if (d.erreur() != DecoupeCsv::Erreur::Aucune) v.erreur = causeDecoupe(d);
     if (v.encodage == EncodageCsv::Detecte) v.encodage = EncodageCsv::Utf8;
@@ -365,6 +369,8 @@ BilanCsv lire(SourceCsv &source, const OptionsCsv &options, TableSink &sink, con
         return distribution.rang(champs, nombre, ligne);
     };
     if (!decouper(source, b.delimiteur, b.encodage, recevoir, &b.champsMultilignes)) b.erreur = causeLecture();
+    // The file changed between the passes: what was counted is not there any more.
+    else if (b.titres.isEmpty() && !sink.arrete()) b.erreur = texte("fichierVide", QStringLiteral("le fichier est vide"));
     return b;
 }
 

@@ -245,6 +245,7 @@ void TstCsvReader::refusedBeforeAnyRow_data()
                                              << "le fichier n'est pas de l'UTF-16 : son nombre d'octets est impair";
     QTest::newRow("empty") << QByteArray() << D << "le fichier est vide";
     QTest::newRow("only line ends") << QByteArray("\r\n\n\r") << D << "le fichier est vide";
+    QTest::newRow("a byte-order mark and a line end") << QByteArray("\xEF\xBB\xBF\n") << D << "le fichier est vide";
     QTest::newRow("too many fields") << QByteArray("A\n") + QByteArray(DecoupeCsv::MaxChamps, ',') + "\n" << D
                                      << "la ligne 2 a plus de 100000 champs";
 }

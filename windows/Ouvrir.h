@@ -26,6 +26,12 @@ void OuvrirCategorieDialogue();
 // why, also when the category does not fit in memory).
 bool OuvrirFichier(const QString &file, int filterIndex, bool reportAlreadyOpen);
 
+// Reads a file that the Open dialog offers (a category file, filterIndex 2 or 3, or a plug-in's,
+// 4 and more) into a category without a window, whose list and working folder the caller made:
+// Fichier > Importer reads its file so. False when no table was read (the user has been told
+// why, or cancelled in the plug-in).
+bool LireFichierDansCategorie(KvlClass *kvl, const QString &file, int filterIndex);
+
 // A new, empty category window with its own working folder, its caption and its tab, as the
 // opener and the new-category dialog make it. nullptr (the user told why, the window closed)
 // when no working folder could be made or no main window exists.

@@ -3,29 +3,7 @@
 // has its names first, then rows no wider than the names, and a refused file hands nothing over.
 #include "FuzzSupport.h"
 #include "LectureCsv.h"
-
-namespace {
-
-class Sink : public TableSink
-{
-public:
-    bool titres(const QStringList &t) override
-    {
-        if (t.isEmpty() || m_titres >= 0) __builtin_trap();
-        m_titres = t.size();
-        return true;
-    }
-    bool ligne(const QStringList &valeurs) override
-    {
-        if (m_titres < 0 || valeurs.isEmpty() || valeurs.size() > m_titres) __builtin_trap();
-        ++m_rangs;
-        return true;
-    }
-    qsizetype m_titres = -1;
-    qint64 m_rangs = 0;
-};
-
-} // namespace
+#include "TableauFuzzSink.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -37,10 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     options.delimiteur = delimiteurs[choix & 7];
     options.encodage = EncodageCsv((choix >> 3) % 5);
     options.entete = EnteteCsv((choix >> 6) % 3);
-    Sink sink;
+    TableauFuzzSink sink;
     const BilanCsv b = LireCsvOctets(QByteArrayView(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1)), options, sink);
-    if (!b.erreur.isEmpty() && sink.m_titres >= 0) __builtin_trap();
-    if (b.erreur.isEmpty() && (sink.m_titres < 0 || sink.m_rangs != b.rangs)) __builtin_trap();
+    if (!b.erreur.isEmpty() && sink.titresRecus >= 0) __builtin_trap();
+    if (b.erreur.isEmpty() && (sink.titresRecus < 0 || sink.rangs != b.rangs)) __builtin_trap();
     if (b.rangsCourts + b.rangsLongs > b.rangs || b.champsMultilignes < 0) __builtin_trap();
     return 0;
 }
