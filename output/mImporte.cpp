@@ -18,32 +18,6 @@
 
 namespace {
 
-// The file to import, chosen in the Open dialog's filters; its filter index too. Empty when
-// the user cancelled.
-std::pair<QString, int> choisirFichier()
-{
-    FileDialogRequest req;
-    req.mode = FileDialogRequest::Open;
-    req.title = Msg(400);
-    req.initialDir = LireOption(QStringLiteral("OpenInitDir"), Paths::documentsFolder());
-    req.filterIndex = 2;
-    req.mustExist = true;
-    const FiltresPlugins plugins = FiltresOuverture();
-    req.filter = FiltreOuverture() + plugins.filtre;
-    ListePluginsOuverture() = plugins.noms;
-    for (;;) {
-        const FileDialogResult res = questions().fileDialog(req);
-        if (!res.accepted || res.files.isEmpty()) return {};
-        const QString file = res.files.first();
-        const QString folder = file.left(file.size() - NomFichier(file).size());
-        EcrireOption(QStringLiteral("OpenInitDir"), folder);
-        if (res.filterIndex != 1) return {file, res.filterIndex};
-        AfficheMessage(Msg(46), 0, QString());
-        req.initialDir = folder;
-        req.filterIndex = res.filterIndex;
-    }
-}
-
 // The category a file is read into for the length of an import: a list and a working folder
 // of its own, the folder removed at the end (once its table's working copy is written).
 struct CategorieLue
@@ -65,8 +39,10 @@ struct CategorieLue
 void Importer(KvlClass *category)
 {
     if (!category || !category->MyLV()) return;
-    const auto [file, filterIndex] = choisirFichier();
-    if (file.isEmpty()) return;
+    const FileDialogResult choix = DemanderFichierOuverture(Msg(400), false);
+    if (!choix.accepted) return;
+    const QString file = choix.files.first();
+    const int filterIndex = choix.filterIndex;
     CategorieLue source;
     if (source.dossier.isEmpty()) {
         AfficheMessage(Msg(202, {DossierTemp()}), 0, QString());

@@ -186,35 +186,41 @@ Form1 *NouvelleFenetreCategorie(const QString &caption)
     return form;
 }
 
-void OuvrirCategorieDialogue()
+FileDialogResult DemanderFichierOuverture(const QString &title, bool multiSelect, int filterIndex)
 {
     ListePluginsOuverture().clear();
     FileDialogRequest req;
     req.mode = FileDialogRequest::Open;
-    req.title = Msg(71);
+    req.title = title;
     req.initialDir = LireOption(QStringLiteral("OpenInitDir"), Paths::documentsFolder());
-    req.filterIndex = 2;
-    req.multiSelect = true;
+    req.filterIndex = filterIndex;
+    req.multiSelect = multiSelect;
     req.mustExist = true;
     const FiltresPlugins plugins = FiltresOuverture();
     req.filter = FiltreOuverture() + plugins.filtre;
     ListePluginsOuverture() = plugins.noms;
-
     for (;;) {
         const FileDialogResult res = questions().fileDialog(req);
-        if (!res.accepted || res.files.isEmpty()) return;
+        if (!res.accepted || res.files.isEmpty()) return {};
         const QString first = res.files.first();
         const QString folder = first.left(first.size() - NomFichier(first).size());
         EcrireOption(QStringLiteral("OpenInitDir"), folder);
         req.initialDir = folder;
         req.filterIndex = res.filterIndex;
+        if (res.filterIndex != 1) return res;
+        AfficheMessage(Msg(46), 0, QString());
+    }
+}
 
-        if (res.filterIndex == 1) {
-            AfficheMessage(Msg(46), 0, QString());
-            continue;
-        }
+void OuvrirCategorieDialogue()
+{
+    for (int filterIndex = 2;;) {
+        const FileDialogResult res = DemanderFichierOuverture(Msg(71), true, filterIndex);
+        if (!res.accepted) return;
+        const QString first = res.files.first();
         if (res.files.size() == 1) {
             if (OuvrirFichier(first, res.filterIndex, true)) return;
+            filterIndex = res.filterIndex;
             continue;   // the opener has told the user why
         }
         for (const QString &path : res.files)

@@ -2,6 +2,8 @@
 // Opening categories: the Open dialog, and the opener that turns a category file (either
 // format) or a file an "open" plug-in imports into a new category window. Every road to a file
 // (recent files, command line, second instance, last file, comparison) goes through OuvrirFichier.
+#include "Questions.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -16,6 +18,13 @@ QString FiltreOuverture();
 // Names of the open plug-ins in the order of their filters in the last Open dialog; the
 // plug-in of filter index i is at position i - 3 (1-based), i.e. at(i - 4).
 QStringList &ListePluginsOuverture();
+
+// The Open dialog under that title: every file the program opens, the category formats and
+// the open plug-ins' filters (ListePluginsOuverture filled anew); the filter "every file" is
+// refused (msg46) and the dialog shown again; the folder chosen is kept for the next time.
+// filterIndex: the filter chosen when it opens.
+// Not accepted when the user cancelled.
+FileDialogResult DemanderFichierOuverture(const QString &title, bool multiSelect, int filterIndex = 2);
 
 // The Open command: the dialog (several files may be chosen), then OuvrirFichier on each.
 void OuvrirCategorieDialogue();
