@@ -3,6 +3,7 @@
 // plug-in's filter to a new category window.
 #include "Form1.h"
 #include "KvlClass.h"
+#include "LectureCsv.h"
 #include "LectureTexte.h"
 #include "ImportSuivi.h"
 #include "PlainMessageBoxes.h"
@@ -30,6 +31,8 @@ private slots:
     void openRoad();
     void readFailures_data();
     void readFailures();
+    void delimitedRoad_data();
+    void delimitedRoad();
     void stopKeepsRows();
     void endsOfImport_data();
     void endsOfImport();
@@ -158,6 +161,110 @@ void TstPlainrows::openRoad()
     }
     QCOMPARE(m_roads->messages(), QStringList());
 
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+namespace {
+
+// Answers the CSV preview as it comes: "Importer" (or "Annuler"), counting how often it came.
+struct Apercus
+{
+    explicit Apercus(bool accepter)
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, accepter] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w || !w->isVisible() || w->objectName() != QLatin1String("frmApercuCsv") || w == m_vu) return;
+            m_vu = w;
+            ++vus;
+            auto *bouton = w->findChild<QPushButton *>(accepter ? QStringLiteral("btOK") : QStringLiteral("btAnnuler"));
+            QTimer::singleShot(0, bouton, &QPushButton::click);
+        });
+        m_timer.start();
+    }
+    int vus = 0;
+
+private:
+    QTimer m_timer;
+    QPointer<QWidget> m_vu;
+};
+
+} // namespace
+
+// Delimited text through the plug-in's filter: a .csv or .tsv file, or a .txt file that splits
+// at another delimiter than TAB, goes through the preview; tab text goes on as it always did.
+// The import brings the whole table or nothing: a refused file leaves no window, says why in
+// one box, and is not written to.
+void TstPlainrows::delimitedRoad_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<int>("previews");
+    QTest::addColumn<QStringList>("rows");   // empty: no window stays
+    QTest::addColumn<QString>("box");        // what the plug-in said, "" for nothing
+    const QByteArray python = TestFiles::readAll(QStringLiteral(KVL_FIXTURES "/csv/python-excel-tab.tsv"));
+    QTest::newRow("Python's excel-tab, cells made safe")
+        << "python.tsv" << python << true << 1
+        << QStringList{"Titre|Auteur|Année|Prix|Note", "Dune|Frank Herbert|1965|9.5|Lu \"deux fois\"",
+                       "L'Écume des jours|Boris Vian|1947|7,2|première ligne seconde ligne",
+                       "Ubik, le roman|Philip K. Dick|1969||a;b¦c", "  espaces  |€ et œ|2001|12|"}
+        << "1 cellule(s) tenaient sur plusieurs lignes : chaque retour à la ligne y est devenu une espace.";
+    QTest::newRow("rows of other lengths reported")
+        << "t.csv" << QByteArray("A,B\n1\n2,3,4\n") << true << 1 << QStringList{"A|B|Colonne 3", "1||", "2|3|4"}
+        << "1 ligne(s) avaient moins de champs que la première (la première : ligne 2) ; leurs dernières cellules "
+           "sont vides.\n1 ligne(s) avaient plus de champs que la première (la première : ligne 3) ; les champs en "
+           "trop sont dans les colonnes ajoutées à droite.";
+    QTest::newRow(".txt split at semicolons") << "t.txt" << QByteArray("Titre;Auteur\r\n\"Dune\";Herbert\r\n") << true << 1
+                                              << QStringList{"Titre|Auteur", "Dune|Herbert"} << "";
+    QTest::newRow(".txt of tab text: no preview, quotes kept")
+        << "t.txt" << QByteArray("Titre\tNote\r\n\"Dune\"\ta,b;c\r\n") << true << 0
+        << QStringList{"Titre|Note", "\"Dune\"|a,b;c"} << "";
+    QTest::newRow(".txt of one column: tab text") << "t.txt" << QByteArray("Titre\r\nDune\r\n") << true << 0
+                                                  << QStringList{"Titre", "Dune"} << "";
+    QTest::newRow("preview cancelled") << "t.csv" << QByteArray("A,B\n1,2\n") << false << 1 << QStringList() << "";
+    QTest::newRow("open quote") << "t.csv" << QByteArray("A,B\n1,\"2\n3,4\n") << true << 1 << QStringList()
+                                << "L'importation de t.csv s'est arrêtée : le guillemet ouvert à la ligne 2 n'est "
+                                   "jamais fermé.\nRien n'a été importé.";
+    QTest::newRow("NUL byte") << "t.csv" << QByteArray("A,B\n1,2\0\n", 10) << true << 1 << QStringList()
+                              << "L'importation de t.csv s'est arrêtée : la ligne 2 contient un octet nul : ce n'est "
+                                 "pas un fichier texte.\nRien n'a été importé.";
+    QTest::newRow("UTF-16 cut") << "t.csv" << QByteArray("\xFF\xFE" "A\0\n\0B", 7) << true << 1 << QStringList()
+                                << "L'importation de t.csv s'est arrêtée : le fichier n'est pas de l'UTF-16 : son "
+                                   "nombre d'octets est impair.\nRien n'a été importé.";
+    QTest::newRow("2 GiB") << "grand.csv" << QByteArray() << true << 1 << QStringList()
+                           << "L'importation de grand.csv s'est arrêtée : le fichier pèse 2048 Mo, et une catégorie "
+                              "en lit au plus 2 048.\nRien n'a été importé.";
+}
+
+void TstPlainrows::delimitedRoad()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, accept);
+    QFETCH(int, previews);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, box);
+    const QString file = m_roads->files + name;
+    QVERIFY(TestFiles::writeAll(file, bytes));
+    if (name == QLatin1String("grand.csv")) QVERIFY(QFile::resize(file, TailleMaxCsv));   // sparse
+    const QDateTime written = QFileInfo(file).lastModified();
+    PlainMessageBoxes boxes;
+    Apercus apercus(accept);
+    m_roads->questions->asked.clear();
+    m_roads->openThroughDialog(file, QStringLiteral("plainrows"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QCOMPARE(apercus.vus, previews);
+    QCOMPARE(boxes.texts, box.isEmpty() ? QStringList() : QStringList{box});
+    QCOMPARE(m_roads->messages(), QStringList());
+    QCOMPARE(QFileInfo(file).lastModified(), written);
+    QCOMPARE(m_roads->frame->categoryWindows().size(), rows.isEmpty() ? 0 : 1);
+    if (rows.isEmpty()) return;
+    Form1 *form = m_roads->frame->categoryWindows().first();
+    QCOMPARE(tableOf(*form->mykvl->MyLV()), rows);
+    QVERIFY(!form->mykvl->IlFautSauver());
     form->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
