@@ -1,6 +1,6 @@
 #include "LectureCsv.h"
 #include "DecoupeCsv.h"
-#include "LanguePlugin.h"
+#include "TexteLignes.h"
 #include "SourceCsv.h"
 #include "TablePlugin.h"
 #include "TextCodec.h"
@@ -12,11 +12,6 @@
 #include <optional>
 
 namespace {
-
-QString texte(const char *cle, const QString &francais)
-{
-    return LanguePlugin::Texte("PlainRows", cle, francais);
-}
 
 constexpr qint64 Echantillon = qint64(64) << 10;
 // The rows the delimiter is chosen on.
@@ -68,14 +63,14 @@ QString causeDecoupe(const DecoupeCsv &d)
 {
     switch (d.erreur()) {
     case DecoupeCsv::Erreur::GuillemetOuvert:
-        return texte("csvGuillemet", QStringLiteral("le guillemet ouvert à la ligne %1 n'est jamais fermé"))
+        return TexteLignes("csvGuillemet", QStringLiteral("le guillemet ouvert à la ligne %1 n'est jamais fermé"))
             .arg(d.ligneErreur());
     case DecoupeCsv::Erreur::RangTropLong:
-        return texte("csvRangLong", QStringLiteral("la ligne %1 dépasse %2 caractères"))
+        return TexteLignes("csvRangLong", QStringLiteral("la ligne %1 dépasse %2 caractères"))
             .arg(d.ligneErreur())
             .arg(DecoupeCsv::MaxCaracteresRang);
     case DecoupeCsv::Erreur::TropDeChamps:
-        return texte("csvChamps", QStringLiteral("la ligne %1 a plus de %2 champs")).arg(d.ligneErreur()).arg(DecoupeCsv::MaxChamps);
+        return TexteLignes("csvChamps", QStringLiteral("la ligne %1 a plus de %2 champs")).arg(d.ligneErreur()).arg(DecoupeCsv::MaxChamps);
     case DecoupeCsv::Erreur::Aucune: break;
     }
     return QString();
@@ -83,12 +78,12 @@ QString causeDecoupe(const DecoupeCsv &d)
 
 QString causeNul(qint64 ligne)
 {
-    return texte("csvNul", QStringLiteral("la ligne %1 contient un octet nul : ce n'est pas un fichier texte")).arg(ligne);
+    return TexteLignes("csvNul", QStringLiteral("la ligne %1 contient un octet nul : ce n'est pas un fichier texte")).arg(ligne);
 }
 
 QString causeLecture()
 {
-    return texte("csvLecture", QStringLiteral("le fichier n'a pas pu être lu jusqu'au bout"));
+    return TexteLignes("csvLecture", QStringLiteral("le fichier n'a pas pu être lu jusqu'au bout"));
 }
 
 // A value that reads as a number, an amount or a date rather than as a name.
@@ -200,7 +195,7 @@ Debut commencer(SourceCsv &source, const OptionsCsv &options, const QString &nom
         return r;
     }
     if (source.taille() >= TailleMaxCsv) {
-        r.bilan.erreur = texte("csvTropGrand", QStringLiteral("le fichier pèse %1 Mo, et une catégorie en lit au plus 2 048"))
+        r.bilan.erreur = TexteLignes("csvTropGrand", QStringLiteral("le fichier pèse %1 Mo, et une catégorie en lit au plus 2 048"))
                              .arg(source.taille() >> 20);
         return r;
     }
@@ -225,7 +220,7 @@ Verification verifierTout(SourceCsv &source, char16_t delimiteur, EncodageCsv e,
     Verification v;
     v.encodage = e;
     if (estUtf16(e) && source.taille() % 2) {
-        v.erreur = texte("csvUtf16", QStringLiteral("le fichier n'est pas de l'UTF-16 : son nombre d'octets est impair"));
+        v.erreur = TexteLignes("csvUtf16", QStringLiteral("le fichier n'est pas de l'UTF-16 : son nombre d'octets est impair"));
         return v;
     }
     DecoupeCsv d(delimiteur, true, [&](QStringList &, qsizetype nombre, qint64) {
@@ -281,7 +276,7 @@ Verification verifierTout(SourceCsv &source, char16_t delimiteur, EncodageCsv e,
         }
         if (faute) {
             d.ajouterOctets(morceau.constData(), bons, false);
-            v.erreur = pasUtf8 ? texte("csvUtf8", QStringLiteral("la ligne %1 contient des octets qui ne sont pas de "
+            v.erreur = pasUtf8 ? TexteLignes("csvUtf8", QStringLiteral("la ligne %1 contient des octets qui ne sont pas de "
                                                                   "l'UTF-8 : choisissez un autre encodage"))
                                      .arg(d.ligne())
                                : causeNul(d.ligne());
@@ -359,7 +354,7 @@ BilanCsv lire(SourceCsv &source, const OptionsCsv &options, TableSink &sink, con
     const Verification v = verifierTout(source, b.delimiteur, aVerifier, [&sink] { return sink.arrete(); });
     if (v.arretee) return b;
     b.erreur = v.erreur;
-    if (b.erreur.isEmpty() && v.rangs == 0) b.erreur = texte("fichierVide", QStringLiteral("le fichier est vide"));
+    if (b.erreur.isEmpty() && v.rangs == 0) b.erreur = TexteLignes("fichierVide", QStringLiteral("le fichier est vide"));
     if (b.erreur.isEmpty() && !source.rembobiner()) b.erreur = causeLecture();
     if (!b.erreur.isEmpty()) return b;
     b.encodage = v.encodage;
@@ -370,7 +365,7 @@ BilanCsv lire(SourceCsv &source, const OptionsCsv &options, TableSink &sink, con
     };
     if (!decouper(source, b.delimiteur, b.encodage, recevoir, &b.champsMultilignes)) b.erreur = causeLecture();
     // The file changed between the passes: what was counted is not there any more.
-    else if (b.titres.isEmpty() && !sink.arrete()) b.erreur = texte("fichierVide", QStringLiteral("le fichier est vide"));
+    else if (b.titres.isEmpty() && !sink.arrete()) b.erreur = TexteLignes("fichierVide", QStringLiteral("le fichier est vide"));
     return b;
 }
 
@@ -400,7 +395,7 @@ BilanCsv apercu(SourceCsv &source, const OptionsCsv &options, int rangs, TableSi
     distribution.largeur = largeur;
     for (const Rang &r : std::as_const(lus))
         if (!distribution.rang(r.champs, r.champs.size(), r.ligne)) break;
-    if (lus.isEmpty() && b.erreur.isEmpty()) b.erreur = texte("fichierVide", QStringLiteral("le fichier est vide"));
+    if (lus.isEmpty() && b.erreur.isEmpty()) b.erreur = TexteLignes("fichierVide", QStringLiteral("le fichier est vide"));
     return b;
 }
 
@@ -451,7 +446,7 @@ BilanCsv CompterCsv(const QString &path, const OptionsCsv &options, const std::f
 
 QString NomColonneCsv(qsizetype numero)
 {
-    return texte("csvColonne", QStringLiteral("Colonne %1")).arg(numero);
+    return TexteLignes("csvColonne", QStringLiteral("Colonne %1")).arg(numero);
 }
 
 bool LectureTabulee(const QString &path)

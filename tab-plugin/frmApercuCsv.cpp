@@ -1,5 +1,5 @@
 #include "frmApercuCsv.h"
-#include "LanguePlugin.h"
+#include "TexteLignes.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -15,11 +15,6 @@
 
 namespace {
 
-QString texte(const char *cle, const QString &francais)
-{
-    return LanguePlugin::Texte("PlainRows", cle, francais);
-}
-
 const char16_t Separateurs[] = {u',', u';', u'\t', u'|'};
 const EncodageCsv Encodages[] = {EncodageCsv::Detecte, EncodageCsv::Utf8, EncodageCsv::Utf16LE, EncodageCsv::Utf16BE,
                                  EncodageCsv::Windows1252};
@@ -33,7 +28,7 @@ QString nomEncodage(EncodageCsv e)
     case EncodageCsv::Windows1252: return QStringLiteral("Windows-1252");
     case EncodageCsv::Detecte: break;
     }
-    return texte("apercuAuto", QStringLiteral("Automatique"));
+    return TexteLignes("apercuAuto", QStringLiteral("Automatique"));
 }
 
 // The rows of the preview as the category would receive them.
@@ -59,21 +54,21 @@ frmApercuCsv::frmApercuCsv(const QString &fichier, const OptionsCsv &depart, QWi
     : QDialog(parent), m_fichier(fichier), m_depart(depart)
 {
     setObjectName(QStringLiteral("frmApercuCsv"));
-    setWindowTitle(texte("apercuTitre", QStringLiteral("Importer un fichier texte")));
+    setWindowTitle(TexteLignes("apercuTitre", QStringLiteral("Importer un fichier texte")));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    Label1 = new QLabel(texte("apercuFichier", QStringLiteral("Fichier : %1")).arg(QFileInfo(fichier).fileName()), this);
+    Label1 = new QLabel(TexteLignes("apercuFichier", QStringLiteral("Fichier : %1")).arg(QFileInfo(fichier).fileName()), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setTextFormat(Qt::PlainText);
     cbSeparateur = new QComboBox(this);
     cbSeparateur->setObjectName(QStringLiteral("cbSeparateur"));
-    cbSeparateur->addItems({texte("apercuVirgule", QStringLiteral("Virgule ( , )")),
-                            texte("apercuPointVirgule", QStringLiteral("Point-virgule ( ; )")),
-                            texte("apercuTabulation", QStringLiteral("Tabulation")),
-                            texte("apercuBarre", QStringLiteral("Barre verticale ( | )"))});
+    cbSeparateur->addItems({TexteLignes("apercuVirgule", QStringLiteral("Virgule ( , )")),
+                            TexteLignes("apercuPointVirgule", QStringLiteral("Point-virgule ( ; )")),
+                            TexteLignes("apercuTabulation", QStringLiteral("Tabulation")),
+                            TexteLignes("apercuBarre", QStringLiteral("Barre verticale ( | )"))});
     cbEncodage = new QComboBox(this);
     cbEncodage->setObjectName(QStringLiteral("cbEncodage"));
     for (EncodageCsv e : Encodages) cbEncodage->addItem(nomEncodage(e));
-    chkEntete = new QCheckBox(texte("apercuEntete", QStringLiteral("La première ligne donne les noms des colonnes")), this);
+    chkEntete = new QCheckBox(TexteLignes("apercuEntete", QStringLiteral("La première ligne donne les noms des colonnes")), this);
     chkEntete->setObjectName(QStringLiteral("chkEntete"));
     ListView1 = new QTableWidget(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
@@ -85,15 +80,15 @@ frmApercuCsv::frmApercuCsv(const QString &fichier, const OptionsCsv &depart, QWi
     lblCompte->setObjectName(QStringLiteral("lblCompte"));
     lblCompte->setTextFormat(Qt::PlainText);
     lblCompte->setWordWrap(true);
-    btOK = new QPushButton(texte("apercuImporter", QStringLiteral("Importer")), this);
+    btOK = new QPushButton(TexteLignes("apercuImporter", QStringLiteral("Importer")), this);
     btOK->setObjectName(QStringLiteral("btOK"));
     btOK->setDefault(true);
-    btAnnuler = new QPushButton(texte("apercuAnnuler", QStringLiteral("Annuler")), this);
+    btAnnuler = new QPushButton(TexteLignes("apercuAnnuler", QStringLiteral("Annuler")), this);
     btAnnuler->setObjectName(QStringLiteral("btAnnuler"));
 
     auto *choix = new QFormLayout;
-    choix->addRow(texte("apercuSeparateur", QStringLiteral("Séparateur :")), cbSeparateur);
-    choix->addRow(texte("apercuEncodage", QStringLiteral("Encodage :")), cbEncodage);
+    choix->addRow(TexteLignes("apercuSeparateur", QStringLiteral("Séparateur :")), cbSeparateur);
+    choix->addRow(TexteLignes("apercuEncodage", QStringLiteral("Encodage :")), cbEncodage);
     choix->addRow(chkEntete);
     auto *boutons = new QHBoxLayout;
     boutons->addWidget(lblCompte, 1);
@@ -154,7 +149,7 @@ void frmApercuCsv::actualiser()
 void frmApercuCsv::compter()
 {
     arreterCompte();
-    lblCompte->setText(texte("apercuComptage", QStringLiteral("Comptage des entrées...")));
+    lblCompte->setText(TexteLignes("apercuComptage", QStringLiteral("Comptage des entrées...")));
     const int generation = ++m_generation;
     auto arret = std::make_shared<std::atomic_bool>(false);
     m_arret = arret;
@@ -181,11 +176,11 @@ void frmApercuCsv::compte(const BilanCsv &bilan, int generation)
 {
     if (generation != m_generation) return;
     if (!bilan.erreur.isEmpty()) {
-        lblCompte->setText(texte("apercuRefus", QStringLiteral("Ce fichier ne peut pas être importé : %1.")).arg(bilan.erreur));
+        lblCompte->setText(TexteLignes("apercuRefus", QStringLiteral("Ce fichier ne peut pas être importé : %1.")).arg(bilan.erreur));
         return;
     }
     const qint64 entrees = bilan.rangs - (chkEntete->isChecked() && bilan.rangs > 0 ? 1 : 0);
-    lblCompte->setText(texte("apercuCompte", QStringLiteral("%1 entrée(s) à importer")).arg(entrees));
+    lblCompte->setText(TexteLignes("apercuCompte", QStringLiteral("%1 entrée(s) à importer")).arg(entrees));
     // What the whole file showed of its encoding, beside the automatic choice.
     cbEncodage->setItemText(0, nomEncodage(EncodageCsv::Detecte) + QStringLiteral(" (") + nomEncodage(bilan.encodage)
                                    + QStringLiteral(")"));

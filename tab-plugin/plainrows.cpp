@@ -1,6 +1,6 @@
 #include "plainrows.h"
 #include "ImportSuivi.h"
-#include "LanguePlugin.h"
+#include "TexteLignes.h"
 #include "LectureCsv.h"
 #include "LectureTexte.h"
 #include "PluginInterface.h"
@@ -15,14 +15,9 @@ namespace {
 const TablePlugin::Identite identite{"PlainRows", "Importer des fichiers textes avec séparateur tab", "PlainRows",
                                      {"1", "0", "0"}};
 
-QString texte(const char *cle, const QString &francais)
-{
-    return LanguePlugin::Texte("PlainRows", cle, francais);
-}
-
 QString champsIgnores(const BilanTexte &b)
 {
-    return texte("champsIgnores", QStringLiteral("%1 ligne(s) avaient plus de champs que de colonnes (la première : "
+    return TexteLignes("champsIgnores", QStringLiteral("%1 ligne(s) avaient plus de champs que de colonnes (la première : "
                                                  "ligne %2) ; les champs en trop ont été ignorés."))
         .arg(b.lignesCoupees)
         .arg(b.premiereCoupee);
@@ -33,16 +28,16 @@ QString rapportCsv(const BilanCsv &b)
 {
     QStringList lignes;
     if (b.champsMultilignes > 0)
-        lignes << texte("rapportMultilignes", QStringLiteral("%1 cellule(s) tenaient sur plusieurs lignes : chaque retour "
+        lignes << TexteLignes("rapportMultilignes", QStringLiteral("%1 cellule(s) tenaient sur plusieurs lignes : chaque retour "
                                                              "à la ligne y est devenu une espace."))
                       .arg(b.champsMultilignes);
     if (b.rangsCourts > 0)
-        lignes << texte("rapportCourts", QStringLiteral("%1 ligne(s) avaient moins de champs que la première (la "
+        lignes << TexteLignes("rapportCourts", QStringLiteral("%1 ligne(s) avaient moins de champs que la première (la "
                                                         "première : ligne %2) ; leurs dernières cellules sont vides."))
                       .arg(b.rangsCourts)
                       .arg(b.premierCourt);
     if (b.rangsLongs > 0)
-        lignes << texte("rapportLongs", QStringLiteral("%1 ligne(s) avaient plus de champs que la première (la première : "
+        lignes << TexteLignes("rapportLongs", QStringLiteral("%1 ligne(s) avaient plus de champs que la première (la première : "
                                                        "ligne %2) ; les champs en trop sont dans les colonnes ajoutées "
                                                        "à droite."))
                       .arg(b.rangsLongs)
@@ -70,7 +65,7 @@ QString importer(const QString &fichier, RemiseCategorie &remise, const std::fun
 
 QString rienImporte(const QString &fichier, const QString &cause)
 {
-    return texte("rienImporte", QStringLiteral("L'importation de %1 s'est arrêtée : %2.\nRien n'a été importé."))
+    return TexteLignes("rienImporte", QStringLiteral("L'importation de %1 s'est arrêtée : %2.\nRien n'a été importé."))
         .arg(QFileInfo(fichier).fileName(), cause);
 }
 
