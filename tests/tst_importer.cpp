@@ -15,6 +15,7 @@
 #include "frmDragAndDrop.h"
 #include "modLang.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
 #include <QTableWidget>
@@ -36,6 +37,8 @@ private slots:
     void categoryFileKeepsTheLentColumnToItsOwn();
     void nothingChanges_data();
     void nothingChanges();
+    void inTheUsersLanguage_data();
+    void inTheUsersLanguage();
 
 private:
     // The category window imported into: Titre, Auteur, Prêté, and one entry.
@@ -213,6 +216,56 @@ void TstImporter::nothingChanges()
     QCOMPARE(boxes.texts + m_roads->messages(), told.isEmpty() ? QStringList() : QStringList{told});
     QCOMPARE(workingFolders(), dossiers);
     QCOMPARE(TestFiles::readAll(file), bytes);
+}
+
+// The preview, the mapping's caption and the plug-in's report speak the program's language.
+void TstImporter::inTheUsersLanguage_data()
+{
+    QTest::addColumn<QString>("language");   // "" for the built-in French texts
+    QTest::addColumn<QStringList>("preview"); // title, names row, Import button
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("français") << ""
+                              << QStringList{"Importer un fichier texte", "La première ligne donne les noms des colonnes",
+                                             "Importer"}
+                              << "Importer"
+                              << "1 ligne(s) avaient moins de champs que la première (la première : ligne 3) ; leurs "
+                                 "dernières cellules sont vides.";
+    QTest::newRow("English") << KVL_BIN_DIR "/lang/English.ini"
+                             << QStringList{"Import a text file", "The first line gives the column names", "Import"}
+                             << "Import"
+                             << "1 line(s) had fewer fields than the first one (the first: line 3); their last cells "
+                                "are empty.";
+}
+
+void TstImporter::inTheUsersLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, preview);
+    QFETCH(QString, caption);
+    QFETCH(QString, box);
+    setFichierLangue(language);
+    const QString file = m_roads->files + QStringLiteral("langue.csv");
+    QVERIFY(TestFiles::writeAll(file, "Titre|Auteur\nDune|Herbert\nUbik\n"));
+    QStringList seen;
+    QString seenCaption;
+    Scenario s;
+    s.then("frmApercuCsv", [&](QWidget *w) {
+         seen << w->windowTitle() << w->findChild<QAbstractButton *>(QStringLiteral("chkEntete"))->text()
+              << w->findChild<QPushButton *>(QStringLiteral("btOK"))->text();
+         w->findChild<QPushButton *>(QStringLiteral("btOK"))->click();
+     }).then("frmDragAndDrop", [&](QWidget *w) {
+        seenCaption = w->windowTitle();
+        qobject_cast<frmDragAndDrop *>(w)->btOK->click();
+    });
+    PlainMessageBoxes boxes;
+    importer(file, QStringLiteral("plainrows"));
+    setFichierLangue(QString());
+    QVERIFY(s.done());
+    QCOMPARE(seen, preview);
+    QCOMPARE(seenCaption, caption);
+    QCOMPARE(boxes.texts, QStringList{box});
+    QCOMPARE(m_form->mykvl->ItemsCount(), 3);
 }
 
 QTEST_MAIN(TstImporter)
