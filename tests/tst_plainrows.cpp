@@ -33,6 +33,7 @@ private slots:
     void readFailures();
     void delimitedRoad_data();
     void delimitedRoad();
+    void stopBringsNothing();
     void stopKeepsRows();
     void endsOfImport_data();
     void endsOfImport();
@@ -267,6 +268,33 @@ void TstPlainrows::delimitedRoad()
     QVERIFY(!form->mykvl->IlFautSauver());
     form->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// "Arrêter" in the progress window of a long CSV import: nothing stays, not even the window.
+void TstPlainrows::stopBringsNothing()
+{
+    QByteArray bytes("Titre,Note\n");
+    for (int i = 0; i < 1500000; ++i) bytes += "valeur " + QByteArray::number(i) + ",x\n";
+    const QString file = m_roads->files + QStringLiteral("long.csv");
+    QVERIFY(TestFiles::writeAll(file, bytes));
+    bool clicked = false;
+    QTimer driver;
+    driver.setInterval(10);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (clicked || !w || w->objectName() != QLatin1String("ImportSuivi") || !w->isVisible()) return;
+        w->findChild<QPushButton *>(QStringLiteral("btArreter"))->click();
+        clicked = true;
+    });
+    driver.start();
+    PlainMessageBoxes boxes;
+    Apercus apercus(true);
+    m_roads->openThroughDialog(file, QStringLiteral("plainrows"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(clicked);
+    QCOMPARE(m_roads->frame->categoryWindows().size(), 0);
+    QCOMPARE(boxes.texts, QStringList{QStringLiteral("L'importation de long.csv s'est arrêtée : vous avez demandé "
+                                                     "l'arrêt.\nRien n'a été importé.")});
 }
 
 // A file that cannot be read says why in the user's words.
