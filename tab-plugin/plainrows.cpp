@@ -1,8 +1,12 @@
 #include "plainrows.h"
 #include "ImportSuivi.h"
-#include "LanguePlugin.h"
+#include "TexteLignes.h"
+#include "LectureCsv.h"
 #include "LectureTexte.h"
 #include "PluginInterface.h"
+#include "frmApercuCsv.h"
+
+#include <QFileInfo>
 
 #include <new>
 
@@ -13,11 +17,56 @@ const TablePlugin::Identite identite{"PlainRows", "Importer des fichiers textes 
 
 QString champsIgnores(const BilanTexte &b)
 {
-    return LanguePlugin::Texte("PlainRows", "champsIgnores",
-                               QStringLiteral("%1 ligne(s) avaient plus de champs que de colonnes (la première : "
-                                              "ligne %2) ; les champs en trop ont été ignorés."))
+    return TexteLignes("champsIgnores", QStringLiteral("%1 ligne(s) avaient plus de champs que de colonnes (la première : "
+                                                 "ligne %2) ; les champs en trop ont été ignorés."))
         .arg(b.lignesCoupees)
         .arg(b.premiereCoupee);
+}
+
+// What the user learns of a CSV import that went through: "" when there is nothing to say.
+QString rapportCsv(const BilanCsv &b)
+{
+    QStringList lignes;
+    if (b.champsMultilignes > 0)
+        lignes << TexteLignes("rapportMultilignes", QStringLiteral("%1 cellule(s) tenaient sur plusieurs lignes : chaque retour "
+                                                             "à la ligne y est devenu une espace."))
+                      .arg(b.champsMultilignes);
+    if (b.rangsCourts > 0)
+        lignes << TexteLignes("rapportCourts", QStringLiteral("%1 ligne(s) avaient moins de champs que la première (la "
+                                                        "première : ligne %2) ; leurs dernières cellules sont vides."))
+                      .arg(b.rangsCourts)
+                      .arg(b.premierCourt);
+    if (b.rangsLongs > 0)
+        lignes << TexteLignes("rapportLongs", QStringLiteral("%1 ligne(s) avaient plus de champs que la première (la première : "
+                                                       "ligne %2) ; les champs en trop sont dans les colonnes ajoutées "
+                                                       "à droite."))
+                      .arg(b.rangsLongs)
+                      .arg(b.premierLong);
+    return lignes.join(u'\n');
+}
+
+// Reads the file into the category under the progress window. Any failure or stop takes back
+// what was handed over: the category gets the whole table or nothing. "" when the table is in,
+// else the cause.
+QString importer(const QString &fichier, RemiseCategorie &remise, const std::function<QString(TableSink &)> &lire)
+{
+    QString cause;
+    try {
+        QString erreurLecture;
+        const BilanSuivi suivi = SuivreImport(fichier, remise, [&](TableSink &file) { erreurLecture = lire(file); });
+        cause = suivi.arrete ? TableMessages::ArretDemande() : erreurLecture;
+        if (cause.isEmpty() && !remise.terminer()) cause = remise.erreur();
+    } catch (const std::bad_alloc &) {
+        cause = TableMessages::Memoire();
+    }
+    if (!cause.isEmpty()) remise.annuler();
+    return cause;
+}
+
+QString rienImporte(const QString &fichier, const QString &cause)
+{
+    return TexteLignes("rienImporte", QStringLiteral("L'importation de %1 s'est arrêtée : %2.\nRien n'a été importé."))
+        .arg(QFileInfo(fichier).fileName(), cause);
 }
 
 } // namespace
@@ -25,25 +74,36 @@ QString champsIgnores(const BilanTexte &b)
 plainrows::plainrows() : TablePlugin(identite) {}
 
 void plainrows::WhatIsIt(QString &retour) { retour = QStringLiteral("open"); }
-QString plainrows::OpenFilter() const { return QStringLiteral("Text Files (tabulation)|*.txt"); }
+QString plainrows::OpenFilter() const
+{
+    return QStringLiteral("Text Files (*.csv;*.tsv;*.txt)|*.csv;*.tsv;*.txt");
+}
 
 void plainrows::OpenFile(const QString &filename)
 {
     RemiseCategorie remise(categorie());
-    BilanTexte bilan;
-    QString cause;
-    try {
-        const BilanSuivi suivi =
-            SuivreImport(filename, remise, [&](TableSink &file) { bilan = LireTexteTabule(filename, file); });
-        cause = suivi.arrete ? TableMessages::ArretDemande() : bilan.erreur;
-        if (cause.isEmpty() && !remise.terminer()) cause = remise.erreur();
-    } catch (const std::bad_alloc &) {
-        cause = TableMessages::Memoire();
+    QString cause, rapport;
+    if (LectureTabulee(filename)) {
+        BilanTexte bilan;
+        cause = importer(filename, remise, [&](TableSink &s) {
+            bilan = LireTexteTabule(filename, s);
+            return bilan.erreur;
+        });
+        if (bilan.lignesCoupees > 0 && cause.isEmpty()) rapport = champsIgnores(bilan);
+    } else {
+        OptionsCsv depart;
+        if (QFileInfo(filename).suffix().toLower() == QLatin1String("tsv")) depart.delimiteurParDefaut = u'\t';
+        const std::optional<OptionsCsv> choix = frmApercuCsv::Demander(filename, depart);
+        if (!choix) return;
+        BilanCsv bilan;
+        cause = importer(filename, remise, [&](TableSink &s) {
+            bilan = LireCsv(filename, *choix, s);
+            return bilan.erreur;
+        });
+        if (cause.isEmpty()) rapport = rapportCsv(bilan);
     }
-    QString message;
-    if (!cause.isEmpty()) message = TableMessages::ImportInterrompu(filename, cause, remise.entrees());
-    if (bilan.lignesCoupees > 0) message += (message.isEmpty() ? QString() : QStringLiteral("\n")) + champsIgnores(bilan);
-    if (!message.isEmpty()) TableMessages::Afficher(message, true);
+    if (!cause.isEmpty()) TableMessages::Afficher(rienImporte(filename, cause), true);
+    else if (!rapport.isEmpty()) TableMessages::Afficher(rapport);
 }
 
 class PlainrowsFactory : public QObject, public KvlPluginFactory

@@ -883,10 +883,11 @@ void TstEnglish::pluginKeys()
     const QDir root(QDir::cleanPath(QStringLiteral(KVL_FIXTURES "/../..")));
     // TexteViz("key", …), TexteTableaux(…), TexteClasseur(…), LanguePlugin::Texte("Section", "key", …)
     const QRegularExpression appel(
-        QStringLiteral("\\b(TexteViz|TexteTableaux|TexteClasseur|LanguePlugin::Texte)\\(\\s*\"([^\"]+)\"(?:,\\s*\"([^\"]+)\")?"));
+        QStringLiteral("\\b(TexteViz|TexteTableaux|TexteClasseur|TexteLignes|LanguePlugin::Texte)\\(\\s*\"([^\"]+)\"(?:,\\s*\"([^\"]+)\")?"));
     const QHash<QString, QString> sectionDe = {{QStringLiteral("TexteViz"), QStringLiteral("Vizurerir")},
                                                {QStringLiteral("TexteTableaux"), QStringLiteral("Tableaux")},
-                                               {QStringLiteral("TexteClasseur"), QStringLiteral("GridBook")}};
+                                               {QStringLiteral("TexteClasseur"), QStringLiteral("GridBook")},
+                                               {QStringLiteral("TexteLignes"), QStringLiteral("PlainRows")}};
     QHash<QString, QSet<QString>> voulues;
     // Keys made as the code runs: the content kinds by their place, the table plug-ins' descriptions.
     for (int i = 0; i < 17; ++i) voulues[QStringLiteral("Vizurerir")].insert(QStringLiteral("Contenu%1").arg(i));

@@ -3,6 +3,7 @@
 // plug-in's filter to a new category window.
 #include "Form1.h"
 #include "KvlClass.h"
+#include "LectureCsv.h"
 #include "LectureTexte.h"
 #include "ImportSuivi.h"
 #include "PlainMessageBoxes.h"
@@ -30,6 +31,9 @@ private slots:
     void openRoad();
     void readFailures_data();
     void readFailures();
+    void delimitedRoad_data();
+    void delimitedRoad();
+    void stopBringsNothing();
     void stopKeepsRows();
     void endsOfImport_data();
     void endsOfImport();
@@ -94,7 +98,7 @@ void TstPlainrows::members()
     std::unique_ptr<QObject> plugin(CreerPlugin(QStringLiteral("plainrows")));
     QVERIFY(plugin);
     using KvlByName::get;
-    QCOMPARE(get(plugin.get(), "OpenFilter").value.toString(), QStringLiteral("Text Files (tabulation)|*.txt"));
+    QCOMPARE(get(plugin.get(), "OpenFilter").value.toString(), QStringLiteral("Text Files (*.csv;*.tsv;*.txt)|*.csv;*.tsv;*.txt"));
     QCOMPARE(get(plugin.get(), "Name").value.toString(), QStringLiteral("PlainRows"));
     QCOMPARE(get(plugin.get(), "Description").value.toString(),
              QStringLiteral("Importer des fichiers textes avec séparateur tab"));
@@ -116,7 +120,9 @@ void TstPlainrows::openRoad_data()
         << "2 ligne(s) avaient plus de champs que de colonnes (la première : ligne 2)";
     QTest::newRow("title line only") << QByteArray("A\tB\r\n")
                                                                              << QStringList{"A|B"} << "";
-    QTest::newRow("empty file") << QByteArray() << QStringList() << "0 entrée(s) importée(s)";
+    QTest::newRow("empty file: nothing imported, no window") << QByteArray() << QStringList()
+                                                             << "L'importation de table.txt s'est arrêtée : le fichier "
+                                                                "est vide.\nRien n'a été importé.";
     // Every column a list view shows costs the same, whatever their number.
     QStringList titles;
     for (int c = 1; c <= 60000; ++c) titles << QStringLiteral("T%1").arg(c);
@@ -134,12 +140,18 @@ void TstPlainrows::openRoad()
     QFETCH(QString, box);
     const QString file = m_roads->files + QStringLiteral("table.txt");
     QVERIFY(TestFiles::writeAll(file, bytes));
-    QVERIFY(FiltresOuverture().filtre.contains(QStringLiteral("|Text Files (tabulation)|*.txt")));
+    QVERIFY(FiltresOuverture().filtre.contains(QStringLiteral("|Text Files (*.csv;*.tsv;*.txt)|*.csv;*.tsv;*.txt")));
     PlainMessageBoxes boxes;
     m_roads->questions->asked.clear();
     m_roads->openThroughDialog(file, QStringLiteral("plainrows"));
 
-    QCOMPARE(m_roads->frame->categoryWindows().size(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(m_roads->frame->categoryWindows().size(), rows.isEmpty() ? 0 : 1);
+    if (rows.isEmpty()) {
+        QCOMPARE(boxes.texts, QStringList{box});
+        QCOMPARE(TestFiles::readAll(file), bytes);
+        return;
+    }
     Form1 *form = m_roads->frame->categoryWindows().first();
     QCOMPARE(tableOf(*form->mykvl->MyLV()), rows);
     QVERIFY(!form->mykvl->IlFautSauver());
@@ -152,6 +164,137 @@ void TstPlainrows::openRoad()
 
     form->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+namespace {
+
+// Answers the CSV preview as it comes: "Importer" (or "Annuler"), counting how often it came.
+struct Apercus
+{
+    explicit Apercus(bool accepter)
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, accepter] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w || !w->isVisible() || w->objectName() != QLatin1String("frmApercuCsv") || w == m_vu) return;
+            m_vu = w;
+            ++vus;
+            auto *bouton = w->findChild<QPushButton *>(accepter ? QStringLiteral("btOK") : QStringLiteral("btAnnuler"));
+            QTimer::singleShot(0, bouton, &QPushButton::click);
+        });
+        m_timer.start();
+    }
+    int vus = 0;
+
+private:
+    QTimer m_timer;
+    QPointer<QWidget> m_vu;
+};
+
+} // namespace
+
+// Delimited text through the plug-in's filter: a .csv or .tsv file, or a .txt file that splits
+// at another delimiter than TAB, goes through the preview; tab text goes on as it always did.
+// The import brings the whole table or nothing: a refused file leaves no window, says why in
+// one box, and is not written to.
+void TstPlainrows::delimitedRoad_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<int>("previews");
+    QTest::addColumn<QStringList>("rows");   // empty: no window stays
+    QTest::addColumn<QString>("box");        // what the plug-in said, "" for nothing
+    const QByteArray python = TestFiles::readAll(QStringLiteral(KVL_FIXTURES "/csv/python-excel-tab.tsv"));
+    QTest::newRow("Python's excel-tab, cells made safe")
+        << "python.tsv" << python << true << 1
+        << QStringList{"Titre|Auteur|Année|Prix|Note", "Dune|Frank Herbert|1965|9.5|Lu \"deux fois\"",
+                       "L'Écume des jours|Boris Vian|1947|7,2|première ligne seconde ligne",
+                       "Ubik, le roman|Philip K. Dick|1969||a;b¦c", "  espaces  |€ et œ|2001|12|"}
+        << "1 cellule(s) tenaient sur plusieurs lignes : chaque retour à la ligne y est devenu une espace.";
+    QTest::newRow("rows of other lengths reported")
+        << "t.csv" << QByteArray("A,B\n1\n2,3,4\n") << true << 1 << QStringList{"A|B|Colonne 3", "1||", "2|3|4"}
+        << "1 ligne(s) avaient moins de champs que la première (la première : ligne 2) ; leurs dernières cellules "
+           "sont vides.\n1 ligne(s) avaient plus de champs que la première (la première : ligne 3) ; les champs en "
+           "trop sont dans les colonnes ajoutées à droite.";
+    QTest::newRow(".txt split at semicolons") << "t.txt" << QByteArray("Titre;Auteur\r\n\"Dune\";Herbert\r\n") << true << 1
+                                              << QStringList{"Titre|Auteur", "Dune|Herbert"} << "";
+    QTest::newRow(".txt of tab text: no preview, quotes kept")
+        << "t.txt" << QByteArray("Titre\tNote\r\n\"Dune\"\ta,b;c\r\n") << true << 0
+        << QStringList{"Titre|Note", "\"Dune\"|a,b;c"} << "";
+    QTest::newRow(".txt of one column: tab text") << "t.txt" << QByteArray("Titre\r\nDune\r\n") << true << 0
+                                                  << QStringList{"Titre", "Dune"} << "";
+    QTest::newRow("preview cancelled") << "t.csv" << QByteArray("A,B\n1,2\n") << false << 1 << QStringList() << "";
+    QTest::newRow("open quote") << "t.csv" << QByteArray("A,B\n1,\"2\n3,4\n") << true << 1 << QStringList()
+                                << "L'importation de t.csv s'est arrêtée : le guillemet ouvert à la ligne 2 n'est "
+                                   "jamais fermé.\nRien n'a été importé.";
+    QTest::newRow("NUL byte") << "t.csv" << QByteArray("A,B\n1,2\0\n", 10) << true << 1 << QStringList()
+                              << "L'importation de t.csv s'est arrêtée : la ligne 2 contient un octet nul : ce n'est "
+                                 "pas un fichier texte.\nRien n'a été importé.";
+    QTest::newRow("UTF-16 cut") << "t.csv" << QByteArray("\xFF\xFE" "A\0\n\0B", 7) << true << 1 << QStringList()
+                                << "L'importation de t.csv s'est arrêtée : le fichier n'est pas de l'UTF-16 : son "
+                                   "nombre d'octets est impair.\nRien n'a été importé.";
+    QTest::newRow("2 GiB") << "grand.csv" << QByteArray() << true << 1 << QStringList()
+                           << "L'importation de grand.csv s'est arrêtée : le fichier pèse 2048 Mo, et une catégorie "
+                              "en lit au plus 2 048.\nRien n'a été importé.";
+}
+
+void TstPlainrows::delimitedRoad()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, accept);
+    QFETCH(int, previews);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, box);
+    const QString file = m_roads->files + name;
+    QVERIFY(TestFiles::writeAll(file, bytes));
+    if (name == QLatin1String("grand.csv")) QVERIFY(QFile::resize(file, TailleMaxCsv));   // sparse
+    const QDateTime written = QFileInfo(file).lastModified();
+    PlainMessageBoxes boxes;
+    Apercus apercus(accept);
+    m_roads->questions->asked.clear();
+    m_roads->openThroughDialog(file, QStringLiteral("plainrows"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QCOMPARE(apercus.vus, previews);
+    QCOMPARE(boxes.texts, box.isEmpty() ? QStringList() : QStringList{box});
+    QCOMPARE(m_roads->messages(), QStringList());
+    QCOMPARE(QFileInfo(file).lastModified(), written);
+    QCOMPARE(m_roads->frame->categoryWindows().size(), rows.isEmpty() ? 0 : 1);
+    if (rows.isEmpty()) return;
+    Form1 *form = m_roads->frame->categoryWindows().first();
+    QCOMPARE(tableOf(*form->mykvl->MyLV()), rows);
+    QVERIFY(!form->mykvl->IlFautSauver());
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// "Arrêter" in the progress window of a long CSV import: nothing stays, not even the window.
+void TstPlainrows::stopBringsNothing()
+{
+    QByteArray bytes("Titre,Note\n");
+    for (int i = 0; i < 1500000; ++i) bytes += "valeur " + QByteArray::number(i) + ",x\n";
+    const QString file = m_roads->files + QStringLiteral("long.csv");
+    QVERIFY(TestFiles::writeAll(file, bytes));
+    bool clicked = false;
+    QTimer driver;
+    driver.setInterval(10);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (clicked || !w || w->objectName() != QLatin1String("ImportSuivi") || !w->isVisible()) return;
+        w->findChild<QPushButton *>(QStringLiteral("btArreter"))->click();
+        clicked = true;
+    });
+    driver.start();
+    PlainMessageBoxes boxes;
+    Apercus apercus(true);
+    m_roads->openThroughDialog(file, QStringLiteral("plainrows"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(clicked);
+    QCOMPARE(m_roads->frame->categoryWindows().size(), 0);
+    QCOMPARE(boxes.texts, QStringList{QStringLiteral("L'importation de long.csv s'est arrêtée : vous avez demandé "
+                                                     "l'arrêt.\nRien n'a été importé.")});
 }
 
 // A file that cannot be read says why in the user's words.

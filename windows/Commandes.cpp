@@ -213,8 +213,8 @@ const Commande kCommandes[] = {
      [](const ContexteCommande &c) { R().EditerPreenregistres(cat(c)); }},
 
     // Tools and lending.
-    // Hidden items, as the program has always kept them; their routines say what they do.
     {"mImporter", Portee::Fenetre, ROUTINE(Importer), [](const ContexteCommande &c) { R().Importer(cat(c)); }},
+    // Hidden items, as the program has always kept them; their routines say what they do.
     {"mFusionner2Categories", Portee::Fenetre, ROUTINE(Fusionner2Categories),
      [](const ContexteCommande &c) { R().Fusionner2Categories(cat(c)); }},
     {"mFusionner2Colonnes", Portee::Fenetre, ROUTINE(FusionnerColonnes),

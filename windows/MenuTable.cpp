@@ -38,7 +38,7 @@ const Element kForm1[] = {
     {"mFichier", "mEnregistrerSous", "Enregistrer &Sous", Touche(Qt::Key_F12), -1, Aucun, "mEnregistrerSous"},
     {"mFichier", "mEnregistrerTout", "Enregistrer &Tout", 0, -1, Aucun, "mEnregistrerTout"},
     {"mFichier", "m08", "-", 0, -1, Aucun, nullptr},
-    {"mFichier", "mImporter", "&Importer", 0, -1, Jamais, "mImporter"},
+    {"mFichier", "mImporter", "&Importer", 0, -1, Aucun, "mImporter"},
     {"mFichier", "mExporter", "E&xporter", 0, -1, Aucun, "mExporter"},
     {"mFichier", "m01", "-", 0, -1, Aucun, nullptr},
     {"mFichier", "mImprimer", "Im&primer", Ctrl(Qt::Key_P), -1, Aucun, "print"},

@@ -109,6 +109,53 @@ bool remplirCategorie(KvlClass *kvl, const QString &file, qint32 kind)
     return kvl->ColCount() > 0;
 }
 
+// A category file of that kind read into the category, which takes its path. False, the user
+// told why, when nothing may stay.
+bool lireCategorie(KvlClass *kvl, const QString &file, qint32 kind)
+{
+    kvl->setCheminReel(file);
+    kvl->FileType = QString::number(kind);
+    try {
+        return remplirCategorie(kvl, file, kind);
+    } catch (const std::bad_alloc &) {
+        kvl->ClearLV();   // gives back what was read before telling the user
+        memoireInsuffisante(file);
+        return false;
+    }
+}
+
+// What every road checks before it reads a file: that it is there, a regular file, and of a
+// category kind when no plug-in reads it (`kind`, 0 for a plug-in's file). False, the user told why.
+bool fichierLisible(const QString &file, int filterIndex, qint32 *kind)
+{
+    *kind = 0;
+    if (!QFileInfo::exists(file)) {
+        AfficheMessage(Msg(49), 0, QString());
+        SupprimerFichierRecent(file);
+        return false;
+    }
+    // Only a regular file is read: a pipe or a device would hold the program for good.
+    if (!QFileInfo(file).isFile()) {
+        AfficheMessage(Msg(50), 0, QString());
+        return false;
+    }
+    if (filterIndex < 4) {
+        *kind = TypeFichierCategorie(file);
+        if (*kind == 0) {
+            AfficheMessage(Msg(50), 0, QString());
+            return false;
+        }
+    }
+    return true;
+}
+
+// The open plug-in of a filter index, found afresh when no Open dialog listed them first.
+QString pluginDuFiltre(int filterIndex)
+{
+    if (ListePluginsOuverture().isEmpty()) ListePluginsOuverture() = FiltresOuverture().noms;
+    return ListePluginsOuverture().value(filterIndex - 4);
+}
+
 } // namespace
 
 QString FiltreOuverture()
@@ -139,33 +186,38 @@ Form1 *NouvelleFenetreCategorie(const QString &caption)
     return form;
 }
 
-void OuvrirCategorieDialogue()
+FileDialogResult DemanderFichierOuverture(const QString &title, bool multiSelect, int filterIndex)
 {
     ListePluginsOuverture().clear();
     FileDialogRequest req;
     req.mode = FileDialogRequest::Open;
-    req.title = Msg(71);
+    req.title = title;
     req.initialDir = LireOption(QStringLiteral("OpenInitDir"), Paths::documentsFolder());
-    req.filterIndex = 2;
-    req.multiSelect = true;
+    req.filterIndex = filterIndex;
+    req.multiSelect = multiSelect;
     req.mustExist = true;
     const FiltresPlugins plugins = FiltresOuverture();
     req.filter = FiltreOuverture() + plugins.filtre;
     ListePluginsOuverture() = plugins.noms;
-
     for (;;) {
         const FileDialogResult res = questions().fileDialog(req);
-        if (!res.accepted || res.files.isEmpty()) return;
+        if (!res.accepted || res.files.isEmpty()) return {};
         const QString first = res.files.first();
         const QString folder = first.left(first.size() - NomFichier(first).size());
         EcrireOption(QStringLiteral("OpenInitDir"), folder);
         req.initialDir = folder;
         req.filterIndex = res.filterIndex;
+        if (res.filterIndex != 1) return res;
+        AfficheMessage(Msg(46), 0, QString());
+    }
+}
 
-        if (res.filterIndex == 1) {
-            AfficheMessage(Msg(46), 0, QString());
-            continue;
-        }
+void OuvrirCategorieDialogue()
+{
+    for (int filterIndex = 2;;) {
+        const FileDialogResult res = DemanderFichierOuverture(Msg(71), true, filterIndex);
+        if (!res.accepted) return;
+        const QString first = res.files.first();
         if (res.files.size() == 1) {
             // Opened or not, the user is back where they were: the opener has told why it failed.
             OuvrirFichier(first, res.filterIndex, true);
@@ -192,41 +244,16 @@ bool OuvrirFichier(const QString &file, int filterIndex, bool reportAlreadyOpen)
         }
         return false;
     }
-    if (!QFileInfo::exists(file)) {
-        AfficheMessage(Msg(49), 0, QString());
-        SupprimerFichierRecent(file);
-        return false;
-    }
-    // Only a regular file is read: a pipe or a device would hold the program for good.
-    if (!QFileInfo(file).isFile()) {
-        AfficheMessage(Msg(50), 0, QString());
-        return false;
-    }
     const bool categoryFile = filterIndex < 4;
     qint32 kind = 0;
-    if (categoryFile) {
-        kind = TypeFichierCategorie(file);
-        if (kind == 0) {
-            AfficheMessage(Msg(50), 0, QString());
-            return false;
-        }
-    }
+    if (!fichierLisible(file, filterIndex, &kind)) return false;
 
     Form1 *form = NouvelleFenetreCategorie(NomFichier(file));
     if (!form) return false;
     KvlClass *kvl = form->mykvl;
 
     if (categoryFile) {
-        kvl->setCheminReel(file);
-        kvl->FileType = QString::number(kind);
-        bool lu = false;
-        try {
-            lu = remplirCategorie(kvl, file, kind);
-        } catch (const std::bad_alloc &) {
-            kvl->ClearLV();   // gives back what was read before telling the user
-            memoireInsuffisante(file);
-        }
-        if (!lu) {
+        if (!lireCategorie(kvl, file, kind)) {
             abandonner(form);
             return false;
         }
@@ -236,15 +263,18 @@ bool OuvrirFichier(const QString &file, int filterIndex, bool reportAlreadyOpen)
         KvlListModel *list = kvl->MyLV();
         list->GridLines = form->mAfficherGrille && form->mAfficherGrille->isChecked();
         list->View = 3;
-        // A road that never showed the Open dialog finds the plug-ins of its filters first.
-        if (ListePluginsOuverture().isEmpty()) ListePluginsOuverture() = FiltresOuverture().noms;
-        const QString name = ListePluginsOuverture().value(filterIndex - 4);
+        const QString name = pluginDuFiltre(filterIndex);
         if (name.isEmpty()) {
             // No plug-in stands at that place: nothing was opened, so no empty window stays.
             abandonner(form);
             return false;
         }
-        OuvrirAvecPlugin(name, qint32(form->internalWinId()), kvl, file);
+        // A plug-in that went through but brought no table (the user cancelled it, or it told
+        // why it could not) leaves no empty window behind; a failing one keeps its window.
+        if (OuvrirAvecPlugin(name, qint32(form->internalWinId()), kvl, file) && kvl->ColCount() == 0) {
+            abandonner(form);
+            return false;
+        }
     }
 
     if (LireOption(QStringLiteral("AffImg"), QStringLiteral("0")) == QLatin1String("0")) form->ActiveImage();
@@ -262,6 +292,15 @@ bool OuvrirFichier(const QString &file, int filterIndex, bool reportAlreadyOpen)
     // to the state as opened.
     if (!commentChanged || !kvl->IlFautSauver()) kvl->setIlFautSauver(commentChanged);
     return true;
+}
+
+bool LireFichierDansCategorie(KvlClass *kvl, const QString &file, int filterIndex)
+{
+    qint32 kind = 0;
+    if (!kvl || !fichierLisible(file, filterIndex, &kind)) return false;
+    if (kind != 0) return lireCategorie(kvl, file, kind);
+    const QString name = pluginDuFiltre(filterIndex);
+    return !name.isEmpty() && OuvrirAvecPlugin(name, 0, kvl, file) && kvl->ColCount() > 0;
 }
 
 void InstallerOuvertureSauvegarde()

@@ -228,6 +228,8 @@ BilanSuivi SuivreImport(const QString &fichier, TableSink &destination, const st
         }
         fenetre.montrer(file.lues());
         if (!fenetre.isVisible() && depuis.elapsed() >= DelaiFenetreMs) fenetre.show();
+        // Rows waiting: the next batch as soon as the windows have painted, not a tick later.
+        tic.setInterval(file.vide() ? 10 : 0);
     });
     lecteur->start();
     tic.start();

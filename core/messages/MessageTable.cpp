@@ -220,6 +220,9 @@ constexpr Entry kMessages[] = {
     // 329–399: the undo history.
 
     // 400–439: files brought in: delimited text, Fichier > Importer.
+    {400, "Importer dans la catégorie", nullptr},
+    {401, "Le fichier %1 ne contient aucune entrée à importer.", nullptr},
+    {402, "Importer", nullptr},
 
     // 440–479: OpenDocument and Tellico files.
 

@@ -6,6 +6,7 @@
 
 #include <QRect>
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -182,6 +183,18 @@ QObject *ListItemsFacade::Add(const QVariant &position, const QVariant &key, con
         }
     }
     return itemAt(pos);
+}
+
+int ListItemsFacade::AddRows(const QVariant &rows)
+{
+    if (rows.metaType() != QMetaType::fromType<QList<QStringList>>()) throw std::invalid_argument("AddRows: not a list of rows");
+    const QList<QStringList> &lignes = *static_cast<const QList<QStringList> *>(rows.constData());
+    KvlListModel &m = m_list->model();
+    m.beginBulk();
+    for (const QStringList &cells : lignes) m.appendRaw(cells, QString(), QString(), KvlIcon::None);
+    m.endBulk();
+    if (!lignes.isEmpty()) m_added = true;
+    return int(lignes.size());
 }
 
 void ListItemsFacade::Remove(const QVariant &index)

@@ -140,6 +140,10 @@ public:
     Q_INVOKABLE QObject *Add(const QVariant &position = QVariant(), const QVariant &key = QVariant(),
                              const QVariant &text = QVariant(), const QVariant &icon = QVariant(),
                              const QVariant &smallIcon = QVariant());
+    // Appends whole entries at once, a QList<QStringList> of their cells (text first), without
+    // key, tag or icon and without an entry object each: a reader's rows by the thousand cost
+    // one call. Returns how many were added.
+    Q_INVOKABLE int AddRows(const QVariant &rows);
     Q_INVOKABLE void Remove(const QVariant &index);
     Q_INVOKABLE void Clear();
     void releaseProxies();

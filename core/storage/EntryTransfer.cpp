@@ -185,6 +185,15 @@ QList<int> MappagePropose(const QStringList &sources, const QStringList &destina
     return out;
 }
 
+void GarderColonnePretee(QList<int> &mappage, const QStringList &sources, const QStringList &destinations)
+{
+    const qsizetype d = destinations.lastIndexOf(NomColonnePrete());
+    if (d < 0 || d >= mappage.size()) return;
+    const int s = mappage.at(d);
+    if (s > 0 && sources.value(s - 1) == NomColonnePrete() && sources.lastIndexOf(NomColonnePrete()) == s - 1) return;
+    mappage[d] = 0;
+}
+
 QList<LigneMappage> LignesMappage(const QStringList &sources, const QStringList &destinations)
 {
     const QList<int> propose = MappagePropose(sources, destinations);

@@ -46,6 +46,10 @@ QString FormeNomColonne(const QString &name);
 // column of the same name (FormeNomColonne), then the remaining source columns in their order.
 QList<int> MappagePropose(const QStringList &sources, const QStringList &destinations);
 
+// The lent column "Prêté" of the destinations takes nothing but the source's lent column: any
+// other source the mapping put against it is dropped (an entry must not look lent by chance).
+void GarderColonnePretee(QList<int> &mappage, const QStringList &sources, const QStringList &destinations);
+
 // One row of the column-mapping dialog: the source label ("Départ") and the destination label
 // ("Arrivée"). A source label is "(s)" + source s, or msg74 "<vide>" for no source; the rows hold
 // the proposed mapping (MappagePropose), then the sources left over, against msg75 "<perdu>".

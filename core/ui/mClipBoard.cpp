@@ -69,15 +69,23 @@ bool CollerEntrees(KvlListModel *list, const QString &folder, qint16 copies, con
         AfficheMessage(Msg(222), 0, QString());
         return false;
     }
-    const std::optional<QList<int>> mappage = frmDragAndDrop::Demander(texte->colonnes, EntetesColonnes(*list), Msg(78));
+    return CollerTransfert(list, folder, *texte, copies, Msg(78), remplacer);
+}
+
+bool CollerTransfert(KvlListModel *list, const QString &folder, const TexteTransfert &texte, qint16 copies,
+                     const QString &caption, const DemandeRemplacement &remplacer, bool seulePretee)
+{
+    const QStringList destinations = EntetesColonnes(*list);
+    std::optional<QList<int>> mappage = frmDragAndDrop::Demander(texte.colonnes, destinations, caption);
     if (!mappage) return false;
+    if (seulePretee) GarderColonnePretee(*mappage, texte.colonnes, destinations);
     ImagesCollage images;
     images.remplacer = [&remplacer](const QString &existing, const QString &incoming) {
         return remplacer && remplacer(existing, incoming);
     };
     images.renommer = [] { return AfficheMessage(Msg(27), 3, QString()) == 6; };
     const quint64 avant = list->lastEntryId();
-    if (CollerTexteTransfert(list, folder, *texte, *mappage, copies, images) == 0) return false;
+    if (CollerTexteTransfert(list, folder, texte, *mappage, copies, images) == 0) return false;
     montrerAjoutees(list, avant);
     return true;
 }

@@ -2,6 +2,7 @@
 // Copy and paste of entries through the clipboard, and the drop of entries, as transfer text
 // (EntryTransfer.h) mapped onto the category's columns by the user (frmDragAndDrop).
 #include "CopieImage.h"
+#include "EntryTransfer.h"
 
 #include <QString>
 
@@ -20,6 +21,13 @@ bool EntreesCopiees();
 // picture replaces one of the same name; without it the old picture is kept (and msg27 offers
 // a new name).
 bool CollerEntrees(KvlListModel *list, const QString &folder, qint16 copies, const DemandeRemplacement &remplacer);
+
+// The paste road itself, for a transfer text from anywhere (the clipboard, a file brought in by
+// Fichier > Importer): the mapping dialog under `caption`, then the entries added as a paste adds
+// them. With `seulePretee`, the lent column takes nothing but the source's lent column, whatever
+// the user moved against it. True when entries were added; false, nothing changed, otherwise.
+bool CollerTransfert(KvlListModel *list, const QString &folder, const TexteTransfert &texte, qint16 copies,
+                     const QString &caption, const DemandeRemplacement &remplacer, bool seulePretee = false);
 
 // Adds the entries of a dropped transfer text to list after the user mapped the columns (the
 // dialog keeps its own caption). Returns the entries added: 0 for a text that is not a transfer
