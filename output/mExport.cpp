@@ -1,4 +1,5 @@
 #include "mExport.h"
+#include "DossierDepart.h"
 
 #include "AtomicFile.h"
 #include "BuildInfo.h"
@@ -57,7 +58,7 @@ void ExporterCategorie(KvlClass *category, bool *selectionUniquement)
     req.mode = FileDialogRequest::Save;
     req.title = Msg(216);
     req.filterIndex = int(FormatExport::HtmlAvecImages);
-    req.initialDir = LireOption(kExportInitDir, Paths::documentsFolder());
+    req.initialDir = DossierDepart(category, kExportInitDir);
     // The chosen path is used as entered, so the dialog's own question guards an existing file.
     req.overwritePrompt = true;
     req.mustExist = false;

@@ -57,7 +57,7 @@ QString fichierPdf(const QString &titre)
         // about here (No chooses again, Cancel prints nothing).
         f += QStringLiteral(".pdf");
         if (!QFileInfo::exists(f)) return f;
-        const int reponse = AfficheMessage(Msg(59), 3, QString());
+        const int reponse = AfficheMessage(MessageFichier(Msg(59), f), 3, QString());
         if (reponse == 6) return f;
         if (reponse != 7) return QString();
         d.fileName = f;
@@ -144,7 +144,7 @@ bool ImprimerListe(KvlListModel *liste, const QWidget *vue, const QString &dossi
     travail.policeListe = affichage.police;
 
     const QList<PageImprimee> pages = ComposerPages(travail, MesurePeripherique(&imprimante));
-    if (AfficheMessage(QuestionNombrePages(int(pages.size())), 3, QString()) != 6) return modifie;
+    if (AfficheMessage(QuestionNombrePages(int(pages.size())), 4, QString()) != 6) return modifie;
     QString erreur;
     if (!PeindrePages(pages, &imprimante, &erreur)) signalerEchec(erreur);
     return modifie;

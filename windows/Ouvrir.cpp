@@ -2,6 +2,7 @@
 #include "AtomicFile.h"
 #include "CausesEchec.h"
 #include "CategoryFiles.h"
+#include "DossierDepart.h"
 #include "Form1.h"
 #include "Helpers.h"
 #include "KvlClass.h"
@@ -135,7 +136,7 @@ Form1 *NouvelleFenetreCategorie(const QString &caption)
     }
     form->mykvl->setTmpFolder(folder);
     form->setWindowTitle(caption);
-    frame->TabsAdd(form->Tag(), form->windowTitle());
+    frame->TabsAdd(form->Tag(), form->TexteOnglet());
     return form;
 }
 
@@ -145,7 +146,10 @@ void OuvrirCategorieDialogue()
     FileDialogRequest req;
     req.mode = FileDialogRequest::Open;
     req.title = Msg(71);
-    req.initialDir = LireOption(QStringLiteral("OpenInitDir"), Paths::documentsFolder());
+    {
+        const Form1 *active = MDIForm1::instance() ? MDIForm1::instance()->activeCategoryWindow() : nullptr;
+        req.initialDir = DossierDepart(active ? active->mykvl : nullptr, QStringLiteral("OpenInitDir"));
+    }
     req.filterIndex = 2;
     req.multiSelect = true;
     req.mustExist = true;
@@ -186,19 +190,19 @@ bool OuvrirFichier(const QString &file, int filterIndex, bool reportAlreadyOpen)
 
     if (Form1 *open = fenetreDejaOuverte(frame, file)) {
         if (reportAlreadyOpen) {
-            AfficheMessage(Msg(48) + QStringLiteral("\r\n") + file, 0, QString());
+            AfficheMessage(MessageFichier(Msg(48), file), 0, QString());
             frame->MDIArea->setActiveSubWindow(open);
         }
         return false;
     }
     if (!QFileInfo::exists(file)) {
-        AfficheMessage(Msg(49), 0, QString());
+        AfficheMessage(MessageFichier(Msg(49), file), 0, QString());
         SupprimerFichierRecent(file);
         return false;
     }
     // Only a regular file is read: a pipe or a device would hold the program for good.
     if (!QFileInfo(file).isFile()) {
-        AfficheMessage(Msg(50), 0, QString());
+        AfficheMessage(MessageFichier(Msg(50), file), 0, QString());
         return false;
     }
     const bool categoryFile = filterIndex < 4;
@@ -206,7 +210,7 @@ bool OuvrirFichier(const QString &file, int filterIndex, bool reportAlreadyOpen)
     if (categoryFile) {
         kind = TypeFichierCategorie(file);
         if (kind == 0) {
-            AfficheMessage(Msg(50), 0, QString());
+            AfficheMessage(MessageFichier(Msg(50), file), 0, QString());
             return false;
         }
     }

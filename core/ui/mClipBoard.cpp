@@ -53,6 +53,17 @@ std::optional<TexteTransfert> entreesDuPressePapiers()
     return texte;
 }
 
+// A picture brought in meeting another of its name: replace it, else bring it under a new name?
+ImagesCollage questionsImages(const DemandeRemplacement &remplacer)
+{
+    ImagesCollage images;
+    images.remplacer = [remplacer](const QString &existing, const QString &incoming) {
+        return remplacer && remplacer(existing, incoming);
+    };
+    images.renommer = [] { return AfficheMessage(Msg(27), 4, QString()) == 6; };
+    return images;
+}
+
 } // namespace
 
 bool EntreesCopiees()
@@ -71,18 +82,13 @@ bool CollerEntrees(KvlListModel *list, const QString &folder, qint16 copies, con
     }
     const std::optional<QList<int>> mappage = frmDragAndDrop::Demander(texte->colonnes, EntetesColonnes(*list), Msg(78));
     if (!mappage) return false;
-    ImagesCollage images;
-    images.remplacer = [&remplacer](const QString &existing, const QString &incoming) {
-        return remplacer && remplacer(existing, incoming);
-    };
-    images.renommer = [] { return AfficheMessage(Msg(27), 3, QString()) == 6; };
     const quint64 avant = list->lastEntryId();
-    if (CollerTexteTransfert(list, folder, *texte, *mappage, copies, images) == 0) return false;
+    if (CollerTexteTransfert(list, folder, *texte, *mappage, copies, questionsImages(remplacer)) == 0) return false;
     montrerAjoutees(list, avant);
     return true;
 }
 
-int DeposerEntrees(KvlListModel *list, const QString &text)
+int DeposerEntrees(KvlListModel *list, const QString &text, const QString &folder, const DemandeRemplacement &remplacer)
 {
     if (!list) return 0;
     const std::optional<TexteTransfert> texte = LireTexteTransfert(text);
@@ -90,7 +96,7 @@ int DeposerEntrees(KvlListModel *list, const QString &text)
     const std::optional<QList<int>> mappage = frmDragAndDrop::Demander(texte->colonnes, EntetesColonnes(*list));
     if (!mappage) return 0;
     const quint64 avant = list->lastEntryId();
-    const int added = DeposerTexteTransfert(list, *texte, *mappage);
+    const int added = DeposerTexteTransfert(list, *texte, *mappage, folder, questionsImages(remplacer));
     if (added > 0) montrerAjoutees(list, avant);
     return added;
 }

@@ -12,7 +12,7 @@
 
 QString FiltreExport()
 {
-    return QStringLiteral("(*.*)|*.*|Internet files with images|*.htm")
+    return Msg(641) + QStringLiteral("|*|Internet files with images|*.htm")
            + QStringLiteral("|Internet files without images(*.htm)|*.htm|text file (*.txt)")
            + QStringLiteral("|*.txt|") + Msg(217) + QStringLiteral("|*.csv|text file (tabulation)|*.txt");
 }
