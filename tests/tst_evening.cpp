@@ -802,7 +802,7 @@ private slots:
         QString shown;
         answerNext(QStringLiteral("btYes"), &shown);
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame, Qt::Key_F1);
-        QTRY_COMPARE(shown, QStringLiteral("Fichier non trouvé"));
+        QTRY_VERIFY(shown.startsWith(QStringLiteral("Fichier non trouvé\r\n")));   // and where it looked
         QVERIFY(q->openedUrls.isEmpty());
 
         // The guide as the build puts it beside the program; its pages hold together.

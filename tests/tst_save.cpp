@@ -406,6 +406,9 @@ void TestSave::saveAsTypedName()
     // A message about the file names it.
     for (int m : messages) expected << (m == 48 || m == 59 || m == 60 ? Msg(m) + "\r\n" + withExtension : Msg(m));
     QCOMPARE(q.texts("message"), expected);
+    // Whether a format that loses the pictures is used is a Yes/No question: Cancel would be No.
+    for (const ScriptedQuestions::Asked &a : std::as_const(q.asked))
+        if (a.text == Msg(61)) QCOMPARE(a.flags, 4);
     QCOMPARE(saved, !written.isEmpty());
     if (saved) {
         QCOMPARE(c.kvl.CheminReel(), dir + written);

@@ -26,11 +26,14 @@ void CentrerSur(QWidget *fenetre, const QWidget *sur)
     // The window itself, shrunk to fit when its frame would not.
     const QSize place = zone.size().shrunkBy(bords);
     const QSize taille = fenetre->size().boundedTo(place).expandedTo(fenetre->minimumSize().boundedTo(place));
-    if (taille != fenetre->size()) fenetre->resize(taille);
     QRect cadre(QPoint(0, 0), taille.grownBy(bords));
     cadre.moveCenter(sur ? sur->frameGeometry().center() : zone.center());
     cadre.moveLeft(qBound(zone.left(), cadre.left(), qMax(zone.left(), zone.right() - cadre.width() + 1)));
     cadre.moveTop(qBound(zone.top(), cadre.top(), qMax(zone.top(), zone.bottom() - cadre.height() + 1)));
-    // A window's position is its frame's.
-    fenetre->move(cadre.topLeft());
+    // A shown window's position is its frame's; one not shown yet is placed by its own area,
+    // inside the frame it will get.
+    if (fenetre->isVisible()) {
+        if (taille != fenetre->size()) fenetre->resize(taille);
+        fenetre->move(cadre.topLeft());
+    } else fenetre->setGeometry(QRect(cadre.topLeft() + QPoint(bords.left(), bords.top()), taille));
 }
