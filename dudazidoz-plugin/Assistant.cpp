@@ -18,8 +18,7 @@ int Assistant::DemanderInterruption(QWidget *page)
 {
     if (m_fermeture == ConfirmedStop) return 0;
     m_fermeture = 1;
-    if (Cadre::OuiNonAnnuler(
-            page, TexteViz("msgInterrompre", QStringLiteral("Etes vous sur de vouloir interrompre la recherche?"))) != Cadre::Oui)
+    if (!Cadre::OuiNon(page, TexteViz("msgInterrompre", QStringLiteral("Etes vous sur de vouloir interrompre la recherche?"))))
         return 1;
     m_fermeture = ConfirmedStop;
     return 0;
@@ -31,7 +30,7 @@ void Assistant::Executer()
     if (Remise::NombreColonnes(m_kvl) <= 0) {
         Cadre::Message(m_owner, TexteViz("msgSansColonne", QStringLiteral("Cette catégorie n'a aucune colonne à "
                                                                           "remplir.\r\nAjoutez-lui des colonnes "
-                                                                          "avant de lancer Vizurerir.")));
+                                                                          "avant de lancer l'analyse de dossiers.")));
         return;
     }
     // The first page's initialisation: the settings of this category, made when missing.

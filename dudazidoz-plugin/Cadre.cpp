@@ -24,16 +24,28 @@ void Message(QWidget *parent, const QString &text)
     box.exec();
 }
 
-Reponse OuiNonAnnuler(QWidget *parent, const QString &text)
+namespace {
+int question(QWidget *parent, const QString &text, bool annuler)
 {
-    QMessageBox box(QMessageBox::Question, title(), text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                    parent);
+    QMessageBox box(QMessageBox::Question, title(), text,
+                    QMessageBox::Yes | QMessageBox::No | (annuler ? QMessageBox::Cancel : QMessageBox::NoButton), parent);
     box.setObjectName(QStringLiteral("VizurerirQuestion"));
     box.button(QMessageBox::Yes)->setText(TexteViz("Bouton.Oui", QStringLiteral("Oui")));
     box.button(QMessageBox::No)->setText(TexteViz("Bouton.Non", QStringLiteral("Non")));
-    box.button(QMessageBox::Cancel)->setText(TexteViz("Bouton.Annuler", QStringLiteral("Annuler")));
-    box.setEscapeButton(QMessageBox::Cancel);
-    switch (box.exec()) {
+    if (annuler) box.button(QMessageBox::Cancel)->setText(TexteViz("Bouton.Annuler", QStringLiteral("Annuler")));
+    box.setEscapeButton(annuler ? QMessageBox::Cancel : QMessageBox::No);
+    return box.exec();
+}
+} // namespace
+
+bool OuiNon(QWidget *parent, const QString &text)
+{
+    return question(parent, text, false) == QMessageBox::Yes;
+}
+
+Reponse OuiNonAnnuler(QWidget *parent, const QString &text)
+{
+    switch (question(parent, text, true)) {
     case QMessageBox::Yes: return Oui;
     case QMessageBox::No: return Non;
     default: return Annuler;
@@ -73,7 +85,7 @@ int Twips(const QWidget *w, int twips)
 
 QLabel *Credit(QWidget *parent)
 {
-    auto *l = new QLabel(TexteViz("lblCredit_C", QStringLiteral("Vizurerir par %1")).arg(QStringLiteral(VIZ_AUTHOR)), parent);
+    auto *l = new QLabel(TexteViz("lblCredit_C", QStringLiteral("Analyse de dossiers par %1")).arg(QStringLiteral(VIZ_AUTHOR)), parent);
     l->setObjectName(QStringLiteral("lblCredit"));
     l->setEnabled(false);
     return l;

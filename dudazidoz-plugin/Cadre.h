@@ -14,7 +14,8 @@ class QWidget;
 
 namespace Cadre {
 
-inline constexpr char Titre[] = "Vizurerir";
+// The title of its message and input boxes: the program's name, as every box of the program.
+inline constexpr char Titre[] = "Korvalo";
 
 // Answers of the message boxes, as the platform's box numbers them.
 enum Reponse { Ok = 1, Annuler = 2, Oui = 6, Non = 7 };
@@ -23,6 +24,8 @@ enum Reponse { Ok = 1, Annuler = 2, Oui = 6, Non = 7 };
 void Message(QWidget *parent, const QString &text);
 // A Yes/No/Cancel box; closing it answers Cancel.
 Reponse OuiNonAnnuler(QWidget *parent, const QString &text);
+// A Yes/No box, for a question whose No and Cancel would do the same; true for Yes.
+bool OuiNon(QWidget *parent, const QString &text);
 // An input box; `ok` tells whether it was confirmed.
 QString Saisir(QWidget *parent, const QString &prompt, const QString &proposed, bool *ok);
 

@@ -243,7 +243,7 @@ QString MessageFinal(const Resultat &r, const QLocale &locale)
 {
     const QString seconds = QString::number(r.secondes, 'f', 3).replace(u'.', locale.decimalPoint());
     return TexteViz("msgTerminee",
-                    QStringLiteral("Vizurerir terminée: \r\n%1 fichiers annalysés dans %2 dossiers\r\nen %3s"))
+                    QStringLiteral("Analyse de dossiers terminée: \r\n%1 fichiers annalysés dans %2 dossiers\r\nen %3s"))
         .arg(r.fichiers)
         .arg(r.dossiers)
         .arg(seconds);

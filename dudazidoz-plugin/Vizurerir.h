@@ -11,6 +11,7 @@ class Vizurerir : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString Name READ Name)
+    Q_PROPERTY(QString Libelle READ Libelle)
     Q_PROPERTY(QString Description READ Description)
     Q_PROPERTY(QString VersionMajor READ VersionMajor)
     Q_PROPERTY(QString VersionMinor READ VersionMinor)
@@ -27,6 +28,8 @@ public:
     Q_INVOKABLE void SetLanguageFile(const QString &path) { LanguePlugin::Choisir(path); }
 
     QString Name() const { return QStringLiteral("Vizurerir"); }
+    // What the user reads in menus and windows; the file keeps its name.
+    QString Libelle() const { return TexteViz("Libelle", QStringLiteral("Analyse de dossiers")); }
     QString Description() const
     {
         return TexteViz("Description",

@@ -15,7 +15,7 @@
 frm1::frm1(Assistant &assistant) : QDialog(assistant.owner()), m_assistant(assistant)
 {
     setObjectName(QStringLiteral("frm1"));
-    setWindowTitle(TexteViz("frm1.Caption", QStringLiteral("Vizurerir - 1")));
+    setWindowTitle(TexteViz("frm1.Caption", QStringLiteral("Analyse de dossiers - 1")));
 
     auto *Label3 = new QLabel(TexteViz("frm1.Label3_C", QStringLiteral("Choisissez un répertoire de départ pour votre recherche.")), this);
     Label3->setObjectName(QStringLiteral("Label3"));

@@ -20,7 +20,7 @@
 frm3::frm3(Assistant &assistant) : QDialog(assistant.owner()), m_assistant(assistant)
 {
     setObjectName(QStringLiteral("frm3"));
-    setWindowTitle(TexteViz("frm3.Caption", QStringLiteral("Vizurerir - Edition d'une Catégorie")));
+    setWindowTitle(TexteViz("frm3.Caption", QStringLiteral("Analyse de dossiers - Edition d'une Catégorie")));
 
     auto *Label4 = new QLabel(
         TexteViz("frm3.Label4_C",

@@ -13,7 +13,7 @@
 frm4::frm4(Assistant &assistant) : QDialog(assistant.owner()), m_assistant(assistant)
 {
     setObjectName(QStringLiteral("frm4"));
-    setWindowTitle(TexteViz("frm4.Caption", QStringLiteral("Vizurerir - 3")));
+    setWindowTitle(TexteViz("frm4.Caption", QStringLiteral("Analyse de dossiers - 3")));
     auto *Label1 = new QLabel(TexteViz("frm4.Label1_C",
                                           QStringLiteral("Verifiez les informations que vous avez fournies. S'il y a "
                                                          "une erreur revenez à l'écran precedent sinon cliquer sur "

@@ -70,7 +70,7 @@ frmResultat::frmResultat(QObject *aKvl, const QStringList &titles, const QString
     : QDialog(parent), m_kvl(aKvl)
 {
     setObjectName(QStringLiteral("frmResultat"));
-    setWindowTitle(TexteViz("frmResultat.Caption", QStringLiteral("Resultats de la Vizurerir")));
+    setWindowTitle(TexteViz("frmResultat.Caption", QStringLiteral("Resultats de l'analyse de dossiers")));
     m_model = new LignesResultat(titles, kinds, std::move(rows), this);
     ListView1 = new QTreeView(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
@@ -121,9 +121,8 @@ bool frmResultat::eventFilter(QObject *watched, QEvent *event)
 
 void frmResultat::btSupprCol_Click()
 {
-    if (Cadre::OuiNonAnnuler(this, TexteViz("msgSupprimer", QStringLiteral("Etes vous sur de vouloir suprimer "
-                                                                                "les éléments sélectionnés?")))
-        != Cadre::Oui)
+    if (!Cadre::OuiNon(this, TexteViz("msgSupprimer", QStringLiteral("Etes vous sur de vouloir suprimer "
+                                                                      "les éléments sélectionnés?"))))
         return;
     QList<int> rows;
     for (const QModelIndex &i : ListView1->selectionModel()->selectedRows()) rows.append(i.row());

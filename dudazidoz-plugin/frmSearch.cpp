@@ -11,7 +11,7 @@
 frmSearch::frmSearch(const FolderWalk::Choix &choix, QWidget *parent) : QDialog(parent), m_choix(choix)
 {
     setObjectName(QStringLiteral("frmSearch"));
-    setWindowTitle(TexteViz("frmSearch.Caption", QStringLiteral("Vizurerir en cours...")));
+    setWindowTitle(TexteViz("frmSearch.Caption", QStringLiteral("Analyse de dossiers en cours...")));
     Label1 = new QLabel(TexteViz("frmSearch.Label1_C", QStringLiteral("Veuillez patientez....")), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setMinimumWidth(420);

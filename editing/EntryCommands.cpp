@@ -77,7 +77,7 @@ EntryOps::Saisie saisieDe(const frmEditEntree &ed)
 
 bool editerPlusieurs(KvlClass *category)
 {
-    if (decimalNumber(LireOption(QStringLiteral("MessageEditMulti"), 1)) == 1 && AfficheMessage(Msg(99), 3, QString()) != 6)
+    if (decimalNumber(LireOption(QStringLiteral("MessageEditMulti"), 1)) == 1 && AfficheMessage(Msg(99), 4, QString()) != 6)
         return false;
     KvlListModel &lv = *category->MyLV();
     frmEditEntree ed(fenetreParente());

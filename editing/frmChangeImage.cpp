@@ -30,7 +30,7 @@ QPushButton *pictureButton(QWidget *dialog, const char *name, const char *pictur
 frmChangeImage::frmChangeImage(QWidget *parent) : TwoStepDialog(parent, "frmChangeImage")
 {
     setWindowTitle(QStringLiteral("Choix de l'image"));
-    Frame1 = new QGroupBox(QStringLiteral("Choisiseez une image dans la liste de droite"), this);
+    Frame1 = new QGroupBox(QStringLiteral("Choisissez une image dans la liste de gauche"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     List1 = new QListWidget(Frame1);
     List1->setObjectName(QStringLiteral("List1"));
@@ -116,7 +116,11 @@ void frmChangeImage::Command1_Click()
     if (!item || !item->isSelected()) return;
     // A fresh answer for every press: each deletion here is asked about.
     qint16 answer = 0;
-    if (SupprimeImage(Dossier, item->text(), answer)) delete List1->takeItem(List1->row(item));
+    const int autres = Utilisations ? Utilisations(item->text()) : 0;
+    const QString avertissement = autres > 0 ? Msg(640, {item->text(), QString::number(autres)}) : QString();
+    if (SupprimeImage(Dossier, item->text(), answer,
+                      [&avertissement](const QString &path) { return DemandeSuppressionImage(path, avertissement); }))
+        delete List1->takeItem(List1->row(item));
 }
 
 void frmChangeImage::btAjouter_Click()
@@ -134,7 +138,7 @@ void frmChangeImage::btAjouter_Click()
     }
 
     const AjoutImage added = AjouteImage(Dossier, file, DemandeRemplacementImage, [] {
-        return AfficheMessage(Msg(27), 3, QString()) == 6;
+        return AfficheMessage(Msg(27), 4, QString()) == 6;
     });
     switch (added.issue) {
     case AjoutImage::Echec:

@@ -4,6 +4,7 @@
 // picture, one cancels, one deletes the selected file, one brings a picture in from disk.
 // ChoisitImage (mImages.h) fills it, shows it and reads Resultat.
 #include "TwoStepDialog.h"
+#include <functional>
 
 class QGroupBox;
 class QListWidget;
@@ -18,6 +19,9 @@ public:
     QString Resultat;
     // The working folder whose pictures are offered.
     QString Dossier;
+    // How many other entries of the category use a picture; their count is said before a
+    // deletion is asked.
+    std::function<int(const QString &name)> Utilisations;
     bool DejaFerme() const { return isClosing(); }
 
     QGroupBox *Frame1;

@@ -391,7 +391,11 @@ void frmEditEntree::btmoins_Click()
 
 void frmEditEntree::Img_Click()
 {
-    const QString chosen = ChoisitImage(Entree.Dossier, Entree.NomImage);
+    const KvlListModel *liste = Entree.Liste;
+    const int sauf = Entree.Index;
+    const QString chosen = ChoisitImage(Entree.Dossier, Entree.NomImage, [liste, sauf](const QString &nom) {
+        return liste ? UtilisationsImage(*liste, nom, sauf) : 0;
+    });
     if (chosen.isEmpty()) return;
     if (chosen == QLatin1String("#")) {
         Entree.NomImage.clear();

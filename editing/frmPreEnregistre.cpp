@@ -188,7 +188,7 @@ void frmPreEnregistre::retirer()
         AfficheMessage(Msg(70), 0, QString());
         return;
     }
-    if (AfficheMessage(Msg(69) + QStringLiteral("\r\n") + TP::ListeSuppression(chosen), 3, QString()) != 6) return;
+    if (AfficheMessage(Msg(69) + QStringLiteral("\r\n") + TP::ListeSuppression(chosen), 4, QString()) != 6) return;
     for (qsizetype i = rows.size() - 1; i >= 0; --i) delete List1->takeItem(rows.at(i));
     QStringList rest;
     for (int i = 0; i < List1->count(); ++i) rest << List1->item(i)->text();

@@ -12,22 +12,23 @@
 #include <QPixmap>
 #include <memory>
 
-qint16 DemandeSuppressionImage(const QString &path)
+qint16 DemandeSuppressionImage(const QString &path, const QString &avertissement)
 {
     auto dlg = std::make_unique<frmSupprImg>();
     ChargeImage(dlg->Img, path);
+    if (!avertissement.isEmpty()) dlg->Label1->setText(avertissement + QStringLiteral("\n") + dlg->Label1->text());
     dlg->exec();
     return dlg->Reponse;
 }
 
 bool SupprimeImage(const QString &path, qint16 &answer)
 {
-    return SupprimeImage(path, answer, DemandeSuppressionImage);
+    return SupprimeImage(path, answer, [](const QString &p) { return DemandeSuppressionImage(p); });
 }
 
 bool SupprimeImage(const QString &folder, const QString &name, qint16 &answer)
 {
-    return SupprimeImage(folder, name, answer, DemandeSuppressionImage);
+    return SupprimeImage(folder, name, answer, [](const QString &p) { return DemandeSuppressionImage(p); });
 }
 
 bool DemandeRemplacementImage(const QString &existing, const QString &incoming)
@@ -39,10 +40,11 @@ bool DemandeRemplacementImage(const QString &existing, const QString &incoming)
     return dlg->Remplacer;
 }
 
-QString ChoisitImage(const QString &folder, const QString &name)
+QString ChoisitImage(const QString &folder, const QString &name, const std::function<int(const QString &)> &utilisations)
 {
     auto dlg = std::make_unique<frmChangeImage>();
     dlg->Dossier = folder;
+    dlg->Utilisations = utilisations;
     for (const QString &picture : ListeImages(folder)) dlg->AjouteNom(picture);
     const QString current = CheminImage(folder, name);
     if (!current.isEmpty() && QFileInfo(current).isFile()) ChargeImage(dlg->Img, current);

@@ -1,6 +1,8 @@
 // Takes the documentation's screenshots of the real windows over the sample collection:
 // the main window with two categories, the entry editor, the search window and the print
-// preview. scripts/screenshots runs it under Xvfb in a throw-away profile.
+// preview, in the program's own French or, given a language's name, in that language (the
+// guide of that language shows them). scripts/screenshots runs it under Xvfb in a throw-away
+// profile.
 #include "CategoryListView.h"
 #include "Form1.h"
 #include "Installation.h"
@@ -8,6 +10,7 @@
 #include "KvlListModel.h"
 #include "KvlRoutines.h"
 #include "MDIForm1.h"
+#include "Options.h"
 #include "Ouvrir.h"
 #include "PluginHost.h"
 #include "frmPrint.h"
@@ -74,10 +77,14 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvalo2"));
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: kvl_screenshots <collection.kvl> <output folder>\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: kvl_screenshots <collection.kvl> <output folder> [language]\n");
         return 2;
     }
+    // The frame takes the language chosen in the options as it loads.
+    const QString langue = argc == 4 ? QString::fromLocal8Bit(argv[3]) : QString();
+    EcrireOption(QStringLiteral("KVLLangue"), langue.isEmpty() ? QStringLiteral("default") : langue);
+    const bool francais = langue.isEmpty();
     g_out = QDir(QString::fromLocal8Bit(argv[2])).absolutePath() + u'/';
     QDir().mkpath(g_out);
     InstallerProgramme();
@@ -97,10 +104,11 @@ int main(int argc, char *argv[])
 
     // A second category, as a reading list comes in from a tab-separated text file.
     QTemporaryDir work;
-    const QString livres = work.path() + QStringLiteral("/Livres.txt");
+    const QString livres = work.path() + (francais ? QStringLiteral("/Livres.txt") : QStringLiteral("/Books.txt"));
     QFile f(livres);
     if (!f.open(QIODevice::WriteOnly)) return 1;
-    f.write("Titre\tAuteur\tAnn\xc3\xa9" "e\r\nL'\xc3\x89tranger\tCamus\t1942\r\nLes Mis\xc3\xa9rables\tHugo\t1862\r\n"
+    f.write(francais ? "Titre\tAuteur\tAnn\xc3\xa9" "e\r\n" : "Title\tAuthor\tYear\r\n");
+    f.write("L'\xc3\x89tranger\tCamus\t1942\r\nLes Mis\xc3\xa9rables\tHugo\t1862\r\n"
             "Madame Bovary\tFlaubert\t1857\r\nDu c\xc3\xb4t\xc3\xa9 de chez Swann\tProust\t1913\r\n");
     f.close();
     // As the Open dialog does: its plug-in types follow the built-in ones, in this order.

@@ -23,7 +23,10 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QEvent>
 #include <QToolButton>
+
+#include "Placement.h"
 
 namespace {
 
@@ -65,7 +68,10 @@ frmCompare1 *frmCompare1::instance()
 
 void frmCompare1::Afficher()
 {
-    if (!g_instance) g_instance = new frmCompare1(MDIForm1::instance());
+    if (!g_instance) {
+        g_instance = new frmCompare1(MDIForm1::instance());
+        CentrerSur(g_instance, MDIForm1::instance());
+    }
     g_instance->show();
     if (g_instance->isMinimized()) g_instance->showNormal();
     g_instance->raise();
@@ -201,7 +207,7 @@ void frmCompare1::supprimerSelection(KvlListModel *liste)
 
 void frmCompare1::message(const QString &text, int icon)
 {
-    questions().platformMessage(text, MsgBox::OkOnly | icon, QCoreApplication::applicationName());
+    questions().platformMessage(text, MsgBox::OkOnly | icon, QString());
 }
 
 void frmCompare1::btInverser_Click()
@@ -326,8 +332,17 @@ void frmCompare1::comparer()
     const QString texte = Comparaison::TexteResultat(n2, n1, chemin1, chemin2);
     if (!texte.isEmpty()) message(texte);
     if (!moi) return;
+    m_comptes = {n2, n1};
     setWindowTitle(Comparaison::Legende(n2, n1));
     progress->setValue(0);
+}
+
+void frmCompare1::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The results' title is composed: in the new language, with the same counts.
+    if (event->type() == QEvent::LanguageChange && m_comptes.first >= 0)
+        setWindowTitle(Comparaison::Legende(m_comptes.first, m_comptes.second));
 }
 
 void InstallerComparaison()

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <utility>
 
 class CategoryListView;
 class KvlClass;
@@ -65,6 +66,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void creerControles();
@@ -80,6 +82,8 @@ private:
     KvlListModel *m_liste1 = nullptr;
     KvlListModel *m_liste2 = nullptr;
     bool m_enCours = false;
+    // The counts of the results shown (upper list, lower list); -1 before any comparison.
+    std::pair<int, int> m_comptes{-1, -1};
 };
 
 // Hands the comparison window to the menu command of both windows.

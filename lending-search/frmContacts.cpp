@@ -105,7 +105,7 @@ void frmContacts::btSupprContact_Click()
 {
     const int ligne = ligneChoisie();
     if (ligne == 0) return;
-    if (AfficheMessage(Msg(164), 3, QString()) != 6) return;
+    if (AfficheMessage(Msg(164), 4, QString()) != 6) return;
     m_carnet.supprimer(ligne);
     afficher();
 }

@@ -36,7 +36,7 @@ frmDudazidoz::frmDudazidoz(QWidget *parent)
 {
     setWindowFlags(DialogFrameFlags);   // no minimise or maximise button on a dialog
     setObjectName(QStringLiteral("frmDudazidoz"));
-    setWindowTitle(QStringLiteral("Vizurerir"));
+    setWindowTitle(QStringLiteral("Recherche"));
     setModal(true);
     setSizeGripEnabled(false);
 

@@ -81,7 +81,10 @@ void frmPlugins::Form_Load()
 {
     if (m_charge) return;
     m_charge = true;
-    for (const PluginInfo &p : PluginsAutres()) List1->addItem(p.displayName);
+    for (const PluginInfo &p : PluginsAutres()) {
+        auto *item = new QListWidgetItem(p.libelle, List1);
+        item->setData(Qt::UserRole, p.name);
+    }
     if (List1->count() > 0) List1->setCurrentRow(0);
 }
 
@@ -100,7 +103,7 @@ void frmPlugins::List1_Click()
     liberer();
     Label1->clear();
     QListWidgetItem *item = List1->currentItem();
-    m_nom = item ? item->text() : QString();
+    m_nom = item ? item->data(Qt::UserRole).toString() : QString();
     if (!m_nom.isEmpty()) {
         // Each choice makes a fresh object; one that cannot be made or refuses initme is
         // reported there and cannot be started.

@@ -1,4 +1,5 @@
 #include "mExport.h"
+#include "DossierDepart.h"
 
 #include "AtomicFile.h"
 #include "BuildInfo.h"
@@ -57,7 +58,7 @@ void ExporterCategorie(KvlClass *category, bool *selectionUniquement)
     FileDialogRequest req;
     req.title = Msg(216);
     req.filterIndex = int(FormatExport::HtmlAvecImages);
-    req.initialDir = LireOption(kExportInitDir, Paths::documentsFolder());
+    req.initialDir = DossierDepart(category, kExportInitDir);
     // Discovered afresh at every export: the plug-in at type t is ListePluginsExport[t - 8].
     const FiltresPlugins plugins = FiltresExport();
     const QStringList &ListePluginsExport = plugins.noms;

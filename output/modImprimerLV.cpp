@@ -177,7 +177,7 @@ bool ImprimerListe(KvlListModel *liste, const QWidget *vue, const QString &dossi
         }
     }
     const QList<PageImprimee> pages = ComposerPages(travailDe(dlg, liste, affichage.police), MesurePeripherique(&imprimante));
-    if (AfficheMessage(QuestionNombrePages(int(pages.size())), 3, QString()) != 6) return modifie;
+    if (AfficheMessage(QuestionNombrePages(int(pages.size())), 4, QString()) != 6) return modifie;
     QString erreur;
     if (!PeindrePages(pages, &imprimante, &erreur)) signalerEchec(erreur);
     return modifie;

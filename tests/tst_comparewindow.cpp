@@ -16,11 +16,13 @@
 #include "TestEnv.h"
 #include "frmCompare1.h"
 #include "frmCompare2.h"
+#include "modLang.h"
 
 #include <QComboBox>
 #include <QHeaderView>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 #include <QtTest>
 
@@ -74,6 +76,9 @@ private slots:
     void closedCategoryEndsSilently();
     void closedDuringColumnQuestion();
     void resultListKeysAndHeaders();
+    void opensCentredOnTheFrameWhollyOnScreen_data();
+    void opensCentredOnTheFrameWhollyOnScreen();
+    void resultsTitleFollowsTheLanguage();
 
 private:
     // A category file: columns "Nom" and "Valeur", one entry per value ("Nom" = n + position),
@@ -222,7 +227,7 @@ void TestCompareWindow::refusals()
     frmCompare1 *w = fenetre(chemins[cote1], chemins[cote2]);
     w->btComparer->click();
     QCOMPARE(q.texts("platformMessage"), QStringList{message});
-    QCOMPARE(q.asked.first().title, QCoreApplication::applicationName());
+    QCOMPARE(q.asked.first().title, QString());   // the box then bears the program's name
     QCOMPARE(w->windowTitle(), QStringLiteral("Comparaisons de deux listes"));
     QCOMPARE(w->liste1()->count() + w->liste2()->count(), 0);
     QVERIFY(w->btComparer->isEnabled());
@@ -330,7 +335,7 @@ void TestCompareWindow::browsedFileIsOpenedAndStays()
     q.fileAnswers << ScriptedQuestions::files({b});
     w->parcourir[1]->click();
     QCOMPARE(q.fileRequests.size(), 1);
-    QCOMPARE(q.fileRequests[0].title, QStringLiteral("Vizurerir fichier 1"));
+    QCOMPARE(q.fileRequests[0].title, QStringLiteral("Parcourir : fichier 1"));
     QCOMPARE(q.fileRequests[0].filter, QStringLiteral("Fichier KVL|*.kvl"));
     QCOMPARE(w->CategoriesList[1]->currentText(), b);
     // A cancelled browse leaves the path.
@@ -411,6 +416,60 @@ void TestCompareWindow::resultListKeysAndHeaders()
     QTest::keyRelease(w->ListView2, Qt::Key_Delete);
     QCOMPARE(textes(haut), QStringList{"n3"});
     QCOMPARE(etat(ouverte(b)).lignes.size(), 3);
+}
+
+// The window opens wholly on the screen, title bar and borders included, centred on the frame
+// wherever there is room for that.
+void TestCompareWindow::opensCentredOnTheFrameWhollyOnScreen_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("frame in the middle") << "middle";
+    QTest::newRow("frame at the bottom left") << "bottom";
+    QTest::newRow("frame at the top right") << "top";
+}
+
+void TestCompareWindow::opensCentredOnTheFrameWhollyOnScreen()
+{
+    QFETCH(QString, where);
+    const QRect zone = frame->screen()->availableGeometry();
+    const QSize taille(qMin(700, zone.width() - 40), qMin(360, zone.height() - 60));
+    frame->showNormal();
+    frame->resize(taille);
+    QPoint coin = zone.center() - QPoint(taille.width() / 2, taille.height() / 2);
+    if (where == QLatin1String("bottom")) coin = QPoint(zone.left(), zone.bottom() - taille.height() - 30);
+    if (where == QLatin1String("top")) coin = QPoint(zone.right() - taille.width() - 10, zone.top());
+    frame->move(coin);
+    (void)QTest::qWaitFor([&] { return frame->frameGeometry().topLeft() == coin; }, 2000);
+    Routines().Comparer2Categories();
+    frmCompare1 *w = frmCompare1::instance();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QTest::qWait(100);   // the window manager's frame arrives
+    const QRect cadre = w->frameGeometry();
+    QVERIFY2(zone.contains(cadre), qPrintable(QStringLiteral("%1,%2 %3x%4 outside %5,%6 %7x%8")
+                                                  .arg(cadre.x()).arg(cadre.y()).arg(cadre.width()).arg(cadre.height())
+                                                  .arg(zone.x()).arg(zone.y()).arg(zone.width()).arg(zone.height())));
+    if (where == QLatin1String("middle")) {
+        const QPoint ecart = cadre.center() - frame->frameGeometry().center();
+        QVERIFY2(ecart.manhattanLength() <= 4, qPrintable(QStringLiteral("%1,%2").arg(ecart.x()).arg(ecart.y())));
+    }
+}
+
+// The results' title is in the language chosen since, with the same counts.
+void TestCompareWindow::resultsTitleFollowsTheLanguage()
+{
+    const QString a = categorie("un.kvl", {"a", "b"}), b = categorie("deux.kvl", {"c"});
+    QVERIFY(OuvrirFichier(a, 2, true));
+    QVERIFY(OuvrirFichier(b, 2, true));
+    ScriptedQuestions q;
+    frmCompare1 *w = fenetre(a, b);
+    comparerSurValeur(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Resultats: 2>1: 1 - 1>2: 2"));
+    setFichierLangue(QStringLiteral(KVL_BIN_DIR "/lang/English.ini"));
+    frame->langChange();
+    QCOMPARE(w->windowTitle(), QStringLiteral("Results: 2>1: 1 - 1>2: 2"));
+    setFichierLangue(QString());
+    frame->langChange();
+    QCOMPARE(w->windowTitle(), QStringLiteral("Resultats: 2>1: 1 - 1>2: 2"));
 }
 
 QTEST_MAIN(TestCompareWindow)

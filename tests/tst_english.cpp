@@ -27,6 +27,7 @@
 #include "Paths.h"
 #include "PluginHost.h"
 #include "ScriptedQuestions.h"
+#include "Sauver.h"
 #include "TestEnv.h"
 #include "TestFiles.h"
 #include "TextCodec.h"
@@ -264,7 +265,8 @@ void noter(Textes &tout, const QString &fenetre, const Textes &vus)
 // the content chooser is for.
 bool donneePlugin(const QString &cle, const QString &texte)
 {
-    const bool titre = texte == QLatin1String("Vizurerir") || texte == QGuiApplication::applicationDisplayName();
+    const bool titre = texte == QLatin1String("Vizurerir") || texte == QLatin1String("Korvalo")
+                       || texte == QGuiApplication::applicationDisplayName();
     return (cle.endsWith(QLatin1String("/Caption")) && titre) || cle.endsWith(QLatin1String("/Text1_T"))
            || cle == QLatin1String("frmContenu/Label2_C") || kPareils.contains(texte);
 }
@@ -676,6 +678,8 @@ private:
             std::unique_ptr<QObject> obj(CreerPlugin(QLatin1String(plugin)));
             tout.insert(QLatin1String(plugin) + QStringLiteral("/Description"),
                         LateBinding::LireTexte(obj.get(), QString(), QStringLiteral("Description")));
+            tout.insert(QLatin1String(plugin) + QStringLiteral("/Libelle"),
+                        LateBinding::LireTexte(obj.get(), QString(), QStringLiteral("Libelle"), false));
         }
         return tout;
     }
@@ -735,6 +739,8 @@ private slots:
     void englishGuide();
     void lentColumnUnderTheLanguagesName();
     void oneTextService();
+    void desktopWords_data();
+    void desktopWords();
 };
 
 void TstEnglish::windowKeys_data()
@@ -967,6 +973,8 @@ void TstEnglish::pluginRoads_data()
                           ".xlsx).\n0 entrée(s) importée(s) avant l'arrêt.")
         << QStringLiteral("The import of faux.xls stopped: the file is not an Excel workbook (.xls or .xlsx).\n0 "
                           "entry(ies) imported before the stop.");
+    QTest::newRow("the folder scan's name in menus and windows")
+        << 1 << QStringLiteral("Vizurerir/Libelle") << QStringLiteral("Analyse de dossiers") << QStringLiteral("Folder scan");
     QTest::newRow("plug-ins' descriptions")
         << 1 << QStringLiteral("plainrows/Description") << QStringLiteral("Importer des fichiers textes avec séparateur tab")
         << QStringLiteral("Import tab-separated text files");
@@ -1117,7 +1125,12 @@ void TstEnglish::englishGuide()
             const QString cible = it.next().captured(1);
             if (cible.contains(QLatin1String("://"))) continue;
             QVERIFY2(QFileInfo::exists(en.filePath(cible)), qPrintable(page + QStringLiteral(" → ") + cible));
+            // Its pictures were taken of the windows in English, not those of the French guide.
+            if (cible.endsWith(QLatin1String(".png")))
+                QVERIFY2(TestFiles::readAll(en.filePath(cible)) != TestFiles::readAll(fr.filePath(QStringLiteral("images/") + QFileInfo(cible).fileName())),
+                         qPrintable(cible));
         }
+        QVERIFY2(!texte.contains(QStringLiteral("décembre")), qPrintable(page));   // an English date
     }
 
     // The program's own guide follows its language.
@@ -1205,6 +1218,48 @@ void TstEnglish::oneTextService()
     QCOMPARE(FichierTraduit(francais), dossier + QStringLiteral("en/notes.txt"));
     choisirLangue(QString());
     QCOMPARE(FichierTraduit(francais), francais);
+}
+
+// Words of the desktop conventions, in each language: the file dialogs' catch-all filter, the
+// picture chooser's hint, the About box's address line, the input box's title, the message
+// on a shared picture.
+void TstEnglish::desktopWords_data()
+{
+    QTest::addColumn<int>("quoi");
+    QTest::addColumn<QString>("francais");
+    QTest::addColumn<QString>("anglais");
+    QTest::newRow("file filter") << 0 << "Tous les fichiers (*)|*|Korvalo 2/1.5|*.kvl|Korvalo 1.4|*.kvl"
+                                 << "All files (*)|*|Korvalo 2/1.5|*.kvl|Korvalo 1.4|*.kvl";
+    QTest::newRow("picture chooser") << 1 << "Choisissez une image dans la liste de gauche"
+                                     << "Choose a picture from the list on the left";
+    QTest::newRow("about box") << 2 << "    Email : " << "    Email: ";
+    QTest::newRow("input box title") << 3 << "Korvalo" << "Korvalo";
+    QTest::newRow("shared picture") << 4 << "Cette image (a.jpg) est utilisée par 2 autre(s) entrée(s), qui n'en auront plus."
+                                    << "This picture (a.jpg) is used by 2 other entry(ies), which will lose it.";
+}
+
+void TstEnglish::desktopWords()
+{
+    QFETCH(int, quoi);
+    const auto lire = [quoi]() -> QString {
+        switch (quoi) {
+        case 0: return FiltreSauvegarde();
+        case 1: return frmChangeImage().Frame1->title();
+        case 2: {
+            const QString credit = About::CreditProgramme();
+            const qsizetype debut = credit.indexOf(QStringLiteral("    Email"));
+            return debut < 0 ? credit : credit.mid(debut, credit.indexOf(u':', debut) - debut + 2);
+        }
+        case 3: return frmInputText().windowTitle();
+        default: return Msg(640, {QStringLiteral("a.jpg"), QStringLiteral("2")});
+        }
+    };
+    choisirLangue(QString());
+    QTEST(lire(), "francais");
+    choisirLangue(QStringLiteral("English"));
+    const QString anglais = lire();
+    choisirLangue(QString());
+    QTEST(anglais, "anglais");
 }
 
 QTEST_MAIN(TstEnglish)

@@ -198,7 +198,7 @@ void TestEntryCommands::editSeveral()
     QCOMPARE(sq.texts(QStringLiteral("message")),
              warn == u"1" ? QStringList{"Attention, les modifications affecteront toutes les entrées sélectionnées !"}
                           : QStringList{});
-    if (warn == u"1") QCOMPARE(sq.asked[0].flags, 3);
+    if (warn == u"1") QCOMPARE(sq.asked[0].flags, 4);   // Yes or No: cancelling would be No
     QCOMPARE(rows(c->list), entries);
     QCOMPARE(c->kvl.IlFautSauver(), editorShown);
     QCOMPARE(selection(c->list), (QList<int>{1, 2, 4}));

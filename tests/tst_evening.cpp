@@ -193,7 +193,7 @@ class TestEvening : public QObject
     Form1 *windowCaptioned(const QString &caption) const
     {
         for (Form1 *f : frame->categoryWindows())
-            if (f->windowTitle() == caption) return f;
+            if (f->Legende() == caption) return f;
         return nullptr;
     }
 
@@ -624,7 +624,7 @@ private slots:
         ExecuterCommande(QStringLiteral("rechercher"));
         QCOMPARE(asked, QStringLiteral("Pour que la recherche fonctionne correctement, veuillez enregistrer votre fichier."));
         QVERIFY(QFileInfo::exists(saved));
-        QCOMPARE(disques->windowTitle(), QStringLiteral("Disques.kvl"));
+        QCOMPARE(disques->Legende(), QStringLiteral("Disques.kvl"));
         QCOMPARE(found, (QStringList{"Kind of Blue", "So What"}));
         QCOMPARE(lv.subItem(2, 2), QStringLiteral("Cool jazz"));
     }
@@ -636,7 +636,7 @@ private slots:
         activate(vinyles);
         q->fileAnswers << ScriptedQuestions::files({vinylesFile}, 2);
         QVERIFY(menu(QStringLiteral("mEnregistrerSous")));
-        QCOMPARE(vinyles->windowTitle(), QStringLiteral("Vinyles.kvl"));
+        QCOMPARE(vinyles->Legende(), QStringLiteral("Vinyles.kvl"));
 
         QVERIFY(menu(QStringLiteral("mComparer2Categories")));
         frmCompare1 *w = frmCompare1::instance();
@@ -747,7 +747,7 @@ private slots:
         QVERIFY(menu(QStringLiteral("mEnregistrerTout")));
         QVERIFY(QFileInfo::exists(saved));
         QVERIFY(!disques->mykvl->IlFautSauver());
-        QCOMPARE(disques->windowTitle(), QStringLiteral("Disques.kvl"));
+        QCOMPARE(disques->Legende(), QStringLiteral("Disques.kvl"));
         const QStringList before = rowsOf(*disques->list());
         const QStringList titles = titlesOf(*disques->list());
 
@@ -772,7 +772,7 @@ private slots:
         frame = again.fenetre();
         QCOMPARE(frame->categoryWindows().size(), 1);
         Form1 *reopened = frame->categoryWindows().first();
-        QCOMPARE(reopened->windowTitle(), QStringLiteral("Disques.kvl"));
+        QCOMPARE(reopened->Legende(), QStringLiteral("Disques.kvl"));
         QCOMPARE(titlesOf(*reopened->list()), titles);
         QCOMPARE(rowsOf(*reopened->list()), before);
         QCOMPARE(reopened->list()->column(3).Tag, QStringLiteral("Rock|Jazz"));   // the genres, through merge and split
@@ -805,7 +805,7 @@ private slots:
         QString shown;
         answerNext(QStringLiteral("btYes"), &shown);
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame, Qt::Key_F1);
-        QTRY_COMPARE(shown, QStringLiteral("Fichier non trouvé"));
+        QTRY_VERIFY(shown.startsWith(QStringLiteral("Fichier non trouvé\r\n")));   // and where it looked
         QVERIFY(q->openedUrls.isEmpty());
 
         // The guide as the build puts it beside the program; its pages hold together.

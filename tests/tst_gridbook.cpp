@@ -294,6 +294,7 @@ private slots:
     void sameTableBothFormats_data();
     void sameTableBothFormats();
     void stopWhileGathering();
+    void countGrowsWhileGathering();
     void damagedWorkbook_data();
     void damagedWorkbook();
     void unreadableFile();
@@ -584,6 +585,35 @@ void TstGridbook::stopWhileGathering()
     }
 }
 
+// While a reader gathers the sheet, before its first row reaches the table, it tells how many
+// rows it has met, so that the progress window's count grows from the start.
+void TstGridbook::countGrowsWhileGathering()
+{
+    Grid grid{{"N", "Double"}};
+    for (int n = 1; n < 5000; ++n) grid << QStringList{QString::number(n), QString::number(2 * n)};
+    QVERIFY(TestFiles::writeAll(path("compte.xls"), XlsFixture::fichier(xlsCells(grid, false))));
+    writeHandXlsx(path("compte.xlsx"), xlsxCells(grid, false));
+    struct Counted : CollectedTable
+    {
+        QList<qint64> avantLaTable;   // counts told before the first row was handed over
+        qint64 dernier = 0;
+        void parcourues(qint64 lignes) override
+        {
+            if (rows.isEmpty()) avantLaTable << lignes;
+            dernier = lignes;
+        }
+    };
+    for (const char *file : {"compte.xls", "compte.xlsx"}) {
+        Counted sink;
+        MiseEnTableau layout(sink);
+        QCOMPARE(LireClasseur(path(file), layout), QString());
+        QCOMPARE(sink.rows.size(), 5000);   // the titles and every entry
+        QVERIFY2(sink.avantLaTable.size() >= 4, file);
+        QVERIFY(std::is_sorted(sink.avantLaTable.begin(), sink.avantLaTable.end()));
+        QVERIFY(sink.dernier > 4000 && sink.dernier <= 5000);
+    }
+}
+
 // Damaged and hostile workbooks, each built here and small on disk: the reader stops with the
 // cause in French words, within bounds, and keeps the rows it fed before. Read from memory
 // the same bytes give the same result.
@@ -794,7 +824,7 @@ void TstGridbook::emptyA1()
         Category c;
         QVERIFY(OuvrirAvecPlugin(QStringLiteral("gridbook"), 0, &c.kvl, file));
         QCOMPARE(boxes.texts, QStringList{a1Message});
-        QCOMPARE(boxes.titles.first(), QGuiApplication::applicationDisplayName());
+        QCOMPARE(boxes.titles.first(), QStringLiteral("Korvalo"));   // the program's name
         QCOMPARE(c.lv.columnCount(), 0);
         QCOMPARE(c.lv.count(), 0);
         QVERIFY(!c.kvl.IlFautSauver());

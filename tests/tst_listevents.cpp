@@ -36,6 +36,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QtTest>
 #include <memory>
 
@@ -470,6 +472,42 @@ private slots:
         QVERIFY(window);
         QTest::mouseDClick(window, Qt::LeftButton, {}, window->mapFromGlobal(onTip));
         QCOMPARE(calls, QStringList{"view 2"});   // the tip lies below its own row
+    }
+
+    // A tip shown after another cell's tip holds its own whole text on one line, whatever size
+    // the last one had: short then long, long then short, and so on, as a user's pointer goes.
+    void toolTipWholeTextAfterAnotherCell()
+    {
+        const QStringList texts{QStringLiteral("La Valse à mille temps"),
+                                QStringLiteral("The"),
+                                QStringLiteral("Les Feuilles mortes, version intégrale de 1962 enregistrée en public"),
+                                QStringLiteral("Ne me quitte pas"),
+                                QStringLiteral("The Köln Concert, Part I, Part IIa, Part IIb, Part IIc"),
+                                QStringLiteral("Amsterdam"),
+                                QStringLiteral("La Valse à mille temps")};
+        QStringList entries;
+        for (const QString &t : texts) entries << QStringLiteral("x|") + t;
+        Form1 *f = newWindow({"T", "Titre"}, entries);
+        f->list()->setColumnWidth(2, 120.0f);   // 8 pixels: every text is cut
+        QVERIFY(frameActive());
+        QTextEdit *tip = f->myToolTipText;
+        for (int i = 0; i < int(texts.size()); ++i) {
+            const QRect cell = f->ListView1->visualRect(f->ListView1->model()->index(i, 1));
+            QVERIFY(hover(f, cell.center()));
+            f->ToolTipTimer_Timer();
+            QVERIFY2(tip->isVisible(), qPrintable(texts[i]));
+            QTest::qWait(50);   // what the window system does with the shown tip arrives now
+            QCOMPARE(tip->toPlainText(), texts[i]);
+            // The whole text on one line, with no scroll bar: nothing of it is cut.
+            QVERIFY2(!tip->verticalScrollBar()->isVisible(), qPrintable(texts[i]));
+            const QTextLayout *layout = tip->document()->firstBlock().layout();
+            QVERIFY(layout);
+            QCOMPARE(layout->lineCount(), 1);
+            QVERIFY2(tip->document()->size().height() <= tip->viewport()->height() + 1, qPrintable(texts[i]));
+            const QFontMetrics fm(tip->font());
+            QVERIFY2(tip->viewport()->width() >= fm.horizontalAdvance(texts[i]), qPrintable(texts[i]));
+            QVERIFY2(tip->width() < fm.horizontalAdvance(texts[i]) + 40, qPrintable(texts[i]));   // sized to it
+        }
     }
 
     // Hovering a cut-off cell, on its text or on its row's icon, shows the tip and leaves the

@@ -1,5 +1,9 @@
 // The main window: tab strip, toolbars, temp root, help, recent files and translation.
 #include "Form1.h"
+#include "Questions.h"
+#include "KvlListModel.h"
+#include "KvlClass.h"
+#include "EtapeCategorie.h"
 #include "Helpers.h"
 #include "IconRegistry.h"
 #include "Commandes.h"
@@ -208,6 +212,96 @@ private slots:
         QCOMPARE(frame->TabsCount(), 1);
     }
 
+    // ---- the window conventions of the desktop
+
+    // The title and the tab carry the unsaved-changes mark while the category has changes to
+    // save; a save, or an undo back to the saved state, takes it away.
+    void unsavedChangesShowOnTitleAndTab()
+    {
+        Form1 *f = newWindow(QStringLiteral("a.kvl"));
+        f->list()->addColumn(0, QString(), QStringLiteral("Titre"));
+        f->mykvl->setIlFautSauver(false);
+        QCOMPARE(f->windowTitle(), QStringLiteral("a.kvl[*]"));
+        QVERIFY(!f->isWindowModified());
+        QCOMPARE(frame->TabCaption(f->Tag()), QStringLiteral("a.kvl"));
+        {
+            EtapeAnnulable etape(f->mykvl, TypeEtape::Ajout);
+            f->list()->appendRaw({QStringLiteral("x")}, QString(), QString(), KvlIcon::NoIco);
+            f->mykvl->setIlFautSauver(true);
+        }
+        QVERIFY(f->isWindowModified());
+        QCOMPARE(frame->TabCaption(f->Tag()), QStringLiteral("a.kvl*"));
+        QCOMPARE(f->Legende(), QStringLiteral("a.kvl"));
+        f->Annuler();
+        QVERIFY(!f->isWindowModified());
+        QCOMPARE(frame->TabCaption(f->Tag()), QStringLiteral("a.kvl"));
+        f->Retablir();
+        QCOMPARE(frame->TabCaption(f->Tag()), QStringLiteral("a.kvl*"));
+        f->mykvl->setIlFautSauver(false);   // what a save ends with
+        QVERIFY(!f->isWindowModified());
+        QCOMPARE(frame->TabCaption(f->Tag()), QStringLiteral("a.kvl"));
+        // A new caption (save as) keeps the mark's place.
+        f->setWindowTitle(QStringLiteral("b.kvl"));
+        QCOMPARE(f->windowTitle(), QStringLiteral("b.kvl[*]"));
+        QCOMPARE(frame->TabCaption(f->Tag()), QStringLiteral("b.kvl"));
+    }
+
+    // The Fenêtre menu lists the open categories in tab order, the active one ticked; Alt+n
+    // activates the n-th; closing a window brings back the one active before it.
+    void windowMenuListsTheCategories()
+    {
+        Form1 *a = newWindow(QStringLiteral("a.kvl"));
+        Form1 *b = newWindow(QStringLiteral("b.kvl"));
+        Form1 *c = newWindow(QStringLiteral("c&d.kvl"));
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+        const auto liste = [this] {
+            QStringList out;
+            QMenu *menu = nullptr;
+            for (QAction *m : frame->menuBar()->actions())
+                if (m->menu() && m->menu()->objectName() == QLatin1String("mFenetres")) menu = m->menu();
+            if (!menu) return QStringList{QStringLiteral("no menu")};
+            for (QAction *x : menu->actions())
+                if (x->isVisible() && x->data().isValid() && !x->data().toString().isEmpty())
+                    out << x->text() + (x->isChecked() ? QStringLiteral(" +") : QString()) + u' ' +
+                               x->shortcut().toString(QKeySequence::PortableText);
+            return out;
+        };
+        QCOMPARE(liste(), (QStringList{"&1 a.kvl Alt+1", "&2 b.kvl Alt+2", "&3 c&&d.kvl + Alt+3"}));
+
+        QTest::keyClick(frame->menuBar(), Qt::Key_1, Qt::AltModifier);
+        QTRY_COMPARE(frame->activeCategoryWindow(), a);
+        QCOMPARE(liste(), (QStringList{"&1 a.kvl + Alt+1", "&2 b.kvl Alt+2", "&3 c&&d.kvl Alt+3"}));
+        QCOMPARE(frame->SelectedTabKey(), a->Tag());
+        QTest::keyClick(frame->menuBar(), Qt::Key_3, Qt::AltModifier);
+        QTRY_COMPARE(frame->activeCategoryWindow(), c);
+
+        // a, then c were active: closing c brings a back, not the first or the next tab.
+        QVERIFY(c->close());
+        QTRY_COMPARE(frame->activeCategoryWindow(), a);
+        QCOMPARE(frame->SelectedTabKey(), a->Tag());
+        QCOMPARE(liste(), (QStringList{"&1 a.kvl + Alt+1", "&2 b.kvl Alt+2"}));
+        (void)b;
+    }
+
+    // Ctrl+Q quits through the usual question for each category with changes.
+    void ctrlQQuitsWithTheUsualQuestions()
+    {
+        ScriptedQuestions q;
+        Form1 *a = newWindow(QStringLiteral("a.kvl"));
+        a->mykvl->setIlFautSauver(true);
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+        q.platformAnswers.enqueue(MsgBox::Cancel);
+        QTest::keyClick(frame->menuBar(), Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(q.texts("platformMessage"), QStringList{Msg(160)});
+        QVERIFY(frame->isVisible());   // cancelled: nothing closes
+        q.platformAnswers.enqueue(MsgBox::No);
+        QTest::keyClick(frame->menuBar(), Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY(!frame->isVisible());
+        QCOMPARE(frame->TabsCount(), 0);
+    }
+
     // ---- toolbars
 
     void toolbarSwitch()
@@ -352,7 +446,9 @@ private slots:
     {
         ScriptedQuestions q;
         frame->mAideDeKorvalo_Click();
-        QCOMPARE(q.texts(QStringLiteral("message")), QStringList{QStringLiteral("Fichier non trouvé")});
+        // The message names the file it looked for.
+        QCOMPARE(q.texts(QStringLiteral("message")),
+                 QStringList{QStringLiteral("Fichier non trouvé\r\n") + env->programFolder() + QStringLiteral("AideKvl/index.html")});
         QVERIFY(q.openedUrls.isEmpty());
         QDir().mkpath(env->programFolder() + QStringLiteral("AideKvl"));
         QFile f(env->programFolder() + QStringLiteral("AideKvl/index.html"));

@@ -128,9 +128,17 @@ void fillList(KvlListModel *l, const QStringList &firstColumn)
 }
 
 // A built menu tree, one line per menu or item, in order, as the table describes it.
+// The frame's list of the open windows, which it puts at the end of the active window's Fenêtre
+// menu, is no row of the table.
+bool listeDesFenetres(const QAction *a)
+{
+    return qobject_cast<const MDIForm1 *>(a->parent()) != nullptr;
+}
+
 void decrire(QMenu *menu, QStringList &out)
 {
     for (QAction *a : menu->actions()) {
+        if (listeDesFenetres(a)) continue;
         const QString shortcut = a->shortcut().toString();
         const QVariant index = a->property(kIndexProperty);
         out << QStringLiteral("%1/%2[%3]|%4|%5|%6|%7")
@@ -188,7 +196,7 @@ private:
         f->mykvl->setCheminReel(file);
         f->mykvl->setTmpFolder(env->newFolder());
         f->setWindowTitle(file.isEmpty() ? QStringLiteral("Nouvelle") : NomFichier(file));
-        frame->TabsAdd(f->Tag(), f->windowTitle());
+        frame->TabsAdd(f->Tag(), f->TexteOnglet());
         fillList(f->list(), {QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")});
         f->list()->setSelected(2, true);
         f->list()->setCurrent(2);
@@ -311,7 +319,7 @@ mRecent(2)||
 mRecent(3)||
 mRecent(4)||
 m03|-|
-mQuitter|&Quitter|
+mQuitter|&Quitter|Ctrl+Q
 mEdition|&Edition|
 mAnnuler|Annuler|Ctrl+Z
 mRetablir|Rétablir|Ctrl+Y
@@ -399,7 +407,7 @@ mRecent(2)||
 mRecent(3)||
 mRecent(4)||
 m01|-|
-mQuitter|&Quitter|
+mQuitter|&Quitter|Ctrl+Q
 mOutils|Ou&tils|
 mComparer2Cat|Comparer 2 catégories|
 mOptions|&Options|
@@ -488,6 +496,7 @@ mSelectInvert|Inverser|
         }
         const std::function<void(QMenu *, QStringList &)> walk = [&walk](QMenu *menu, QStringList &out) {
             for (QAction *a : menu->actions()) {
+                if (listeDesFenetres(a)) continue;
                 const QVariant index = a->property(kIndexProperty);
                 out << QStringLiteral("%1%2|%3|%4")
                            .arg(a->objectName(), index.isValid() ? QStringLiteral("(%1)").arg(index.toInt()) : QString(),
@@ -676,7 +685,7 @@ mSelectInvert|Inverser|
         f->action(QStringLiteral("mKorvaloSurLeWeb"))->trigger();
         QCOMPARE(q.openedUrls, QList<QUrl>{QUrl(QStringLiteral(KVL_WEBSITE))});
         f->action(QStringLiteral("mAideDeKorvalo"))->trigger();
-        QCOMPARE(q.texts(QStringLiteral("message")).last(), QStringLiteral("Fichier non trouvé"));
+        QVERIFY(q.texts(QStringLiteral("message")).last().startsWith(QStringLiteral("Fichier non trouvé\r\n")));
     }
 
     void anEscapingErrorIsReportedAndTheProgramGoesOn()
@@ -794,14 +803,15 @@ mSelectInvert|Inverser|
         Form1 *f = newWindow(QString());
         f->mykvl->setIlFautSauver(true);
         ExecuterCommande(QStringLiteral("save"));   // the save-as dialog was cancelled
-        QCOMPARE(f->windowTitle(), QStringLiteral("Nouvelle"));
-        QCOMPARE(frame->TabCaption(f->Tag()), QStringLiteral("Nouvelle"));
+        QCOMPARE(f->Legende(), QStringLiteral("Nouvelle"));
+        QCOMPARE(frame->TabCaption(f->Tag()), QStringLiteral("Nouvelle*"));   // still to be saved
         Routines().SauverCategorie = [](KvlClass *c, bool, bool) {
             c->setCheminReel(QStringLiteral("/ailleurs/neuve.kvl"));
+            c->setIlFautSauver(false);
             return true;
         };
         f->action(QStringLiteral("mEnregistrerSous"))->trigger();
-        QCOMPARE(f->windowTitle(), QStringLiteral("neuve.kvl"));
+        QCOMPARE(f->Legende(), QStringLiteral("neuve.kvl"));
         QCOMPARE(frame->TabCaption(f->Tag()), QStringLiteral("neuve.kvl"));
     }
 

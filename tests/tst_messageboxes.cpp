@@ -68,6 +68,8 @@ private slots:
     }
 
     void messageKinds_data();
+    void messageButtonsSayWhatTheyDo_data();
+    void messageButtonsSayWhatTheyDo();
     void messageKinds();
     void messageLayout();
     void messageGrowsToItsText_data();
@@ -150,6 +152,43 @@ void TestMessageBoxes::messageKinds()
     QCOMPARE(label, QStringLiteral("Voulez-vous enregistrer ?"));
     QCOMPARE(title, QStringLiteral("Korvalo"));
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+// A message is acknowledged with "OK" alone, a question answered with its own words, in the
+// program's language; a box without a title of its own bears the program's name.
+void TestMessageBoxes::messageButtonsSayWhatTheyDo_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("buttons");
+    QTest::newRow("fr message") << false << 0 << "OK";
+    QTest::newRow("fr ok/cancel") << false << 1 << "OK Annuler";
+    QTest::newRow("fr yes/no") << false << 4 << "Oui Non";
+    QTest::newRow("fr yes/no/cancel") << false << 3 << "Oui Non Annuler";
+    QTest::newRow("en message") << true << 0 << "OK";
+    QTest::newRow("en ok/cancel") << true << 1 << "OK Cancel";
+    QTest::newRow("en yes/no") << true << 4 << "Yes No";
+    QTest::newRow("en yes/no/cancel") << true << 3 << "Yes No Cancel";
+}
+
+void TestMessageBoxes::messageButtonsSayWhatTheyDo()
+{
+    QFETCH(bool, english);
+    QFETCH(int, kind);
+    QFETCH(QString, buttons);
+    setFichierLangue(english ? QStringLiteral(KVL_BIN_DIR "/lang/English.ini") : QString());
+    QStringList seen;
+    QString title;
+    onNextModal([&](QWidget *w) {
+        title = w->windowTitle();
+        for (const char *name : {"btYes", "btNo", "btCancel"})
+            if (auto *b = w->findChild<QPushButton *>(name); b->isVisible()) seen << b->text();
+        w->findChild<QPushButton *>("btYes")->click();
+    });
+    AfficheMessage(QStringLiteral("Texte"), kind, QString());
+    setFichierLangue(QString());
+    QCOMPARE(seen.join(u' '), buttons);
+    QCOMPARE(title, QStringLiteral("Korvalo"));
 }
 
 void TestMessageBoxes::messageLayout()
@@ -275,7 +314,7 @@ void TestMessageBoxes::inputBoxLayout()
 {
     frmInputText f;
     QVERIFY(!f.OK);
-    QVERIFY(f.windowTitle().isEmpty());
+    QCOMPARE(f.windowTitle(), QStringLiteral("Korvalo"));   // titled like every box of the program
     QCOMPARE(f.size(), QSize(Twips::toPixelsX(3015, &f), Twips::toPixelsY(1140, &f)));
     QCOMPARE(f.Text1->geometry(), Twips::toPixels(120, 480, 2655, 285, &f));
     QCOMPARE(f.btOk->geometry(), Twips::toPixels(1200, 840, 735, 255, &f));
@@ -358,7 +397,7 @@ void TestMessageBoxes::unreadableLanguageFile()
     answer.stop();
 
     QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown[0].startsWith("ERREUR INIProfileRead ") && shown[0].endsWith(" / Oui"), qPrintable(shown[0]));
+    QVERIFY2(shown[0].startsWith("ERREUR INIProfileRead ") && shown[0].endsWith(" / OK"), qPrintable(shown[0]));
     QCOMPARE(FichierLangue(), QString());
     QCOMPARE(window.findChild<QLabel *>("lbl")->text(), QStringLiteral("Titre"));
     QCOMPARE(message, QStringLiteral("Ouvrir une Categorie"));

@@ -210,7 +210,7 @@ void TestOpen::opensArchive()
     QVERIFY(f);
     KvlClass *kvl = f->mykvl;
     QCOMPARE(kvl->FileType, QString("2"));
-    QCOMPARE(f->windowTitle(), QString("disques.kvl"));
+    QCOMPARE(f->Legende(), QString("disques.kvl"));
     QCOMPARE(frame->TabCaption(f->Tag()), QString("disques.kvl"));
     const QString work = kvl->TmpFolder();
     QVERIFY(work.startsWith(tempRoot + "cat") && work.endsWith('/'));
@@ -368,6 +368,8 @@ void TestOpen::failures()
     QVERIFY(!opened);
     const QString shown = q.texts("message").value(q.texts("message").size() - 1);
     if (message == "msg50") QCOMPARE(shown, Msg(50, 1));
+    // The opener's own refusals name the file.
+    else if (message == Msg(49) || message == Msg(50)) QCOMPARE(shown, message + QStringLiteral("\r\n") + path);
     else QCOMPARE(shown, message);
     QCOMPARE(made.count() > 0, windowMade);
     if (!windowMade) QCOMPARE(q.texts("message").size(), 1);
@@ -493,7 +495,7 @@ void TestOpen::handOverReportsBadPaths()
     s.write(InstanceClass::message(InstanceClass::KindOpen, files + name));
     QVERIFY(QTest::qWaitFor([&] { return s.bytesAvailable() > 0; }, 5000));
     QCOMPARE(s.readAll(), QByteArray("A"));
-    QTRY_COMPARE(q.texts("message"), QStringList{message});
+    QTRY_COMPARE(q.texts("message"), QStringList{message + "\r\n" + files + name});
     receiver->Class_Terminate98();
     QCOMPARE(openCount(), 0);
 }
@@ -544,7 +546,7 @@ void TestOpen::dialogFilterAndFolder()
     const FileDialogRequest &r = q.fileRequests[0];
     QCOMPARE(r.mode, FileDialogRequest::Open);
     QCOMPARE(r.title, Msg(71));
-    QVERIFY(r.filter.startsWith("(*.*)|*.*|Korvalo 2/1.5|*.kvl|Korvalo 1.4|*.kvl"));
+    QVERIFY(r.filter.startsWith("Tous les fichiers (*)|*|Korvalo 2/1.5|*.kvl|Korvalo 1.4|*.kvl"));
     QCOMPARE(r.filterIndex, 2);
     QVERIFY(r.multiSelect);
     QCOMPARE(r.initialDir, env->root() + QStringLiteral("home/Documents/"));
@@ -556,6 +558,16 @@ void TestOpen::dialogFilterAndFolder()
     QCOMPARE(q.fileRequests.size(), 2);
     QCOMPARE(q.fileRequests[1].initialDir, files);
     QCOMPARE(openCount(), 1);
+
+    // The dialog starts in the active category's folder, else in the last folder chosen.
+    const QString ailleurs = env->newFolder("ailleurs");
+    EcrireOption(QStringLiteral("OpenInitDir"), ailleurs);
+    OuvrirCategorieDialogue();
+    QCOMPARE(q.fileRequests[2].initialDir, files);
+    windows().first()->close();
+    QTRY_COMPARE(openCount(), 0);
+    OuvrirCategorieDialogue();
+    QCOMPARE(q.fileRequests[3].initialDir, ailleurs);
 }
 
 void TestOpen::dialogFilterIndexOneAsksAgain()
@@ -594,6 +606,7 @@ void TestOpen::dialogSingleFailureEndsTheCommand()
         q.fileAnswers << ScriptedQuestions::files({file}, 2);
         OuvrirCategorieDialogue();
         QCOMPARE(q.texts("message").size(), 1);
+        QVERIFY(q.texts("message").first().contains(file));
         QCOMPARE(q.fileRequests.size(), 1);
         QCOMPARE(openCount(), 0);
     }
@@ -639,7 +652,7 @@ void TestOpen::pluginImport()
 
     QCOMPARE(openCount(), 1);
     Form1 *f = windows().first();
-    QCOMPARE(f->windowTitle(), QString("import.tst"));
+    QCOMPARE(f->Legende(), QString("import.tst"));
     QVERIFY(f->mykvl->CheminReel().isEmpty());
     QVERIFY(f->mykvl->FileType.isEmpty());
     QCOMPARE(f->mykvl->ItemsCount(), entries);
@@ -689,7 +702,7 @@ void TestOpen::recentItemOpens()
     EcrireOption("FRecent1", gone);
     MajMenuRecent(frame.get());
     frame->mRecent_Click(0);
-    QCOMPARE(q.texts("message"), QStringList{Msg(49)});
+    QCOMPARE(q.texts("message"), QStringList{Msg(49) + "\r\n" + gone});
     QVERIFY(!FichiersRecents().contains(gone));
 }
 
@@ -732,7 +745,7 @@ void TestOpen::saveAllCaptions()
     QVERIFY(q.asked.isEmpty());
     for (Form1 *f : windows()) {
         QVERIFY(!f->mykvl->IlFautSauver());
-        QCOMPARE(f->windowTitle(), NomFichier(f->mykvl->CheminReel()));
+        QCOMPARE(f->Legende(), NomFichier(f->mykvl->CheminReel()));
     }
     QVERIFY(readAll(b).contains("Chang"));
     QVERIFY(readAll(b).startsWith("[FileInfo]"));
@@ -766,7 +779,7 @@ void TestOpen::saveAsOntoAnOpenFile()
     q.fileAnswers << ScriptedQuestions::files({files + "tenu"}, 2) << ScriptedQuestions::files({b}, 2);
     q.messageAnswers << 1 << 6;   // msg48 seen; msg59: replace its own file
     QVERIFY(SauverCategorie(windowFor(b)->mykvl, true, true));
-    QCOMPARE(q.texts("message"), (QStringList{Msg(48) + "\r\n" + a, Msg(59)}));
+    QCOMPARE(q.texts("message"), (QStringList{Msg(48) + "\r\n" + a, Msg(59) + "\r\n" + b}));
     QCOMPARE(windowFor(b)->mykvl->CheminReel(), b);
     QVERIFY(windowFor(a));
 }

@@ -179,7 +179,7 @@ private slots:
         d.btParcourir1->click();
         QCOMPARE(d.txtTempFolder->text(), QStringLiteral("/ailleurs"));
         QCOMPARE(q.asked.last().text, Msg(2));
-        QCOMPARE(q.asked.last().title, QStringLiteral("Korvalo2 - Configuration"));
+        QCOMPARE(q.asked.last().title, QString());   // the box bears the program's name
         QVERIFY(!stored(QStringLiteral("TempFolder")));   // only OK stores it
         d.tbsOptions->setCurrentIndex(0);
         d.btAssocier->click();

@@ -12,6 +12,7 @@
 #include "PictureKinds.h"
 #include "ScriptedQuestions.h"
 #include "TestEnv.h"
+#include "modLang.h"
 #include "TestFiles.h"
 #include "frmChangeImage.h"
 #include "frmSuppr.h"
@@ -101,6 +102,7 @@ private slots:
     void chooserChoices_data();
     void chooserChoices();
     void chooserDeletes();
+    void chooserDeleteSaysWhoElseUsesThePicture();
     void chooserAddsNewName();
     void chooserAddsOverExisting_data();
     void chooserAddsOverExisting();
@@ -295,6 +297,46 @@ void TstPictures::chooserDeletes()
     QCOMPARE(afterYes, QStringList({"b.jpg"}));
     QVERIFY(!QFile::exists(f + QStringLiteral("a.jpg")));
     QCOMPARE(r, QString());
+}
+
+// Deleting a picture other entries use says how many before it asks; one nobody else uses is
+// asked about plainly.
+void TstPictures::chooserDeleteSaysWhoElseUsesThePicture()
+{
+    const QString f = env->newFolder();
+    writePicture(f + QStringLiteral("melody.jpg"), Qt::red);
+    writePicture(f + QStringLiteral("seule.jpg"), Qt::blue);
+    auto c = EntryFixtures::make({"Titre"}, {"a", "b", "c", "d"});
+    c->list.setTag(1, QStringLiteral("melody.jpg"));
+    c->list.setTag(2, QStringLiteral("melody.jpg"));
+    c->list.setTag(3, QStringLiteral("melody.jpg"));
+    // Entry 1 is the one being edited: the others count.
+    QCOMPARE(UtilisationsImage(c->list, QStringLiteral("melody.jpg"), 1), 2);
+    QCOMPARE(UtilisationsImage(c->list, QStringLiteral("melody.jpg")), 3);
+    QCOMPARE(UtilisationsImage(c->list, QStringLiteral("seule.jpg"), 1), 0);
+    QCOMPARE(UtilisationsImage(c->list, QString()), 0);
+
+    QStringList asked;
+    const auto lireEtRefuser = [&asked](QWidget *d) {
+        asked << d->findChild<QLabel *>(QStringLiteral("Label1"))->text();
+        d->findChild<QPushButton *>(QStringLiteral("btNon"))->click();
+    };
+    onNextModal([&](QWidget *w) {
+        auto *chooser = qobject_cast<frmChangeImage *>(w);
+        select(chooser, QStringLiteral("melody.jpg"));
+        onNextModal(lireEtRefuser);
+        chooser->Command1->click();
+        select(chooser, QStringLiteral("seule.jpg"));
+        onNextModal(lireEtRefuser);
+        chooser->Command1->click();
+        chooser->btAnnuler->click();
+    });
+    ChoisitImage(f, QStringLiteral("melody.jpg"),
+                 [&c](const QString &nom) { return UtilisationsImage(c->list, nom, 1); });
+    const QString question = QStringLiteral("Voulez-vous supprimer cette image de la catégorie?");
+    QCOMPARE(asked, (QStringList{Msg(640, {QStringLiteral("melody.jpg"), QStringLiteral("2")}) + u'\n' + question, question}));
+    QVERIFY(asked.first().startsWith(QStringLiteral("Cette image (melody.jpg) est utilisée par 2 autre(s) entrée(s)")));
+    QVERIFY(QFile::exists(f + QStringLiteral("melody.jpg")));
 }
 
 void TstPictures::chooserAddsNewName()

@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
+#include <QThread>
+#include <QRegularExpression>
 
 class TstPlainrows : public QObject
 {
@@ -35,6 +37,7 @@ private slots:
     void delimitedRoad();
     void stopBringsNothing();
     void stopKeepsRows();
+    void progressCountsWhileTheSheetIsGathered();
     void endsOfImport_data();
     void endsOfImport();
 
@@ -367,6 +370,38 @@ void TstPlainrows::stopKeepsRows()
     QCOMPARE(sink.rows.first(), QStringLiteral("A|B"));
     for (qsizetype i = 1; i < sink.rows.size(); ++i) QCOMPARE(sink.rows.at(i), QStringLiteral("%1|x").arg(i));
     QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+// A sheet is gathered whole before its first row reaches the category: meanwhile the window,
+// titled after what it does, counts the entries met.
+void TstPlainrows::progressCountsWhileTheSheetIsGathered()
+{
+    CollectedTable sink;
+    QString titre;
+    QStringList vus;   // what the label said while no row had reached the category
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w || w->objectName() != QLatin1String("ImportSuivi") || !w->isVisible()) return;
+        titre = w->windowTitle();
+        if (sink.rows.isEmpty()) vus << w->findChild<QLabel *>(QStringLiteral("Label1"))->text();
+    });
+    driver.start();
+    const BilanSuivi bilan = SuivreImport(QStringLiteral("/x/grand.xlsx"), sink, [](TableSink &s) {
+        for (qint64 n = 1; n <= 80; ++n) {
+            s.parcourues(n * 100);
+            QThread::msleep(10);
+        }
+        s.titres({QStringLiteral("A")});
+        for (int n = 1; n < 8000; ++n) s.ligne({QString::number(n)});
+    });
+    QVERIFY(!bilan.arrete);
+    QCOMPARE(sink.rows.size(), 8000);
+    QCOMPARE(titre, QStringLiteral("Importation de grand.xlsx"));
+    QVERIFY(!vus.isEmpty());
+    QVERIFY2(vus.last().contains(QRegularExpression(QStringLiteral("\\n[1-9][0-9]* entrée\\(s\\) lue\\(s\\)"))),
+             qPrintable(vus.last()));
 }
 
 // How an import ends when a side gives up: the category refuses a row, or memory runs out on

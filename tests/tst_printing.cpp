@@ -260,7 +260,7 @@ void TstPrinting::imprimerPdf()
     QVERIFY(!Routines().ImprimerListe(&cat->list, nullptr, d, "Livres"));
 
     QCOMPARE(m_q->texts("message"), QStringList({"Il y a 1 page(s) à imprimer\r\nPoursuivre l'impression?"}));
-    QCOMPARE(m_q->asked.last().flags, 3);
+    QCOMPARE(m_q->asked.last().flags, 4);   // Yes or No: cancelling would be No
     QCOMPARE(pagesPdf(pdf), 1);
     const QString texte = poppler("pdftotext", {"-layout", pdf, "-"});
     QVERIFY2(texte.contains("Livres - 3"), qPrintable(texte));
@@ -353,9 +353,9 @@ void TstPrinting::nomSansExtension()
     m_q->messageAnswers.enqueue(6);   // the page count, when it comes to printing
     surApercu("Fichier PDF", "Command1");
     Routines().ImprimerListe(&cat->list, nullptr, d, "Rapport");
-    QCOMPARE(m_q->texts("message").value(0), Msg(59));
+    QCOMPARE(m_q->texts("message").value(0), Msg(59) + QStringLiteral("\r\n") + base + QStringLiteral(".pdf"));
     for (const auto &a : std::as_const(m_q->asked))
-        if (a.kind == QLatin1String("message")) QCOMPARE(a.flags, 3);   // Yes, No, Cancel
+        if (a.text.startsWith(Msg(59))) QCOMPARE(a.flags, 3);   // Yes, No (choose again), Cancel
     QCOMPARE(m_q->texts("file").size(), reponse == 7 ? 2 : 1);
     if (remplace) QCOMPARE(pagesPdf(base + ".pdf"), 1);
     else QCOMPARE(TestFiles::readAll(base + ".pdf"), QByteArray("ancien"));

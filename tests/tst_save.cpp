@@ -98,6 +98,7 @@ private slots:
     void confirmation();
     void forcedSaveRewrites();
     void newCategoryThroughSaveAs();
+    void saveAsStartsInTheCategorysFolder();
     void format14KeptAcrossSaves();
     void saveAsQuestions_data();
     void saveAsQuestions();
@@ -260,6 +261,19 @@ void TestSave::forcedSaveRewrites()
     QCOMPARE(FichiersRecents().first(), file);
 }
 
+// Save As starts in the folder of the category's file, whatever folder was chosen last.
+void TestSave::saveAsStartsInTheCategorysFolder()
+{
+    const QString dir = env->newFolder("sienne");
+    const QString file = dir + QStringLiteral("livres.kvl");
+    Category c(newFolder(), file);
+    EcrireOption(QStringLiteral("SaveInitDir"), env->newFolder("ailleurs"));
+    ScriptedQuestions q;
+    QVERIFY(!SauverCategorie(&c.kvl, true, true));   // the dialog is cancelled
+    QCOMPARE(q.fileRequests.size(), 1);
+    QCOMPARE(q.fileRequests[0].initialDir, dir);
+}
+
 void TestSave::newCategoryThroughSaveAs()
 {
     const QString dir = env->newFolder("saveas");
@@ -273,7 +287,7 @@ void TestSave::newCategoryThroughSaveAs()
     const FileDialogRequest &r = q.fileRequests[0];
     QCOMPARE(r.mode, FileDialogRequest::Save);
     QCOMPARE(r.title, Msg(72));
-    QCOMPARE(r.filter, QString("(*.*)|*.*|Korvalo 2/1.5|*.kvl|Korvalo 1.4|*.kvl"));
+    QCOMPARE(r.filter, QString("Tous les fichiers (*)|*|Korvalo 2/1.5|*.kvl|Korvalo 1.4|*.kvl"));
     QCOMPARE(r.filterIndex, 2);
     QCOMPARE(r.initialDir, env->root() + QStringLiteral("home/Documents/"));
     QCOMPARE(Paths::documentsFolder(), r.initialDir);
@@ -389,8 +403,12 @@ void TestSave::saveAsTypedName()
     setCategorieOuverte(nullptr);
 
     QStringList expected;
-    for (int m : messages) expected << (m == 48 ? Msg(48) + "\r\n" + withExtension : Msg(m));
+    // A message about the file names it.
+    for (int m : messages) expected << (m == 48 || m == 59 || m == 60 ? Msg(m) + "\r\n" + withExtension : Msg(m));
     QCOMPARE(q.texts("message"), expected);
+    // Whether a format that loses the pictures is used is a Yes/No question: Cancel would be No.
+    for (const ScriptedQuestions::Asked &a : std::as_const(q.asked))
+        if (a.text == Msg(61)) QCOMPARE(a.flags, 4);
     QCOMPARE(saved, !written.isEmpty());
     if (saved) {
         QCOMPARE(c.kvl.CheminReel(), dir + written);
@@ -442,7 +460,7 @@ void TestSave::readOnlyAnsweredNo()
     q.messageAnswers << 7;   // msg60: no, save elsewhere
     q.fileAnswers << ScriptedQuestions::files({copy}, 2);
     QVERIFY(SauverCategorie(&c.kvl, false, true));
-    QCOMPARE(q.texts("message"), QStringList{Msg(60)});
+    QCOMPARE(q.texts("message"), QStringList{Msg(60) + "\r\n" + file});
     QCOMPARE(q.fileRequests.size(), 1);
     QCOMPARE(readAll(file), QByteArray("protected"));
     QVERIFY(EstEnLectureSeule(file));

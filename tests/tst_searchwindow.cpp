@@ -115,8 +115,8 @@ void TestSearchWindow::openingAndMessages()
     QVERIFY(!w.btOptions->isEnabled());   // no chooser installed
     w.setCategorie(&c->kvl);
     w.show();
-    QCOMPARE(w.windowTitle(), QStringLiteral("Vizurerir"));
-    QCOMPARE(w.Frame1->title(), QStringLiteral("Vizurerir dans /films/Films.kvl"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Recherche"));
+    QCOMPARE(w.Frame1->title(), QStringLiteral("Rechercher dans /films/Films.kvl"));
     QCOMPARE(EntryFixtures::headers(w.resultats().liste()), (QStringList{"Titre", "Réalisateur"}));
     QCOMPARE(w.ListView1->header()->sectionSize(0), Twips::toPixelsX(3000, w.ListView1));
     QVERIFY(w.btDudazidoz->isDefault());
@@ -420,7 +420,7 @@ void TestSearchWindow::searchCommand_data()
     QTest::newRow("modified, saved") << true << true << true << QStringList{m45} << "0,0" << true;
     QTest::newRow("modified, save declined: searched anyway") << true << true << false << QStringList{m45} << "0,0" << true;
     QTest::newRow("never saved, saved") << true << false << true << QStringList{m43} << "0,1" << true;
-    QTest::newRow("never saved, cancelled") << true << false << false << QStringList{m43, "Vizurerir annulée"} << "0,1"
+    QTest::newRow("never saved, cancelled") << true << false << false << QStringList{m43, "Recherche annulée"} << "0,1"
                                             << false;
 }
 

@@ -185,7 +185,7 @@ void TestShapeDialogs::newCategory()
     QVERIFY(kvl->CheminReel().isEmpty());
     QVERIFY(kvl->MyLV()->GridLines);
     QVERIFY(QDir(kvl->TmpFolder()).exists());
-    QCOMPARE(f->windowTitle(), Msg(79));
+    QCOMPARE(f->Legende(), Msg(79));
     QVERIFY(frame->keysInUse().contains(f->Tag()));
     QVERIFY(!f->fOuvrir->isVisible());
 }
@@ -448,7 +448,7 @@ void TestShapeDialogs::preRecordedEditing()
         QCOMPARE(sq.texts("input"), (QStringList(2, "Texte à ajouter à la preselection")));
         const QString question = Msg(69) + "\r\n\"Rock\", \"Pop\", ";
         QCOMPARE(sq.texts("message"), (QStringList{Msg(70), question, question}));
-        QCOMPARE(sq.asked.last().flags, 3);
+        QCOMPARE(sq.asked.last().flags, 4);   // Yes or No
         const QStringList expected = ok ? QStringList{"Jazz", "Bien"} : QStringList{"Rock|Jazz|Pop", ""};
         QCOMPARE(tags(c->list), expected);
         QCOMPARE(c->kvl.IlFautSauver(), ok);

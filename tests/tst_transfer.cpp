@@ -50,7 +50,8 @@ class TstTransfer : public QObject
         bool replace = false;
         bool rename = false;
     };
-    int paste(KvlListModel &l, const QString &folder, const QString &text, Questions &q, int copies = 1)
+    // With `drop`, the same text is dropped instead (one copy).
+    int paste(KvlListModel &l, const QString &folder, const QString &text, Questions &q, int copies = 1, bool drop = false)
     {
         const std::optional<TexteTransfert> t = LireTexteTransfert(text);
         if (!t) return -1;
@@ -63,6 +64,7 @@ class TstTransfer : public QObject
             q.asked << QStringLiteral("rename");
             return q.rename;
         };
+        if (drop) return DeposerTexteTransfert(&l, *t, identity(l.columnCount()), folder, images);
         return CollerTexteTransfert(&l, folder, *t, identity(l.columnCount()), copies, images);
     }
 
@@ -342,11 +344,20 @@ private slots:
                                    << QStringList{replaceQ, "rename"} << 3;
         QTest::newRow("kept") << QStringList{"p.jpg"} << false << false << "p.jpg" << QByteArray("old")
                               << QStringList{replaceQ, "rename"} << 1;
+        // A drop brings its pictures by the same rule, with the same questions.
+        QTest::newRow("drop, free") << QStringList() << false << false << "p.jpg" << QByteArray("new") << QStringList() << 1;
+        QTest::newRow("drop, replaced") << QStringList{"p.jpg"} << true << false << "p.jpg" << QByteArray("new")
+                                        << QStringList{replaceQ} << 1;
+        QTest::newRow("drop, renamed") << QStringList{"p.jpg"} << false << true << "0p.jpg" << QByteArray("new")
+                                       << QStringList{replaceQ, "rename"} << 2;
+        QTest::newRow("drop, kept") << QStringList{"p.jpg"} << false << false << "p.jpg" << QByteArray("old")
+                                    << QStringList{replaceQ, "rename"} << 1;
     }
     void pictureClash()
     {
         QFETCH(QStringList, present);
         QFETCH(QString, tag);
+        const bool drop = QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("drop"));
         const QString from = workingFolder(), to = workingFolder();
         touch(from + QStringLiteral("p.jpg"), "new");
         for (const QString &p : present) touch(to + p, "old");
@@ -356,11 +367,12 @@ private slots:
         QFETCH(bool, rename);
         q.replace = replace;
         q.rename = rename;
-        QCOMPARE(paste(c->list, to, QStringLiteral("[Korvalo]\r\nT\t%1\r\ne\tp.jpg\r\n").arg(from), q, 2), 2);
-        QCOMPARE(c->list.tag(1), tag);
-        QCOMPARE(c->list.tag(2), tag);
-        QCOMPARE(c->list.smallIconKey(1), QStringLiteral("ico"));
-        QCOMPARE(c->list.smallIconKey(2), QStringLiteral("ico"));
+        const int copies = drop ? 1 : 2;
+        QCOMPARE(paste(c->list, to, QStringLiteral("[Korvalo]\r\nT\t%1\r\ne\tp.jpg\r\n").arg(from), q, copies, drop), copies);
+        for (int p = 1; p <= copies; ++p) {
+            QCOMPARE(c->list.tag(p), tag);
+            QCOMPARE(c->list.smallIconKey(p), QStringLiteral("ico"));
+        }
         QTEST(TestFiles::readAll(to + tag), "content");
         QTEST(q.asked, "asked");
         QTEST(int(QDir(to).entryList(QDir::Files).size()), "files");
@@ -434,8 +446,8 @@ private slots:
         QVERIFY(q.asked.isEmpty());
     }
 
-    // A drop: no key, no picture, the new entries selected beside the earlier selection; every
-    // field of a line may be mapped.
+    // A drop without the list's working folder: no key, no picture, the new entries selected
+    // beside the earlier selection; every field of a line may be mapped.
     void drop()
     {
         const QString from = workingFolder();

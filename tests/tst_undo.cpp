@@ -461,6 +461,9 @@ void TestUndo::changer(Form1 *f, const QString &kind)
         QVERIFY(dragged);
         frame->MDIArea->setActiveSubWindow(f);
         s.then("frmDragAndDrop", [](QWidget *w) { qobject_cast<frmDragAndDrop *>(w)->btOK->click(); });
+        // A dropped picture meets another of its name, as a pasted one would: it replaces it,
+        // and undo brings the old one back.
+        s.then("frmRemplacerImg", [](QWidget *w) { w->findChild<QPushButton *>(QStringLiteral("btOui"))->click(); });
         f->ListView1_OLEDragDrop(dragged.get());
         autre->ListView1_OLECompleteDrag();
         QTRY_VERIFY(s.done());

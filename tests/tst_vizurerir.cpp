@@ -250,7 +250,7 @@ void TstVizurerir::scanIntoCategory()
     QCOMPARE(afterChoices, QStringList({"", "mp3 tag Titre", "(vide)"}));
     QCOMPARE(summary, QStringLiteral("Répertoire de départ\n    Chemin : %1\n\n    Sous Repertoires : OUI\n\n"
                                      "    Extentions : mp3  wav").arg(m_tree));
-    QVERIFY2(finalMessage.startsWith(QStringLiteral("Vizurerir terminée: \r\n4 fichiers annalysés dans 2 dossiers\r\nen ")),
+    QVERIFY2(finalMessage.startsWith(QStringLiteral("Analyse de dossiers terminée: \r\n4 fichiers annalysés dans 2 dossiers\r\nen ")),
              qPrintable(finalMessage));
     QVERIFY(finalMessage.contains(u',') && finalMessage.endsWith(u's'));
     std::sort(found.begin(), found.end());

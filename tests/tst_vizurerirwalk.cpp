@@ -284,7 +284,7 @@ void TstVizurerirWalk::finalMessage()
     r.dossiers = 3;
     r.secondes = 1.5;
     QCOMPARE(MessageFinal(r, QLocale(QLocale::French, QLocale::France)),
-             QStringLiteral("Vizurerir terminée: \r\n12 fichiers annalysés dans 3 dossiers\r\nen 1,500s"));
+             QStringLiteral("Analyse de dossiers terminée: \r\n12 fichiers annalysés dans 3 dossiers\r\nen 1,500s"));
     r.secondes = 1234.56789;
     QVERIFY(MessageFinal(r, QLocale::c()).endsWith(QStringLiteral("en 1234.568s")));
 }

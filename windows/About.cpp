@@ -133,7 +133,7 @@ QString About::BuildLine()
 QString About::CreditProgramme()
 {
     return QStringLiteral("Korvalo v%1.%2 - %3").arg(VersionMajor).arg(VersionMinor).arg(QStringLiteral(KVL_AUTHOR))
-        + CrLf + QStringLiteral("    Email : ") + adresseAuteur() + CrLf + QStringLiteral("    ") + BuildLine();
+        + CrLf + QStringLiteral("    ") + Msg(642) + u' ' + adresseAuteur() + CrLf + QStringLiteral("    ") + BuildLine();
 }
 
 void About::Form_Load()
@@ -147,7 +147,7 @@ void About::Form_Load()
     const QString langue = FichierLangue();
     const QString nom = LireIni(langue, QStringLiteral("Traducteur"), QStringLiteral("Nom"), QStringLiteral("--"));
     const QString email = LireIni(langue, QStringLiteral("Traducteur"), QStringLiteral("Email"), adresseAuteur());
-    Label3[1]->setText(Label3[1]->text() + u' ' + nom + CrLf + QStringLiteral("    Email : ") + email);
+    Label3[1]->setText(Label3[1]->text() + u' ' + nom + CrLf + QStringLiteral("    ") + Msg(642) + u' ' + email);
     m_tag[1] = email;
 }
 

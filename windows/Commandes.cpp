@@ -412,7 +412,6 @@ void MajApresSauvegarde(Form1 *fenetre)
     if (fenetre->mykvl && !fenetre->mykvl->CheminReel().isEmpty()) {
         const QString caption = NomFichier(fenetre->mykvl->CheminReel());
         fenetre->setWindowTitle(caption);
-        if (frame()) frame()->TabsSetCaption(fenetre->Tag(), caption);
     }
     majRecents(fenetre);
 }

@@ -232,6 +232,7 @@ void Form1::Form_Load()
     connect(ListView1, &CategoryListView::columnClicked, this, &Form1::ListView1_ColumnClick);
     brancherListe();
     brancherHistoire();
+    connect(mykvl, &KvlClass::ilFautSauverChange, this, [this](bool v) { setWindowModified(v); });
     // The grid tick and button show the list's own setting, whoever changed it (a file read,
     // a command, a plug-in import).
     connect(m_list, &KvlListModel::settingsChanged, this, &Form1::majGrille);
@@ -278,7 +279,7 @@ void Form1::chargerMenuPlugins()
     m_pluginNames.clear();
     const QList<PluginInfo> plugins = PluginsAutres(MaxPluginsMenu);
     for (int i = 0; i < plugins.size() && i < MaxPluginsMenu; ++i) {
-        mPlugins[i]->setText(plugins[i].displayName);
+        mPlugins[i]->setText(plugins[i].libelle);
         mPlugins[i]->setVisible(true);
         m_pluginNames.append(plugins[i].name);
     }
@@ -455,13 +456,34 @@ void Form1::resizeEvent(QResizeEvent *event)
     if (!m_unloaded) Form_Resize();
 }
 
+QString Form1::Legende() const
+{
+    QString t = windowTitle();
+    if (t.endsWith(QLatin1String("[*]"))) t.chop(3);
+    return t;
+}
+
+QString Form1::TexteOnglet() const
+{
+    return isWindowModified() ? Legende() + u'*' : Legende();
+}
+
 void Form1::changeEvent(QEvent *event)
 {
     QMdiSubWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::ModifiedChange) {
+        // Whoever sets the caption, it keeps the place of the mark.
+        if (!windowTitle().endsWith(QLatin1String("[*]"))) {
+            setWindowTitle(windowTitle() + QStringLiteral("[*]"));
+            return;
+        }
+        emit legendeChange();
+    }
     if (event->type() == QEvent::WindowStateChange && !m_unloaded) Form_Resize();
     if (event->type() == QEvent::LanguageChange && !m_unloaded) {
         if (m_filtre) m_filtre->retraduire();
         majStatus();
+        chargerMenuPlugins();   // the plug-ins name themselves in the new language
     }
 }
 

@@ -61,6 +61,11 @@ public:
 
     // The window's key (its Tag), also the key of its tab.
     QString Tag() const { return m_tag; }
+    // The caption without the unsaved-changes mark: the window's title always carries Qt's "[*]",
+    // which shows while the category has changes to save (IlFautSauver). The tab shows the same
+    // mark as a trailing "*".
+    QString Legende() const;
+    QString TexteOnglet() const;
     KvlListModel *list() const { return m_list; }
 
     // ---- controls
@@ -187,6 +192,8 @@ signals:
     void etatChange(int state);
     // The window has closed and let its category go; its key is free again.
     void fermee(const QString &tag);
+    // The caption or the unsaved-changes mark changed: the tab shows TexteOnglet().
+    void legendeChange();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -392,7 +392,6 @@ void Form1::ToolTipTimer_Timer()
     const int left = ListView1->viewport()->mapToGlobal(ListView1->visualRect(cell).topLeft()).x() +
                      Twips::toPixelsX(cell.column() == 0 ? 280 : 50, this);
     QTextEdit *tip = myToolTipText;
-    tip->setPlainText(text);
     QTextDocument mesure;
     mesure.setDefaultFont(tip->font());
     mesure.setDocumentMargin(tip->document()->documentMargin());
@@ -408,7 +407,12 @@ void Form1::ToolTipTimer_Timer()
     const bool enDessous = voulue <= dessous || dessous >= dessus;
     const int height = qMax(1, qMin(voulue, enDessous ? dessous : dessus));
     const int top = enDessous ? bas.y() + 1 : haut.y() - height;
+    // The last tip's size must not shape this one: its text laid out at the old width could
+    // leave a scroll bar that then narrows the new width and cuts the text. A text that fits
+    // has no scroll bar; the text goes in once the tip has its own size.
+    tip->setVerticalScrollBarPolicy(voulue > height ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     tip->setGeometry(qBound(ecran.left(), left, ecran.right() + 1 - width), top, width, height);
+    tip->setPlainText(text);
     m_celluleInfoBulle = QPersistentModelIndex(cell);
     ListView1->window()->installEventFilter(m_evenementsListe);
     tip->show();
@@ -448,7 +452,7 @@ void Form1::deposer(const QString &text)
 {
     if (m_unloaded || !mykvl) return;
     EtapeAnnulable etape(mykvl, TypeEtape::Depot);
-    if (DeposerEntrees(m_list, text) == 0) return;
+    if (DeposerEntrees(m_list, text, mykvl->TmpFolder(), Routines().RemplacerImage) == 0) return;
     if (QMdiArea *area = mdiArea()) area->setActiveSubWindow(this);
     mykvl->setIlFautSauver(true);
     RedrawAll(true);

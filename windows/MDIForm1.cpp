@@ -80,7 +80,8 @@ MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
     MDIArea = new QMdiArea(central);
     MDIArea->setObjectName(QStringLiteral("MDIArea"));
     MDIArea->setViewMode(QMdiArea::SubWindowView);
-    MDIArea->setActivationOrder(QMdiArea::CreationOrder);
+    // Closing a window activates the one that was active before it.
+    MDIArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     layout->addWidget(CoolBar1);
     layout->addWidget(MDIArea, 1);
     setCentralWidget(central);
@@ -286,6 +287,7 @@ int MDIForm1::TabsAdd(const QString &key, const QString &caption)
     if (Form1 *f = activeCategoryWindow(); f && f->Tag() == key) TabStrip1->setCurrentIndex(i);
     TabClickEnabled = was;
     majPlusieursCategories();
+    majListeFenetres();
     return i + 1;
 }
 
@@ -298,6 +300,7 @@ bool MDIForm1::TabsRemove(const QString &key)
     TabStrip1->removeTab(i - 1);
     TabClickEnabled = was;
     majPlusieursCategories();
+    majListeFenetres();
     if (TabStrip1->count() == 0) {
         // The last category has gone: no window shows grid lines or a picture pane.
         setButtonValue(QStringLiteral("grille"), false);
@@ -406,6 +409,10 @@ Form1 *MDIForm1::nouvelleFenetreCategorie()
         if (!active || active == f) setButtonValue(key, pressed);
     });
     connect(f, &Form1::etatChange, this, &MDIForm1::setEtatForm1);
+    connect(f, &Form1::legendeChange, this, [this, f] {
+        TabsSetCaption(f->Tag(), f->TexteOnglet());
+        majListeFenetres();
+    });
     connect(f, &Form1::fermee, this, [this](const QString &key) {
         TabsRemove(key);
         EnregistrerEtatForm1();
@@ -461,8 +468,8 @@ void MDIForm1::subWindowActivated(QMdiSubWindow *window)
 {
     if (auto *f = qobject_cast<Form1 *>(window)) {
         Annulations->setActiveStack(f->Histoire());
-        showMenus(f->topMenus());
         selectionnerOnglet(f->Tag());
+        showMenus(f->topMenus());
         f->Form_Activate();
     } else {
         Annulations->setActiveStack(nullptr);
@@ -478,6 +485,53 @@ void MDIForm1::showMenus(const QList<QMenu *> &menus)
     QMenuBar *bar = menuBar();
     bar->clear();
     for (QMenu *m : menus) bar->addMenu(m);
+    majListeFenetres();
+}
+
+void MDIForm1::majListeFenetres()
+{
+    if (m_listeFenetres.isEmpty()) {
+        auto *sep = new QAction(this);
+        sep->setSeparator(true);
+        m_listeFenetres.append(sep);
+    }
+    const int n = TabStrip1->count();
+    while (m_listeFenetres.size() <= n) {
+        auto *a = new QAction(this);
+        a->setCheckable(true);
+        const int rang = int(m_listeFenetres.size());
+        if (rang <= 9) a->setShortcut(QKeySequence(Qt::ALT | Qt::Key(Qt::Key_0 + rang)));
+        connect(a, &QAction::triggered, this, [this, a] {
+            activerCategorie(a->data().toString());
+            majListeFenetres();   // the tick stays on the active window, even when it was clicked
+        });
+        m_listeFenetres.append(a);
+    }
+    const Form1 *active = activeCategoryWindow();
+    for (int i = 1; i < m_listeFenetres.size(); ++i) {
+        QAction *a = m_listeFenetres[i];
+        const QString key = TabKey(i);
+        a->setVisible(i <= n);
+        a->setData(key);
+        if (i > n) continue;
+        const Form1 *f = nullptr;
+        for (const Form1 *g : categoryWindows())
+            if (g->Tag() == key) f = g;
+        const QString texte = (f ? f->TexteOnglet() : TabStrip1->tabText(i - 1)).replace(u'&', QStringLiteral("&&"));
+        a->setText(i <= 9 ? QStringLiteral("&%1 %2").arg(i).arg(texte) : texte);
+        a->setChecked(active && active->Tag() == key);
+    }
+    m_listeFenetres.first()->setVisible(n > 0);
+    // The list follows the menu bar: at the end of the active window's Fenêtre menu.
+    QMenu *menu = nullptr;
+    if (Form1 *f = activeCategoryWindow())
+        for (QMenu *m : f->topMenus())
+            if (m->objectName() == QLatin1String("mFenetres")) menu = m;
+    for (QAction *a : std::as_const(m_listeFenetres)) {
+        for (QObject *o : a->associatedObjects())
+            if (auto *m = qobject_cast<QMenu *>(o); m && m != menu) m->removeAction(a);
+        if (menu && !menu->actions().contains(a)) menu->addAction(a);
+    }
 }
 
 // ---------------------------------------------------------------- menu handlers
@@ -488,7 +542,7 @@ void MDIForm1::mAideDeKorvalo_Click()
     // The English guide when the program speaks English.
     const QString fichier = PageGuide();
     if (!QFileInfo::exists(fichier)) {
-        AfficheMessage(Msg(98), 0, QString());
+        AfficheMessage(MessageFichier(Msg(98), fichier), 0, QString());
         return;
     }
     // Without a browser nothing would show: say where the guide is, to open it by hand.

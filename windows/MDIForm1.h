@@ -118,8 +118,12 @@ private:
     // Selects a tab without taking it for a user's click.
     void selectionnerOnglet(const QString &key);
     void majPlusieursCategories();
+    // The Fenêtre menu's list of the category windows (tab order, the active one ticked,
+    // Alt+1…9 for the first nine), placed at the end of the active window's Fenêtre menu.
+    void majListeFenetres();
 
     QList<QMenu *> m_menus;
+    QList<QAction *> m_listeFenetres;   // the separator, then one item per window
     QList<QPointer<Form1>> m_forms;
     QString m_tabStripTag;
     int m_etatForm1 = 2;

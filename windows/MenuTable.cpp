@@ -49,7 +49,7 @@ const Element kForm1[] = {
     {"mFichier", "mRecent", "", 0, 3, Cache, "mRecent"},
     {"mFichier", "mRecent", "", 0, 4, Cache, "mRecent"},
     {"mFichier", "m03", "-", 0, -1, Aucun, nullptr},
-    {"mFichier", "mQuitter", "&Quitter", 0, -1, Aucun, "mQuitter"},
+    {"mFichier", "mQuitter", "&Quitter", Ctrl(Qt::Key_Q), -1, Aucun, "mQuitter"},
 
     {nullptr, "mEdition", "&Edition", 0, -1, Menu, nullptr},
     {"mEdition", "mAnnuler", "Annuler", Ctrl(Qt::Key_Z), -1, Aucun, "mAnnuler"},
@@ -146,7 +146,7 @@ const Element kMDIForm1[] = {
     {"mFichier", "mRecent", "", 0, 3, Cache, "mRecent"},
     {"mFichier", "mRecent", "", 0, 4, Cache, "mRecent"},
     {"mFichier", "m01", "-", 0, -1, Aucun, nullptr},
-    {"mFichier", "mQuitter", "&Quitter", 0, -1, Aucun, "mQuitter"},
+    {"mFichier", "mQuitter", "&Quitter", Ctrl(Qt::Key_Q), -1, Aucun, "mQuitter"},
 
     {nullptr, "mOutils", "Ou&tils", 0, -1, Menu, nullptr},
     {"mOutils", "mComparer2Cat", "Comparer 2 catégories", 0, -1, Aucun, "mComparer2Categories"},

@@ -2,6 +2,7 @@
 #include "AtomicFile.h"
 #include "CausesEchec.h"
 #include "CategoryFiles.h"
+#include "DossierDepart.h"
 #include "Form1.h"
 #include "Helpers.h"
 #include "KvlClass.h"
@@ -130,19 +131,19 @@ bool fichierLisible(const QString &file, int filterIndex, qint32 *kind)
 {
     *kind = 0;
     if (!QFileInfo::exists(file)) {
-        AfficheMessage(Msg(49), 0, QString());
+        AfficheMessage(MessageFichier(Msg(49), file), 0, QString());
         SupprimerFichierRecent(file);
         return false;
     }
     // Only a regular file is read: a pipe or a device would hold the program for good.
     if (!QFileInfo(file).isFile()) {
-        AfficheMessage(Msg(50), 0, QString());
+        AfficheMessage(MessageFichier(Msg(50), file), 0, QString());
         return false;
     }
     if (filterIndex < 4) {
         *kind = TypeFichierCategorie(file);
         if (*kind == 0) {
-            AfficheMessage(Msg(50), 0, QString());
+            AfficheMessage(MessageFichier(Msg(50), file), 0, QString());
             return false;
         }
     }
@@ -182,7 +183,7 @@ Form1 *NouvelleFenetreCategorie(const QString &caption)
     }
     form->mykvl->setTmpFolder(folder);
     form->setWindowTitle(caption);
-    frame->TabsAdd(form->Tag(), form->windowTitle());
+    frame->TabsAdd(form->Tag(), form->TexteOnglet());
     return form;
 }
 
@@ -192,7 +193,10 @@ FileDialogResult DemanderFichierOuverture(const QString &title, bool multiSelect
     FileDialogRequest req;
     req.mode = FileDialogRequest::Open;
     req.title = title;
-    req.initialDir = LireOption(QStringLiteral("OpenInitDir"), Paths::documentsFolder());
+    {
+        const Form1 *active = MDIForm1::instance() ? MDIForm1::instance()->activeCategoryWindow() : nullptr;
+        req.initialDir = DossierDepart(active ? active->mykvl : nullptr, QStringLiteral("OpenInitDir"));
+    }
     req.filterIndex = filterIndex;
     req.multiSelect = multiSelect;
     req.mustExist = true;
@@ -239,7 +243,7 @@ bool OuvrirFichier(const QString &file, int filterIndex, bool reportAlreadyOpen)
 
     if (Form1 *open = fenetreDejaOuverte(frame, file)) {
         if (reportAlreadyOpen) {
-            AfficheMessage(Msg(48) + QStringLiteral("\r\n") + file, 0, QString());
+            AfficheMessage(MessageFichier(Msg(48), file), 0, QString());
             frame->MDIArea->setActiveSubWindow(open);
         }
         return false;

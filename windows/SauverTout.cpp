@@ -15,6 +15,5 @@ void SauverTout()
         if (!SauverCategorie(form->mykvl, false, true)) continue;
         const QString caption = NomFichier(form->mykvl->CheminReel());
         form->setWindowTitle(caption);
-        frame->TabsSetCaption(form->Tag(), caption);
     }
 }

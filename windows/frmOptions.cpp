@@ -278,7 +278,7 @@ void frmOptions::btParcourir1_Click()
     const QString folder = ParcourirRepertoire(this, Msg(174), txtTempFolder->text());
     if (folder.isEmpty()) return;
     txtTempFolder->setText(folder);
-    AfficheMessage(Msg(2), 0, QStringLiteral("Korvalo2 - Configuration"));
+    AfficheMessage(Msg(2), 0, QString());
 }
 
 void frmOptions::btAssocier_Click()

@@ -27,6 +27,8 @@ bool CellulesFeuille::garder(const Cellule &c)
 {
     // No row reaches the table while the sheet is gathered: the user's "Arrêter" is asked after.
     if ((m_cellules.size() & 0xFFFF) == 0xFFFF && m_table.arretDemande()) m_arrete = true;
+    m_lignesVues = qMax(m_lignesVues, c.ligne + 1);
+    if ((m_cellules.size() & 0x3FF) == 0x3FF) m_table.parcourues(m_lignesVues);
     if (m_arrete || qsizetype(m_cellules.size()) >= TextesPartages::kMax) return false;
     m_cellules.push_back(c);
     return true;

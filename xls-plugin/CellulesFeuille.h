@@ -76,5 +76,6 @@ private:
     MiseEnTableau &m_table;
     TextesPartages m_textes;
     std::vector<Cellule> m_cellules;
+    quint32 m_lignesVues = 0;   // the highest row met, plus one
     bool m_arrete = false;
 };

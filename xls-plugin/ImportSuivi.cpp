@@ -53,6 +53,7 @@ public:
         QMutexLocker lock(&m_mutex);
         return m_arret;
     }
+    void parcourues(qint64 lignes) override { m_parcourues.store(lignes); }
 
     // Up to `max` rows in reading order.
     std::deque<Rang> prendre(size_t max)
@@ -82,6 +83,9 @@ public:
         return m_rangs.empty();
     }
     qint64 lues() const { return m_lues.load(); }
+    // What the window shows: the entries handed over, or while the sheet is still gathered the
+    // rows met below the title row.
+    qint64 vues() const { return qMax(m_lues.load(), m_parcourues.load() - 1); }
 
 private:
     bool pousser(Rang r)
@@ -102,6 +106,7 @@ private:
     qint64 m_cellules = 0;
     bool m_arret = false;
     std::atomic<qint64> m_lues{0};
+    std::atomic<qint64> m_parcourues{0};
 };
 
 // The progress window: the file, the entries read, and "Arrêter". Closing it asks the same.
@@ -111,7 +116,8 @@ public:
     FenetreSuivi(const QString &fichier, QWidget *parent) : QDialog(parent), m_fichier(QFileInfo(fichier).fileName())
     {
         setObjectName(QStringLiteral("ImportSuivi"));
-        setWindowTitle(QGuiApplication::applicationDisplayName());
+        // Named after what it does, as the label says.
+        setWindowTitle(TexteTableaux("titreSuivi", QStringLiteral("Importation de %1")).arg(m_fichier));
         setWindowModality(Qt::ApplicationModal);
         setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
         m_label = new QLabel(this);
@@ -226,7 +232,7 @@ BilanSuivi SuivreImport(const QString &fichier, TableSink &destination, const st
             boucle.quit();
             return;
         }
-        fenetre.montrer(file.lues());
+        fenetre.montrer(file.vues());
         if (!fenetre.isVisible() && depuis.elapsed() >= DelaiFenetreMs) fenetre.show();
         // Rows waiting: the next batch as soon as the windows have painted, not a tick later.
         tic.setInterval(file.vide() ? 10 : 0);

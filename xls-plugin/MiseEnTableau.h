@@ -28,6 +28,8 @@ public:
     void fin();
     // Whether the receiver of the table wants no more rows.
     bool arretDemande() { return m_sink.arrete(); }
+    // Rows of the sheet met so far while it is gathered.
+    void parcourues(qint64 lignes) { m_sink.parcourues(lignes); }
     Etat etat() const { return m_etat; }
 
 private:

@@ -21,6 +21,9 @@ public:
     // Whether the receiver wants no more rows (the user stopped the import): a reader that
     // works long before its first row asks now and then.
     virtual bool arrete() { return false; }
+    // A reader that gathers the whole sheet before its first row tells now and then how many
+    // rows it has met so far (the title row included), so that the user sees the count grow.
+    virtual void parcourues(qint64 lignes) { (void)lignes; }
 };
 
 

@@ -41,7 +41,7 @@ namespace TableMessages {
 
 void Afficher(const QString &texte, bool avertissement)
 {
-    QMessageBox box(avertissement ? QMessageBox::Warning : QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
+    QMessageBox box(avertissement ? QMessageBox::Warning : QMessageBox::NoIcon, QStringLiteral("Korvalo"),
                     texte, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }

@@ -48,7 +48,7 @@ constexpr Entry kMessages[] = {
     {33, "Toutes les entrées selectionnées vous ont ete rendu?", nullptr},
     {34, "il faut selectionner au moins une colonne", nullptr},
     {43, "Pour que la recherche fonctionne correctement, veuillez enregistrer votre fichier.", nullptr},
-    {44, "Vizurerir annulée", nullptr},
+    {44, "Recherche annulée", nullptr},
     {45, "Pour que la recherche tienne compte des modifications effectuées, veuillez enregistrer votre fichier.", nullptr},
     {46, "Veuillez selectionner un type pour votre fichier", nullptr},
     {47, "Erreur d'ouverture :", nullptr},
@@ -97,7 +97,7 @@ constexpr Entry kMessages[] = {
          "Verrifiez qu'il est placé dans le même repertoire que l'application.", nullptr},
     {94, "%1 entrée(s)", nullptr},
     {95, "%1 selectionnée(s)", nullptr},
-    {96, "Vizurerir dans", nullptr},
+    {96, "Rechercher dans", nullptr},
     {97, "Rien n'a ete copié !", nullptr},
     // First: the help file is missing; second: lending with no entry selected.
     {98, "Fichier non trouvé", "Veuillez selectionner au moins une entree"},
@@ -146,7 +146,7 @@ constexpr Entry kMessages[] = {
     {196, "Resultats: 2>1: %1 - 1>2: %2", nullptr},
     {197, "Il n'y a rien à imprimer", nullptr},
     {198, "entrées non présentes dans %1", nullptr},
-    {199, "Vizurerir fichier %1", nullptr},
+    {199, "Parcourir : fichier %1", nullptr},
     {200, "Fichier KVL", nullptr},
     {201, "Il faut selectionner deux Colonnes", nullptr},
     {202, "Impossible de créer un dossier de travail dans %1", nullptr},
@@ -252,6 +252,9 @@ constexpr Entry kMessages[] = {
     {604, "%titre% - %nb% %nomcat%", nullptr},
 
     // 640–689: windows, dialogs and files as on every desktop.
+    {640, "Cette image (%1) est utilisée par %2 autre(s) entrée(s), qui n'en auront plus.", nullptr},
+    {641, "Tous les fichiers (*)", nullptr},
+    {642, "Email :", nullptr},
 
     // 690–709: the lower layers' words (an export's pictures, loading a plug-in, an archive's notes).
     {690, "Impossible de copier l'image « %1 » dans le dossier « images » : %2", nullptr},

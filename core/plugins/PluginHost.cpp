@@ -199,6 +199,11 @@ QList<PluginInfo> PluginsAutres(int limit)
         const PluginInfo p = classify(path);
         if (!EstPluginAutre(p.kinds)) continue;
         out.append(p);
+        out.last().libelle = p.displayName;
+        if (std::unique_ptr<QObject> obj{CreerPlugin(p.name, false)}) {
+            const QString libelle = LateBinding::LireTexte(obj.get(), p.name, QStringLiteral("Libelle"), false);
+            if (!libelle.isEmpty()) out.last().libelle = libelle;
+        }
         if (limit > 0 && out.size() >= limit) break;
     }
     return out;

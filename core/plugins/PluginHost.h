@@ -21,6 +21,10 @@ struct PluginInfo
     QString name;          // identifier suffix: the file name less ".so"
     QString displayName;   // the file name up to its last "."
     QString kinds;         // what WhatIsIt stated, "" when it failed
+    // What menus and windows call it: its member "Libelle" in the program's language when it
+    // has one ("Analyse de dossiers" for the folder scan), else displayName. Filled by
+    // PluginsAutres only.
+    QString libelle;
 };
 
 // The plug-in menu of a category window shows at most this many plug-ins.

@@ -21,6 +21,8 @@
 //   Q_PROPERTY(QString Name / Description / VersionMajor / VersionMinor / VersionRevision /
 //              AuthorUrl / Author / EMail READ ...)        // all
 //   Q_INVOKABLE void SetLanguageFile(const QString &path); // optional: see below
+//   Q_PROPERTY(QString Libelle READ ...)                    // optional: its name in menus and
+//                                                           // windows, else its file name
 //
 // The program's current language file ("" for the built-in French texts) is handed to every new
 // plug-in object through SetLanguageFile before any other call, so that its windows, messages and

@@ -260,20 +260,31 @@ QStringList ValeursMappees(const QStringList &fields, const QList<int> &mappage,
     return out;
 }
 
-int CollerTexteTransfert(KvlListModel *list, const QString &folder, const TexteTransfert &texte,
-                         const QList<int> &mappage, int copies, const ImagesCollage &images)
+namespace {
+
+// The picture an added entry brings from the transfer's folder into `dest` (paste and drop alike).
+std::function<QString(const QStringList &)> imagesDuTransfert(const QString &dest, const TexteTransfert &texte,
+                                                              const ImagesCollage &images)
 {
-    const QString dest = AjouteBackslash(folder);
-    // Text from anywhere can reach the clipboard: pictures come only from a category's own
-    // working folder, never from any other file the user can read.
-    const bool sourceSure = !folder.isEmpty() && EstDossierDeTravail(texte.dossier);
-    const auto image = [&](const QStringList &fields) -> QString {
+    // Text from anywhere can reach the clipboard or a drop: pictures come only from a category's
+    // own working folder, never from any other file the user can read.
+    const bool sourceSure = dest.size() > 1 && EstDossierDeTravail(texte.dossier);
+    return [dest, sourceSure, source = texte.dossier, images](const QStringList &fields) -> QString {
         const QString name = fields.last();
         if (name.isEmpty() || !sourceSure || !isBareFileName(name)) return QString();
-        const AjoutImage r = CopieImage(dest, name, texte.dossier + name, images.remplacer, images.renommer);
+        const AjoutImage r = CopieImage(dest, name, source + name, images.remplacer, images.renommer);
         // A picture that could not be brought keeps its name: the picture rule then shows it.
         return r.issue == AjoutImage::Renommee ? r.nom : name;
     };
+}
+
+} // namespace
+
+int CollerTexteTransfert(KvlListModel *list, const QString &folder, const TexteTransfert &texte,
+                         const QList<int> &mappage, int copies, const ImagesCollage &images)
+{
+    const QString dest = folder.isEmpty() ? QString() : AjouteBackslash(folder);
+    const auto image = imagesDuTransfert(dest, texte, images);
     Ajout a;
     a.cles = true;
     a.deselectionner = true;
@@ -282,7 +293,10 @@ int CollerTexteTransfert(KvlListModel *list, const QString &folder, const TexteT
     return ajouteEntrees(list, texte, mappage, a, image, dest);
 }
 
-int DeposerTexteTransfert(KvlListModel *list, const TexteTransfert &texte, const QList<int> &mappage)
+int DeposerTexteTransfert(KvlListModel *list, const TexteTransfert &texte, const QList<int> &mappage,
+                          const QString &folder, const ImagesCollage &images)
 {
-    return ajouteEntrees(list, texte, mappage, Ajout(), nullptr, QString());
+    if (folder.isEmpty()) return ajouteEntrees(list, texte, mappage, Ajout(), nullptr, QString());
+    const QString dest = AjouteBackslash(folder);
+    return ajouteEntrees(list, texte, mappage, Ajout(), imagesDuTransfert(dest, texte, images), dest);
 }

@@ -95,6 +95,8 @@ struct ImagesCollage
 // is in place. A sorted list puts the new entries in their places. Returns the entries added.
 int CollerTexteTransfert(KvlListModel *list, const QString &folder, const TexteTransfert &texte,
                          const QList<int> &mappage, int copies, const ImagesCollage &images);
-// A drop: adds the entries without key and without picture ("noico"), selected, the entries
-// already selected staying so. Returns the entries added.
-int DeposerTexteTransfert(KvlListModel *list, const TexteTransfert &texte, const QList<int> &mappage);
+// A drop: adds the entries without key, selected, the entries already selected staying so. With
+// the list's working folder, each entry brings its picture as a paste does (the same questions);
+// without it, none ("noico"). Returns the entries added.
+int DeposerTexteTransfert(KvlListModel *list, const TexteTransfert &texte, const QList<int> &mappage,
+                          const QString &folder = QString(), const ImagesCollage &images = {});

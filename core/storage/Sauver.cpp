@@ -1,4 +1,5 @@
 #include "Sauver.h"
+#include "DossierDepart.h"
 #include "ccZip.h"
 #include "AtomicFile.h"
 #include "CausesEchec.h"
@@ -68,7 +69,7 @@ Dialogue dialogueEnregistrerSous(const KvlClass *category, QString *chosen, int 
     req.title = Msg(72);
     req.filter = FiltreSauvegarde();
     req.filterIndex = 2;
-    req.initialDir = LireOption(QStringLiteral("SaveInitDir"), Paths::documentsFolder());
+    req.initialDir = DossierDepart(category, QStringLiteral("SaveInitDir"));
     req.overwritePrompt = false;   // the loop asks its own question
     req.mustExist = false;
     for (;;) {
@@ -87,21 +88,21 @@ Dialogue dialogueEnregistrerSous(const KvlClass *category, QString *chosen, int 
         }
         // Two windows on one file would overwrite each other's saves.
         if (g_categorieOuverte && g_categorieOuverte(path, category)) {
-            AfficheMessage(Msg(48) + QStringLiteral("\r\n") + path, 0, QString());
+            AfficheMessage(MessageFichier(Msg(48), path), 0, QString());
             continue;
         }
         if (QFileInfo::exists(path)) {
-            const int r = AfficheMessage(Msg(59), 3, QString());
+            const int r = AfficheMessage(MessageFichier(Msg(59), path), 3, QString());
             if (r == 7) continue;
             if (r != 6) return Dialogue::Annule;
             if (EstEnLectureSeule(path)) {
-                const int r2 = AfficheMessage(Msg(60), 3, QString());
+                const int r2 = AfficheMessage(MessageFichier(Msg(60), path), 3, QString());
                 if (r2 == 7) continue;
                 if (r2 != 6) return Dialogue::Annule;
                 RetirerLectureSeule(path);
             }
         }
-        if (res.filterIndex == 3 && AfficheMessage(Msg(61), 3, QString()) != 6) continue;
+        if (res.filterIndex == 3 && AfficheMessage(Msg(61), 4, QString()) != 6) continue;
         *chosen = path;
         *filterIndex = res.filterIndex;
         return Dialogue::Choisi;
@@ -112,7 +113,7 @@ Dialogue dialogueEnregistrerSous(const KvlClass *category, QString *chosen, int 
 
 QString FiltreSauvegarde()
 {
-    return QStringLiteral("(*.*)|*.*|Korvalo 2/1.5|*.kvl|Korvalo 1.4|*.kvl");
+    return Msg(641) + QStringLiteral("|*|Korvalo 2/1.5|*.kvl|Korvalo 1.4|*.kvl");
 }
 
 void setCategorieOuverte(CategorieOuverte isOpen)
@@ -189,7 +190,7 @@ bool SauverCategorie(KvlClass *category, bool saveAs, bool noConfirmation)
         afficherAttente(category, true);
 
         if (EstEnLectureSeule(category->CheminReel())) {
-            const int r = AfficheMessage(Msg(60), 3, QString());
+            const int r = AfficheMessage(MessageFichier(Msg(60), category->CheminReel()), 3, QString());
             if (r == 6) RetirerLectureSeule(category->CheminReel());
             else if (r == 7) saveAs = true;
             else return;

@@ -2,6 +2,7 @@
 #include "Questions.h"
 #include "frmInputText.h"
 #include "frmMsg.h"
+#include "MessageBoxes.h"
 #include "modLang.h"
 
 #include <QApplication>
@@ -34,7 +35,7 @@ public:
     int platformMessage(const QString &text, int flags, const QString &title) override
     {
         QMessageBox box(QApplication::activeWindow());
-        box.setWindowTitle(title.isEmpty() ? QStringLiteral("Korvalo2") : title);
+        box.setWindowTitle(title.isEmpty() ? NomProgramme() : title);
         box.setText(text);
         switch (flags & 0xF0) {
         case MsgBox::Critical: box.setIcon(QMessageBox::Critical); break;

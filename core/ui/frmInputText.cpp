@@ -1,4 +1,5 @@
 #include "frmInputText.h"
+#include "MessageBoxes.h"
 #include "Twips.h"
 #include "WindowTranslator.h"
 
@@ -9,7 +10,8 @@
 frmInputText::frmInputText(QWidget *parent)
     : TwoStepDialog(parent, "frmInputText")
 {
-    setWindowTitle(QString());
+    // Titled like every box of the program.
+    setWindowTitle(NomProgramme());
 
     Label1 = addLabel("Label1");
 

@@ -1,5 +1,6 @@
 #include "frmMsg.h"
 #include "Twips.h"
+#include "MessageBoxes.h"
 #include "modLang.h"
 #include "WindowTranslator.h"
 
@@ -92,12 +93,15 @@ void frmMsg::PrepareKind(int kind)
 {
     switch (kind) {
     case 0:
+        // A message, not a question: it is acknowledged.
+        btYes->setText(QStringLiteral("OK"));
         btCancel->hide();
         btNo->hide();
         Twips::moveLeft(btYes, 1800);
         CodeOui = 1;
         break;
     case 1:
+        btYes->setText(QStringLiteral("OK"));
         btNo->hide();
         Twips::moveLeft(btYes, 1080);
         CodeOui = 1;
@@ -176,7 +180,7 @@ int frmMsg::Afficher(const QString &text, int kind, const QString &title, QWidge
 {
     auto *f = new frmMsg(parent);
     f->Label1->setText(text);
-    f->setWindowTitle(title);
+    f->setWindowTitle(title.isEmpty() ? NomProgramme() : title);
     f->PrepareKind(kind);
     f->AjusterAuTexte();
     f->exec();

@@ -23,7 +23,7 @@ public:
     qint32 CodeAnnuler = 0;
     qint32 Reponse = 2;
 
-    // Hides, moves and codes the buttons for a kind: 0 "Oui" alone (1); 1 "Oui" 1 and
+    // Hides, moves and codes the buttons for a kind: 0 "OK" alone (1); 1 "OK" 1 and
     // "Annuler" 2; 4 "Oui" 6 and "Non" 7; any other kind "Oui" 6, "Non" 7 and "Annuler" 2.
     void PrepareKind(int kind);
 

@@ -53,6 +53,17 @@ std::optional<TexteTransfert> entreesDuPressePapiers()
     return texte;
 }
 
+// A picture brought in meeting another of its name: replace it, else bring it under a new name?
+ImagesCollage questionsImages(const DemandeRemplacement &remplacer)
+{
+    ImagesCollage images;
+    images.remplacer = [remplacer](const QString &existing, const QString &incoming) {
+        return remplacer && remplacer(existing, incoming);
+    };
+    images.renommer = [] { return AfficheMessage(Msg(27), 4, QString()) == 6; };
+    return images;
+}
+
 } // namespace
 
 bool EntreesCopiees()
@@ -79,18 +90,13 @@ bool CollerTransfert(KvlListModel *list, const QString &folder, const TexteTrans
     std::optional<QList<int>> mappage = frmDragAndDrop::Demander(texte.colonnes, destinations, caption);
     if (!mappage) return false;
     if (seulePretee) GarderColonnePretee(*mappage, texte.colonnes, destinations);
-    ImagesCollage images;
-    images.remplacer = [&remplacer](const QString &existing, const QString &incoming) {
-        return remplacer && remplacer(existing, incoming);
-    };
-    images.renommer = [] { return AfficheMessage(Msg(27), 3, QString()) == 6; };
     const quint64 avant = list->lastEntryId();
-    if (CollerTexteTransfert(list, folder, texte, *mappage, copies, images) == 0) return false;
+    if (CollerTexteTransfert(list, folder, texte, *mappage, copies, questionsImages(remplacer)) == 0) return false;
     montrerAjoutees(list, avant);
     return true;
 }
 
-int DeposerEntrees(KvlListModel *list, const QString &text)
+int DeposerEntrees(KvlListModel *list, const QString &text, const QString &folder, const DemandeRemplacement &remplacer)
 {
     if (!list) return 0;
     const std::optional<TexteTransfert> texte = LireTexteTransfert(text);
@@ -98,7 +104,7 @@ int DeposerEntrees(KvlListModel *list, const QString &text)
     const std::optional<QList<int>> mappage = frmDragAndDrop::Demander(texte->colonnes, EntetesColonnes(*list));
     if (!mappage) return 0;
     const quint64 avant = list->lastEntryId();
-    const int added = DeposerTexteTransfert(list, *texte, *mappage);
+    const int added = DeposerTexteTransfert(list, *texte, *mappage, folder, questionsImages(remplacer));
     if (added > 0) montrerAjoutees(list, avant);
     return added;
 }

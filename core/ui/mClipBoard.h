@@ -29,7 +29,8 @@ bool CollerEntrees(KvlListModel *list, const QString &folder, qint16 copies, con
 bool CollerTransfert(KvlListModel *list, const QString &folder, const TexteTransfert &texte, qint16 copies,
                      const QString &caption, const DemandeRemplacement &remplacer, bool seulePretee = false);
 
-// Adds the entries of a dropped transfer text to list after the user mapped the columns (the
-// dialog keeps its own caption). Returns the entries added: 0 for a text that is not a transfer
+// Adds the entries of a dropped transfer text to list (working folder `folder`) after the user
+// mapped the columns (the dialog keeps its own caption); their pictures come as a paste brings
+// them, with the same questions. Returns the entries added: 0 for a text that is not a transfer
 // text, a cancelled mapping or a text without entries.
-int DeposerEntrees(KvlListModel *list, const QString &text);
+int DeposerEntrees(KvlListModel *list, const QString &text, const QString &folder, const DemandeRemplacement &remplacer);

@@ -1,4 +1,5 @@
 #include "FichiersImages.h"
+#include "KvlListModel.h"
 
 #include "Helpers.h"
 #include "KvlClass.h"
@@ -70,6 +71,15 @@ bool SupprimeImage(const QString &folder, const QString &name, qint16 &answer, c
 {
     const QString path = CheminImage(folder, name);
     return !path.isEmpty() && SupprimeImage(path, answer, demande);
+}
+
+int UtilisationsImage(const KvlListModel &liste, const QString &name, int sauf)
+{
+    if (name.isEmpty()) return 0;
+    int n = 0;
+    for (int i = 1; i <= liste.count(); ++i)
+        if (i != sauf && liste.tag(i) == name) ++n;
+    return n;
 }
 
 QString NomImageImportee(const QString &source)

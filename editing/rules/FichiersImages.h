@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <functional>
 
+class KvlListModel;
+
 // Answers of the delete question; also the shared answer a caller keeps over a run of deletions
 // (Aucune until the first question is answered).
 namespace ReponseImage {
@@ -33,6 +35,10 @@ using DemandeSuppression = std::function<qint16(const QString &path)>;
 bool SupprimeImage(const QString &path, qint16 &answer, const DemandeSuppression &demande);
 // The same for a picture name of a category: a name that is not bare counts as missing.
 bool SupprimeImage(const QString &folder, const QString &name, qint16 &answer, const DemandeSuppression &demande);
+
+// How many entries of the list, the one at position `sauf` (1-based) aside, have `name` as
+// their picture.
+int UtilisationsImage(const KvlListModel &liste, const QString &name, int sauf = 0);
 
 // The name a file from disk takes in a folder: its file name with "|" and line breaks replaced,
 // so that the table file stays sound.

@@ -13,7 +13,7 @@
 
 QString FiltreExport()
 {
-    return QStringLiteral("(*.*)|*.*|Internet files with images|*.htm")
+    return Msg(641) + QStringLiteral("|*|Internet files with images|*.htm")
            + QStringLiteral("|Internet files without images(*.htm)|*.htm|text file (*.txt)|*.txt|") + Msg(217)
            + QStringLiteral("|*.csv|") + Msg(601) + QStringLiteral("|*.csv|text file (tabulation)|*.txt");
 }

@@ -1,5 +1,6 @@
 // The transfer text of copy/paste and drag and drop (clipboard text, UTF-8): read, mapped onto a
-// three-column category by the mapping dialog's rows, then pasted twice over and dropped.
+// three-column category by the mapping dialog's rows, then pasted twice over and dropped, once
+// without pictures and once bringing them into the working folder as a paste does.
 #include "EntryTransfer.h"
 #include "FuzzSupport.h"
 #include "KvlListModel.h"
@@ -19,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     images.renommer = [] { return false; };
     const int pasted = CollerTexteTransfert(&list, folder, *t, mappage, 2, images);
     const int dropped = DeposerTexteTransfert(&list, *t, mappage);
-    if (pasted < 0 || dropped < 0 || list.count() != pasted + dropped) __builtin_trap();
+    const int withPictures = DeposerTexteTransfert(&list, *t, mappage, folder, images);
+    if (pasted < 0 || dropped < 0 || withPictures < 0 || list.count() != pasted + dropped + withPictures) __builtin_trap();
     // What came in is sent on again as a transfer text.
     TexteTransfertEntrees(list, folder);
     return 0;
