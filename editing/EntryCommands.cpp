@@ -11,6 +11,7 @@
 #include "Options.h"
 #include "Twips.h"
 #include "frmCopieParLot.h"
+#include "frmDoublons.h"
 #include "frmEditEntree.h"
 #include "frmFusionner.h"
 #include "frmSeparerEn2.h"
@@ -249,6 +250,7 @@ void InstallerOperationsEntrees()
     r.SeparerColonne = SeparerColonne;
     r.DupliquerColonne = DupliquerColonne;
     r.Fusionner2Categories = Fusionner2Categories;
+    r.ChercherDoublons = ChercherDoublons;
     r.AfficherEntree = AfficherEntree;
     r.AjustColListView = AjustColListView;
     r.NbCopiesParLot = DemanderNbCopies;

@@ -226,6 +226,10 @@ constexpr Entry kMessages[] = {
     // 480–529: the filter box and the groups panel.
 
     // 530–559: duplicates and the command line.
+    {530, "Aucun doublon sur ces colonnes.", nullptr},
+    {531, "Groupe %1 : %2 entrées", nullptr},
+    {532, "%1 groupes de doublons, %2 entrées cochées", nullptr},
+    {533, "Veuillez cocher au moins une colonne à comparer", nullptr},
 
     // 560–599: loans, damaged files, the folder scan.
 
