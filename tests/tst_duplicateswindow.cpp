@@ -11,6 +11,7 @@
 #include "KvlRoutines.h"
 #include "MDIForm1.h"
 #include "ModalScenario.h"
+#include "Commandes.h"
 #include "Options.h"
 #include "Ouvrir.h"
 #include "PluginHost.h"
@@ -134,6 +135,7 @@ private slots:
     void findAndDeleteCopies_data();
     void findAndDeleteCopies();
     void noColumnTicked();
+    void editorWarnsWhenTheOptionIsOn();
 };
 
 void TestDuplicatesWindow::findAndDeleteCopies_data()
@@ -243,6 +245,47 @@ void TestDuplicatesWindow::noColumnTicked()
     QCOMPARE(f->list()->count(), 6);
     QVERIFY(!f->mykvl->IlFautSauver());
     QVERIFY(!menuItem(f, QStringLiteral("mAnnuler"))->isEnabled());
+}
+
+// Off at first, so an equal entry is added without a word; turned on in the options dialog, the
+// editor asks first: No brings the editor back as the user left it, Yes adds the entry.
+void TestDuplicatesWindow::editorWarnsWhenTheOptionIsOn()
+{
+    Form1 *f = ouvrir();
+    QVERIFY(f);
+    const auto ajouter = [&](const QList<std::function<void(frmEditEntree *)>> &etapes) {
+        Scenario s;
+        for (const auto &etape : etapes) s.then("frmEditEntree", [etape](QWidget *w) { etape(qobject_cast<frmEditEntree *>(w)); });
+        LancerCommande(QStringLiteral("addentree"), {f, f, nullptr});
+        QVERIFY(s.done());
+    };
+    const auto saisirEgale = [](frmEditEntree *ed) {
+        saisir(ed, 0, QStringLiteral("MOON  SAFARI"));
+        saisir(ed, 1, QStringLiteral("air"));
+        saisir(ed, 2, QStringLiteral("1998"));
+        ed->btAjouter->click();
+    };
+    ajouter({saisirEgale});
+    QCOMPARE(f->list()->count(), 7);
+    QVERIFY(q->texts(QStringLiteral("message")).isEmpty());
+
+    {
+        frmOptions d;
+        QVERIFY(!d.ckDoublon->isChecked());
+        d.ckDoublon->setChecked(true);
+        d.btOK->click();
+    }
+    q->messageAnswers << 7 << 6;
+    QStringList revus;
+    ajouter({saisirEgale, [&](frmEditEntree *ed) {
+                 revus << ed->LV->topLevelItem(0)->text(1);
+                 ed->btAjouter->click();
+             }});
+    QCOMPARE(q->texts(QStringLiteral("message")),
+             (QStringList{"Une entrée égale existe déjà : « Moon Safari ». L'ajouter quand même ?",
+                          "Une entrée égale existe déjà : « Moon Safari ». L'ajouter quand même ?"}));
+    QCOMPARE(revus, QStringList{"MOON  SAFARI"});
+    QCOMPARE(f->list()->count(), 8);
 }
 
 QTEST_MAIN(TestDuplicatesWindow)
