@@ -27,23 +27,34 @@ bool former(const KvlListModel &lv, int pos, const std::vector<int> &colonnes, s
     return plein;
 }
 
-// FNV-1a over the units; 0 is kept for "nothing to compare".
-quint64 empreinte(const std::u16string &s)
-{
-    quint64 h = 1469598103934665603ull;
-    for (char16_t c : s) {
-        h ^= quint64(c);
-        h *= 1099511628211ull;
-    }
-    return h ? h : 1;
-}
-
+// Two independent 64-bit hashes of the units (FNV-1a, and a multiply-rotate one): 128 bits,
+// so that two different forms share them with a chance of about one in 10^38 a pair. h == 0 is
+// kept for "nothing to compare".
 struct Marque
 {
     quint64 h;
+    quint64 h2;
     int pos;
-    bool operator<(const Marque &o) const { return h != o.h ? h < o.h : pos < o.pos; }
+    bool operator<(const Marque &o) const
+    {
+        if (h != o.h) return h < o.h;
+        if (h2 != o.h2) return h2 < o.h2;
+        return pos < o.pos;
+    }
+    bool memeForme(const Marque &o) const { return h == o.h && h2 == o.h2; }
 };
+
+Marque marquer(const std::u16string &s, int pos)
+{
+    quint64 h = 1469598103934665603ull, h2 = 0x9E3779B97F4A7C15ull;
+    for (char16_t c : s) {
+        h ^= quint64(c);
+        h *= 1099511628211ull;
+        h2 = (h2 ^ quint64(c)) * 0xBF58476D1CE4E5B9ull;
+        h2 ^= h2 >> 29;
+    }
+    return {h ? h : 1, h2, pos};
+}
 
 } // namespace
 
@@ -58,43 +69,37 @@ std::vector<Groupe> Chercher(const KvlListModel &lv, std::vector<int> colonnes)
     const int n = lv.count();
     if (colonnes.empty() || n < 2) return {};
 
-    std::vector<Marque> marques{size_t(n), Marque{0, 0}};
+    std::vector<Marque> marques{size_t(n), Marque{0, 0, 0}};
     const size_t parts = threadsFor(size_t(n));
+    // Each part makes its entries' forms and sorts its own share of the marks.
     runParts(parts, [&](size_t p) {
-        const int debut = int(size_t(n) * p / parts);
-        const int fin = int(size_t(n) * (p + 1) / parts);
+        const size_t debut = size_t(n) * p / parts, fin = size_t(n) * (p + 1) / parts;
         std::u16string forme;
-        for (int i = debut; i < fin; ++i)
-            marques[size_t(i)] = {former(lv, i + 1, colonnes, forme) ? empreinte(forme) : 0, i + 1};
+        for (size_t i = debut; i < fin; ++i)
+            marques[i] = former(lv, int(i) + 1, colonnes, forme) ? marquer(forme, int(i) + 1) : Marque{0, 0, int(i) + 1};
+        std::sort(marques.begin() + qsizetype(debut), marques.begin() + qsizetype(fin));
     });
-    marques.erase(std::remove_if(marques.begin(), marques.end(), [](const Marque &m) { return m.h == 0; }), marques.end());
-    std::sort(marques.begin(), marques.end());
+    // The sorted shares merged two by two, the pairs of a round side by side.
+    for (size_t largeur = 1; largeur < parts; largeur *= 2) {
+        const size_t paires = (parts + 2 * largeur - 1) / (2 * largeur);
+        runParts(paires, [&](size_t k) {
+            const size_t a = 2 * largeur * k, m = std::min(parts, a + largeur), b = std::min(parts, a + 2 * largeur);
+            if (m >= b) return;
+            const auto bord = [&](size_t q) { return marques.begin() + qsizetype(size_t(n) * q / parts); };
+            std::inplace_merge(bord(a), bord(m), bord(b));
+        });
+    }
 
+    // The runs of one mark, in the order of their first entries' marks.
     std::vector<Groupe> groupes;
-    std::vector<std::pair<std::u16string, int>> formes;
     for (size_t i = 0; i < marques.size();) {
         size_t j = i + 1;
-        while (j < marques.size() && marques[j].h == marques[i].h) ++j;
-        if (j - i >= 2) {
-            // The same hash: the forms themselves decide (a collision splits here).
-            formes.clear();
-            for (size_t k = i; k < j; ++k) {
-                std::u16string f;
-                former(lv, marques[k].pos, colonnes, f);
-                formes.emplace_back(std::move(f), marques[k].pos);
-            }
-            std::stable_sort(formes.begin(), formes.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-            for (size_t a = 0; a < formes.size();) {
-                size_t b = a + 1;
-                while (b < formes.size() && formes[b].first == formes[a].first) ++b;
-                if (b - a >= 2) {
-                    Groupe g;
-                    for (size_t k = a; k < b; ++k) g.push_back(formes[k].second);
-                    std::sort(g.begin(), g.end());
-                    groupes.push_back(std::move(g));
-                }
-                a = b;
-            }
+        while (j < marques.size() && marques[j].memeForme(marques[i])) ++j;
+        if (j - i >= 2 && marques[i].h != 0) {
+            Groupe g;
+            g.reserve(j - i);
+            for (size_t k = i; k < j; ++k) g.push_back(marques[k].pos);
+            groupes.push_back(std::move(g));
         }
         i = j;
     }

@@ -17,8 +17,9 @@ using Groupe = std::vector<int>;
 
 // The groups of two or more entries equal on the columns `colonnes` (0-based, any order,
 // repeats ignored), ordered by their first entry. Every core takes a share of the list: each
-// entry's comparison form is hashed, the hashes sorted, and entries of one hash compared in
-// full, so that a collision never joins two different entries.
+// entry's comparison form is reduced to a 128-bit mark, the shares' marks sorted and merged, and
+// the runs of one mark are the groups (two different forms share a mark with a chance of about
+// one in 10^38).
 std::vector<Groupe> Chercher(const KvlListModel &lv, std::vector<int> colonnes);
 
 // The first entry (its position, 0 when none) equal on every column to an entry whose values
