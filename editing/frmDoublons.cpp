@@ -24,8 +24,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-// The groups as a tree: one row per group (its number and size, and the first entry's cells in
-// the compared columns), its entries below it, each with its tick.
+// The groups as a tree: one row per group (its number and size, and the values its entries share
+// in the compared columns, as the first one holds them), its entries below it, each with its tick.
 class GroupesModel : public QAbstractItemModel
 {
 public:
@@ -99,13 +99,12 @@ public:
                 f.setBold(true);
                 return f;
             }
-            if (role != Qt::DisplayRole) return QVariant();
-            if (col == 0 && std::find(m_colonnes.begin(), m_colonnes.end(), 0) == m_colonnes.end())
-                return Msg(531, {QString::number(index.row() + 1), QString::number(g.size())});
-            if (std::find(m_colonnes.begin(), m_colonnes.end(), col) == m_colonnes.end()) return QVariant();
-            const QString texte = m_lv->cell(g.front(), col);
-            return col == 0 ? Msg(531, {QString::number(index.row() + 1), QString::number(g.size())}) + QStringLiteral(" — ") + texte
-                            : texte;
+            if (role != Qt::DisplayRole || col != 0) return QVariant();
+            // The row spans the list: the group's number and size, then the values it shares.
+            QStringList valeurs;
+            for (int c : m_colonnes) valeurs << m_lv->cell(g.front(), c);
+            return Msg(531, {QString::number(index.row() + 1), QString::number(g.size())}) + QStringLiteral(" — ")
+                   + valeurs.join(QStringLiteral(" · "));
         }
         const int pos = m_groupes[size_t(index.internalId() - 1)][size_t(index.row())];
         if (role == Qt::DisplayRole) return m_lv->cell(pos, col);
@@ -205,11 +204,12 @@ frmDoublons::frmDoublons(QWidget *parent) : QDialog(parent)
         m_model->changer([this] {
             for (int p : Doublons::Copies(m_model->groupes())) m_model->cocher(p, true);
         });
-        ListView1->expandAll();
+        montrerGroupes();
         afficherCompteur();
     });
     connect(btRien, &QPushButton::clicked, this, [this] {
         m_model->changer([this] { m_model->rien(); });
+        montrerGroupes();
         afficherCompteur();
     });
     connect(btSupprimer, &QPushButton::clicked, this, &frmDoublons::btSupprimer_Click);
@@ -255,9 +255,7 @@ void frmDoublons::lancerRecherche()
         return;
     }
     m_model->definir(Categorie->MyLV(), Doublons::Chercher(*Categorie->MyLV(), colonnes), colonnes);
-    // A long result opens folded: unfolding every group would cost more than it shows.
-    const int montres = qMin(int(m_model->groupes().size()), 500);
-    for (int g = 0; g < montres; ++g) ListView1->expand(m_model->index(g, 0));
+    montrerGroupes();
     afficherCompteur();
 }
 
@@ -269,6 +267,15 @@ const std::vector<Doublons::Groupe> &frmDoublons::groupes() const
 std::vector<int> frmDoublons::cochees() const
 {
     return m_model->cochees();
+}
+
+void frmDoublons::montrerGroupes()
+{
+    // The view forgets both at every reset of the rows.
+    for (int g = 0; g < int(m_model->groupes().size()); ++g) ListView1->setFirstColumnSpanned(g, QModelIndex(), true);
+    // A long result opens folded: unfolding every group would cost more than it shows.
+    const int montres = qMin(int(m_model->groupes().size()), 500);
+    for (int g = 0; g < montres; ++g) ListView1->expand(m_model->index(g, 0));
 }
 
 void frmDoublons::afficherCompteur()

@@ -49,6 +49,7 @@ public:
     QPushButton *Annuler = nullptr;
 
 private:
+    void montrerGroupes();
     void afficherCompteur();
     void btSupprimer_Click();
 

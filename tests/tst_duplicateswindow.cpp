@@ -35,6 +35,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QUndoStack>
+#include <QTimer>
 #include <QtTest>
 
 using EntryFixtures::texts;
@@ -253,11 +254,19 @@ void TestDuplicatesWindow::editorWarnsWhenTheOptionIsOn()
 {
     Form1 *f = ouvrir();
     QVERIFY(f);
+    // Each showing of the editor takes the next step. The editor shown again after "No" is the
+    // same window, back before the event loop ever saw it hidden, so the steps go by showings.
     const auto ajouter = [&](const QList<std::function<void(frmEditEntree *)>> &etapes) {
-        Scenario s;
-        for (const auto &etape : etapes) s.then("frmEditEntree", [etape](QWidget *w) { etape(qobject_cast<frmEditEntree *>(w)); });
+        qsizetype suivante = 0;
+        QTimer t;
+        t.setInterval(5);
+        connect(&t, &QTimer::timeout, &t, [&] {
+            auto *ed = qobject_cast<frmEditEntree *>(QApplication::activeModalWidget());
+            if (ed && ed->isVisible() && suivante < etapes.size()) etapes[suivante++](ed);
+        });
+        t.start();
         LancerCommande(QStringLiteral("addentree"), {f, f, nullptr});
-        QVERIFY(s.done());
+        QCOMPARE(suivante, etapes.size());
     };
     const auto saisirEgale = [](frmEditEntree *ed) {
         saisir(ed, 0, QStringLiteral("MOON  SAFARI"));
