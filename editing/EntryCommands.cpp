@@ -2,6 +2,7 @@
 #include "ColonnePretee.h"
 #include "CategoryListView.h"
 
+#include "Doublons.h"
 #include "EntryOps.h"
 #include "Form1.h"
 #include "Helpers.h"
@@ -12,6 +13,7 @@
 #include "Options.h"
 #include "Twips.h"
 #include "frmCopieParLot.h"
+#include "frmDoublons.h"
 #include "frmEditEntree.h"
 #include "frmFusionner.h"
 #include "frmSeparerEn2.h"
@@ -73,6 +75,15 @@ EntryOps::Saisie saisieDe(const frmEditEntree &ed)
     }
     s.image = ed.Entree.NomImage;
     return s;
+}
+
+// With the option on, an added entry equal to one already there (the duplicates rule, every
+// column) is added only when the user says so.
+bool egaleRefusee(const KvlListModel &lv, const QStringList &valeurs)
+{
+    if (!isTrueOrNonZero(LireOption(QStringLiteral("AvertirDoublon"), 0))) return false;
+    const int egale = Doublons::EntreeEgale(lv, valeurs);
+    return egale > 0 && AfficheMessage(Msg(536, {lv.text(egale)}), 3, QString()) != 6;
 }
 
 bool editerPlusieurs(KvlClass *category)
@@ -140,8 +151,8 @@ bool AjouterEntree(KvlClass *category)
         ed.exec();
         if (!ed.Entree.OK) return false;
         saisie = saisieDe(ed);
-        if (!EntryOps::ToutesValeursVides(saisie.valeurs)) break;
-        AfficheMessage(Msg(65), 0, QString());
+        if (EntryOps::ToutesValeursVides(saisie.valeurs)) AfficheMessage(Msg(65), 0, QString());
+        else if (!egaleRefusee(*category->MyLV(), saisie.valeurs)) break;
         ed.DejaFerme = false;   // shown again as the user left it
     }
     const int pos = EntryOps::AjouterEntreeListe(*category->MyLV(), ed.Entree.Dossier, saisie);
@@ -250,6 +261,7 @@ void InstallerOperationsEntrees()
     r.SeparerColonne = SeparerColonne;
     r.DupliquerColonne = DupliquerColonne;
     r.Fusionner2Categories = Fusionner2Categories;
+    r.ChercherDoublons = ChercherDoublons;
     r.AfficherEntree = AfficherEntree;
     r.AjustColListView = AjustColListView;
     r.NbCopiesParLot = DemanderNbCopies;

@@ -62,6 +62,7 @@
 #include "frmStat.h"
 #include "frmSuppDependant.h"
 #include "frmSuppr.h"
+#include "frmDoublons.h"
 #include "frmSupprImg.h"
 #include "frmTip.h"
 #include "frmView.h"
@@ -119,7 +120,7 @@ const QStringList kData = {
     QStringLiteral("frmDudazidoz/Frame1_C"), QStringLiteral("frmEditerColonnes/lstColonne4_T"),
     QStringLiteral("frmView/Caption"),
     // the delete dialog's counter; tabs and list headers that show files, columns or entries
-    QStringLiteral("frmSuppr/Lcount_C"), QStringLiteral("MDIForm1/TabStrip1_C*"),
+    QStringLiteral("frmSuppr/Lcount_C"), QStringLiteral("frmDoublons/Lcount_C"), QStringLiteral("MDIForm1/TabStrip1_C*"),
     QStringLiteral("frmPreEnregistre/TabStrip1_C*"), QStringLiteral("frmPrint/LV1_C*"),
     // the preview's page counter and the placeholders' legend, made of messages
     QStringLiteral("frmPrint/lblPage_C"), QStringLiteral("frmPrintOptions/Legende_C"),
@@ -337,6 +338,7 @@ private:
             {QStringLiteral("frmCommentaires"), [] { return std::make_unique<frmCommentaires>(); }},
             {QStringLiteral("frmCopieParLot"), [] { return std::make_unique<frmCopieParLot>(); }},
             {QStringLiteral("frmSuppr"), [] { return std::make_unique<frmSuppr>(); }},
+            {QStringLiteral("frmDoublons"), [] { return std::make_unique<frmDoublons>(); }},
             {QStringLiteral("frmRemplacerImg"), [] { return std::make_unique<frmRemplacerImg>(); }},
             {QStringLiteral("frmInputText"), [] { return std::make_unique<frmInputText>(); }},
             {QStringLiteral("frmPlugins"), [] { return std::make_unique<frmPlugins>(); }},

@@ -346,6 +346,7 @@ mDupliquerUneColonne|&Dupliquer une colonne|F8
 m07|-|
 mFusionner2Categories|F&usionner 2 catégories|F9
 mComparer2Categories|&Comparer 2 catégories|F11
+mChercherDoublons|Chercher les dou&blons|
 mFonctionsDePret|&Prêt|
 mMarquerCommePrete|Marquer comme &Prêté|F3
 mMarquerCommerendu|Marquer comme &Rendu|F4

@@ -122,7 +122,8 @@ private slots:
             QStringLiteral("TempFolder=") + DossierTemp(), QStringLiteral("OpenLastFile=0"),
             QStringLiteral("commentAtStartup=1"), QStringLiteral("VotreEmail=moi@exemple.org"),
             QStringLiteral("VotreSmtp="), QStringLiteral("MessageImprim=1"), QStringLiteral("MessageEditMulti=1"),
-            QStringLiteral("SauvegardeLBK=1"), QStringLiteral("SauvegardeLBK_1=True"), QStringLiteral("showInfobulles=0")};
+            QStringLiteral("SauvegardeLBK=1"), QStringLiteral("SauvegardeLBK_1=True"), QStringLiteral("showInfobulles=0"),
+            QStringLiteral("AvertirDoublon=0")};
         QCOMPARE(writes, expected);
         QCOMPARE(d.result(), int(QDialog::Accepted));
         // The next showing reads what was stored.

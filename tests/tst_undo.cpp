@@ -29,6 +29,7 @@
 #include "frmChangeImage.h"
 #include "frmCommentaires.h"
 #include "frmCopieParLot.h"
+#include "frmDoublons.h"
 #include "frmDudazidoz.h"
 #include "frmDragAndDrop.h"
 #include "frmEditEntree.h"
@@ -371,6 +372,19 @@ void TestUndo::changer(Form1 *f, const QString &kind)
             QVERIFY(s.done());
             return;
         }
+    } else if (kind == QLatin1String("duplicates")) {
+        // The albums of one artist are duplicates on that column: the copies go, Let It Be
+        // with its picture.
+        s.then("frmDoublons", [](QWidget *w) {
+             auto *d = qobject_cast<frmDoublons *>(w);
+             d->lstColonnes->item(0)->setCheckState(Qt::Unchecked);
+             d->lstColonnes->item(1)->setCheckState(Qt::Checked);
+             d->btChercher->click();
+             d->btCopies->click();
+             d->btSupprimer->click();
+         })
+            .then("frmSupprImg", [](QWidget *w) { bouton(w, "btOuiAll")->click(); });
+        commande = QStringLiteral("mChercherDoublons");
     } else if (kind == QLatin1String("paste") || kind == QLatin1String("batch copy")) {
         selectionner(lv, {position("Abbey Road"), position("Blue Train")});
         LancerCommande(QStringLiteral("mCopier"), {f, f, nullptr});
@@ -491,6 +505,7 @@ void TestUndo::everyKindOfChange_data()
     QTest::newRow("picture removed") << "picture removed" << "la modification d'une entrée";
     QTest::newRow("picture added, editor cancelled") << "picture only" << "le changement d'image";
     QTest::newRow("deleted with dependants and pictures") << "delete" << "la suppression de 2 entrées";
+    QTest::newRow("duplicates deleted with a picture") << "duplicates" << "la suppression de 2 entrées";
     QTest::newRow("pasted") << "paste" << "le collage de 2 entrées";
     QTest::newRow("batch-copied") << "batch copy" << "la copie par lot de 6 entrées";
     QTest::newRow("dropped") << "drop" << "le dépôt de 2 entrées";

@@ -222,6 +222,12 @@ const Commande kCommandes[] = {
     {"mSeparer1ColonneEn2", Portee::Fenetre, ROUTINE(SeparerColonne), [](const ContexteCommande &c) { R().SeparerColonne(cat(c)); }},
     {"mDupliquerUneColonne", Portee::Fenetre, ROUTINE(DupliquerColonne),
      [](const ContexteCommande &c) { R().DupliquerColonne(cat(c)); }},
+    {"mChercherDoublons", Portee::Fenetre, ROUTINE(ChercherDoublons),
+     [](const ContexteCommande &c) {
+         R().ChercherDoublons(cat(c));
+         RenumeroterCles(cat(c)->MyLV());
+         c.fenetre->RedrawAll(true);
+     }},
     {"mComparer2Categories", Portee::Libre, ROUTINE(Comparer2Categories),
      [](const ContexteCommande &) { R().Comparer2Categories(); }},
     {"mOrganiserSesContacts", Portee::Libre, ROUTINE(AfficherContacts), [](const ContexteCommande &) { R().AfficherContacts(); }},
@@ -316,6 +322,7 @@ const std::pair<const char *, TypeEtape> kEtapes[] = {
     {"editcat", TypeEtape::Colonnes},
     {"delentree", TypeEtape::Suppression},
     {"mSupprimerEntree", TypeEtape::Suppression},
+    {"mChercherDoublons", TypeEtape::Suppression},
     {"commentaire", TypeEtape::Commentaire},
     {"preter", TypeEtape::Pret},
     {"rendu", TypeEtape::Retour},

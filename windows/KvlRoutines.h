@@ -53,6 +53,8 @@ struct KvlRoutines
     std::function<void(KvlClass *category)> SeparerColonne;
     std::function<void(KvlClass *category)> DupliquerColonne;
     std::function<void(KvlClass *category)> Fusionner2Categories;
+    // The duplicates window over a category, which may delete the copies the user ticks.
+    std::function<void(KvlClass *category)> ChercherDoublons;
     std::function<void(KvlListModel *list, int position, const QString &folder)> AfficherEntree;
     std::function<void(QAbstractItemView *list, QWidget *form)> AjustColListView;
     std::function<int()> NbCopiesParLot;

@@ -78,6 +78,7 @@ const Element kForm1[] = {
     {"mOutils", "m07", "-", 0, -1, Aucun, nullptr},
     {"mOutils", "mFusionner2Categories", "F&usionner 2 catégories", Touche(Qt::Key_F9), -1, Jamais, "mFusionner2Categories"},
     {"mOutils", "mComparer2Categories", "&Comparer 2 catégories", Touche(Qt::Key_F11), -1, Aucun, "mComparer2Categories"},
+    {"mOutils", "mChercherDoublons", "Chercher les dou&blons", 0, -1, Aucun, "mChercherDoublons"},
 
     {nullptr, "mFonctionsDePret", "&Prêt", 0, -1, Menu, nullptr},
     {"mFonctionsDePret", "mMarquerCommePrete", "Marquer comme &Prêté", Touche(Qt::Key_F3), -1, Aucun, "preter"},

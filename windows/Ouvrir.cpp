@@ -72,44 +72,6 @@ bool afficherCommentaires(Form1 *form)
     }
 }
 
-// A category too large for memory fails alone, with a message; the other windows go on.
-void memoireInsuffisante(const QString &file)
-{
-    AfficheMessage(Msg(47) + QStringLiteral("\r\n") + file + QStringLiteral("\r\n")
-                       + CausesEchec::MemoireInsuffisanteOuverture(),
-                   0, QString());
-}
-
-// Puts the category file's table into the working folder and reads it. False, the user told
-// why, when nothing may stay open.
-bool remplirCategorie(KvlClass *kvl, const QString &file, qint32 kind)
-{
-    // What a save of this file killed mid-way left beside it goes now; a running save's stays.
-    AtomicFile::removeStaleLeftovers(AtomicFile::finalPath(file));
-    if (kind == 2) {
-        // A failure to write the working copy, which goes on after the window is shown, is told then.
-        QObject::connect(kvl, &KvlClass::copieTableTerminee, kvl, [](const QString &erreur) {
-            if (!erreur.isEmpty()) AfficheMessage(erreur, 0, QString());
-        });
-        if (!LireArchiveCategorie(kvl)) return false;
-    } else {
-        if (QFileInfo(file).size() > TailleMaxTable) {
-            memoireInsuffisante(file);
-            return false;
-        }
-        const QString table = kvl->TmpFolder() + QStringLiteral("Korvalo.kvl");
-        QFile::remove(table);
-        if (!QFile::copy(file, table)) {
-            AfficheMessage(Msg(47) + QStringLiteral("\r\n") + file, 0, QString());
-            return false;
-        }
-        ChargerCategorie(kvl);
-    }
-    // A refused table leaves no column (a read one has at least "Prêté"): the reader has said
-    // why; keeping the window would make that file the category's path.
-    return kvl->ColCount() > 0;
-}
-
 // A category file of that kind read into the category, which takes its path. False, the user
 // told why, when nothing may stay.
 bool lireCategorie(KvlClass *kvl, const QString &file, qint32 kind)
@@ -117,10 +79,10 @@ bool lireCategorie(KvlClass *kvl, const QString &file, qint32 kind)
     kvl->setCheminReel(file);
     kvl->FileType = QString::number(kind);
     try {
-        return remplirCategorie(kvl, file, kind);
+        return RemplirCategorie(kvl, file, kind);
     } catch (const std::bad_alloc &) {
         kvl->ClearLV();   // gives back what was read before telling the user
-        memoireInsuffisante(file);
+        SignalerMemoireInsuffisante(file);
         return false;
     }
 }

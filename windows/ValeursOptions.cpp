@@ -30,6 +30,7 @@ ValeursOptions ValeursOptions::Lire()
     v.commentaires = coche("commentAtStartup", 1);
     v.avantImpression = coche("MessageImprim", 1);
     v.editionMultiple = coche("MessageEditMulti", 1);
+    v.avertirDoublon = coche("AvertirDoublon", 0);
     v.sauvegardes = coche("SauvegardeLBK", 0);
     v.chaqueEnregistrement = isTrueOrNonZero(LireOption(QStringLiteral("SauvegardeLBK_1"), texteBooleen(false)));
     v.dossierTemp = DossierTemp();
@@ -53,6 +54,7 @@ void ValeursOptions::Ecrire(const Ecrivain &ecrire) const
     e(QStringLiteral("SauvegardeLBK"), sauvegardes);
     e(QStringLiteral("SauvegardeLBK_1"), texteBooleen(chaqueEnregistrement));
     e(QStringLiteral("showInfobulles"), infobulles);
+    e(QStringLiteral("AvertirDoublon"), avertirDoublon);
 }
 
 PoliceExemple PoliceExemple::Lire()

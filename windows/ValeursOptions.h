@@ -18,6 +18,7 @@ struct ValeursOptions
     int commentaires = 1;          // commentAtStartup
     int avantImpression = 1;       // MessageImprim
     int editionMultiple = 1;       // MessageEditMulti
+    int avertirDoublon = 0;        // AvertirDoublon: an added entry equal to one already there
     int sauvegardes = 0;           // SauvegardeLBK
     bool chaqueEnregistrement = false;   // SauvegardeLBK_1: optDetail(0) chosen
     QString dossierTemp;           // the temp root in use, not the stored value
@@ -25,7 +26,7 @@ struct ValeursOptions
     QString smtp;                  // VotreSmtp
 
     static ValeursOptions Lire();
-    // Writes the twelve keys of OK, in their fixed order, through `ecrire` (the options store
+    // Writes the keys of OK, in their fixed order, through `ecrire` (the options store
     // when none is given).
     using Ecrivain = std::function<void(const QString &key, const QVariant &value)>;
     void Ecrire(const Ecrivain &ecrire = {}) const;

@@ -127,6 +127,8 @@ void frmOptions::creerControles()
     ckSelection = nomme(new QCheckBox(QStringLiteral("édition de selections multiples"), g), "ckSelection");
     ajoute(g, ckImprim);
     ajoute(g, ckSelection);
+    ckDoublon = nomme(new QCheckBox(QStringLiteral("à l'ajout d'une entrée égale à une entrée existante"), g), "ckDoublon");
+    ajoute(g, ckDoublon);
 
     QWidget *p2 = creerPage(2, QStringLiteral("Répertoire et Email"), QStringLiteral("Définir les options du groupe 3"));
     g = cadre(p2, QStringLiteral("Répertoire temporaire"));
@@ -203,6 +205,7 @@ void frmOptions::Form_Load()
     ckCommentaires->setChecked(v.commentaires);
     ckImprim->setChecked(v.avantImpression);
     ckSelection->setChecked(v.editionMultiple);
+    ckDoublon->setChecked(v.avertirDoublon);
     ckSauvegarde->setChecked(v.sauvegardes);
     optDetail[0]->setChecked(v.chaqueEnregistrement);
     optDetail[1]->setChecked(!v.chaqueEnregistrement);
@@ -297,6 +300,7 @@ void frmOptions::btOK_Click()
     v.commentaires = ckCommentaires->isChecked() ? 1 : 0;
     v.avantImpression = ckImprim->isChecked() ? 1 : 0;
     v.editionMultiple = ckSelection->isChecked() ? 1 : 0;
+    v.avertirDoublon = ckDoublon->isChecked() ? 1 : 0;
     v.sauvegardes = ckSauvegarde->isChecked() ? 1 : 0;
     v.chaqueEnregistrement = optDetail[0]->isChecked();
     v.dossierTemp = txtTempFolder->text();

@@ -37,6 +37,7 @@ public:
     QCheckBox *ckCommentaires = nullptr;
     QCheckBox *ckImprim = nullptr;
     QCheckBox *ckSelection = nullptr;
+    QCheckBox *ckDoublon = nullptr;
     QLineEdit *txtTempFolder = nullptr;
     QPushButton *btParcourir1 = nullptr;
     QLineEdit *txtVotreEmail = nullptr;

@@ -54,6 +54,8 @@ public:
     // After texte() or partage() answered false: the user stopped the import, nothing is to be
     // laid out and nothing said; else trop() says why.
     bool arrete() const { return m_arrete; }
+    // No cell has been met.
+    bool vide() const { return m_cellules.empty(); }
     static QString trop();
 
     // Hands the rows to the table in order, up to the columns it wants, and stops where it ends

@@ -26,7 +26,13 @@ QString FichierIllisible(const QString &path)
     return FichierIllisible(0);
 }
 
-QString LireClasseur(const QString &path, MiseEnTableau &table)
+QString FeuilleAbsente(const ChoixFeuille &choix)
+{
+    return TexteClasseur("cause63", QStringLiteral("le classeur n'a pas de feuille « %1 »"))
+        .arg(choix.nom.isEmpty() ? QString::number(choix.numero) : choix.nom);
+}
+
+QString LireClasseur(const QString &path, MiseEnTableau &table, const ChoixFeuille &choix)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return FichierIllisible(path);
@@ -34,7 +40,14 @@ QString LireClasseur(const QString &path, MiseEnTableau &table)
     f.close();
     // An .xlsx workbook is a zip archive; an .xls one a compound document. Anything else (a text
     // file named .xls, an empty file) is no workbook, whatever its name says.
-    if (head.startsWith("PK\x03\x04")) return LireXlsx(path, table);
-    if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return LireXls(path, table);
+    if (head.startsWith("PK\x03\x04")) return LireXlsx(path, table, choix);
+    if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return LireXls(path, table, choix);
     return TexteClasseur("cause30", QStringLiteral("le fichier n'est pas un classeur Excel (.xls ou .xlsx)"));
+}
+
+QString MessageA1Vide()
+{
+    return TexteClasseur("cause62", QStringLiteral("Le tableau doit commencer en cellule A1\n"
+                          "La première ligne sera les titres des colonnes\n"
+                          "La première colonne doit etre non vide pour toutes les entréees"));
 }

@@ -7,10 +7,25 @@
 #include <QByteArray>
 #include <QString>
 
+// Which sheet is read: the first worksheet, as the plug-in always reads; or one by its name (case
+// aside) or its number among the worksheets (1 for the first); or the first worksheet that
+// holds a cell. Chart and macro sheets are never read.
+struct ChoixFeuille
+{
+    QString nom;
+    int numero = 0;
+    bool premiereNonVide = false;
+};
+// The cause when the workbook has no sheet of that name or number.
+QString FeuilleAbsente(const ChoixFeuille &choix);
+
 // Feeds the first sheet of the workbook at `path`, row by row, to `table` and ends it with
 // fin(). Returns "" when the file was read as far as the table goes, else the cause of the
 // failure in words for the user (the rows fed so far stay fed).
-QString LireClasseur(const QString &path, MiseEnTableau &table);
+QString LireClasseur(const QString &path, MiseEnTableau &table, const ChoixFeuille &choix = {});
+
+// The three lines shown when the workbook's A1 is empty.
+QString MessageA1Vide();
 
 // Why the workbook's file cannot be read, in words for the user (the platform's own texts are
 // English): from the system's error number, or from what stands at `path`.
@@ -18,7 +33,7 @@ QString FichierIllisible(int err);
 QString FichierIllisible(const QString &path);
 
 // The two readers behind it.
-QString LireXls(const QString &path, MiseEnTableau &table);
-QString LireXlsx(const QString &path, MiseEnTableau &table);
+QString LireXls(const QString &path, MiseEnTableau &table, const ChoixFeuille &choix = {});
+QString LireXlsx(const QString &path, MiseEnTableau &table, const ChoixFeuille &choix = {});
 // The `.xlsx` reader over a workbook held in memory.
-QString LireXlsxDonnees(const QByteArray &bytes, MiseEnTableau &table);
+QString LireXlsxDonnees(const QByteArray &bytes, MiseEnTableau &table, const ChoixFeuille &choix = {});

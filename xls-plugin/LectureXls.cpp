@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QHash>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -99,7 +100,10 @@ QStringDecoder decodeurPage(quint16 page)
 class Classeur
 {
 public:
-    Classeur(const QByteArray &stream, MiseEnTableau &table) : m_flux(stream), m_table(table) {}
+    Classeur(const QByteArray &stream, MiseEnTableau &table, const ChoixFeuille &choix)
+        : m_flux(stream), m_table(table), m_choix(choix)
+    {
+    }
 
     // "" or the cause. On a failure the rows before the one being read when it struck are laid
     // out all the same, as a reader of rows in order would have handed them over; when the table
@@ -108,12 +112,31 @@ public:
     {
         try {
             globaux();
-            feuille();
+            // The chosen sheet; or each in turn until one holds a cell.
+            std::vector<quint32> positions;
+            if (!m_choix.nom.isEmpty()) {
+                for (const auto &f : m_feuilles)
+                    if (f.first.compare(m_choix.nom, Qt::CaseInsensitive) == 0) positions.push_back(f.second);
+            } else if (m_choix.numero > 0) {
+                if (size_t(m_choix.numero) <= m_feuilles.size()) positions.push_back(m_feuilles[size_t(m_choix.numero - 1)].second);
+            } else {
+                for (const auto &f : m_feuilles) positions.push_back(f.second);
+                if (!m_choix.premiereNonVide) positions.resize(1);
+            }
+            if (positions.empty()) return FeuilleAbsente(m_choix);
+            for (size_t i = 0; i < positions.size(); ++i) {
+                m_cellules = std::make_unique<CellulesFeuille>(m_sst, m_table);
+                m_ligne = 0;
+                m_attente = false;
+                feuille(positions[i]);
+                if (!m_cellules->vide() || i + 1 == positions.size()) break;
+            }
         } catch (const XlsErreur &e) {
-            if (m_cellules.arrete()) return QString();
-            return m_cellules.mettreEnTableau(m_ligne) ? QString() : e.cause;
+            if (!m_cellules) return e.cause;
+            if (m_cellules->arrete()) return QString();
+            return m_cellules->mettreEnTableau(m_ligne) ? QString() : e.cause;
         }
-        m_cellules.mettreEnTableau();
+        m_cellules->mettreEnTableau();
         m_table.fin();
         return QString();
     }
@@ -146,9 +169,11 @@ private:
             case Boundsheet: {
                 const quint32 position = l.u32();
                 l.u8();
-                if (!premiere && l.u8() == 0) {
+                if (l.u8() == 0) {
                     premiere = true;
-                    m_position = position;
+                    // The name matters only to a reader asked for a sheet by name.
+                    const QString nom = m_choix.nom.isEmpty() ? QString() : l.texte(m_biff8, false, false, m_page);
+                    m_feuilles.emplace_back(nom, position);
                 }
                 break;
             }
@@ -182,9 +207,9 @@ private:
                 throw XlsErreur{TexteClasseur("cause34", QStringLiteral("le classeur contient plus de %1 textes partagés")).arg(TextesPartages::kMax)};
     }
 
-    void feuille()
+    void feuille(quint32 position)
     {
-        m_flux.aller(m_position);
+        m_flux.aller(position);
         Enregistrement e;
         if (!m_flux.suivant(e) || e.type != Bof) endommage(TexteClasseur("cause35", QStringLiteral("la première feuille est introuvable")));
         Lecteur bof(e, false);
@@ -236,7 +261,7 @@ private:
             const quint32 i = l.u32();
             if (i >= quint32(m_sst.taille())) endommage(TexteClasseur("cause38", QStringLiteral("le texte partagé n° %1 manque")).arg(i));
             avant(r, c);
-            if (!m_cellules.partage(r, c, i)) throw XlsErreur{CellulesFeuille::trop()};
+            if (!m_cellules->partage(r, c, i)) throw XlsErreur{CellulesFeuille::trop()};
             return;
         }
         case Label:
@@ -305,7 +330,7 @@ private:
     void poser(quint32 r, quint32 c, const QString &texte)
     {
         avant(r, c);
-        if (!m_cellules.texte(r, c, texte)) throw XlsErreur{CellulesFeuille::trop()};
+        if (!m_cellules->texte(r, c, texte)) throw XlsErreur{CellulesFeuille::trop()};
     }
 
     Biff::Flux m_flux;
@@ -315,8 +340,10 @@ private:
     QStringDecoder m_page{"windows-1252"};
     TextesPartages m_sst;
     std::vector<TexteCellule::Parties> m_parties;
-    quint32 m_position = 0;
-    CellulesFeuille m_cellules{m_sst, m_table};
+    const ChoixFeuille m_choix;
+    // The worksheets in the workbook's order: name (when asked for) and where each starts.
+    std::vector<std::pair<QString, quint32>> m_feuilles;
+    std::unique_ptr<CellulesFeuille> m_cellules;
     // The row of the last cell met.
     quint32 m_ligne = 0;
     // A formula whose text result is in the STRING record to come.
@@ -327,20 +354,20 @@ private:
 
 } // namespace
 
-QString LireXlsOctets(const QByteArray &file, MiseEnTableau &table)
+QString LireXlsOctets(const QByteArray &file, MiseEnTableau &table, const ChoixFeuille &choix)
 {
     QByteArray stream;
     const QString cause = Cfb::fluxClasseur(file, &stream);
     if (!cause.isEmpty()) return cause;
-    return Classeur(stream, table).lire();
+    return Classeur(stream, table, choix).lire();
 }
 
-QString LireXls(const QString &path, MiseEnTableau &table)
+QString LireXls(const QString &path, MiseEnTableau &table, const ChoixFeuille &choix)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return FichierIllisible(path);
     if (f.size() > TailleMax) return TexteClasseur("cause39", QStringLiteral("le classeur est trop volumineux pour être lu"));
     const QByteArray file = f.readAll();
     if (f.error() != QFileDevice::NoError) return FichierIllisible(path);
-    return LireXlsOctets(file, table);
+    return LireXlsOctets(file, table, choix);
 }

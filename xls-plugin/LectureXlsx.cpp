@@ -118,7 +118,10 @@ constexpr qsizetype kMaxStyles = 65536;
 class XlsxReader
 {
 public:
-    XlsxReader(const PaquetXlsx &pkg, MiseEnTableau &table) : m_pkg(pkg), m_table(table) {}
+    XlsxReader(const PaquetXlsx &pkg, MiseEnTableau &table, const ChoixFeuille &choix)
+        : m_pkg(pkg), m_table(table), m_choix(choix)
+    {
+    }
 
     QString run()
     {
@@ -132,31 +135,50 @@ public:
         if (!m_pkg.contient(workbook)) return TexteClasseur("cause30", QStringLiteral("le fichier n'est pas un classeur Excel (.xls ou .xlsx)"));
         const QHash<QString, Relation> rels = relations(m_pkg, workbook, &error);
         if (!error.isEmpty()) return error;
-        QString sheet;
-        if (!(error = readWorkbook(workbook, rels, &sheet)).isEmpty()) return error;
-        if (sheet.isEmpty()) return TexteClasseur("cause15", QStringLiteral("le classeur ne contient aucune feuille"));
+        std::vector<std::pair<QString, QString>> sheets;
+        if (!(error = readWorkbook(workbook, rels, &sheets)).isEmpty()) return error;
+        if (sheets.empty()) return TexteClasseur("cause15", QStringLiteral("le classeur ne contient aucune feuille"));
+        // The chosen sheet; or each in turn until one holds a cell.
+        QStringList parts;
+        if (!m_choix.nom.isEmpty()) {
+            for (const auto &s : sheets)
+                if (s.first.compare(m_choix.nom, Qt::CaseInsensitive) == 0) parts << s.second;
+        } else if (m_choix.numero > 0) {
+            if (size_t(m_choix.numero) <= sheets.size()) parts << sheets[size_t(m_choix.numero - 1)].second;
+        } else {
+            for (const auto &s : sheets) parts << s.second;
+            if (!m_choix.premiereNonVide) parts = parts.mid(0, 1);
+        }
+        if (parts.isEmpty()) return FeuilleAbsente(m_choix);
         if (!(error = readSharedStrings(byType(rels, u"/sharedStrings"))).isEmpty()) return error;
         if (!(error = readStyles(byType(rels, u"/styles"))).isEmpty()) return error;
-        return readSheet(sheet);
+        for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+            bool vide = false;
+            error = readSheet(parts[i], &vide);
+            if (!vide) return error;
+        }
+        return readSheet(parts.last(), nullptr);
     }
 
 private:
     // The first worksheet: chart sheets, macro sheets and dialog sheets listed before it are
     // passed over, as the .xls reader passes over their BOUNDSHEET records.
-    QString readWorkbook(const QString &part, const QHash<QString, Relation> &rels, QString *sheet)
+    QString readWorkbook(const QString &part, const QHash<QString, Relation> &rels, std::vector<std::pair<QString, QString>> *sheets)
     {
         PartieXml p(m_pkg, part, PartieXml::Sorte::Petite);
         while (p.ouvrant()) {
             if (p.xml.name() == u"workbookPr") {
                 const QStringView v = p.xml.attributes().value(QLatin1String("date1904"));
                 m_1904 = v == u"1" || v == u"true";
-            } else if (p.xml.name() == u"sheet" && sheet->isEmpty()) {
+            } else if (p.xml.name() == u"sheet") {
                 // The relationship id is r:id, whatever prefix the file binds.
                 Relation rel;
                 for (const QXmlStreamAttribute &a : p.xml.attributes())
                     if (a.name() == u"id" && !a.namespaceUri().isEmpty()) rel = rels.value(a.value().toString());
-                if (rel.target.isEmpty()) return TexteClasseur("cause41", QStringLiteral("la première feuille du classeur est introuvable"));
-                if (rel.type.endsWith(u"/worksheet")) *sheet = rel.target;
+                if (rel.target.isEmpty() && sheets->empty())
+                    return TexteClasseur("cause41", QStringLiteral("la première feuille du classeur est introuvable"));
+                if (rel.type.endsWith(u"/worksheet"))
+                    sheets->emplace_back(p.xml.attributes().value(QLatin1String("name")).toString(), rel.target);
             }
         }
         return p.cause();
@@ -269,7 +291,8 @@ private:
     // placed by its reference; then the table is laid out. A failure inside a row lays out the
     // rows before it, as a reader of rows in order would have handed them over; when the table
     // ends among them, the failure lies past it and the table is whole.
-    QString readSheet(const QString &part)
+    // With `vide`, a sheet without a cell is not laid out: *vide says so, for the next to be read.
+    QString readSheet(const QString &part, bool *vide)
     {
         PartieXml p(m_pkg, part, PartieXml::Sorte::Feuille);
         if (!p.presente()) return partieAbsente(part);
@@ -292,6 +315,10 @@ private:
         }
         if (cells.arrete()) return QString();
         const QString error = p.cause();
+        if (vide && error.isEmpty() && cells.vide()) {
+            *vide = true;
+            return QString();
+        }
         if (cells.mettreEnTableau(error.isEmpty() ? 0xFFFFFFFFu : before)) return QString();
         if (error.isEmpty()) m_table.fin();
         return error;
@@ -363,26 +390,27 @@ private:
 
     const PaquetXlsx &m_pkg;
     MiseEnTableau &m_table;
+    const ChoixFeuille m_choix;
     TextesPartages m_strings;
     QVector<TexteCellule::Parties> m_formats;
     bool m_1904 = false;
 };
 
-QString lire(PaquetXlsx &pkg, const QString &opened, MiseEnTableau &table)
+QString lire(PaquetXlsx &pkg, const QString &opened, MiseEnTableau &table, const ChoixFeuille &choix)
 {
-    return opened.isEmpty() ? XlsxReader(pkg, table).run() : opened;
+    return opened.isEmpty() ? XlsxReader(pkg, table, choix).run() : opened;
 }
 
 } // namespace
 
-QString LireXlsx(const QString &path, MiseEnTableau &table)
+QString LireXlsx(const QString &path, MiseEnTableau &table, const ChoixFeuille &choix)
 {
     PaquetXlsx pkg;
-    return lire(pkg, pkg.ouvrirFichier(path), table);
+    return lire(pkg, pkg.ouvrirFichier(path), table, choix);
 }
 
-QString LireXlsxDonnees(const QByteArray &bytes, MiseEnTableau &table)
+QString LireXlsxDonnees(const QByteArray &bytes, MiseEnTableau &table, const ChoixFeuille &choix)
 {
     PaquetXlsx pkg;
-    return lire(pkg, pkg.ouvrirDonnees(bytes), table);
+    return lire(pkg, pkg.ouvrirDonnees(bytes), table, choix);
 }

@@ -50,13 +50,6 @@ private:
 
 } // namespace
 
-QString MessageA1Vide()
-{
-    return TexteClasseur("cause62", QStringLiteral("Le tableau doit commencer en cellule A1\n"
-                          "La première ligne sera les titres des colonnes\n"
-                          "La première colonne doit etre non vide pour toutes les entréees"));
-}
-
 gridbook::gridbook() : TablePlugin(identite) {}
 
 void gridbook::WhatIsIt(QString &retour) { retour = QStringLiteral("open|export"); }

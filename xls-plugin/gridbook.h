@@ -20,5 +20,3 @@ public:
     Q_INVOKABLE void ExportToFile(const QString &filename);
 };
 
-// The three lines shown when the workbook's A1 is empty.
-QString MessageA1Vide();

@@ -234,6 +234,36 @@ constexpr Entry kMessages[] = {
     {484, "Prêté", nullptr},
 
     // 530–559: duplicates and the command line.
+    {530, "Aucun doublon sur ces colonnes.", nullptr},
+    {531, "Groupe %1 : %2 entrées", nullptr},
+    {532, "%1 groupes de doublons, %2 entrées cochées", nullptr},
+    {533, "Veuillez cocher au moins une colonne à comparer", nullptr},
+    {534, "Korvalo, gestionnaire de catalogues pour les collections personnelles.", nullptr},
+    {535, "La catégorie à ouvrir ; quand Korvalo est déjà ouvert, elle s'ouvre dans sa fenêtre.", nullptr},
+    {536, "Une entrée égale existe déjà : « %1 ». L'ajouter quand même ?", nullptr},
+    {537, "Convertit le fichier SOURCE en CIBLE sans ouvrir de fenêtre, au format que nomme l'extension de CIBLE "
+          "(.kvl, .csv, .txt, .xlsx, .html).", nullptr},
+    {538, "Le séparateur des champs du fichier CSV lu : , ; | ou tab.", nullptr},
+    {539, "Le codage du fichier CSV lu : UTF-8, UTF-16 ou Windows-1252.", nullptr},
+    {540, "La première ligne du fichier CSV lu est une entrée, non les noms des colonnes.", nullptr},
+    {541, "La feuille du classeur lu, par son nom ou son numéro (1 pour la première) ; sans elle, la première "
+          "feuille qui contient des cellules.", nullptr},
+    {542, "Affiche cette aide.", nullptr},
+    {543, "Affiche la version.", nullptr},
+    {544, "impossible de lire « %1 » : %2", nullptr},
+    {545, "impossible d'écrire « %1 » : %2", nullptr},
+    {546, "le fichier n'existe pas", nullptr},
+    {547, "ce n'est pas un fichier", nullptr},
+    {548, "Korvalo ne sait pas lire les fichiers « .%1 »", nullptr},
+    {549, "Korvalo ne sait pas écrire les fichiers « .%1 »", nullptr},
+    {550, "--convert demande deux fichiers : SOURCE et CIBLE", nullptr},
+    {551, "les options --delimiter, --encoding, --no-header et --sheet ne vont qu'avec --convert", nullptr},
+    {552, "Lecture de %1…", nullptr},
+    {553, "Écriture de %1 : %2 entrées…", nullptr},
+    {554, "la valeur de %1 n'est pas comprise : « %2 »", nullptr},
+    {555, "le fichier ne contient aucune colonne", nullptr},
+    {556, "option inconnue : %1", nullptr},
+    {557, "« %1 --help » décrit les options.", nullptr},
 
     // 560–599: loans, damaged files, the folder scan.
     {560, "Impossible d'ouvrir %1 : sa table annonce %2 colonnes mais n'en décrit que %3. Le fichier est "

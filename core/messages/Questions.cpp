@@ -2,25 +2,6 @@
 
 namespace {
 
-// Without an interface side (a data-layer test, a tool) every question is answered as if the
-// user had cancelled it.
-class NoQuestions : public Questions
-{
-public:
-    int message(const QString &, int kind, const QString &) override { return kind == 0 ? 1 : 2; }
-    QString inputText(const QString &, const QString &defaultText) override { return defaultText; }
-    int platformMessage(const QString &, int flags, const QString &) override
-    {
-        return (flags & 0x0F) == MsgBox::OkOnly ? MsgBox::Ok : MsgBox::Cancel;
-    }
-    bool platformInput(const QString &, const QString &, const QString &, QString *, bool) override { return false; }
-    FileDialogResult fileDialog(const FileDialogRequest &) override { return {}; }
-    QString chooseFolder(QWidget *, const QString &, const QString &) override { return QString(); }
-    bool chooseFont(QFont *) override { return false; }
-    bool chooseColor(QColor *) override { return false; }
-    QStringList printers() override { return {}; }
-    bool openUrl(const QUrl &) override { return false; }
-};
 
 Questions *&installed()
 {
@@ -36,9 +17,19 @@ Questions *&fallback()
 
 } // namespace
 
+int QuestionsAnnulees::message(const QString &, int kind, const QString &)
+{
+    return kind == 0 ? 1 : 2;
+}
+
+int QuestionsAnnulees::platformMessage(const QString &, int flags, const QString &)
+{
+    return (flags & 0x0F) == MsgBox::OkOnly ? MsgBox::Ok : MsgBox::Cancel;
+}
+
 Questions &questions()
 {
-    static NoQuestions none;
+    static QuestionsAnnulees none;
     if (installed()) return *installed();
     return fallback() ? *fallback() : none;
 }

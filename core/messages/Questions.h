@@ -63,6 +63,23 @@ public:
     virtual bool openUrl(const QUrl &url) = 0;
 };
 
+// Without an interface side (a data-layer test, a tool, the command line) every question is
+// answered as if the user had cancelled it.
+class QuestionsAnnulees : public Questions
+{
+public:
+    int message(const QString &text, int kind, const QString &title) override;
+    QString inputText(const QString &, const QString &defaultText) override { return defaultText; }
+    int platformMessage(const QString &text, int flags, const QString &title) override;
+    bool platformInput(const QString &, const QString &, const QString &, QString *, bool) override { return false; }
+    FileDialogResult fileDialog(const FileDialogRequest &) override { return {}; }
+    QString chooseFolder(QWidget *, const QString &, const QString &) override { return QString(); }
+    bool chooseFont(QFont *) override { return false; }
+    bool chooseColor(QColor *) override { return false; }
+    QStringList printers() override { return {}; }
+    bool openUrl(const QUrl &) override { return false; }
+};
+
 // The installed interface: a test's own when it installed one, else the interface side's real
 // dialogs (installRealQuestions), else answers that cancel every question.
 Questions &questions();

@@ -1,4 +1,5 @@
 #include "CategoryFiles.h"
+#include "AtomicFile.h"
 #include "BlocOctets.h"
 #include "CausesEchec.h"
 #include "Environment.h"
@@ -159,4 +160,39 @@ void ViderDossiersRestants()
         if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) continue;
         ViderDossier(fi.absoluteFilePath(), true);   // refuses anything but cat<n> under the root
     }
+}
+
+void SignalerMemoireInsuffisante(const QString &file)
+{
+    AfficheMessage(Msg(47) + QStringLiteral("\r\n") + file + QStringLiteral("\r\n")
+                       + CausesEchec::MemoireInsuffisanteOuverture(),
+                   0, QString());
+}
+
+bool RemplirCategorie(KvlClass *kvl, const QString &file, qint32 kind)
+{
+    // What a save of this file killed mid-way left beside it goes now; a running save's stays.
+    AtomicFile::removeStaleLeftovers(AtomicFile::finalPath(file));
+    if (kind == 2) {
+        // A failure to write the working copy, which goes on after the window is shown, is told then.
+        QObject::connect(kvl, &KvlClass::copieTableTerminee, kvl, [](const QString &erreur) {
+            if (!erreur.isEmpty()) AfficheMessage(erreur, 0, QString());
+        });
+        if (!LireArchiveCategorie(kvl)) return false;
+    } else {
+        if (QFileInfo(file).size() > TailleMaxTable) {
+            SignalerMemoireInsuffisante(file);
+            return false;
+        }
+        const QString table = kvl->TmpFolder() + QStringLiteral("Korvalo.kvl");
+        QFile::remove(table);
+        if (!QFile::copy(file, table)) {
+            AfficheMessage(Msg(47) + QStringLiteral("\r\n") + file, 0, QString());
+            return false;
+        }
+        ChargerCategorie(kvl);
+    }
+    // A refused table leaves no column (a read one has at least "Prêté"): the reader has said
+    // why; keeping the window would make that file the category's path.
+    return kvl->ColCount() > 0;
 }

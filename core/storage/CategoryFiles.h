@@ -23,6 +23,13 @@ bool DecompresserCategorie(KvlClass *category);
 // through copieTableTerminee). False when nothing may stay open: the user has been told why
 // (msg52, or the reader's msg50).
 bool LireArchiveCategorie(KvlClass *category);
+// Puts the category file `file` of kind `kind` (1 or 2) into the category's working folder
+// (TmpFolder, set) and reads it into its list, as the opener does for a window and the command
+// line's conversion for none. False, the user told why through the message box, when nothing
+// may stay open. May throw std::bad_alloc (the caller tells it with SignalerMemoireInsuffisante).
+bool RemplirCategorie(KvlClass *category, const QString &file, qint32 kind);
+// Tells the user that the category `file` does not fit in memory.
+void SignalerMemoireInsuffisante(const QString &file);
 // Creates a new empty working folder "cat<n>" (n from 1 to 500, user-only access) under the
 // temp root and returns its path ending with "/". Returns "" when no folder could be made
 // (no temp root, all 500 numbers in use, or the folder cannot be created); the caller reports it.

@@ -13,11 +13,21 @@ struct Sink : TableSink
     bool ligne(const QStringList &) override { return true; }
 };
 
+// The sheet asked for, by the input's size: the first worksheet, the first holding a cell (each
+// sheet read in turn), or one by name (the names read and compared).
+inline ChoixFeuille choix(size_t size)
+{
+    ChoixFeuille c;
+    if (size % 3 == 1) c.premiereNonVide = true;
+    if (size % 3 == 2) c.nom = QStringLiteral("Feuil2");
+    return c;
+}
+
 inline void read(const QByteArray &workbook)
 {
     Sink sink;
     MiseEnTableau table(sink);
-    const QString cause = LireXlsxDonnees(workbook, table);
+    const QString cause = LireXlsxDonnees(workbook, table, choix(size_t(workbook.size())));
     // A failure is always told in words; a table that ended was read without one.
     if (!cause.isEmpty() && table.etat() == MiseEnTableau::Etat::Fini) std::abort();
 }

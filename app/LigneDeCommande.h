@@ -1,0 +1,42 @@
+#pragma once
+// The program's command line. Without options it is what it always was: every argument joined by
+// blanks is one category to open, handed to the running instance when there is one. With options
+// it follows the usual conventions (QCommandLineParser): --help and --version answer on standard
+// output, --convert SOURCE TARGET converts a file without a window, and the reading options go
+// with it. A file whose name starts with "-" still opens, alone or after "--".
+#include "Conversion.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace LigneDeCommande {
+
+// What the command line asks for.
+struct Demande
+{
+    enum Action { Fenetre, Aide, Version, Convertir, Erreur };
+    Action action = Fenetre;
+    QString fichier;          // Fenetre: the category to open ("" for none)
+    QString source, cible;    // Convertir
+    Conversion::OptionsLecture options;
+    QString erreur;           // Erreur: what is wrong, for standard error
+    int numeroErreur = 0;     // the message saying it (0: erreur holds Qt's own words)
+};
+
+// Exit statuses besides 0 (done).
+enum Sortie { SourceIllisible = 1, CibleImpossible = 2, Usage = 64 };
+
+// Reads the arguments (the program's name first); needs no application object, so the window's
+// road starts as before.
+Demande Analyser(const QStringList &arguments);
+
+// Answers a demand that needs no window (help, version, conversion, a wrong command line) on
+// standard output and error, in the user's language, and gives the exit status. Needs a
+// QCoreApplication (its name and folder).
+int Executer(const Demande &demande);
+
+// Executer inside an application object of its own that shows nothing (the offscreen platform):
+// what main() calls for every demand but Fenetre.
+int SansFenetre(int &argc, char **argv, const Demande &demande);
+
+} // namespace LigneDeCommande

@@ -1,0 +1,314 @@
+// The command line, run as the user runs it: the built Korvalo2 started as a process, never a
+// window. --help and --version in French and English; --convert from every kind of file the
+// program reads to every kind it writes, each result read back; each exit status with its one
+// line on standard error; the old single file argument left to the window's road.
+#include "EntryFixtures.h"
+#include "TableFile.h"
+#include "TestEnv.h"
+#include "TestFiles.h"
+#include "TextCodec.h"
+#include "XlsFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QtTest>
+#include <xlsxwriter.h>
+
+namespace {
+
+const QStringList kTable = {"Titre\tAuteur\tAnnée", "Dune\tHerbert\t1965", "Fondation\t\t1951", "Hypérion\tSimmons\t1989"};
+
+// A category always has its lent column, last and empty here: a table that went through one
+// comes back with it.
+QStringList sansPrete(QStringList lignes)
+{
+    if (lignes.isEmpty() || !lignes.first().endsWith(QStringLiteral("\tPrêté"))) return lignes;
+    for (QString &l : lignes) l = l.section(u'\t', 0, -2);
+    return lignes;
+}
+
+struct Resultat
+{
+    int statut = -1;
+    QString sortie;
+    QString erreurs;
+};
+
+} // namespace
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    QString sources;   // one file of each kind, the same table in each
+    QString config;
+    QString runtime;
+
+    Resultat lancer(const QStringList &arguments, const QString &dossier = QString())
+    {
+        QProcess p;
+        QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
+        pe.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        pe.insert(QStringLiteral("XDG_DATA_HOME"), env->root() + QStringLiteral("data"));
+        pe.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        pe.remove(QStringLiteral("DISPLAY"));   // nothing may need a window
+        pe.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        p.setProcessEnvironment(pe);
+        if (!dossier.isEmpty()) p.setWorkingDirectory(dossier);
+        p.start(QStringLiteral(KVL_BIN_DIR "/Korvalo2"), arguments);
+        if (!p.waitForFinished(60000)) return {};
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    void langue(const QString &nom)
+    {
+        QDir().mkpath(config + QStringLiteral("Korvalo2"));
+        QVERIFY(TestFiles::writeAll(config + QStringLiteral("Korvalo2/Korvalo2.conf"),
+                                    nom.isEmpty() ? QByteArray() : "[Options]\nKVLLangue=" + nom.toUtf8() + "\n"));
+    }
+
+    // A file's table as tab text, through the program itself.
+    QStringList relire(const QString &file)
+    {
+        const QString txt = env->newFolder() + QStringLiteral("relu.txt");
+        const Resultat r = lancer({QStringLiteral("--convert"), file, txt});
+        if (r.statut != 0) return {QStringLiteral("not read back: ") + r.erreurs};
+        return TextCodec::splitLines(TextCodec::decode(TestFiles::readAll(txt)));
+    }
+
+private slots:
+    void initTestCase();
+    void cleanup() { langue(QString()); }
+
+    void helpAndVersion_data();
+    void helpAndVersion();
+    void everyPair_data();
+    void everyPair();
+    void exitStatuses_data();
+    void exitStatuses();
+    void sheetChoice_data();
+    void sheetChoice();
+};
+
+void TestCommandLine::initTestCase()
+{
+    env = std::make_unique<TestEnv>();
+    QVERIFY(QFile::exists(QStringLiteral(KVL_BIN_DIR "/Korvalo2")));
+    config = env->newFolder(QStringLiteral("config"));
+    runtime = env->newFolder(QStringLiteral("run"));
+    QFile(runtime).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    langue(QString());
+    sources = env->newFolder(QStringLiteral("sources"));
+
+    // The category in both formats, the archive with a picture.
+    QStringList lignes;
+    for (const QString &l : kTable.mid(1)) lignes << QString(l).replace(u'\t', u'|');
+    auto c = EntryFixtures::make(kTable.first().split(u'\t'), lignes);
+    c->kvl.setTmpFolder(env->newFolder());
+    QImage img(4, 4, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    QVERIFY(img.save(c->kvl.TmpFolder() + QStringLiteral("dune.jpg"), "JPG"));
+    c->list.setTag(1, QStringLiteral("dune.jpg"));
+    c->kvl.setCheminReel(sources + QStringLiteral("archive.kvl"));
+    QVERIFY(SauverFormat2(&c->kvl));
+    c->kvl.setCheminReel(sources + QStringLiteral("table14.kvl"));
+    QVERIFY(SauverFormat14(&c->kvl));
+    // Tab text as the tab-text plug-in reads it, a workbook of each kind.
+    QVERIFY(TestFiles::writeAll(sources + QStringLiteral("table.txt"), TextCodec::encodeWindows1252(kTable.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))));
+    using namespace XlsFixture;
+    QByteArray cellules;
+    for (int r = 0; r < kTable.size(); ++r) {
+        const QStringList champs = kTable[r].split(u'\t');
+        for (int k = 0; k < champs.size(); ++k)
+            if (!champs[k].isEmpty()) cellules += (r > 0 && k == 2) ? nombre(quint16(r), quint16(k), champs[k].toDouble()) : label(quint16(r), quint16(k), champs[k]);
+    }
+    QVERIFY(TestFiles::writeAll(sources + QStringLiteral("table.xls"), fichier(cellules)));
+    QCOMPARE(lancer({QStringLiteral("--convert"), sources + QStringLiteral("archive.kvl"), sources + QStringLiteral("table.xlsx")}).statut, 0);
+}
+
+void TestCommandLine::helpAndVersion_data()
+{
+    QTest::addColumn<QString>("langue");
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QStringList>("lu");
+    const QStringList options = {"--help", "--convert", "--delimiter", "--encoding", "--no-header", "--sheet", "--version"};
+    QTest::newRow("aide") << QString() << "--help"
+                          << options + QStringList{"Korvalo, gestionnaire de catalogues", "Affiche cette aide.", "Convertit le fichier SOURCE"};
+    QTest::newRow("-h") << QString() << "-h" << options;
+    QTest::newRow("help") << "English" << "--help"
+                          << options + QStringList{"Korvalo, a catalogue manager", "Displays this help.", "Converts the file SOURCE"};
+    QTest::newRow("version") << QString() << "--version" << QStringList{"Korvalo2 2.2\n"};
+    QTest::newRow("-v") << "English" << "-v" << QStringList{"Korvalo2 2.2\n"};
+}
+
+void TestCommandLine::helpAndVersion()
+{
+    QFETCH(QString, langue);
+    QFETCH(QString, option);
+    QFETCH(QStringList, lu);
+    if (!langue.isEmpty()) {
+        // The language file beside the program, as installed.
+        QVERIFY(QFile::exists(QStringLiteral(KVL_BIN_DIR "/lang/English.ini")));
+        this->langue(langue);
+    }
+    const Resultat r = lancer({option});
+    QCOMPARE(r.statut, 0);
+    QCOMPARE(r.erreurs, QString());
+    for (const QString &texte : lu) QVERIFY2(r.sortie.contains(texte), qPrintable(texte + " not in:\n" + r.sortie));
+    if (!langue.isEmpty()) QVERIFY(!r.sortie.contains(QStringLiteral("Affiche")));
+}
+
+void TestCommandLine::everyPair_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("extension");
+    for (const char *source : {"archive.kvl", "table14.kvl", "table.txt", "table.xls", "table.xlsx"})
+        for (const char *extension : {"kvl", "csv", "txt", "xlsx", "html"})
+            QTest::addRow("%s to .%s", source, extension) << QString::fromLatin1(source) << QString::fromLatin1(extension);
+}
+
+// Every value arrives: what the program reads again is read back and compared; CSV and HTML
+// are looked into.
+void TestCommandLine::everyPair()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, extension);
+    const QString cible = env->newFolder() + QStringLiteral("résultat.") + extension;
+    const Resultat r = lancer({QStringLiteral("--convert"), sources + source, cible});
+    QCOMPARE(r.erreurs, QString());
+    QCOMPARE(r.statut, 0);
+    QCOMPARE(r.sortie, QString());
+    QVERIFY(QFileInfo(cible).size() > 0);
+    if (extension == QLatin1String("csv") || extension == QLatin1String("html")) {
+        const QString texte = TextCodec::decode(TestFiles::readAll(cible));
+        for (const char *v : {"Titre", "Auteur", "Herbert", "Fondation", "1951", "Simmons"}) QVERIFY2(texte.contains(QLatin1String(v)), v);
+        if (extension == QLatin1String("csv")) QCOMPARE(TextCodec::splitLines(texte).size(), kTable.size());
+        return;
+    }
+    QCOMPARE(sansPrete(relire(cible)), kTable);
+    // A category keeps its picture when it was one already.
+    if (extension == QLatin1String("kvl") && source == QLatin1String("archive.kvl")) {
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-l"), cible});
+        QVERIFY(unzip.waitForFinished());
+        QVERIFY(unzip.readAllStandardOutput().contains("dune.jpg"));
+    }
+}
+
+void TestCommandLine::exitStatuses_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("statut");
+    QTest::addColumn<QString>("message");
+    const QString src = QStringLiteral("%1archive.kvl");
+    QTest::newRow("missing source") << QStringList{"--convert", "absent.kvl", "x.csv"} << 1
+                                    << "Korvalo2: impossible de lire « absent.kvl » : le fichier n'existe pas\n";
+    QTest::newRow("a folder as source") << QStringList{"--convert", ".", "x.csv"} << 1
+                                        << "Korvalo2: impossible de lire « . » : ce n'est pas un fichier\n";
+    QTest::newRow("not a category") << QStringList{"--convert", "faux.kvl", "x.csv"} << 1
+                                    << "Korvalo2: impossible de lire « faux.kvl » : Erreur lors de l'ouverture : le fichier n'est pas un fichier kvl correcte\n";
+    QTest::newRow("not a workbook") << QStringList{"--convert", "faux.xlsx", "x.csv"} << 1
+                                    << "Korvalo2: impossible de lire « faux.xlsx » : le fichier n'est pas un classeur Excel (.xls ou .xlsx)\n";
+    QTest::newRow("a kind not read") << QStringList{"--convert", "faux.pdf", "x.csv"} << 1
+                                     << "Korvalo2: impossible de lire « faux.pdf » : Korvalo ne sait pas lire les fichiers « .pdf »\n";
+    QTest::newRow("a kind not written") << QStringList{"--convert", src, "x.pdf"} << 2
+                                        << "Korvalo2: impossible d'écrire « x.pdf » : Korvalo ne sait pas écrire les fichiers « .pdf »\n";
+    QTest::newRow("no such folder") << QStringList{"--convert", src, "absent/x.kvl"} << 2 << "Korvalo2: impossible d'écrire « absent/x.kvl » : ";
+    QTest::newRow("no such folder for an export") << QStringList{"--convert", src, "absent/x.csv"} << 2
+                                                  << "Korvalo2: impossible d'écrire « absent/x.csv » : ";
+    QTest::newRow("one file only") << QStringList{"--convert", src} << 64
+                                   << "Korvalo2: --convert demande deux fichiers : SOURCE et CIBLE\n« Korvalo2 --help » décrit les options.\n";
+    QTest::newRow("unknown option") << QStringList{"--convert", "--bavard", src, "x.csv"} << 64 << "Korvalo2: option inconnue : bavard\n";
+    QTest::newRow("reading option alone") << QStringList{"--sheet", "2", src} << 64
+                                          << "Korvalo2: les options --delimiter, --encoding, --no-header et --sheet ne vont qu'avec --convert\n";
+    QTest::newRow("delimiter not understood") << QStringList{"--convert", "--delimiter", "x", src, "y.csv"} << 64
+                                              << "Korvalo2: la valeur de --delimiter n'est pas comprise : « x »\n";
+    QTest::newRow("sheet zero") << QStringList{"--convert", "--sheet=0", src, "y.csv"} << 64
+                                << "Korvalo2: la valeur de --sheet n'est pas comprise : « 0 »\n";
+}
+
+// Each failure says on one line (the usage's hint aside) which file failed and why, writes
+// nothing on standard output, and leaves no file behind.
+void TestCommandLine::exitStatuses()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, statut);
+    QFETCH(QString, message);
+    const QString dossier = env->newFolder();
+    QVERIFY(TestFiles::writeAll(dossier + QStringLiteral("faux.kvl"), "pas une catégorie"));
+    QVERIFY(TestFiles::writeAll(dossier + QStringLiteral("faux.xlsx"), "pas un classeur"));
+    QVERIFY(TestFiles::writeAll(dossier + QStringLiteral("faux.pdf"), "%PDF"));
+    for (QString &a : arguments) a.replace(QLatin1String("%1"), sources);
+    const Resultat r = lancer(arguments, dossier);
+    QCOMPARE(r.statut, statut);
+    QCOMPARE(r.sortie, QString());
+    QVERIFY2(r.erreurs.startsWith(message), qPrintable(r.erreurs));
+    if (statut != 64) QCOMPARE(r.erreurs.count(u'\n'), 1);
+    QCOMPARE(QDir(dossier).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+// Workbooks of three sheets, the first empty: without --sheet the first that holds cells, else
+// the one named (case aside) or numbered, or a message naming the missing one.
+void TestCommandLine::sheetChoice_data()
+{
+    QTest::addColumn<QString>("classeur");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("premiere");
+    for (const char *c : {"feuilles.xls", "feuilles.xlsx"}) {
+        const QString n = QString::fromLatin1(c);
+        QTest::addRow("%s, no sheet named", c) << n << QStringList{} << "Livre";
+        QTest::addRow("%s, by number", c) << n << QStringList{"--sheet", "3"} << "Disque";
+        QTest::addRow("%s, by name", c) << n << QStringList{"--sheet=DISQUES"} << "Disque";
+        QTest::addRow("%s, the empty one", c) << n << QStringList{"--sheet", "1"} << QString();
+        QTest::addRow("%s, no such name", c) << n << QStringList{"--sheet", "Autre"} << "Autre";
+        QTest::addRow("%s, no such number", c) << n << QStringList{"--sheet", "4"} << "4";
+    }
+}
+
+void TestCommandLine::sheetChoice()
+{
+    QFETCH(QString, classeur);
+    QFETCH(QStringList, options);
+    QFETCH(QString, premiere);
+    const QString dossier = env->newFolder();
+    const QString source = dossier + classeur;
+    if (classeur.endsWith(QLatin1String(".xls"))) {
+        using namespace XlsFixture;
+        // The fixture names its sheets Feuil1, Feuil2, Feuil3.
+        QVERIFY(TestFiles::writeAll(source, document(XlsFixture::classeur({Feuille{}, Feuille{label(0, 0, QStringLiteral("Livre")) + label(1, 0, QStringLiteral("Dune"))},
+                                                                Feuille{label(0, 0, QStringLiteral("Disque")) + label(1, 0, QStringLiteral("Homework"))}}))));
+        for (QString &o : options) o.replace(QLatin1String("DISQUES"), QLatin1String("FEUIL3"));
+    } else {
+        lxw_workbook *wb = workbook_new(source.toUtf8().constData());
+        workbook_add_worksheet(wb, "Vide");
+        lxw_worksheet *livres = workbook_add_worksheet(wb, "Livres");
+        worksheet_write_string(livres, 0, 0, "Livre", nullptr);
+        worksheet_write_string(livres, 1, 0, "Dune", nullptr);
+        lxw_worksheet *disques = workbook_add_worksheet(wb, "Disques");
+        worksheet_write_string(disques, 0, 0, "Disque", nullptr);
+        worksheet_write_string(disques, 1, 0, "Homework", nullptr);
+        QCOMPARE(workbook_close(wb), LXW_NO_ERROR);
+    }
+    const QString cible = dossier + QStringLiteral("lu.txt");
+    const Resultat r = lancer(QStringList{QStringLiteral("--convert")} + options + QStringList{source, cible});
+    if (premiere == QLatin1String("Livre") || premiere == QLatin1String("Disque")) {
+        QCOMPARE(r.erreurs, QString());
+        QCOMPARE(r.statut, 0);
+        QCOMPARE(TextCodec::splitLines(TextCodec::decode(TestFiles::readAll(cible))).first(), premiere);
+    } else if (premiere.isEmpty()) {
+        // The sheet asked for is empty: the workbook's own message about A1.
+        QCOMPARE(r.statut, 1);
+        QVERIFY2(r.erreurs.contains(QStringLiteral("cellule A1")), qPrintable(r.erreurs));
+    } else {
+        QCOMPARE(r.statut, 1);
+        QVERIFY2(r.erreurs.endsWith(QStringLiteral("le classeur n'a pas de feuille « %1 »\n").arg(premiere)), qPrintable(r.erreurs));
+        QVERIFY(!QFile::exists(cible));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
