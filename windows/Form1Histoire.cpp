@@ -29,17 +29,29 @@ public:
     }
     const EtapeCategorie &etape() const { return *m_etape; }
     const std::shared_ptr<EtapeCategorie> &partage() const { return m_etape; }
-    void undo() override { m_fenetre->Rejouer(*m_etape, true); }
+    // What the step holds, measured again only after it replayed.
+    size_t octets(const KvlListModel &liste) const
+    {
+        if (m_octets == 0) m_octets = m_etape->octets(liste);
+        return m_octets;
+    }
+    void undo() override
+    {
+        m_octets = 0;
+        m_fenetre->Rejouer(*m_etape, true);
+    }
     void redo() override
     {
         if (m_faite) {
             m_faite = false;
             return;
         }
+        m_octets = 0;
         m_fenetre->Rejouer(*m_etape, false);
     }
 
 private:
+    mutable size_t m_octets = 0;
     Form1 *m_fenetre;
     std::shared_ptr<EtapeCategorie> m_etape;
     bool m_faite = true;
@@ -164,7 +176,7 @@ void Form1::tenirBudget()
     std::vector<size_t> tailles;
     tailles.reserve(size_t(n));
     for (int i = 0; i < n; ++i)
-        tailles.push_back(static_cast<const CommandeEtape *>(m_histoire->command(i))->etape().octets(*m_list));
+        tailles.push_back(static_cast<const CommandeEtape *>(m_histoire->command(i))->octets(*m_list));
     const int index = m_histoire->index();
     // Only steps done go, the oldest first: those to redo stay reachable.
     const int enTrop = std::min(EtapesEnTrop(tailles, BudgetHistoire(m_list->memoryBytes())), index);

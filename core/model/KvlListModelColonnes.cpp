@@ -4,6 +4,7 @@
 // move its places, so a column step costs at most one column of cells.
 #include "KvlListModel.h"
 #include "BlocOctets.h"
+#include "Parallele.h"
 
 #include <algorithm>
 #include <cstring>
@@ -271,7 +272,8 @@ void KvlListModel::moveEntryCells(Entry &e, int from, int to, int columns)
 {
     const int w = e.wide ? 2 : 1;
     const qsizetype units = qsizetype(e.bytes) / w;
-    std::vector<std::pair<qsizetype, qsizetype>> cells;   // start, length in units
+    thread_local std::vector<std::pair<qsizetype, qsizetype>> cells;   // start, length in units
+    cells.clear();
     const char sep = separator(e);
     qsizetype start = 0;
     for (qsizetype i = 0; i <= units; ++i) {
@@ -302,7 +304,11 @@ void KvlListModel::moveEntryCells(Entry &e, int from, int to, int columns)
     setOwnedCells(e, d, bytes, e.wide);
 }
 
+// Each entry on its own: the list is shared out among the cores.
 void KvlListModel::moveCells(int from, int to, int columns)
 {
-    for (Entry &e : m_entries) moveEntryCells(e, from, to, columns);
+    const size_t n = m_entries.size(), parts = threadsFor(n);
+    runParts(parts, [&](size_t p) {
+        for (size_t i = n * p / parts; i < n * (p + 1) / parts; ++i) moveEntryCells(m_entries[i], from, to, columns);
+    });
 }
