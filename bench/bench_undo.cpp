@@ -4,9 +4,17 @@
 // and redone in turn. Prints the medians beside their goal (1 s each), and the memory before the
 // deletion and after it, resident and the heap's: the removed entries move into the step, so the
 // category costs no more than before.
+// Then histories of 100 steps as a window keeps them (at most 100, the oldest dropped past the
+// memory budget): column moves, column deletions, and steps of every kind mixed; every step kept
+// is undone and then redone, one by one, the slowest of each beside its goal (1 s), and what the
+// history holds beside its budget.
 #include "CategoryGen.h"
 #include "EntryDeletion.h"
 #include "KvlClass.h"
+#include "EtapeCategorie.h"
+
+#include <deque>
+#include <functional>
 
 #include <benchmark/benchmark.h>
 #include <QTemporaryDir>
@@ -40,14 +48,26 @@ double residentMiB()
     return BenchGen::rssMiB();
 }
 
-void mesurer(const char *titre, int garderUnSur, bool triee)
+// A category of a million entries as a window holds it: its list, and its object with a
+// working folder.
+struct Categorie
 {
     QTemporaryDir dossier;
-    auto list = std::make_unique<KvlListModel>();
+    std::unique_ptr<KvlListModel> list = std::make_unique<KvlListModel>();
     KvlClass kvl;
-    kvl.setMyLV(list.get());
-    kvl.setTmpFolder(dossier.path() + u'/');
-    BenchGen::fillCategory(*list, kEntries, 10, true);
+    Categorie()
+    {
+        kvl.setMyLV(list.get());
+        kvl.setTmpFolder(dossier.path() + u'/');
+        BenchGen::fillCategory(*list, kEntries, 10, true);
+    }
+};
+
+void mesurer(const char *titre, int garderUnSur, bool triee)
+{
+    Categorie c;
+    KvlListModel *list = c.list.get();
+    KvlClass &kvl = c.kvl;
     if (triee) list->sortByColumnClick(2);   // a replay then sorts again: a check of the order
     std::shared_ptr<EtapeCategorie> etape;
     QObject::connect(&kvl, &KvlClass::etapeTerminee, [&](std::shared_ptr<EtapeCategorie> e) { etape = std::move(e); });
@@ -105,6 +125,72 @@ void mesurer(const char *titre, int garderUnSur, bool triee)
                 (long long)tasApres - (long long)tasAvant);
 }
 
+// The window's history without the window: at most 100 steps, the oldest dropped past the budget.
+struct Historique
+{
+    std::deque<std::shared_ptr<EtapeCategorie>> pas;
+    size_t octets(const KvlListModel &list) const
+    {
+        size_t n = 0;
+        for (const auto &e : pas) n += e->octets(list);
+        return n;
+    }
+    void ajouter(std::shared_ptr<EtapeCategorie> e, const KvlListModel &list)
+    {
+        pas.push_back(std::move(e));
+        if (pas.size() > 100) pas.pop_front();
+        std::vector<size_t> tailles;
+        for (const auto &p : pas) tailles.push_back(p->octets(list));
+        for (int k = EtapesEnTrop(tailles, BudgetHistoire(list.memoryBytes())); k > 0; --k) pas.pop_front();
+    }
+};
+
+void historique(const char *titre, const std::function<void(KvlListModel &, int)> &pas)
+{
+    Categorie c;
+    KvlListModel *list = c.list.get();
+    KvlClass &kvl = c.kvl;
+    Historique h;
+    std::shared_ptr<EtapeCategorie> derniere;
+    QObject::connect(&kvl, &KvlClass::etapeTerminee, [&](std::shared_ptr<EtapeCategorie> e) { derniere = std::move(e); });
+    const size_t tasAvant = BenchGen::heapInUse(), listeAvant = list->memoryBytes();
+    std::printf("\n%s: 100 steps on %d entries x 10 columns\n", titre, kEntries);
+    double pire = 0;
+    size_t pic = 0;
+    for (int i = 0; i < 100; ++i) {
+        const auto t = std::chrono::steady_clock::now();
+        {
+            EtapeAnnulable e(&kvl, TypeEtape::Colonnes);
+            pas(*list, i);
+        }
+        pire = std::max(pire, seconds(t));
+        if (derniere) h.ajouter(std::move(derniere), *list);
+        pic = std::max(pic, h.octets(*list));
+    }
+    const size_t budget = BudgetHistoire(list->memoryBytes());
+    double undo = 0, redo = 0;
+    for (auto it = h.pas.rbegin(); it != h.pas.rend(); ++it) {
+        const auto t = std::chrono::steady_clock::now();
+        kvl.Rejouer(**it, true);
+        undo = std::max(undo, seconds(t));
+    }
+    for (auto &e : h.pas) {
+        const auto t = std::chrono::steady_clock::now();
+        kvl.Rejouer(*e, false);
+        redo = std::max(redo, seconds(t));
+    }
+    const auto mib = [](size_t octets) { return double(octets) / (1024.0 * 1024.0); };
+    std::printf("%-52s %9zu\n", "steps kept", h.pas.size());
+    std::printf("%-52s %9.3f s\n", "slowest step", pire);
+    ligne("slowest undo of a kept step", undo, "s", kGoalSeconds);
+    ligne("slowest redo of a kept step", redo, "s", kGoalSeconds);
+    ligne("most the history held", mib(pic), "MiB", mib(budget));
+    // The list's own growth (cells borrowed from the file becoming its own) is the list's, not
+    // the history's.
+    const double tas = mib(BenchGen::heapInUse()) - mib(tasAvant) - (mib(list->memoryBytes()) - mib(listeAvant));
+    ligne("heap growth beyond the list's own", tas, "MiB", mib(budget));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -114,6 +200,34 @@ int main(int argc, char **argv)
     mesurer("every entry", 0, false);
     mesurer("nine entries in ten", 10, false);
     mesurer("nine entries in ten, the list sorted by a column", 10, true);
+    historique("column moves", [](KvlListModel &l, int i) { l.moveColumn(1 + i % 9, 2 + i % 9); });
+    // Each step deletes a column with its cells; an empty one takes its place at the end.
+    historique("column deletions", [](KvlListModel &l, int) {
+        l.removeColumn(2);
+        l.addColumn(0, QString(), QStringLiteral("Vide"));
+    });
+    historique("steps of every kind", [](KvlListModel &l, int i) {
+        switch (i % 6) {
+        case 0: l.moveColumn(2, 9); break;
+        case 1:
+            l.removeColumn(3);
+            l.addColumn(3, QString(), QStringLiteral("Nouvelle"));
+            break;
+        case 2: l.setColumnText(4, QStringLiteral("Titre %1").arg(i)); break;
+        case 3:
+            for (int p = 1; p <= l.count(); p += 1000) l.setCell(p, 1, QStringLiteral("changé %1").arg(i));
+            break;
+        case 4: {
+            std::vector<bool> ote(size_t(l.count()), false);
+            for (size_t p = size_t(i); p < ote.size(); p += 997) ote[p] = true;
+            l.removeEntries(ote);
+            break;
+        }
+        default:
+            for (int k = 0; k < 1000; ++k) l.appendRaw({QStringLiteral("nouvelle %1").arg(k)}, QString(), QString(), KvlIcon::None);
+            break;
+        }
+    });
     std::printf("peak memory (VmHWM): %.1f MiB\n", BenchGen::peakRssMiB());
     return 0;
 }

@@ -206,6 +206,7 @@ void frmAddCategorie2::btAjouter_Click()
     if (!form) return;
     form->RedrawAll(true);
     CategorieNeuve::Remplir(*form->mykvl, names, dependant ? choisie : 0);
+    form->mykvl->ArmerGarde();   // every change from now on is a step of its history
     form->RedrawAll(true);
     if (form->fOuvrir) form->fOuvrir->hide();
     m_fenetre = form;

@@ -76,8 +76,8 @@ private slots:
 
     void imageLists()
     {
-        QCOMPARE(IconRegistry::ImageList1Keys().size(), 35);
-        QCOMPARE(IconRegistry::ImageList2Keys().size(), 21);
+        QCOMPARE(IconRegistry::ImageList1Keys().size(), 36);
+        QCOMPARE(IconRegistry::ImageList2Keys().size(), 23);
         QCOMPARE(IconRegistry::ImageList1Index(QStringLiteral("grille")), 1);
         QCOMPARE(IconRegistry::ImageList1Index(QStringLiteral("open")), 35);
         QCOMPARE(IconRegistry::ImageList2Index(QStringLiteral("help")), 14);
@@ -308,8 +308,8 @@ private slots:
     {
         QVERIFY(!frame->Toolbar1->isHidden());
         QVERIFY(frame->Toolbar2->isHidden());
-        QCOMPARE(frame->Toolbar1->actions().size(), 22);
-        QCOMPARE(frame->Toolbar2->actions().size(), 22);
+        QCOMPARE(frame->Toolbar1->actions().size(), 25);
+        QCOMPARE(frame->Toolbar2->actions().size(), 25);
         QCOMPARE(frame->Toolbar1->iconSize(), QSize(16, 16));
         QCOMPARE(frame->Toolbar2->iconSize(), QSize(32, 32));
         frame->mGrandesIcones_Click();

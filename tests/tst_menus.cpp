@@ -240,6 +240,12 @@ private slots:
         InstallerProgramme();
         frame = nouveauCadre();
         Form1 *f = newWindow();
+        // The history's items wait for a step to take back and one to do again.
+        for (int n = 0; n < 2; ++n) {
+            EtapeAnnulable etape(f->mykvl, TypeEtape::Ajout);
+            f->list()->addEntry();
+        }
+        f->Annuler();
         QStringList missing;
         for (const auto rows : {MenuTable::ArbreForm1(), MenuTable::ArbreMDIForm1(), MenuTable::ArbrePopup()})
             for (const MenuTable::Element &e : rows)

@@ -738,6 +738,7 @@ void TestOpen::saveAllCaptions()
     QVERIFY(OuvrirFichier(a, 2, true));
     QVERIFY(OuvrirFichier(b, 2, true));
     for (Form1 *f : windows()) {
+        EtapeAnnulable etape(f->mykvl, TypeEtape::Modification);   // a change is a step, as every road makes it
         f->mykvl->MyLV()->setText(1, QStringLiteral("Changé"));
         f->mykvl->setIlFautSauver(true);
     }

@@ -8,6 +8,7 @@
 #include "Commandes.h"
 #include "Commentaires.h"
 #include "EntryFixtures.h"
+#include "EtapeCategorie.h"
 #include "Form1.h"
 #include "Helpers.h"
 #include "Installation.h"
@@ -60,6 +61,7 @@
 #include <QTabBar>
 #include <QTreeWidget>
 #include <QUndoStack>
+#include <QTimer>
 #include <QtTest>
 
 using EntryFixtures::rows;
@@ -256,6 +258,10 @@ private slots:
     void commentChangedAtOpening();
     void pluginWritingFilesClearsTheHistory_data();
     void pluginWritingFilesClearsTheHistory();
+    void everyCommandIsOneStep();
+    void changeOutsideAStepClearsTheHistory();
+    void keptFilesGoWithTheirSteps();
+    void failedReplayIsTold();
 };
 
 void TestUndo::changer(Form1 *f, const QString &kind)
@@ -357,7 +363,7 @@ void TestUndo::changer(Form1 *f, const QString &kind)
             .then("frmSupprImg", [](QWidget *w) { bouton(w, "btOui")->click(); })
             .then("frmEditEntree", [](QWidget *w) { qobject_cast<frmEditEntree *>(w)->btAjouter->click(); });
         commande = QStringLiteral("editentree");
-    } else if (kind == QLatin1String("delete") || kind == QLatin1String("delete key")) {
+    } else if (kind == QLatin1String("delete") || kind == QLatin1String("delete key") || kind == QLatin1String("delete button")) {
         // Abbey Road with the other Beatles album, and their pictures.
         selectionner(lv, {position("Abbey Road")});
         s.then("frmSuppr", [](QWidget *w) {
@@ -367,6 +373,7 @@ void TestUndo::changer(Form1 *f, const QString &kind)
          })
             .then("frmSupprImg", [](QWidget *w) { bouton(w, "btOuiAll")->click(); });
         commande = QStringLiteral("mSupprimerEntree");
+        if (kind == QLatin1String("delete button")) commande = QStringLiteral("delentree");
         if (kind == QLatin1String("delete key")) {
             QTest::keyClick(f->ListView1, Qt::Key_Delete);
             QVERIFY(s.done());
@@ -506,6 +513,7 @@ void TestUndo::everyKindOfChange_data()
     QTest::newRow("picture added, editor cancelled") << "picture only" << "le changement d'image";
     QTest::newRow("deleted with dependants and pictures") << "delete" << "la suppression de 2 entrées";
     QTest::newRow("duplicates deleted with a picture") << "duplicates" << "la suppression de 2 entrées";
+    QTest::newRow("deleted from the toolbar") << "delete button" << "la suppression de 2 entrées";
     QTest::newRow("pasted") << "paste" << "le collage de 2 entrées";
     QTest::newRow("batch-copied") << "batch copy" << "la copie par lot de 6 entrées";
     QTest::newRow("dropped") << "drop" << "le dépôt de 2 entrées";
@@ -775,7 +783,7 @@ void TestUndo::saveQuestionFollowsTheHistory()
     Form1 *f = ouvrir(QStringLiteral("Disques.kvl"));
     QVERIFY(f);
     // The frame's group follows the active window's history.
-    QCOMPARE(frame->Annulations->activeStack(), f->Histoire());
+    QCOMPARE(frame->Histoires->activeStack(), f->Histoire());
     KvlClass *k = f->mykvl;
     KvlListModel &lv = *f->list();
     const auto editer = [&](const QString &titre) {
@@ -885,9 +893,9 @@ void TestUndo::hundredStepsAtMost()
     QCOMPARE(lv.cell(1, 3), QStringLiteral("2"));
 }
 
-// A plug-in's run is one step named after it, from its menu item or from the plug-ins window; a
-// run that wrote files of the category cannot be taken back: the history goes, with a message,
-// and the category stays to be saved.
+// A plug-in's run is one step named after it, from its menu item or from the plug-ins window;
+// the files it creates are part of it; a run that wrote over a file the category held cannot be
+// taken back: the history goes, with a message, and the category stays to be saved.
 void TestUndo::pluginWritingFilesClearsTheHistory_data()
 {
     QTest::addColumn<bool>("fromWindow");
@@ -936,11 +944,30 @@ void TestUndo::pluginWritingFilesClearsTheHistory()
     LancerCommande(QStringLiteral("mRetablir"), {f, f, nullptr});
     QCOMPARE(sauver(f), apres);
 
-    qputenv("KVL_TP_WRITE", "scan.jpg");
+    // A file the run created belongs to its step: undone, it goes; done again, it comes back.
+    for (const char *nouveau : {"scan.jpg", "Vizurerir.ini"}) {
+        const Sauvegarde avantFichier = sauver(f);
+        qputenv("KVL_TP_WRITE", nouveau);
+        lancer();
+        qunsetenv("KVL_TP_WRITE");
+        const QString chemin = f->mykvl->TmpFolder() + QLatin1String(nouveau);
+        QVERIFY(QFileInfo::exists(chemin));
+        const Sauvegarde apresFichier = sauver(f);
+        LancerCommande(QStringLiteral("mAnnuler"), {f, f, nullptr});
+        QVERIFY2(!QFileInfo::exists(chemin), nouveau);
+        QCOMPARE(sauver(f), avantFichier);
+        LancerCommande(QStringLiteral("mRetablir"), {f, f, nullptr});
+        QCOMPARE(sauver(f), apresFichier);
+        LancerCommande(QStringLiteral("mAnnuler"), {f, f, nullptr});
+    }
+    QVERIFY(q->texts(QStringLiteral("message")).isEmpty());
+
+    // A picture the category held, written over by the run, cannot be given back.
+    qputenv("KVL_TP_WRITE", "abbey.jpg");
     lancer();
     qunsetenv("KVL_TP_WRITE");
     QCOMPARE(lv.count(), 11);
-    QVERIFY(QFileInfo::exists(f->mykvl->TmpFolder() + QStringLiteral("scan.jpg")));
+    QCOMPARE(TestFiles::readAll(f->mykvl->TmpFolder() + QStringLiteral("abbey.jpg")), QByteArray("written by the plug-in"));
     QCOMPARE(q->texts(QStringLiteral("message")),
              QStringList{"Le plug-in \"t_other\" a changé des fichiers de la catégorie : ce changement ne peut pas "
                          "être annulé, et l'historique des annulations de cette catégorie a été vidé."});
@@ -948,6 +975,159 @@ void TestUndo::pluginWritingFilesClearsTheHistory()
     QVERIFY(!item(f, true)->isEnabled());
     QCOMPARE(f->Histoire()->count(), 0);
     QVERIFY(f->mykvl->IlFautSauver());
+}
+
+// Every command of the table, and every command the menus and the toolbar name, run on a category
+// window: a change it makes is exactly one step, no change makes none, and nothing changes the
+// category outside a step. The commands this test knows how to make change something are driven
+// through their dialogs; every other one runs with whatever window it opens closed at once.
+void TestUndo::everyCommandIsOneStep()
+{
+    QStringList commandes = NomsCommandes();
+    for (auto arbre : {MenuTable::ArbreForm1(), MenuTable::ArbreMDIForm1(), MenuTable::ArbrePopup()})
+        for (const MenuTable::Element &e : arbre)
+            if (e.commande) {
+                QVERIFY2(CommandeConnue(QLatin1String(e.commande)), e.commande);
+                if (!commandes.contains(QLatin1String(e.commande))) commandes << QLatin1String(e.commande);
+            }
+    for (const MenuTable::Bouton &b : MenuTable::Boutons())
+        if (b.cle) QVERIFY2(CommandeConnue(QLatin1String(b.cle)), b.cle);
+    const QMap<QString, QString> changements = {
+        {"addentree", "add"}, {"editentree", "picture replaced"}, {"mModifierEnree", "edit"}, {"editcat", "columns"},
+        {"delentree", "delete button"}, {"mSupprimerEntree", "delete"}, {"commentaire", "comment"}, {"preter", "lend"},
+        {"rendu", "return"}, {"mColler", "paste"}, {"mCopieParLot", "batch copy"}, {"mTxtPreEnregistre", "pre-recorded"},
+        {"mFusionner2Colonnes", "merge"}, {"mSeparer1ColonneEn2", "split"}, {"mDupliquerUneColonne", "duplicate"},
+        {"rechercher", "search"}};
+    // Whatever modal window a command opens without a script is closed as soon as it shows.
+    QTimer fermeur;
+    fermeur.setInterval(20);
+    connect(&fermeur, &QTimer::timeout, [] {
+        if (QWidget *m = QApplication::activeModalWidget()) {
+            if (auto *d = qobject_cast<QDialog *>(m)) d->reject();
+            else m->close();
+        }
+    });
+    setDossierPluginsForTesting(QStringLiteral(KVL_TEST_PLUGIN_DIR));
+    const auto finir = qScopeGuard([this] { setDossierPluginsForTesting(env->newFolder(QStringLiteral("noplugins"))); });
+    int hors = 0;
+    for (const QString &nom : std::as_const(commandes)) {
+        // Quitting ends the program; its closing of the windows is "close all"'s.
+        if (nom == QLatin1String("mQuitter")) continue;
+        Form1 *f = ouvrir(QStringLiteral("Commandes.kvl"));
+        QVERIFY(f);
+        QPointer<Form1> fenetre(f);
+        connect(f->mykvl, &KvlClass::changementHorsEtape, this, [&hors] { ++hors; });
+        if (!CommandeDisponible(nom, f)) {
+            f->close();
+            continue;
+        }
+        const Sauvegarde avant = sauver(f);
+        const int pas = f->Histoire()->count();
+        const QString kind = changements.value(nom);
+        if (!kind.isEmpty()) {
+            changer(f, kind);
+        } else if (nom == QLatin1String("mPlugins")) {
+            LancerCommande(nom, {f, f, f->mPlugins[0]});
+        } else {
+            fermeur.start();
+            LancerCommande(nom, {f, f, nullptr});
+            fermeur.stop();
+        }
+        QCoreApplication::processEvents();
+        if (QTest::currentTestFailed()) QFAIL(qPrintable(nom));
+        QVERIFY2(hors == 0, qPrintable(nom + " changed the category outside a step"));
+        if (!fenetre || !fenetre->mykvl) continue;   // the command closed the window
+        const bool change = sauver(f) != avant;
+        QVERIFY2(!kind.isEmpty() || nom == QLatin1String("mPlugins") ? change : true, qPrintable(nom + " changed nothing"));
+        // A view (the grid, the widths) may change what is saved, and is no step.
+        // A command whose own window makes its steps (the search) makes one for its change.
+        const int attendus = change && (CommandeEstEtape(nom) || f->Histoire()->count() > pas) ? 1 : 0;
+        QVERIFY2(f->Histoire()->count() == pas + attendus,
+                 qPrintable(QStringLiteral("%1: %2 steps for %3").arg(nom).arg(f->Histoire()->count() - pas).arg(change ? "a change" : "no change")));
+        cleanup();
+    }
+}
+
+// An entry added outside any step after a column was inserted in the middle: undoing the insertion
+// over a list it did not record would shift the new entry's cells. The history goes instead,
+// with a message, and the entry stays as it was added.
+void TestUndo::changeOutsideAStepClearsTheHistory()
+{
+#ifndef QT_NO_DEBUG
+    QSKIP("a debug build stops at such a change");
+#endif
+    Form1 *f = ouvrir(QStringLiteral("Hors.kvl"));
+    QVERIFY(f);
+    KvlListModel &lv = *f->list();
+    {
+        EtapeAnnulable etape(f->mykvl, TypeEtape::Colonnes);
+        lv.addColumn(1, QString(), QStringLiteral("Année"));
+    }
+    QCOMPARE(f->Histoire()->count(), 1);
+    lv.appendRaw({QStringLiteral("1970"), QStringLiteral("Bridge over Troubled Water"), QStringLiteral("Simon")},
+                 QStringLiteral("k99"), QString(), KvlIcon::None);
+    const QStringList lignes = rows(lv);
+    QCOMPARE(f->Histoire()->count(), 0);
+    QVERIFY(!item(f, false)->isEnabled());
+    QVERIFY(f->mykvl->IlFautSauver());
+    QCOMPARE(q->texts(QStringLiteral("message")).size(), 1);
+    QVERIFY(q->texts(QStringLiteral("message")).first().contains(QStringLiteral("hors de l'historique")));
+    LancerCommande(QStringLiteral("mAnnuler"), {f, f, nullptr});
+    QCOMPARE(rows(lv), lignes);
+    // Told once: a second change outside a step clears what came since, silently.
+    {
+        EtapeAnnulable etape(f->mykvl, TypeEtape::Modification);
+        lv.setCell(1, 0, QStringLiteral("Abbey Road (remaster)"));
+    }
+    lv.setCell(2, 0, QStringLiteral("Let It Be (naked)"));
+    QCOMPARE(f->Histoire()->count(), 0);
+    QCOMPARE(q->texts(QStringLiteral("message")).size(), 1);
+}
+
+// A step's kept versions of files go when the step leaves the history: 300 comment edits leave
+// at most the hundred steps' versions.
+void TestUndo::keptFilesGoWithTheirSteps()
+{
+    Form1 *f = ouvrir(QStringLiteral("Gardes.kvl"));
+    QVERIFY(f);
+    const QString dossier = f->mykvl->TmpFolder();
+    const QString prive = EtapeCategorie::dossierPrive(dossier);
+    const auto gardes = [&] { return QDir(prive).entryList(QDir::Files | QDir::Hidden).size(); };
+    for (int n = 1; n <= 300; ++n) {
+        EtapeAnnulable etape(f->mykvl, TypeEtape::Commentaire);
+        QVERIFY(Commentaires::Ecrire(Commentaires::Fichier(dossier), QStringLiteral("Version %1").arg(n), true));
+    }
+    QCOMPARE(f->Histoire()->count(), 100);
+    QVERIFY2(gardes() <= 100, qPrintable(QString::number(gardes())));
+    // Steps undone then replaced by another change go too.
+    for (int n = 0; n < 10; ++n) f->Annuler();
+    {
+        EtapeAnnulable etape(f->mykvl, TypeEtape::Commentaire);
+        QVERIFY(Commentaires::Ecrire(Commentaires::Fichier(dossier), QStringLiteral("Autre"), true));
+    }
+    QVERIFY2(gardes() <= 91, qPrintable(QString::number(gardes())));
+    f->mykvl->setIlFautSauver(false);
+    f->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A replay that cannot put a file back (its kept version gone from the private folder) tells the
+// user which file, leaves the category as it was, and the history goes.
+void TestUndo::failedReplayIsTold()
+{
+    Form1 *f = ouvrir(QStringLiteral("Echec.kvl"));
+    QVERIFY(f);
+    changer(f, QStringLiteral("picture replaced"));
+    const Sauvegarde apres = sauver(f);
+    const QString prive = EtapeCategorie::dossierPrive(f->mykvl->TmpFolder());
+    for (const QString &nom : QDir(prive).entryList(QDir::Files | QDir::Hidden)) QVERIFY(QFile::remove(prive + nom));
+    LancerCommande(QStringLiteral("mAnnuler"), {f, f, nullptr});
+    QTRY_COMPARE(q->texts(QStringLiteral("message")).size(), 1);
+    QVERIFY2(q->texts(QStringLiteral("message")).first().contains(QStringLiteral("\"abbey.jpg\"")),
+             qPrintable(q->texts(QStringLiteral("message")).first()));
+    QCOMPARE(sauver(f), apres);
+    QCOMPARE(f->Histoire()->count(), 0);
+    QVERIFY(!item(f, false)->isEnabled() && !item(f, true)->isEnabled());
 }
 
 QTEST_MAIN(TestUndo)

@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QMap>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <map>
@@ -530,6 +531,196 @@ private slots:
         c.kvl.Rejouer(*c.etapes.front(), false);
         QCOMPARE(c.list.Sorted ? int(c.list.SortKey) : -1, cleApres);
         QCOMPARE(fleches(), flechesApres);
+    }
+
+    // Sorted by Année, Support merged with Année (the sort column goes), then sorted by Genre:
+    // undone, the sort by Année comes back with the entries that tie on it in exactly the order
+    // they had, so the table saved is the same bytes.
+    void undoGivesBackTheOrder()
+    {
+        KvlListModel list;
+        KvlClass kvl;
+        kvl.setMyLV(&list);
+        kvl.setTmpFolder(dossiers.next());
+        for (const char *nom : {"Titre", "Support", "Année", "Genre"}) list.addColumn(0, QString(), QString::fromUtf8(nom));
+        const QStringList lignes = {"b|CD|1999|Rock", "a|LP|1999|Jazz", "d|CD|2001|Blues", "c|K7|1999|Blues", "e|LP|2001|Rock"};
+        for (int i = 0; i < lignes.size(); ++i)
+            list.appendRaw(lignes[i].split(u'|'), QStringLiteral("k%1").arg(i + 1), QString(), KvlIcon::None);
+        list.sortByColumnClick(3);
+        const QByteArray avant = TableFileBytes(list, 0, QStringLiteral("2"));
+        std::shared_ptr<EtapeCategorie> etape;
+        connect(&kvl, &KvlClass::etapeTerminee, this, [&](std::shared_ptr<EtapeCategorie> e) { etape = std::move(e); });
+        {
+            EtapeAnnulable pas(&kvl, TypeEtape::Fusion);
+            ColumnOps::FusionnerCol(kvl, 2, 3, QStringLiteral(" "));
+        }
+        QVERIFY(etape);
+        QVERIFY(!list.Sorted);
+        const QByteArray apres = TableFileBytes(list, 0, QStringLiteral("2"));
+        list.sortByColumnClick(3);   // Genre, third now: a view, after the step
+        kvl.Rejouer(*etape, true);
+        QCOMPARE(TableFileBytes(list, 0, QStringLiteral("2")), avant);
+        kvl.Rejouer(*etape, false);
+        QCOMPARE(TableFileBytes(list, 0, QStringLiteral("2")), apres);
+    }
+
+    // A column step keeps at most one column of cells: a move or an insertion nothing, a removal
+    // the cells of its column; undone and done again, the table is the same bytes each time.
+    void columnStepsCostOneColumn_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::newRow("moved") << 0;
+        QTest::newRow("removed") << 1;
+        QTest::newRow("inserted in the middle") << 2;
+        QTest::newRow("renamed") << 3;
+        QTest::newRow("split (a column inserted and filled)") << 4;
+    }
+    void columnStepsCostOneColumn()
+    {
+        QFETCH(int, operation);
+        Hasard h(11);
+        Categorie c;
+        remplir(c, dossiers.next(), h, 3000);
+        const qsizetype entrees = c.list.count();
+        c.etapes.clear();
+        const QByteArray avant = TableFileBytes(c.list, c.kvl.dependantcol, QStringLiteral("2"));
+        // What one column of cells costs at most: a number, an end and the cell's bytes.
+        qsizetype colonne = 0;
+        for (int p = 1; p <= entrees; ++p) colonne += 8 + 4 + 1 + c.list.cell(p, 1).size() * 2;
+        {
+            EtapeAnnulable etape(&c.kvl, TypeEtape::Colonnes);
+            switch (operation) {
+            case 0: QVERIFY(EditerColonnes::Deplacer(c.kvl, 1, true)); break;
+            case 1: EditerColonnes::Supprimer(c.kvl, 2); break;
+            case 2: c.list.addColumn(2, QString(), QStringLiteral("Note")); break;
+            case 3: EditerColonnes::Renommer(c.kvl, 3, QStringLiteral("Millésime")); break;
+            default: ColumnOps::SeparerEn2(c.kvl, 1, QStringLiteral("Suite"), QStringLiteral(" ")); break;
+            }
+        }
+        QCOMPARE(c.etapes.size(), size_t(1));
+        const QByteArray apres = TableFileBytes(c.list, c.kvl.dependantcol, QStringLiteral("2"));
+        QVERIFY(apres != avant);
+        EtapeCategorie &e = *c.etapes.front();
+        const size_t borne = operation == 1 ? size_t(colonne) + 65536 : operation == 4 ? size_t(entrees) * 200 : 65536;
+        QVERIFY2(e.octets(c.list) <= borne, qPrintable(QStringLiteral("%1 bytes").arg(e.octets(c.list))));
+        for (int tour = 0; tour < 2; ++tour) {
+            c.kvl.Rejouer(e, true);
+            QCOMPARE(TableFileBytes(c.list, c.kvl.dependantcol, QStringLiteral("2")), avant);
+            c.kvl.Rejouer(e, false);
+            QCOMPARE(TableFileBytes(c.list, c.kvl.dependantcol, QStringLiteral("2")), apres);
+        }
+    }
+
+    // Once armed, every change of content that no journal records is told, once until the next
+    // journal; views (sort, selection, keys, widths) and replays are not changes.
+    void guardTellsChangesOutsideSteps_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<bool>("told");
+        const char *noms[] = {"cell", "entry appended", "entry inserted", "entry removed", "entries removed", "all entries removed",
+                              "column appended", "column inserted", "column removed", "column moved", "column renamed",
+                              "pre-recorded texts", "picture tag", "small icon", "cells replaced"};
+        for (int k = 0; k < int(std::size(noms)); ++k) QTest::newRow(noms[k]) << k << true;
+        QTest::newRow("sort, selection, keys, widths") << 100 << false;
+        QTest::newRow("a replay") << 101 << false;
+    }
+    void guardTellsChangesOutsideSteps()
+    {
+        QFETCH(int, change);
+        QFETCH(bool, told);
+        Hasard h(5);
+        Categorie c;
+        remplir(c, dossiers.next(), h, 20);
+        KvlListModel &l = c.list;
+        {
+            EtapeAnnulable etape(&c.kvl, TypeEtape::Modification);
+            l.setCell(1, 0, QStringLiteral("changé"));
+        }
+        l.armGuard(true);
+        QSignalSpy dit(&l, &KvlListModel::changedOutsideStep);
+        const auto faire = [&] {
+            switch (change) {
+            case 0: l.setCell(2, 1, QStringLiteral("autre")); break;
+            case 1: l.appendRaw({QStringLiteral("x")}, QString(), QString(), KvlIcon::None); break;
+            case 2: l.addEntry(1); break;
+            case 3: l.removeEntry(1); break;
+            case 4: l.removeEntries({true, false, true}); break;
+            case 5: l.clearEntries(); break;
+            case 6: l.addColumn(0, QString(), QStringLiteral("Fin")); break;
+            case 7: l.addColumn(2, QString(), QStringLiteral("Milieu")); break;
+            case 8: l.removeColumn(2); break;
+            case 9: l.moveColumn(1, 3); break;
+            case 10: l.setColumnText(1, QStringLiteral("Nom")); break;
+            case 11: l.setColumnTag(1, QStringLiteral("a|b")); break;
+            case 12: l.setTag(1, QStringLiteral("autre.jpg")); break;
+            case 13: l.setSmallIcon(1, l.smallIcon(1) == KvlIcon::Ico ? KvlIcon::NoIco : KvlIcon::Ico); break;
+            case 14: l.setCells(1, {QStringLiteral("a"), QStringLiteral("b")}); break;
+            case 100:
+                l.sortByColumnClick(2);
+                l.selectAll(true);
+                l.renumberKeys();
+                l.setColumnWidth(1, 2000);
+                l.setCell(1, 0, l.cell(1, 0));   // the same text again
+                break;
+            default: c.kvl.Rejouer(*c.etapes.back(), true); break;
+            }
+        };
+        faire();
+        QCOMPARE(dit.size(), told ? 1 : 0);
+        if (change < 100) {
+            faire();   // once is enough until a step begins
+            QCOMPARE(dit.size(), 1);
+            { EtapeAnnulable etape(&c.kvl, TypeEtape::Modification); }
+            l.appendRaw({QStringLiteral("encore")}, QString(), QString(), KvlIcon::None);
+            QCOMPARE(dit.size(), 2);
+        }
+    }
+
+    // The oldest steps go while the others pass the budget; the newest always stays.
+    void historyBudget_data()
+    {
+        QTest::addColumn<QList<int>>("tailles");
+        QTest::addColumn<int>("budget");
+        QTest::addColumn<int>("enTrop");
+        QTest::newRow("within") << QList<int>{10, 20, 30} << 60 << 0;
+        QTest::newRow("the oldest goes") << QList<int>{10, 20, 30} << 59 << 1;
+        QTest::newRow("two go") << QList<int>{10, 20, 30} << 30 << 2;
+        QTest::newRow("the newest alone past the budget stays") << QList<int>{10, 20, 300} << 30 << 2;
+        QTest::newRow("none") << QList<int>{} << 0 << 0;
+    }
+    void historyBudget()
+    {
+        QFETCH(QList<int>, tailles);
+        QFETCH(int, budget);
+        QFETCH(int, enTrop);
+        std::vector<size_t> t(tailles.begin(), tailles.end());
+        QCOMPARE(EtapesEnTrop(t, size_t(budget)), enTrop);
+        QCOMPARE(BudgetHistoire(0), size_t(64) << 20);
+        QCOMPARE(BudgetHistoire(size_t(1) << 30), size_t(512) << 20);
+    }
+
+    // A file written in place after the step recorded it: the step's own version is a copy, so
+    // the undo gives back the bytes from before.
+    void keptVersionsAreCopies()
+    {
+        Hasard h(9);
+        Categorie c;
+        remplir(c, dossiers.next(), h, 5);
+        const QString chemin = c.dossier + QStringLiteral("p1.jpg");
+        const QByteArray avant = TestFiles::readAll(chemin);
+        {
+            EtapeAnnulable etape(&c.kvl, TypeEtape::Image);
+            AvantChangementFichier(chemin);
+            QFile f(chemin);
+            QVERIFY(f.open(QIODevice::ReadWrite));   // in place: the same file, not a new one
+            QVERIFY(f.write("written in place") > 0);
+        }
+        QCOMPARE(c.etapes.size(), size_t(1));
+        c.kvl.Rejouer(*c.etapes.front(), true);
+        QCOMPARE(TestFiles::readAll(chemin), avant);
+        // Dropped, the step takes its kept version with it.
+        c.etapes.clear();
+        QVERIFY(QDir(EtapeCategorie::dossierPrive(c.dossier)).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
 
     void randomSteps_data()

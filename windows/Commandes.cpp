@@ -2,6 +2,7 @@
 #include "mClipBoard.h"
 
 #include "About.h"
+#include "ActionsHistoire.h"
 #include "ArrangerFenetres.h"
 #include "BuildInfo.h"
 #include "CategoryListView.h"
@@ -46,12 +47,25 @@ MDIForm1 *frame()
 
 enum class Portee { Libre, Fenetre };
 
+// The step of its window's undo history that a command is, declared on its row. A command run
+// on a category window is one step by default (named by what it touched; a command that changed
+// nothing leaves none); a step type names it better. `Aucune` is for what only changes the view
+// (the grid, widths, the history itself) or whose own windows make their steps one by one.
+struct Etape
+{
+    bool aucune = false;
+    TypeEtape type = TypeEtape::Modification;
+};
+constexpr Etape Aucune{true};
+constexpr Etape De(TypeEtape type) { return {false, type}; }
+
 struct Commande
 {
     const char *nom;
     Portee portee;
     bool (*disponible)();   // nullptr: always
     void (*executer)(const ContexteCommande &c);
+    Etape etape = {};
 };
 
 KvlClass *cat(const ContexteCommande &c)
@@ -142,30 +156,30 @@ const Commande kCommandes[] = {
          majRecents(c.proprietaire);
      }},
     // The words of the toolbars and context menus.
-    {"grille", Portee::Fenetre, nullptr, grille},
-    {"addentree", Portee::Fenetre, ROUTINE(AjouterEntree), [](const ContexteCommande &c) { R().AjouterEntree(cat(c)); }},
+    {"grille", Portee::Fenetre, nullptr, grille, Aucune},
+    {"addentree", Portee::Fenetre, ROUTINE(AjouterEntree), [](const ContexteCommande &c) { R().AjouterEntree(cat(c)); }, De(TypeEtape::Ajout)},
     {"editentree", Portee::Fenetre, ROUTINE(EditerEntrees),
-     [](const ContexteCommande &c) { R().EditerEntrees(cat(c), true, true); }},
-    {"editcat", Portee::Fenetre, ROUTINE(EditerColonnes), [](const ContexteCommande &c) { c.fenetre->mModifierCategorie_Click(); }},
-    {"image", Portee::Fenetre, nullptr, [](const ContexteCommande &c) { c.fenetre->mAfficherImages_Click(); }},
+     [](const ContexteCommande &c) { R().EditerEntrees(cat(c), true, true); }, De(TypeEtape::Modification)},
+    {"editcat", Portee::Fenetre, ROUTINE(EditerColonnes), [](const ContexteCommande &c) { c.fenetre->mModifierCategorie_Click(); }, De(TypeEtape::Colonnes)},
+    {"image", Portee::Fenetre, nullptr, [](const ContexteCommande &c) { c.fenetre->mAfficherImages_Click(); }, Aucune},
     {"delentree", Portee::Fenetre, ROUTINE(SupprimerEntrees),
      [](const ContexteCommande &c) {
          R().SupprimerEntrees(cat(c));
          RenumeroterCles(cat(c)->MyLV());
-     }},
+     }, De(TypeEtape::Suppression)},
     {"save", Portee::Fenetre, ROUTINE(SauverCategorie), [](const ContexteCommande &c) { enregistrer(c.fenetre, false); }},
-    {"rechercher", Portee::Fenetre, ROUTINE(Rechercher), [](const ContexteCommande &c) { c.fenetre->mDudazidozr_Click(); }},
-    {"filtrer", Portee::Fenetre, nullptr, [](const ContexteCommande &c) { c.fenetre->mFiltrer_Click(); }},
-    {"groupes", Portee::Fenetre, nullptr, [](const ContexteCommande &c) { c.fenetre->mGroupes_Click(); }},
+    {"rechercher", Portee::Fenetre, ROUTINE(Rechercher), [](const ContexteCommande &c) { c.fenetre->mDudazidozr_Click(); }, Aucune},
+    {"filtrer", Portee::Fenetre, nullptr, [](const ContexteCommande &c) { c.fenetre->mFiltrer_Click(); }, Aucune},
+    {"groupes", Portee::Fenetre, nullptr, [](const ContexteCommande &c) { c.fenetre->mGroupes_Click(); }, Aucune},
     {"commentaire", Portee::Fenetre, ROUTINE(ModifierCommentaires),
-     [](const ContexteCommande &c) { c.fenetre->mModifierCommentaires_Click(); }},
-    {"preter", Portee::Fenetre, ROUTINE(PreterEntrees), [](const ContexteCommande &c) { R().PreterEntrees(cat(c)); }},
-    {"rendu", Portee::Fenetre, ROUTINE(RendreEntrees), [](const ContexteCommande &c) { R().RendreEntrees(cat(c)); }},
+     [](const ContexteCommande &c) { c.fenetre->mModifierCommentaires_Click(); }, De(TypeEtape::Commentaire)},
+    {"preter", Portee::Fenetre, ROUTINE(PreterEntrees), [](const ContexteCommande &c) { R().PreterEntrees(cat(c)); }, De(TypeEtape::Pret)},
+    {"rendu", Portee::Fenetre, ROUTINE(RendreEntrees), [](const ContexteCommande &c) { R().RendreEntrees(cat(c)); }, De(TypeEtape::Retour)},
     {"print", Portee::Fenetre, ROUTINE(ImprimerListe),
      [](const ContexteCommande &c) {
          // The print settings lie in the working folder: changing them changes the category.
          if (R().ImprimerListe(cat(c)->MyLV(), c.fenetre->ListView1, cat(c)->TmpFolder(), cat(c)->filename())) cat(c)->setIlFautSauver(true);
-     }},
+     }, Aucune},
 
     // File menu.
     {"mFermer", Portee::Fenetre, nullptr, [](const ContexteCommande &c) { c.fenetre->close(); }},
@@ -197,37 +211,38 @@ const Commande kCommandes[] = {
     {"mModifierEnree", Portee::Fenetre, ROUTINE(EditerEntrees),
      [](const ContexteCommande &c) {
          if (cat(c)->ItemsCount() != 0) R().EditerEntrees(cat(c), true, true);
-     }},
+     }, De(TypeEtape::Modification)},
     {"mSupprimerEntree", Portee::Fenetre, ROUTINE(SupprimerEntrees),
      [](const ContexteCommande &c) {
          R().SupprimerEntrees(cat(c));
          RenumeroterCles(cat(c)->MyLV());
          c.fenetre->RedrawAll(true);
-     }},
+     }, De(TypeEtape::Suppression)},
     {"mCopier", Portee::Fenetre, ROUTINE(CopierEntrees),
      [](const ContexteCommande &c) { R().CopierEntrees(cat(c)->MyLV(), cat(c)->TmpFolder()); }},
-    {"mColler", Portee::Fenetre, ROUTINE(CollerEntrees), [](const ContexteCommande &c) { coller(c, 1); }},
+    {"mColler", Portee::Fenetre, ROUTINE(CollerEntrees), [](const ContexteCommande &c) { coller(c, 1); }, De(TypeEtape::Collage)},
     {"mCopieParLot", Portee::Fenetre, [] { return bool(Routines().CollerEntrees) && bool(Routines().NbCopiesParLot); },
-     [](const ContexteCommande &c) { coller(c, R().NbCopiesParLot()); }},
+     [](const ContexteCommande &c) { coller(c, R().NbCopiesParLot()); }, De(TypeEtape::CopieParLot)},
     {"mTxtPreEnregistre", Portee::Fenetre, ROUTINE(EditerPreenregistres),
-     [](const ContexteCommande &c) { R().EditerPreenregistres(cat(c)); }},
+     [](const ContexteCommande &c) { R().EditerPreenregistres(cat(c)); }, De(TypeEtape::Preenregistres)},
 
     // Tools and lending.
-    {"mImporter", Portee::Fenetre, ROUTINE(Importer), [](const ContexteCommande &c) { R().Importer(cat(c)); }},
+    {"mImporter", Portee::Fenetre, ROUTINE(Importer), [](const ContexteCommande &c) { R().Importer(cat(c)); },
+     De(TypeEtape::Collage)},
     // Hidden items, as the program has always kept them; their routines say what they do.
     {"mFusionner2Categories", Portee::Fenetre, ROUTINE(Fusionner2Categories),
      [](const ContexteCommande &c) { R().Fusionner2Categories(cat(c)); }},
     {"mFusionner2Colonnes", Portee::Fenetre, ROUTINE(FusionnerColonnes),
-     [](const ContexteCommande &c) { R().FusionnerColonnes(cat(c)); }},
-    {"mSeparer1ColonneEn2", Portee::Fenetre, ROUTINE(SeparerColonne), [](const ContexteCommande &c) { R().SeparerColonne(cat(c)); }},
+     [](const ContexteCommande &c) { R().FusionnerColonnes(cat(c)); }, De(TypeEtape::Fusion)},
+    {"mSeparer1ColonneEn2", Portee::Fenetre, ROUTINE(SeparerColonne), [](const ContexteCommande &c) { R().SeparerColonne(cat(c)); }, De(TypeEtape::Separation)},
     {"mDupliquerUneColonne", Portee::Fenetre, ROUTINE(DupliquerColonne),
-     [](const ContexteCommande &c) { R().DupliquerColonne(cat(c)); }},
+     [](const ContexteCommande &c) { R().DupliquerColonne(cat(c)); }, De(TypeEtape::Duplication)},
     {"mChercherDoublons", Portee::Fenetre, ROUTINE(ChercherDoublons),
      [](const ContexteCommande &c) {
          R().ChercherDoublons(cat(c));
          RenumeroterCles(cat(c)->MyLV());
          c.fenetre->RedrawAll(true);
-     }},
+     }, De(TypeEtape::Suppression)},
     {"mComparer2Categories", Portee::Libre, ROUTINE(Comparer2Categories),
      [](const ContexteCommande &) { R().Comparer2Categories(); }},
     {"mOrganiserSesContacts", Portee::Libre, ROUTINE(AfficherContacts), [](const ContexteCommande &) { R().AfficherContacts(); }},
@@ -236,18 +251,18 @@ const Commande kCommandes[] = {
 
     // Options.
     {"mRedimentionAutomatique", Portee::Fenetre, ROUTINE(AjustColListView),
-     [](const ContexteCommande &c) { R().AjustColListView(c.fenetre->ListView1, c.fenetre); }},
+     [](const ContexteCommande &c) { R().AjustColListView(c.fenetre->ListView1, c.fenetre); }, Aucune},
     {"mRedimAuto2", Portee::Fenetre, nullptr,
      [](const ContexteCommande &c) {
          RedimensionProportionnelle(c.fenetre->list(), Twips::fromPixelsX(c.fenetre->ListView1->width(), c.fenetre));
-     }},
+     }, Aucune},
     {"mGrandesIcones", Portee::Libre, nullptr,
      [](const ContexteCommande &c) {
          if (!frame()) return;
          frame()->mGrandesIcones_Click();
          if (auto *f = qobject_cast<Form1 *>(c.proprietaire)) f->mGrandesIcones->setChecked(frame()->mGrandesIcones->isChecked());
      }},
-    {"mActualiser", Portee::Fenetre, nullptr, actualiser},
+    {"mActualiser", Portee::Fenetre, nullptr, actualiser, Aucune},
     {"mConfiguration", Portee::Libre, ROUTINE(Configuration),
      [](const ContexteCommande &c) {
          QPointer<Form1> f = qobject_cast<Form1 *>(c.proprietaire);
@@ -258,13 +273,15 @@ const Commande kCommandes[] = {
     {"mLangue", Portee::Libre, nullptr, [](const ContexteCommande &) { frmLangShow(frame()); }},
 
     // The undo history.
-    {"mAnnuler", Portee::Fenetre, histoireLibre, [](const ContexteCommande &c) { c.fenetre->Annuler(); }},
-    {"mRetablir", Portee::Fenetre, histoireLibre, [](const ContexteCommande &c) { c.fenetre->Retablir(); }},
+    {"mAnnuler", Portee::Fenetre, [] { return histoireLibre() && ActionsHistoire::Possible(false); },
+     [](const ContexteCommande &c) { c.fenetre->Annuler(); }, Aucune},
+    {"mRetablir", Portee::Fenetre, [] { return histoireLibre() && ActionsHistoire::Possible(true); },
+     [](const ContexteCommande &c) { c.fenetre->Retablir(); }, Aucune},
 
     // Plug-ins.
-    {"mPlugins", Portee::Fenetre, nullptr, plugin},
+    {"mPlugins", Portee::Fenetre, nullptr, plugin, De(TypeEtape::Plugin)},
     {"mPlusPlugins", Portee::Fenetre, ROUTINE(AfficherPlugins),
-     [](const ContexteCommande &c) { R().AfficherPlugins(cat(c), qint32(c.fenetre->internalWinId())); }},
+     [](const ContexteCommande &c) { R().AfficherPlugins(cat(c), qint32(c.fenetre->internalWinId())); }, De(TypeEtape::Plugin)},
 
     // Windows.
     {"mEnCascade", Portee::Libre, nullptr, [](const ContexteCommande &) {
@@ -313,36 +330,12 @@ const Commande kCommandes[] = {
 
 #undef ROUTINE
 
-// The commands that may change a category's content, each one step of its undo history, of
-// the type that names it (a plug-in's step names its plug-in).
-const std::pair<const char *, TypeEtape> kEtapes[] = {
-    {"addentree", TypeEtape::Ajout},
-    {"editentree", TypeEtape::Modification},
-    {"mModifierEnree", TypeEtape::Modification},
-    {"editcat", TypeEtape::Colonnes},
-    {"delentree", TypeEtape::Suppression},
-    {"mSupprimerEntree", TypeEtape::Suppression},
-    {"mChercherDoublons", TypeEtape::Suppression},
-    {"commentaire", TypeEtape::Commentaire},
-    {"preter", TypeEtape::Pret},
-    {"rendu", TypeEtape::Retour},
-    {"mColler", TypeEtape::Collage},
-    {"mCopieParLot", TypeEtape::CopieParLot},
-    {"mTxtPreEnregistre", TypeEtape::Preenregistres},
-    {"mFusionner2Colonnes", TypeEtape::Fusion},
-    {"mSeparer1ColonneEn2", TypeEtape::Separation},
-    {"mDupliquerUneColonne", TypeEtape::Duplication},
-    {"mPlugins", TypeEtape::Plugin},
-    {"mPlusPlugins", TypeEtape::Plugin},
-};
-
-const TypeEtape *typeEtape(const QString &nom)
-{
-    for (const auto &e : kEtapes)
-        if (nom == QLatin1String(e.first)) return &e.second;
-    return nullptr;
-}
-
+    {"mChercherDoublons", Portee::Fenetre, ROUTINE(ChercherDoublons),
+     [](const ContexteCommande &c) {
+         R().ChercherDoublons(cat(c));
+         RenumeroterCles(cat(c)->MyLV());
+         c.fenetre->RedrawAll(true);
+     }, De(TypeEtape::Suppression)},
 const Commande *trouver(const QString &nom)
 {
     for (const Commande &c : kCommandes)
@@ -352,7 +345,8 @@ const Commande *trouver(const QString &nom)
 
 // The words ExecuterCommande knows, in the order they are tested; the first four need no window.
 const char *const kMots[] = {"addcat", "apropos", "aide", "ouvrir", "grille", "addentree", "editentree", "editcat",
-                             "image", "delentree", "save", "rechercher", "commentaire", "preter", "rendu", "print"};
+                             "image", "delentree", "save", "rechercher", "commentaire", "preter", "rendu", "print",
+                             "mAnnuler", "mRetablir"};
 constexpr int kMotsLibres = 4;
 
 } // namespace
@@ -367,6 +361,19 @@ bool CommandeConnue(const QString &nom)
     return trouver(nom) != nullptr;
 }
 
+QStringList NomsCommandes()
+{
+    QStringList out;
+    for (const Commande &c : kCommandes) out << QLatin1String(c.nom);
+    return out;
+}
+
+bool CommandeEstEtape(const QString &nom)
+{
+    const Commande *c = trouver(nom);
+    return c && c->portee == Portee::Fenetre && !c->etape.aucune;
+}
+
 bool CommandeDisponible(const QString &nom, const Form1 *fenetre)
 {
     const Commande *c = trouver(nom);
@@ -379,8 +386,9 @@ void LancerCommande(const QString &nom, const ContexteCommande &contexte)
 {
     const Commande *c = trouver(nom);
     if (!c || !CommandeDisponible(nom, contexte.fenetre)) return;
-    const TypeEtape *type = contexte.fenetre ? typeEtape(nom) : nullptr;
-    EtapeAnnulable etape(type ? contexte.fenetre->mykvl : nullptr, type ? *type : TypeEtape::Modification);
+    // A command on a category window is a step of its history, as its row says.
+    const bool pas = contexte.fenetre && c->portee == Portee::Fenetre && !c->etape.aucune;
+    EtapeAnnulable etape(pas ? contexte.fenetre->mykvl : nullptr, c->etape.type);
     // A failing step (a stale list position, a plug-in) is told to the user; the program goes on.
     try {
         c->executer(contexte);

@@ -4,6 +4,7 @@
 // toolbar buttons are enabled by CommandeDisponible, so one rule serves both. ExecuterCommande
 // runs the short command words of the toolbars and context menus through the same table.
 #include <QString>
+#include <QStringList>
 
 class Form1;
 class KvlListModel;
@@ -22,6 +23,10 @@ struct ContexteCommande
 Form1 *FenetreCategorieActive();
 
 bool CommandeConnue(const QString &nom);
+// Every command of the table, by name.
+QStringList NomsCommandes();
+// Whether running the command on a category window opens a step of its undo history.
+bool CommandeEstEtape(const QString &nom);
 // The command exists, its routine is installed, and it has the category window it needs.
 bool CommandeDisponible(const QString &nom, const Form1 *fenetre);
 // Runs a command when it is available. An error escaping it is reported; it never ends the

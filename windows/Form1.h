@@ -98,17 +98,15 @@ public:
     // The plug-in an item of the plug-in menu creates (its name, kept apart from its caption).
     QString pluginName(int index) const;
 
-    // ---- the undo history (Form1Annulation.cpp): one per window, from its opening to its
+    // ---- the undo history (Form1Histoire.cpp): one per window, from its opening to its
     // closing, at most 100 steps. The category's steps (KvlClass::DebutEtape) land in it; the
     // save question follows it: back at the state last saved or opened, nothing to save.
     QUndoStack *Histoire() const { return m_histoire; }
     void Annuler();
     void Retablir();
-    // The Edit menu's caption for the window's next undo (or redo): "Annuler la suppression de
-    // 3 entrées", "Annuler" alone when there is none or no window.
-    static QString TexteAnnulation(const Form1 *fenetre, bool retablir);
-    // Whether the window has a step to take back (or do again).
-    static bool AnnulationPossible(const Form1 *fenetre, bool retablir);
+    // The caption for a history's next undo (or redo): "Annuler la suppression de 3 entrées",
+    // "Annuler" alone when there is none or no history.
+    static QString TexteAnnulation(const QUndoStack *histoire, bool retablir);
     // The name of a step: "la suppression de 3 entrées".
     static QString NomEtape(const EtapeCategorie &etape);
     // Replays a step of the history (its commands call it).
@@ -226,11 +224,18 @@ private:
     void brancherHistoire();
     void ajouterEtape(std::shared_ptr<EtapeCategorie> etape);
     void suivreSauvegarde(bool ilFautSauver);
-    void majAnnulation();
+    // The history goes, with the message that says why (a change outside the history is told
+    // once, and only when steps went).
+    void viderHistoire(const QString &message, bool horsHistoire = false);
+    // Past the history's memory budget the oldest steps go.
+    void tenirBudget();
 
     QUndoStack *m_histoire = nullptr;
     bool m_rejeu = false;         // a replay is under way: its writes of IlFautSauver are its own
     bool m_vueChangee = false;    // changed outside the history since the last save (sort, widths)
+    bool m_reconstruction = false;   // the history is being made again of the steps it keeps
+    bool m_budgetDit = false;        // the status bar has said once that old steps went
+    bool m_horsHistoireDit = false;  // a change outside the history has been told once
 
     QPoint m_pointeur;   // twips, relative to the list's rows
     QPersistentModelIndex m_celluleInfoBulle;   // the cell whose text the tip shows

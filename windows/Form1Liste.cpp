@@ -4,6 +4,7 @@
 #include "Form1.h"
 
 #include "CategoryListView.h"
+#include "Commandes.h"
 #include "EntryTransfer.h"
 #include "Helpers.h"
 #include "KvlClass.h"
@@ -216,15 +217,11 @@ bool Form1::ListView1_KeyDown(int code, int shift)
     if (!mykvl || !m_list) return false;
     const Touche t = ActionTouche(code, shift, m_list->count(), m_list->selectedCount());
     const KvlRoutines &r = Routines();
-    // What the key changes is one step of the undo history.
-    const TypeEtape type = t.action == ActionListe::Supprimer ? TypeEtape::Suppression
-                           : t.action == ActionListe::Ajouter ? TypeEtape::Ajout
-                                                               : TypeEtape::Modification;
-    const bool change = t.action == ActionListe::Editer || t.action == ActionListe::Supprimer || t.action == ActionListe::Ajouter;
-    EtapeAnnulable etape(change ? mykvl : nullptr, type);
+    // What the key changes goes through its command, which is one step of the undo history.
+    const auto commande = [this](const char *nom) { LancerCommande(QLatin1String(nom), {this, this, nullptr}); };
     switch (t.action) {
     case ActionListe::Editer:
-        if (r.EditerEntrees) r.EditerEntrees(mykvl, true, true);   // it marks the category itself
+        commande("editentree");
         break;
     case ActionListe::Voir:
         // The entry with the focus, among however many are selected.
@@ -234,8 +231,7 @@ bool Form1::ListView1_KeyDown(int code, int shift)
         }
         break;
     case ActionListe::Supprimer:
-        if (r.SupprimerEntrees) r.SupprimerEntrees(mykvl);
-        if (mykvl) RenumeroterCles(mykvl->MyLV());
+        commande("delentree");
         break;
     case ActionListe::ToutSelectionner:
         // While filtered, the rows shown alone.
@@ -243,7 +239,7 @@ bool Form1::ListView1_KeyDown(int code, int shift)
         else m_list->selectAll(true);
         break;
     case ActionListe::Ajouter:
-        if (r.AjouterEntree) r.AjouterEntree(mykvl);
+        commande("addentree");
         break;
     case ActionListe::Rien:
         break;
@@ -286,8 +282,7 @@ void Form1::ListView1_MouseUp(Qt::MouseButton button, const QPoint &globalPos, b
 void Form1::Img_DblClick()
 {
     if (!m_list || m_list->count() == 0 || m_list->selectedCount() != 1) return;
-    EtapeAnnulable etape(mykvl, TypeEtape::Modification);
-    if (Routines().EditerEntrees) Routines().EditerEntrees(mykvl, true, true);   // it marks the category itself
+    LancerCommande(QStringLiteral("editentree"), {this, this, nullptr});
 }
 
 void Form1::Img_MouseUp(Qt::MouseButton button, const QPoint &globalPos)

@@ -88,7 +88,7 @@ MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
 
     connect(TabStrip1, &QTabBar::tabBarClicked, this, &MDIForm1::TabStrip1_Click);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &MDIForm1::EnregistrerEtatForm1);
-    Annulations = new QUndoGroup(this);
+    Histoires = new QUndoGroup(this);
     connect(MDIArea, &QMdiArea::subWindowActivated, this, &MDIForm1::subWindowActivated);
 
     creerMenus();
@@ -400,7 +400,7 @@ Form1 *MDIForm1::nouvelleFenetreCategorie()
 {
     auto *f = new Form1(Form1::TirerCle(keysInUse()));
     m_forms.append(f);
-    Annulations->addStack(f->Histoire());
+    Histoires->addStack(f->Histoire());
     f->mGrandesIcones->setChecked(mGrandesIcones->isChecked());
     f->setPlusieursCategories(TabStrip1->count() >= 2);
     // The toolbars show the active window's state, never a background window's.
@@ -467,12 +467,12 @@ void MDIForm1::fermerCategories()
 void MDIForm1::subWindowActivated(QMdiSubWindow *window)
 {
     if (auto *f = qobject_cast<Form1 *>(window)) {
-        Annulations->setActiveStack(f->Histoire());
+        Histoires->setActiveStack(f->Histoire());
         selectionnerOnglet(f->Tag());
         showMenus(f->topMenus());
         f->Form_Activate();
     } else {
-        Annulations->setActiveStack(nullptr);
+        Histoires->setActiveStack(nullptr);
         showMenus(m_menus);
     }
     majMenus();

@@ -45,7 +45,7 @@ public:
     QToolBar *Toolbar2 = nullptr;
     QMdiArea *MDIArea = nullptr;
     // The category windows' undo histories; the active window's is the active one.
-    QUndoGroup *Annulations = nullptr;
+    QUndoGroup *Histoires = nullptr;
     QAction *mRecent[5] = {};
     QAction *mBarRecent = nullptr;
     QAction *mGrandesIcones = nullptr;

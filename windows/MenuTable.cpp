@@ -1,6 +1,7 @@
 #include "MenuTable.h"
 #include "Form1.h"
 
+#include "ActionsHistoire.h"
 #include "Commandes.h"
 #include "IconRegistry.h"
 #include "KvlRoutines.h"
@@ -253,6 +254,10 @@ const Bouton kBoutons[] = {
     {nullptr, nullptr, nullptr, nullptr},
     {"apropos", "Boite de dialogue A porpos", "apropos", "apropos"},
     {"aide", "Afficher l'aide", "aide", "help"},
+    // Last, so that the language files' tips keep their places; their tips name the step.
+    {nullptr, nullptr, nullptr, nullptr},
+    {"mAnnuler", "Annuler (Ctrl+Z)", "undo", "undo"},
+    {"mRetablir", "Rétablir (Ctrl+Y)", "redo", "redo"},
 };
 
 void declencher(QAction *a, QWidget *owner, Cible cible)
@@ -325,6 +330,7 @@ QList<QMenu *> Construire(QWidget *owner, std::span<const Element> rows, Cible c
         }
         if (e.commande) {
             a->setProperty(kCommande, QLatin1String(e.commande));
+            ActionsHistoire::Lier(a, QLatin1String(e.commande));
             QObject::connect(a, &QAction::triggered, owner, [a, owner, cible] { declencher(a, owner, cible); });
         }
     }
@@ -339,13 +345,6 @@ void MajEtat(QWidget *owner, Cible cible)
         const QString commande = a->property(kCommande).toString();
         if (commande.isEmpty()) continue;
         a->setEnabled(CommandeDisponible(commande, fenetre));
-        // The history's items name the step they would take back or do again, and are greyed
-        // when there is none.
-        const bool annuler = commande == QLatin1String("mAnnuler");
-        if (annuler || commande == QLatin1String("mRetablir")) {
-            a->setText(::Form1::TexteAnnulation(fenetre, !annuler));
-            if (!::Form1::AnnulationPossible(fenetre, !annuler)) a->setEnabled(false);
-        }
     }
 }
 
@@ -375,6 +374,7 @@ QToolBar *ConstruireBarre(QWidget *frame, const char *name, bool large)
         a->setProperty(kCommande, key);
         a->setData(key);
         if (key == QLatin1String("grille") || key == QLatin1String("image")) a->setCheckable(true);
+        ActionsHistoire::Lier(a, key);
     }
     QObject::connect(bar, &QToolBar::actionTriggered, frame, [](QAction *a) {
         // A pressed button shows the state of the active window, which the command sets.

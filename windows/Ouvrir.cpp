@@ -246,6 +246,8 @@ bool OuvrirFichier(const QString &file, int filterIndex, bool reportAlreadyOpen)
     if (LireOption(QStringLiteral("AffImg"), QStringLiteral("0")) == QLatin1String("0")) form->ActiveImage();
     // The list is read: its "please wait" frame goes before the comments window comes.
     if (form->fOuvrir) form->fOuvrir->hide();
+    // From here on every change of the category is a step of its history.
+    form->mykvl->ArmerGarde();
     // A comment changed there is the window's first step: it can be taken back like any other.
     bool commentChanged = false;
     {

@@ -17,8 +17,6 @@ PopupMenus::PopupMenus(QWidget *parent) : QWidget(parent)
     if (!frame || frame->TabsCount() < 2)
         if (QAction *a = MenuTable::Item(menu(QStringLiteral("mMenuMdiTab")), QStringLiteral("mFermerTout"))) a->setVisible(false);
     AppliqueLangue(this);
-    // After the language file: the undo items name their step, which the file's bare
-    // captions would cover.
     MenuTable::MajEtat(this, [](QWidget *) { return FenetreCategorieActive(); });
 }
 

@@ -218,6 +218,14 @@ constexpr Entry kMessages[] = {
           "l'historique des annulations de cette catégorie a été vidé.", nullptr},
 
     // 329–399: the undo history.
+    {329, "La catégorie a été changée hors de l'historique des annulations : l'historique de cette catégorie a "
+          "été vidé, pour que rien ne soit défait à tort. Le changement reste à enregistrer.", nullptr},
+    {330, "Le fichier \"%1\" de la catégorie n'a pas pu être remis en place : la catégorie reste telle qu'elle "
+          "était, et l'historique des annulations de cette catégorie a été vidé.", nullptr},
+    {331, "Les étapes les plus anciennes de l'historique des annulations ont été oubliées, pour ménager la mémoire.",
+     nullptr},
+    {332, "La version précédente du fichier \"%1\" n'a pas pu être gardée : ce changement ne peut pas être "
+          "annulé, et l'historique des annulations de cette catégorie a été vidé.", nullptr},
 
     // 400–439: files brought in: delimited text, Fichier > Importer.
     {400, "Importer dans la catégorie", nullptr},

@@ -5,7 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <unistd.h>
+#include <algorithm>
+
 
 int EtapeCategorie::entrees() const
 {
@@ -14,15 +15,20 @@ int EtapeCategorie::entrees() const
     return liste.changed();
 }
 
-QStringList EtapeCategorie::empreinte(const QString &dossierTravail)
+EtapeCategorie::~EtapeCategorie()
 {
-    QStringList out;
+    const QString prive = dossierPrive(dossier);
+    for (const Fichier &f : fichiers)
+        if (!f.garde.isEmpty()) QFile::remove(prive + f.garde);
+}
+
+QMap<QString, QString> EtapeCategorie::empreinte(const QString &dossierTravail)
+{
+    QMap<QString, QString> out;
     if (dossierTravail.isEmpty()) return out;
     for (const QFileInfo &f : QDir(dossierTravail).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name)) {
-        if (f.suffix().compare(QLatin1String("ini"), Qt::CaseInsensitive) == 0 || f.fileName() == QLatin1String("Korvalo.kvl"))
-            continue;
-        out.append(f.fileName() + u'\t' + QString::number(f.size()) + u'\t'
-                   + QString::number(f.lastModified().toMSecsSinceEpoch()));
+        if (f.fileName() == QLatin1String("Korvalo.kvl")) continue;
+        out.insert(f.fileName(), QString::number(f.size()) + u'\t' + QString::number(f.lastModified().toMSecsSinceEpoch()));
     }
     return out;
 }
@@ -50,30 +56,54 @@ QString EtapeCategorie::garder(const QString &nom)
     const QString chemin = dossier + nom;
     if (!QFileInfo(chemin).isFile()) return QString();
     const QString garde = nomLibre(nom);
-    const QString cible = dossierPrive(dossier) + garde;
-    // A hard link costs nothing and keeps the bytes: the change replaces the file by another
-    // (a new file renamed over it) or removes it, never writes into it.
-    if (::link(QFile::encodeName(chemin).constData(), QFile::encodeName(cible).constData()) == 0) return garde;
-    return QFile::copy(chemin, cible) ? garde : QString();
+    // A copy, not a second name of the same bytes: a writer that writes the file in place would
+    // change the step's version with it.
+    return QFile::copy(chemin, dossierPrive(dossier) + garde) ? garde : QString();
 }
 
-void EtapeCategorie::echanger(Fichier &f)
+bool EtapeCategorie::echanger(Fichier &f)
 {
     const QString prive = dossierPrive(dossier);
     const QString chemin = dossier + f.nom;
+    // The kept version is gone (removed from outside): nothing moves.
+    if (!f.garde.isEmpty() && !QFileInfo(prive + f.garde).isFile()) return false;
     QString garde;
     if (QFileInfo(chemin).isFile()) {
         garde = nomLibre(f.nom);
-        if (!QFile::rename(chemin, prive + garde)) garde.clear();
+        if (!QFile::rename(chemin, prive + garde)) return false;
     }
-    if (!f.garde.isEmpty()) QFile::rename(prive + f.garde, chemin);
+    if (!f.garde.isEmpty() && !QFile::rename(prive + f.garde, chemin)) {
+        // The present version goes back where it was: the file stays as it is.
+        if (!garde.isEmpty()) QFile::rename(prive + garde, chemin);
+        return false;
+    }
     f.garde = garde;
+    return true;
 }
 
-void EtapeCategorie::echangerFichiers(bool arriere)
+QString EtapeCategorie::echangerFichiers(bool arriere)
 {
-    if (arriere)
-        for (auto f = fichiers.rbegin(); f != fichiers.rend(); ++f) echanger(*f);
-    else
-        for (Fichier &f : fichiers) echanger(f);
+    const int n = int(fichiers.size());
+    for (int k = 0; k < n; ++k) {
+        Fichier &f = fichiers[size_t(arriere ? n - 1 - k : k)];
+        if (echanger(f)) continue;
+        // Those already exchanged take their version back, in the other order.
+        for (int r = k - 1; r >= 0; --r) echanger(fichiers[size_t(arriere ? n - 1 - r : r)]);
+        return f.nom;
+    }
+    return QString();
+}
+
+size_t BudgetHistoire(size_t octetsListe)
+{
+    return std::max(size_t(64) << 20, octetsListe / 2);
+}
+
+int EtapesEnTrop(const std::vector<size_t> &tailles, size_t budget)
+{
+    size_t total = 0;
+    for (size_t t : tailles) total += t;
+    int k = 0;
+    while (total > budget && k + 1 < int(tailles.size())) total -= tailles[size_t(k++)];
+    return k;
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-// The categories recording a step, for the file changes that know only a path.
+// Every category, for the file changes that know only a path.
 QList<KvlClass *> &enregistrantes()
 {
     static QList<KvlClass *> list;
@@ -21,6 +21,7 @@ QList<KvlClass *> &enregistrantes()
 KvlClass::KvlClass(QObject *parent) : QObject(parent)
 {
     m_korvaloIni = Paths::korvaloIni();
+    enregistrantes().append(this);
 }
 
 // The copy writes into the working folder, which goes with the category.
@@ -41,7 +42,7 @@ void KvlClass::DebutEtape(TypeEtape type, const QStringList &arguments)
     m_etape->autreColPrete = IndexColPrete;
     m_etape->autreDependante = dependantcol;
     m_lv->setJournal(&m_etape->liste);
-    enregistrantes().append(this);
+    m_gardeSignalee = false;
 }
 
 void KvlClass::PreciserEtape(TypeEtape type, const QStringList &arguments)
@@ -54,7 +55,6 @@ void KvlClass::PreciserEtape(TypeEtape type, const QStringList &arguments)
 void KvlClass::FinEtape()
 {
     if (m_profondeurEtape == 0 || --m_profondeurEtape > 0) return;
-    enregistrantes().removeAll(this);
     std::shared_ptr<EtapeCategorie> etape = std::move(m_etape);
     if (!etape) return;
     if (m_lv) m_lv->setJournal(nullptr);
@@ -62,22 +62,62 @@ void KvlClass::FinEtape()
     if (!etape->vide()) emit etapeTerminee(etape);
 }
 
-int KvlClass::Rejouer(EtapeCategorie &etape, bool arriere)
+int KvlClass::Rejouer(EtapeCategorie &etape, bool arriere, QString *echec)
 {
+    // The files first: when one cannot be moved, the others are back already and nothing else
+    // has changed.
+    const QString bloque = etape.echangerFichiers(arriere);
+    if (!bloque.isEmpty()) {
+        if (echec) *echec = bloque;
+        return 0;
+    }
     if (etape.champsChanges) {
         std::swap(etape.autreColPrete, IndexColPrete);
         std::swap(etape.autreDependante, dependantcol);
     }
-    etape.echangerFichiers(arriere);
     return m_lv ? m_lv->rejouer(etape.liste, arriere) : 0;
 }
 
 void KvlClass::AvantChangementFichier(const QString &nom)
 {
-    if (!m_etape || !isBareFileName(nom)) return;
+    if (!isBareFileName(nom)) return;
+    if (!m_etape) {
+        if (m_garde) horsEtape();
+        return;
+    }
     for (const EtapeCategorie::Fichier &f : m_etape->fichiers)
         if (f.nom == nom) return;   // the step has its version from before already
-    m_etape->fichiers.push_back({nom, m_etape->garder(nom)});
+    const QString garde = m_etape->garder(nom);
+    if (garde.isEmpty() && QFileInfo(m_tmpFolder + nom).isFile()) {
+        // Without its version from before, the change could not be taken back.
+        m_etape->irreversible = true;
+        m_etape->fichierNonGarde = nom;
+    }
+    m_etape->fichiers.push_back({nom, garde});
+}
+
+void KvlClass::FichierCree(const QString &nom)
+{
+    if (!m_etape || !isBareFileName(nom)) return;
+    for (const EtapeCategorie::Fichier &f : m_etape->fichiers)
+        if (f.nom == nom) return;
+    m_etape->fichiers.push_back({nom, QString()});
+}
+
+void KvlClass::ArmerGarde()
+{
+    m_garde = true;
+    if (!m_lv) return;
+    m_lv->armGuard(true);
+    connect(m_lv, &KvlListModel::changedOutsideStep, this, &KvlClass::horsEtape, Qt::UniqueConnection);
+}
+
+void KvlClass::horsEtape()
+{
+    Q_ASSERT_X(false, "KvlClass", "the category changed while no undo step was open");
+    if (m_gardeSignalee) return;
+    m_gardeSignalee = true;
+    emit changementHorsEtape();
 }
 
 void AvantChangementFichier(const QString &chemin)
@@ -87,10 +127,7 @@ void AvantChangementFichier(const QString &chemin)
     for (KvlClass *c : enregistrantes()) {
         const QString travail = c->DossierTravailSansAttendre();
         if (travail.isEmpty()) continue;
-        if (QDir::cleanPath(travail) == QDir::cleanPath(dossier)) {
-            c->AvantChangementFichier(info.fileName());
-            return;
-        }
+        if (QDir::cleanPath(travail) == QDir::cleanPath(dossier)) c->AvantChangementFichier(info.fileName());
     }
 }
 

@@ -74,8 +74,19 @@ public:
         if (m_etape) m_etape->irreversible = true;
     }
     // Takes a step back, or does it again; the number of entries it touched that are in the
-    // list (selected).
-    int Rejouer(EtapeCategorie &etape, bool arriere);
+    // list (selected). When a file of the step cannot be moved, nothing of the category changes
+    // and `echec` receives that file's name.
+    int Rejouer(EtapeCategorie &etape, bool arriere, QString *echec = nullptr);
+    // A file the step in progress created that it could not see coming (a plug-in wrote it):
+    // the step takes it away when undone.
+    void FichierCree(const QString &nom);
+
+    // The guard of the history, armed once the category is in its window with its history: from
+    // then on a change of the list, of its columns or of the working folder's files made while no
+    // step is open is told by changementHorsEtape (once until the next step). A debug build stops
+    // there: such a change is a fault of the program.
+    void ArmerGarde();
+    bool GardeArmee() const { return m_garde; }
     // During a step, before a file of the working folder is written over (by a new file renamed
     // over it), created or removed: the step records the file and keeps its version until now
     // in the private folder (a second name of the same file, so a failed change loses
@@ -122,6 +133,8 @@ signals:
     void ilFautSauverChange(bool value);
     // A step has ended that changed the category.
     void etapeTerminee(std::shared_ptr<EtapeCategorie> etape);
+    // The category changed while no step was open (see ArmerGarde).
+    void changementHorsEtape();
 
 private:
     QString m_tmpFolder;
@@ -138,6 +151,9 @@ private:
     std::shared_future<QString> m_copieTable;
     std::shared_ptr<EtapeCategorie> m_etape;
     int m_profondeurEtape = 0;
+    bool m_garde = false;
+    bool m_gardeSignalee = false;
+    void horsEtape();
 };
 
 // One step of a category's undo history for as long as it lives; nothing for no category. The
@@ -161,7 +177,8 @@ private:
 };
 
 // Before a file is written over, created or removed: when it lies in the working folder of a
-// category recording a step, that category records it (KvlClass::AvantChangementFichier).
+// category recording a step, that category records it (KvlClass::AvantChangementFichier); a
+// category whose guard is armed and that records no step is told of a change outside its history.
 void AvantChangementFichier(const QString &chemin);
 
 // Gives every entry its key again ("k" + position), passing through temporary "z" keys.

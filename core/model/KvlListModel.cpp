@@ -1,6 +1,6 @@
-// The list model's storage: columns, entries with their cells in shared blocks (narrow or wide),
-// selection and the bulk reads; the keys and their index are in KvlListModelCles.cpp, the
-// sorting in KvlListModelTri.cpp.
+// The list model's storage: entries with their cells in shared blocks (narrow or wide),
+// selection and the bulk reads; the columns are in KvlListModelColonnes.cpp, the keys and their
+// index in KvlListModelCles.cpp, the sorting in KvlListModelTri.cpp.
 #include "KvlListModel.h"
 #include "BlocOctets.h"
 #include "Helpers.h"
@@ -164,139 +164,6 @@ QString KvlListModel::cellOf(const Entry &e, int col)
     return out;
 }
 
-// ---------------------------------------------------------------- columns
-
-void KvlListModel::checkColumn(int pos) const
-{
-    if (pos < 1 || pos > columnCount()) badPosition();
-}
-
-const KvlColumn &KvlListModel::column(int pos) const
-{
-    checkColumn(pos);
-    return m_columns[size_t(pos - 1)];
-}
-
-KvlColumn &KvlListModel::column(int pos)
-{
-    checkColumn(pos);
-    return m_columns[size_t(pos - 1)];
-}
-
-int KvlListModel::addColumn(int pos, const QString &key, const QString &text, float width)
-{
-    if (pos == 0) pos = columnCount() + 1;
-    if (pos < 1 || pos > columnCount() + 1) badPosition();
-    if (!key.isEmpty())
-        for (const KvlColumn &c : m_columns)
-            if (c.Key == key) duplicateKey();
-    if (m_journal) {
-        noteColumns();
-        if (pos <= columnCount()) noteAllContents();
-    }
-    if (!m_bulk) emit columnsAboutToChange();
-    KvlColumn c;
-    c.Key = key;
-    c.Text = text;
-    if (width >= 0) c.Width = width;
-    m_columns.insert(m_columns.begin() + (pos - 1), c);
-    // A column inserted before others shifts the cells of the entries that hold them.
-    if (pos <= columnCount() - 1) {
-        for (Entry &e : m_entries) {
-            qsizetype s, l;
-            if (!locateCell(e, pos - 1, &s, &l)) continue;
-            static const char nul[2] = {};
-            const int w = e.wide ? 2 : 1;
-            spliceCells(e, s * w, 0, nul, w);
-        }
-    }
-    if (!m_bulk) emit columnsChanged();
-    return pos;
-}
-
-void KvlListModel::removeColumn(int pos)
-{
-    checkColumn(pos);
-    if (m_journal) {
-        noteColumns();
-        noteAllContents();
-    }
-    if (!m_bulk) emit columnsAboutToChange();
-    m_columns.erase(m_columns.begin() + (pos - 1));
-    for (Entry &e : m_entries) {
-        qsizetype s, l;
-        if (!locateCell(e, pos - 1, &s, &l)) continue;
-        const int w = e.wide ? 2 : 1;
-        const qsizetype n = qsizetype(e.bytes) / w;
-        if (s + l < n) spliceCells(e, s * w, (l + 1) * w, nullptr, 0);          // cell and its separator
-        else if (s > 0) spliceCells(e, (s - 1) * w, (l + 1) * w, nullptr, 0);   // last cell: separator before
-        else setOwnedCells(e, nullptr, 0, e.wide);                              // the only cell
-    }
-    if (!m_bulk) emit columnsChanged();
-}
-
-void KvlListModel::clearColumns()
-{
-    if (m_journal) noteColumns();
-    if (!m_bulk) emit columnsAboutToChange();
-    m_columns.clear();
-    if (!m_bulk) emit columnsChanged();
-}
-
-void KvlListModel::moveColumn(int from, int to)
-{
-    checkColumn(from);
-    checkColumn(to);
-    if (from == to) return;
-    if (m_journal) {
-        noteColumns();
-        noteAllContents();
-    }
-    if (!m_bulk) emit columnsAboutToChange();
-    KvlColumn c = m_columns[size_t(from - 1)];
-    m_columns.erase(m_columns.begin() + (from - 1));
-    m_columns.insert(m_columns.begin() + (to - 1), c);
-    const int n = columnCount();
-    for (Entry &e : m_entries) {
-        QStringList cs = cellsOf(e);
-        if (cs.size() <= std::min(from, to) - 1) continue;   // holds neither cell
-        while (cs.size() < n) cs.append(QString());
-        cs.move(from - 1, to - 1);
-        while (cs.size() > 1 && cs.last().isEmpty()) cs.removeLast();
-        storeCells(e, cs);
-    }
-    if (!m_bulk) emit columnsChanged();
-}
-
-void KvlListModel::setColumnText(int pos, const QString &text)
-{
-    if (m_journal && column(pos).Text != text) noteColumns();
-    column(pos).Text = text;
-    if (!m_bulk) emit headerChanged(pos);
-}
-
-void KvlListModel::setColumnWidth(int pos, float twips)
-{
-    // A width the user drags is a view; one a step sets (a split halves its column) is part of it.
-    if (m_journal && column(pos).Width != twips) noteColumns();
-    column(pos).Width = twips;
-    if (!m_bulk) emit headerChanged(pos);
-}
-
-void KvlListModel::setColumnTag(int pos, const QString &tag)
-{
-    if (m_journal && column(pos).Tag != tag) noteColumns();
-    column(pos).Tag = tag;
-}
-
-void KvlListModel::setColumnIcon(int pos, const QString &icon)
-{
-    KvlColumn &c = column(pos);
-    if (c.Icon == icon) return;
-    c.Icon = icon;
-    if (!m_bulk) emit headerChanged(pos);
-}
-
 void KvlListModel::setKey(int pos, const QString &key)
 {
     if (!trySetKey(pos, key)) duplicateKey();
@@ -324,6 +191,7 @@ void KvlListModel::insertEntry(int pos, Entry &&e)
     e.id = ++m_lastId;
     m_entries.insert(m_entries.begin() + (pos - 1), std::move(e));
     if (m_journal) noteInserted(pos, m_lastId);
+    else unrecorded();
     if (m_current >= pos) ++m_current;
     if (atEnd && m_indexValid) indexKey(m_entries.back(), pos);
     if (m_entries[size_t(pos - 1)].selected) ++m_selectedCount;
@@ -356,7 +224,9 @@ void KvlListModel::removeEntry(int pos)
     if (m_journal) {
         auto r = std::make_unique<Journal::Removed>();
         r->entries.push_back(takeForJournal(e, pos));
-        m_journal->m_ops.push_back({nullptr, std::move(r)});
+        m_journal->m_ops.push_back({nullptr, std::move(r), nullptr, nullptr});
+    } else {
+        unrecorded();
     }
     m_entries.erase(m_entries.begin() + (pos - 1));
     // The current entry gone, the one that followed takes its place, or the last entry when
@@ -393,13 +263,14 @@ void KvlListModel::removeEntries(const std::vector<bool> &remove)
         ++out;
     }
     if (out != m_entries.size()) {
+        if (!m_journal) unrecorded();
         m_entries.resize(out);
         invalidateIndex();
         // Most of the list gone: its room goes too, so that a large deletion held by the
         // journal costs no more than the list did.
         if (m_entries.capacity() > 2 * out + 1024) m_entries.shrink_to_fit();
     }
-    if (journal && !journal->entries.empty()) m_journal->m_ops.push_back({nullptr, std::move(journal)});
+    if (journal && !journal->entries.empty()) m_journal->m_ops.push_back({nullptr, std::move(journal), nullptr, nullptr});
     // The entry that followed the first removed one becomes the current one, or the last entry
     // when none followed: the keys go on from there, as in a report list.
     const bool moved = first > 0 && out > 0;
@@ -414,11 +285,12 @@ void KvlListModel::removeEntries(const std::vector<bool> &remove)
 void KvlListModel::clearEntries()
 {
     if (!m_bulk) emit aboutToReset();
+    if (!m_journal && !m_entries.empty()) unrecorded();
     if (m_journal && !m_entries.empty()) {
         auto r = std::make_unique<Journal::Removed>();
         r->entries.reserve(m_entries.size());
         for (size_t i = 0; i < m_entries.size(); ++i) r->entries.push_back(takeForJournal(m_entries[i], int(i + 1)));
-        m_journal->m_ops.push_back({nullptr, std::move(r)});
+        m_journal->m_ops.push_back({nullptr, std::move(r), nullptr, nullptr});
         // The entries keep pointing into the stores, which the journal holds.
         for (const auto &st : m_stores)
             if (std::find(m_journal->m_stores.begin(), m_journal->m_stores.end(), st) == m_journal->m_stores.end())
@@ -449,7 +321,10 @@ void KvlListModel::setCell(int pos, int col, const QString &value)
         if (value.isEmpty()) return;   // a missing cell already reads as empty
         while (cs.size() <= col) cs.append(QString());
     }
-    if (m_journal && cs[col] != value) noteContent(e);
+    if (cs[col] != value) {
+        if (m_journal) noteContent(e);
+        else unrecorded();
+    }
     cs[col] = value;
     storeCells(e, cs);
     if (!m_bulk) emit entryChanged(pos);
@@ -479,6 +354,7 @@ void KvlListModel::setCells(int pos, const QStringList &cs)
 {
     Entry &e = entryAt(pos);
     if (m_journal) noteContent(e);
+    else unrecorded();
     storeCells(e, cs.isEmpty() ? QStringList{QString()} : cs);
     if (!m_bulk) emit entryChanged(pos);
 }
@@ -505,7 +381,10 @@ void KvlListModel::storeTag(Entry &e, const QString &tag)
 void KvlListModel::setTag(int pos, const QString &tag)
 {
     Entry &e = entryAt(pos);
-    if (m_journal && tag != (e.tag ? *e.tag : QString())) noteContent(e);
+    if (tag != (e.tag ? *e.tag : QString())) {
+        if (m_journal) noteContent(e);
+        else unrecorded();
+    }
     storeTag(e, tag);
     if (!m_bulk) emit entryChanged(pos);
 }
@@ -528,7 +407,10 @@ QString KvlListModel::smallIconKey(int pos) const
 void KvlListModel::setSmallIcon(int pos, KvlIcon icon)
 {
     Entry &e = entryAt(pos);
-    if (m_journal && e.icon != icon) noteContent(e);
+    if (e.icon != icon) {
+        if (m_journal) noteContent(e);
+        else unrecorded();
+    }
     e.icon = icon;
     if (!m_bulk) emit entryChanged(pos);
 }

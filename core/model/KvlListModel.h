@@ -232,8 +232,17 @@ public:
     // again when sorting is on, its keys are renumbered, and the entries the step touched that
     // are in the list are selected, the first of them current and in sight. Returns how many.
     int rejouer(Journal &journal, bool backwards);
+    // The guard of the history: once armed (the category shown in its window, its history
+    // begun), a change of content made while no journal records it is told by
+    // changedOutsideStep, once until the next journal is set. Replays are not changes.
+    void armGuard(bool armed) { m_guard = armed; }
+    bool guardArmed() const { return m_guard; }
+    // What the list holds in memory, roughly: its entries, their cells and the blocks it keeps.
+    size_t memoryBytes() const;
 
 signals:
+    // A change of content no step recorded (see armGuard).
+    void changedOutsideStep();
     // Views observe the model through these; "about" signals come before the change.
     void aboutToReset();
     void resetDone();
@@ -382,13 +391,34 @@ private:
     std::vector<std::shared_ptr<Store>> m_stores;
     Store &store() { return *m_stores.back(); }
     Journal *m_journal = nullptr;
+    bool m_guard = false;
+    bool m_guardTold = false;
+    bool m_replaying = false;
+    // A change no journal records: told once when the guard is armed.
+    void unrecorded()
+    {
+        if (m_guard && !m_replaying && !m_guardTold) {
+            m_guardTold = true;
+            emit changedOutsideStep();
+        }
+    }
     // Journal helpers (KvlListModelJournal.cpp).
     static Entry copyContent(const Entry &e);
     static void swapContent(Entry &a, Entry &b);
     void noteContent(Entry &e);
-    void noteAllContents();
     void noteColumns();
     void noteInserted(int pos, quint64 id);
+    // Column changes of a step (KvlListModelColonnes.cpp): a column's cells taken out of every
+    // entry that holds one, put back, or moved, as the step did them and as its replay undoes them.
+    struct ColumnCells;
+    void noteColumnOp(int kind, int col, int to, ColumnCells *cells);
+    void takeColumnCells(int col, ColumnCells &out);
+    void putColumnCells(int col, ColumnCells &cells);
+    void moveCells(int from, int to, int columns);
+    static void moveEntryCells(Entry &e, int from, int to, int columns);
+    // Drops the stores no entry of the list points into any more (a journal keeps its own).
+    void pruneStores();
+    void restoreOrder(const std::vector<quint64> &order);
     Entry takeForJournal(Entry &e, int place);
     void adoptStores(const Journal &j);
     std::vector<Entry> extractIds(std::vector<quint64> ids);
@@ -416,12 +446,15 @@ public:
     Journal(const Journal &) = delete;
     Journal &operator=(const Journal &) = delete;
 
-    bool empty() const { return m_ops.empty() && m_contents.empty() && !m_columns; }
+    bool empty() const { return m_ops.empty() && !m_columns; }
     // Entries the step added, removed, or changed in place (counted once each).
     int added() const;
     int removed() const;
-    int changed() const { return int(m_contents.size()); }
+    int changed() const;
     bool columnsChanged() const { return bool(m_columns); }
+    // What the journal holds in memory now, roughly: the entries out of the list, the earlier
+    // contents, a column's cells, and the stores that only the journal keeps alive.
+    size_t memoryBytes(const KvlListModel &list) const;
 
 private:
     friend class KvlListModel;
@@ -441,16 +474,36 @@ private:
         std::vector<Entry> entries;
         std::vector<quint64> ids;
     };
+    // The other content of entries changed in place (each one's number in id), recorded on the
+    // first change; swapped with the list's on each replay, where the step's sequence had it.
+    struct Contents
+    {
+        std::vector<Entry> entries;
+    };
+    // A column inserted in the middle, removed, or moved. Its cells, while they are out of the
+    // list, are one column's: an inserted column's while the step is undone, a removed one's
+    // while it is done.
+    struct ColumnOp
+    {
+        enum Kind : quint8 { Insert, Remove, Move } kind = Insert;
+        int col = 0;       // 0-based
+        int to = 0;        // where a move took it, 0-based
+        int columns = 0;   // the column count a move saw
+        std::unique_ptr<ColumnCells> cells;
+    };
     struct Op
     {
         std::unique_ptr<Added> added;
         std::unique_ptr<Removed> removed;
+        std::unique_ptr<Contents> contents;
+        std::unique_ptr<ColumnOp> column;
     };
     std::vector<Op> m_ops;
-    // The other content of each entry changed in place (its number in id), recorded on the
-    // first change; swapped with the list's on each replay.
-    std::vector<Entry> m_contents;
+    Contents *m_openContents = nullptr;   // where entries noted now go, until a column changes
     std::unique_ptr<std::vector<KvlColumn>> m_columns;
+    // The order of the entries as the step found them (their numbers), kept when the step took
+    // the sort column away: undone, the sort comes back and with it exactly that order.
+    std::vector<quint64> m_order;
     // The sort column names a column by its place: a step that changes the columns takes it along
     // (the column tools follow it), so a replay takes it back, with sorting on or off, unless the
     // user has sorted otherwise since.
@@ -463,4 +516,22 @@ private:
     Tri m_triAvant, m_triApres;
     quint64 m_firstNew = 0;   // entries numbered above it were added during the step
     std::vector<std::shared_ptr<Store>> m_stores;
+};
+
+// One column's cells out of the list: for each entry that held the column, its number, the
+// cell's bytes in the entry's own form (narrow or UTF-16) and which form that is.
+struct KvlListModel::ColumnCells
+{
+    std::vector<quint64> ids;   // rising
+    std::vector<quint32> ends;  // where each cell's bytes end in bytes
+    std::vector<bool> wide;
+    std::string bytes;
+    size_t memoryBytes() const { return ids.capacity() * 8 + ends.capacity() * 4 + wide.capacity() / 8 + bytes.capacity(); }
+    void clear()
+    {
+        std::vector<quint64>().swap(ids);
+        std::vector<quint32>().swap(ends);
+        std::vector<bool>().swap(wide);
+        std::string().swap(bytes);
+    }
 };

@@ -3,6 +3,7 @@
 // their places, so a step replays right after the list was sorted; places only say where
 // removed entries go back.
 #include "KvlListModel.h"
+#include "BlocOctets.h"
 
 #include <algorithm>
 
@@ -25,6 +26,58 @@ int KvlListModel::Journal::removed() const
     return n;
 }
 
+int KvlListModel::Journal::changed() const
+{
+    int n = 0;
+    for (const Op &op : m_ops)
+        if (op.contents) n += int(op.contents->entries.size());
+    return n;
+}
+
+namespace {
+
+template <class Entry>
+size_t entriesBytes(const std::vector<Entry> &entries)
+{
+    size_t n = entries.capacity() * sizeof(Entry);
+    for (const Entry &e : entries) {
+        if (!e.borrowed) n += e.bytes;
+        if (e.tag) n += sizeof(QString) + size_t(e.tag->capacity()) * 2;
+    }
+    return n;
+}
+
+} // namespace
+
+size_t KvlListModel::Journal::memoryBytes(const KvlListModel &list) const
+{
+    size_t n = sizeof(Journal) + m_ops.capacity() * sizeof(Op) + m_order.capacity() * sizeof(quint64);
+    if (m_columns) n += m_columns->capacity() * (sizeof(KvlColumn) + 64);
+    for (const Op &op : m_ops) {
+        if (op.added) n += sizeof(Added) + entriesBytes(op.added->entries);
+        if (op.removed) n += sizeof(Removed) + entriesBytes(op.removed->entries) + op.removed->ids.capacity() * 8;
+        if (op.contents) n += sizeof(Contents) + entriesBytes(op.contents->entries);
+        if (op.column) n += sizeof(ColumnOp) + (op.column->cells ? op.column->cells->memoryBytes() : 0);
+    }
+    // The blocks only the journal keeps alive: the cells of entries it took from a file's table.
+    for (const auto &st : m_stores) {
+        if (std::find(list.m_stores.begin(), list.m_stores.end(), st) != list.m_stores.end()) continue;
+        for (const auto &b : st->blocks) n += b->capacity();
+        for (const auto &b : st->kept) n += b->capacity();
+    }
+    return n;
+}
+
+size_t KvlListModel::memoryBytes() const
+{
+    size_t n = sizeof(KvlListModel) + entriesBytes(m_entries) + m_columns.capacity() * (sizeof(KvlColumn) + 64);
+    for (const auto &st : m_stores) {
+        for (const auto &b : st->blocks) n += b->capacity();
+        for (const auto &b : st->kept) n += b->capacity();
+    }
+    return n;
+}
+
 void KvlListModel::setJournal(Journal *journal)
 {
     if (m_journal) {
@@ -35,12 +88,46 @@ void KvlListModel::setJournal(Journal *journal)
                 m_journal->m_stores.push_back(st);
         for (Entry &e : m_entries) e.noted = false;
         if (m_journal->m_columns) m_journal->m_triApres = {Sorted, SortKey};
+        // The order found is needed only when the step took the sort away.
+        if (!(m_journal->m_triAvant.sorted && !Sorted)) std::vector<quint64>().swap(m_journal->m_order);
+        m_journal->m_openContents = nullptr;
+        pruneStores();
     }
     m_journal = journal;
     if (journal) {
         journal->m_firstNew = m_lastId;
         journal->m_stores = m_stores;
+        m_guardTold = false;
     }
+}
+
+void KvlListModel::pruneStores()
+{
+    if (m_stores.size() <= 1) return;
+    struct Plage
+    {
+        const char *begin, *end;
+        size_t store;
+    };
+    std::vector<Plage> plages;
+    for (size_t s = 0; s + 1 < m_stores.size(); ++s) {
+        for (const auto &b : m_stores[s]->blocks) plages.push_back({b->data(), b->data() + b->capacity(), s});
+        for (const auto &b : m_stores[s]->kept) plages.push_back({b->data(), b->data() + b->capacity(), s});
+    }
+    std::sort(plages.begin(), plages.end(), [](const Plage &a, const Plage &b) { return a.begin < b.begin; });
+    std::vector<bool> used(m_stores.size(), false);
+    used.back() = true;   // the one being filled
+    for (const Entry &e : m_entries) {
+        if (!e.borrowed || !e.data) continue;
+        auto it = std::upper_bound(plages.begin(), plages.end(), e.data, [](const char *p, const Plage &r) { return p < r.begin; });
+        if (it == plages.begin()) continue;
+        --it;
+        if (e.data < it->end) used[it->store] = true;
+    }
+    std::vector<std::shared_ptr<Store>> kept;
+    for (size_t s = 0; s < m_stores.size(); ++s)
+        if (used[s]) kept.push_back(std::move(m_stores[s]));
+    m_stores = std::move(kept);
 }
 
 KvlListModel::Entry KvlListModel::copyContent(const Entry &e)
@@ -83,13 +170,12 @@ void KvlListModel::noteContent(Entry &e)
     // An entry added during the step goes whole with its addition.
     if (e.noted || e.id > m_journal->m_firstNew) return;
     e.noted = true;
-    m_journal->m_contents.push_back(copyContent(e));
-}
-
-void KvlListModel::noteAllContents()
-{
-    m_journal->m_contents.reserve(m_journal->m_contents.size() + m_entries.size());
-    for (Entry &e : m_entries) noteContent(e);
+    if (!m_journal->m_openContents) {
+        auto c = std::make_unique<Journal::Contents>();
+        m_journal->m_openContents = c.get();
+        m_journal->m_ops.push_back({nullptr, nullptr, std::move(c), nullptr});
+    }
+    m_journal->m_openContents->entries.push_back(copyContent(e));
 }
 
 void KvlListModel::noteColumns()
@@ -97,6 +183,10 @@ void KvlListModel::noteColumns()
     if (m_journal->m_columns) return;
     m_journal->m_columns = std::make_unique<std::vector<KvlColumn>>(m_columns);
     m_journal->m_triAvant = {Sorted, SortKey};
+    if (Sorted) {
+        m_journal->m_order.reserve(m_entries.size());
+        for (const Entry &e : m_entries) m_journal->m_order.push_back(e.id);
+    }
 }
 
 void KvlListModel::noteInserted(int pos, quint64 id)
@@ -113,7 +203,7 @@ void KvlListModel::noteInserted(int pos, quint64 id)
     a->pos = pos;
     a->firstId = id;
     a->count = 1;
-    ops.push_back({std::move(a), nullptr});
+    ops.push_back({std::move(a), nullptr, nullptr, nullptr});
 }
 
 KvlListModel::Entry KvlListModel::takeForJournal(Entry &e, int place)
@@ -207,10 +297,30 @@ void KvlListModel::insertAtPlaces(std::vector<Entry> &entries)
     entries.shrink_to_fit();
 }
 
+// The entries whose numbers are in `order` take that order; the others follow in theirs.
+void KvlListModel::restoreOrder(const std::vector<quint64> &order)
+{
+    std::vector<std::pair<quint64, quint64>> rank(order.size());   // number, rank
+    for (size_t i = 0; i < order.size(); ++i) rank[i] = {order[i], i};
+    std::sort(rank.begin(), rank.end());
+    std::vector<std::pair<quint64, size_t>> places(m_entries.size());   // rank, position
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        const quint64 id = m_entries[i].id;
+        const auto it = std::lower_bound(rank.begin(), rank.end(), std::pair<quint64, quint64>{id, 0});
+        places[i] = {it != rank.end() && it->first == id ? it->second : order.size() + i, i};
+    }
+    std::sort(places.begin(), places.end());
+    std::vector<Entry> sorted;
+    sorted.reserve(m_entries.size());
+    for (const auto &p : places) sorted.push_back(std::move(m_entries[p.second]));
+    m_entries.swap(sorted);
+}
+
 int KvlListModel::rejouer(Journal &j, bool backwards)
 {
     Journal *recording = m_journal;
     m_journal = nullptr;   // a replay is never recorded
+    m_replaying = true;
     beginBulk();
     adoptStores(j);
     // What the step touches and is in the list ends selected: the entries put back and those
@@ -218,9 +328,8 @@ int KvlListModel::rejouer(Journal &j, bool backwards)
     for (Entry &e : m_entries) e.selected = false;
     int removedAt = 0;   // where entries left, for the current entry when none is touched
 
-    const auto swapContents = [&] {
-        if (j.m_contents.empty()) return;
-        auto &contents = j.m_contents;
+    const auto swapContents = [&](Journal::Contents &c) {
+        auto &contents = c.entries;
         std::sort(contents.begin(), contents.end(), [](const Entry &a, const Entry &b) { return a.id < b.id; });
         for (Entry &e : m_entries) {
             const auto it = std::lower_bound(contents.begin(), contents.end(), e.id,
@@ -231,10 +340,60 @@ int KvlListModel::rejouer(Journal &j, bool backwards)
             }
         }
     };
+    std::vector<Journal::ColumnOp *> columnOps;
+    for (Journal::Op &op : j.m_ops)
+        if (op.column) columnOps.push_back(op.column.get());
+    // Where a column at place key (0-based) stands on the other side of the step's column
+    // changes; -1 when it is not there.
+    const auto suivreColonne = [&](int key) {
+        using Op = KvlListModel::Journal::ColumnOp;
+        const auto move = [](int k, int from, int to) {
+            if (k == from) return to;
+            if (from < to && k > from && k <= to) return k - 1;
+            if (to < from && k >= to && k < from) return k + 1;
+            return k;
+    };
+    const auto one = [&](const Op &op) {
+        if (key < 0) return;
+        const bool insert = (op.kind == Op::Insert) != backwards;   // the way it goes this time
+        switch (op.kind) {
+        case Op::Insert:
+        case Op::Remove:
+            if (insert) key += key >= op.col ? 1 : 0;
+            else key = key == op.col ? -1 : key > op.col ? key - 1 : key;
+            break;
+        case Op::Move: key = backwards ? move(key, op.to, op.col) : move(key, op.col, op.to); break;
+        }
+    };
+    if (backwards)
+        for (auto it = columnOps.rbegin(); it != columnOps.rend(); ++it) one(**it);
+    else
+        for (const Op *op : columnOps) one(*op);
+    return key;
+    };
+    const auto replayColumn = [&](Journal::ColumnOp &op) {
+        if (!op.cells) op.cells = std::make_unique<ColumnCells>();
+        using K = Journal::ColumnOp;
+        switch (op.kind) {
+        case K::Insert:
+            if (backwards) takeColumnCells(op.col, *op.cells);
+            else putColumnCells(op.col, *op.cells);
+            break;
+        case K::Remove:
+            if (backwards) putColumnCells(op.col, *op.cells);
+            else takeColumnCells(op.col, *op.cells);
+            break;
+        case K::Move:
+            if (backwards) moveCells(op.to, op.col, op.columns);
+            else moveCells(op.col, op.to, op.columns);
+            break;
+        }
+    };
     // The sort as it was on that side comes back with its columns, and the header's arrow as that
-    // side showed it, unless the user has sorted by another column since: the arrow stays then.
-    // Either way it marks the sort column, in the order the list is sorted.
-    bool triChange = false;
+    // side showed it, unless the user has sorted by another column since: that sort stays then,
+    // on its own column wherever the step puts it. A step that took the sort column away gives
+    // back, undone, the sort and the order of the entries it found.
+    bool triChange = false, ordre = false;
     const auto swapColumns = [&] {
         if (!j.m_columns) return;
         const auto avecFleche = [this] {
@@ -243,11 +402,21 @@ int KvlListModel::rejouer(Journal &j, bool backwards)
         bool fleche = avecFleche();
         m_columns.swap(*j.m_columns);
         const Journal::Tri &de = backwards ? j.m_triApres : j.m_triAvant, &vers = backwards ? j.m_triAvant : j.m_triApres;
-        if (Journal::Tri{Sorted, SortKey} == de) {
-            triChange = !(de == vers);
+        const bool sortGiven = backwards && j.m_triAvant.sorted && !j.m_triApres.sorted;
+        if (Journal::Tri{Sorted, SortKey} == de || sortGiven) {
+            triChange = !(Journal::Tri{Sorted, SortKey} == vers);
             Sorted = vers.sorted;
             SortKey = vers.key;
-            fleche = avecFleche();
+            fleche = avecFleche() || sortGiven;
+            ordre = sortGiven && !j.m_order.empty();
+        } else if (Sorted) {
+            const int key = suivreColonne(SortKey);
+            if (key < 0 || key >= columnCount()) {
+                Sorted = false;
+                fleche = false;
+            }
+            if (key != SortKey) triChange = true;
+            SortKey = qint16(qMax(0, key));
         }
         const QString sens = SortOrder == 0 ? QStringLiteral("down") : QStringLiteral("up");
         for (int c = 0; c < columnCount(); ++c) m_columns[size_t(c)].Icon = fleche && c == SortKey ? sens : QString();
@@ -278,20 +447,24 @@ int KvlListModel::rejouer(Journal &j, bool backwards)
     if (backwards) {
         for (auto op = j.m_ops.rbegin(); op != j.m_ops.rend(); ++op) {
             if (op->added) takeAdded(*op->added);
-            else putRemoved(*op->removed);
+            else if (op->removed) putRemoved(*op->removed);
+            else if (op->contents) swapContents(*op->contents);
+            else replayColumn(*op->column);
         }
-        swapContents();
         swapColumns();
     } else {
-        swapContents();
         swapColumns();
         for (Journal::Op &op : j.m_ops) {
             if (op.added) putAdded(*op.added);
-            else takeRemoved(*op.removed);
+            else if (op.removed) takeRemoved(*op.removed);
+            else if (op.contents) swapContents(*op.contents);
+            else replayColumn(*op.column);
         }
     }
+    if (ordre) restoreOrder(j.m_order);
     invalidateIndex();
     applySort();
+    pruneStores();
 
     // The first entry selected becomes the current one.
     int selected = 0, first = 0;
@@ -304,6 +477,7 @@ int KvlListModel::rejouer(Journal &j, bool backwards)
     m_current = first ? first : qMin(removedAt, count());
     renumberKeys();
     endBulk();
+    m_replaying = false;
     m_journal = recording;
     if (triChange) emit settingsChanged();
     if (m_current > 0) emit ensureVisibleRequested(m_current);

@@ -74,10 +74,18 @@ using PluginPtr = std::unique_ptr<QObject>;
 
 // Declared before the plug-in object of a hand-over, so that it runs after that object is
 // gone: the entry objects handed to the plug-in are freed with it.
+// While the category is in its window (its history's guard armed), the call is one step of its
+// history, named after the plug-in: whatever road hands a category to a plug-in records what the
+// plug-in does. A category being opened is not in its window yet: what it reads is no step.
 struct HandOver
 {
-    KvlClass *category;
+    explicit HandOver(KvlClass *c, const QString &name = QString())
+        : category(c), etape(c && c->GardeArmee() ? c : nullptr, name)
+    {
+    }
     ~HandOver() { LibererFacePlugins(category); }
+    KvlClass *category;
+    EtapePlugin etape;
 };
 
 // Holds a list's signals for the length of a plug-in call: one reset at the end.
@@ -258,21 +266,30 @@ EtapePlugin::EtapePlugin(KvlClass *category, const QString &name) : m_category(c
 {
     if (!category) return;
     category->DebutEtape(TypeEtape::Plugin, {name});
-    category->PreciserEtape(TypeEtape::Plugin, {name});
+    if (!name.isEmpty()) category->PreciserEtape(TypeEtape::Plugin, {name});
     m_fichiers = EtapeCategorie::empreinte(category->DossierTravailSansAttendre());
 }
 
+// A file the plug-in created belongs to its step, which takes it away when undone; a settings
+// file the category held before may change; any other file changed or removed cannot be given
+// back: the step says so.
 EtapePlugin::~EtapePlugin()
 {
     if (!m_category) return;
-    if (EtapeCategorie::empreinte(m_category->DossierTravailSansAttendre()) != m_fichiers) m_category->EtapeIrreversible();
+    const QMap<QString, QString> apres = EtapeCategorie::empreinte(m_category->DossierTravailSansAttendre());
+    for (auto it = apres.begin(); it != apres.end(); ++it) {
+        const auto avant = m_fichiers.constFind(it.key());
+        if (avant == m_fichiers.constEnd()) m_category->FichierCree(it.key());
+        else if (avant.value() != it.value() && !EtapeCategorie::estReglages(it.key())) m_category->EtapeIrreversible();
+    }
+    for (auto it = m_fichiers.begin(); it != m_fichiers.end(); ++it)
+        if (!apres.contains(it.key()) && !EtapeCategorie::estReglages(it.key())) m_category->EtapeIrreversible();
     m_category->FinEtape();
 }
 
 bool LancerPluginAutre(const QString &name, qint32 hwnd, KvlClass *category)
 {
-    EtapePlugin etape(category, name);
-    HandOver session{category};
+    HandOver session{category, name};
     PluginPtr obj(CreerPlugin(name));
     if (!obj) return false;
     bool ok = InitPlugin(obj.get(), name, hwnd, category)
@@ -286,7 +303,7 @@ bool LancerPluginAutre(const QString &name, qint32 hwnd, KvlClass *category)
 
 bool OuvrirAvecPlugin(const QString &name, qint32 hwnd, KvlClass *category, const QString &file, bool report)
 {
-    HandOver session{category};
+    HandOver session{category, name};
     // The plug-in fills a new category column by column and entry by entry: the window takes
     // the whole table at once when the call ends, never a reset of its view per column.
     ChangementGroupe groupe{category ? category->MyLV() : nullptr};
@@ -298,7 +315,7 @@ bool OuvrirAvecPlugin(const QString &name, qint32 hwnd, KvlClass *category, cons
 
 bool ExporterAvecPlugin(const QString &name, KvlClass *category, const QString &file)
 {
-    HandOver session{category};
+    HandOver session{category, name};
     PluginPtr obj(CreerPlugin(name));
     if (!obj) return false;
     return InitPlugin(obj.get(), name, 0, category)

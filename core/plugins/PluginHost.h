@@ -85,8 +85,9 @@ void LibererFacePlugins(KvlClass *category);
 bool LancerPluginAutre(const QString &name, qint32 hwnd, KvlClass *category);
 
 // A plug-in's run on a category, for as long as it lives: one step of the category's undo
-// history, named after the plug-in. A run that changed the files of the category's working
-// folder (other than settings) cannot be taken back, and its step says so.
+// history, named after the plug-in. Files the run created belong to the step; a run that changed
+// or removed other files of the working folder than the settings it found there cannot be taken
+// back, and its step says so. Every hand-over of a category to a plug-in opens one.
 class EtapePlugin
 {
 public:
@@ -97,7 +98,7 @@ public:
 
 private:
     QPointer<KvlClass> m_category;
-    QStringList m_fichiers;
+    QMap<QString, QString> m_fichiers;
 };
 // Open dialog with a plug-in filter: initme, OpenFile(file).
 bool OuvrirAvecPlugin(const QString &name, qint32 hwnd, KvlClass *category, const QString &file,

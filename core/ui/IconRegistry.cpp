@@ -48,6 +48,7 @@ const Picture kPictures[] = {
     {"showtexte", {"edit-comment", "view-pim-notes"}, QStyle::SP_FileDialogContentsView},
     {"stop", {"process-stop", nullptr}, QStyle::SP_BrowserStop},
     {"undo", {"edit-undo", nullptr}, QStyle::SP_ArrowBack},
+    {"redo", {"edit-redo", nullptr}, QStyle::SP_ArrowForward},
     {"uniformiser", {"format-justify-fill", nullptr}, QStyle::SP_FileDialogListView},
     {"up", {"arrow-up", "go-up"}, QStyle::SP_ArrowUp},
     {"aide", {"help-contents", "help-browser"}, QStyle::SP_DialogHelpButton},
@@ -109,7 +110,7 @@ const QStringList &ImageList1Keys()
         QStringLiteral("noimage"), QStringLiteral("ok"), QStringLiteral("parcourir"), QStringLiteral("prete"),
         QStringLiteral("print"), QStringLiteral("rendu"), QStringLiteral("save"), QStringLiteral("showtexte"),
         QStringLiteral("stop"), QStringLiteral("undo"), QStringLiteral("uniformiser"), QStringLiteral("up"),
-        QStringLiteral("aide"), QStringLiteral("apropos"), QStringLiteral("open")};
+        QStringLiteral("aide"), QStringLiteral("apropos"), QStringLiteral("open"), QStringLiteral("redo")};
     return keys;
 }
 
@@ -121,7 +122,8 @@ const QStringList &ImageList2Keys()
         QStringLiteral("print"), QStringLiteral("saveall"), QStringLiteral("showtexte"),
         QStringLiteral("rechercher"), QStringLiteral("find2"), QStringLiteral("grille"), QStringLiteral("help"),
         QStringLiteral("image"), QStringLiteral("photo2"), QStringLiteral("apropos"), QStringLiteral("comparer"),
-        QStringLiteral("prete"), QStringLiteral("rendu"), QStringLiteral("open")};
+        QStringLiteral("prete"), QStringLiteral("rendu"), QStringLiteral("open"), QStringLiteral("undo"),
+        QStringLiteral("redo")};
     return keys;
 }
 

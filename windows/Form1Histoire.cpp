@@ -1,5 +1,6 @@
-// The category window's undo history: a QUndoStack of the category's steps, the Edit menu's
-// items that take them back and do them again, and the save question that follows it.
+// The category window's undo history: a QUndoStack of the category's steps (whose Edit items and
+// buttons ActionsHistoire drives through the frame's group), its memory budget, what a change
+// outside it or a replay that fails does to it, and the save question that follows it.
 #include "Form1.h"
 
 #include "EtapeCategorie.h"
@@ -8,13 +9,17 @@
 #include "modLang.h"
 
 #include <QAction>
+#include <QStatusBar>
 #include <QUndoStack>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int kLimiteHistoire = 100;
 
-// One step in the window's history. Pushed once done, so its first redo does nothing.
+// One step in the window's history. Pushed once done, so its first redo does nothing; while the
+// window puts its history together again (a budget overrun) nothing replays.
 class CommandeEtape : public QUndoCommand
 {
 public:
@@ -23,17 +28,30 @@ public:
     {
     }
     const EtapeCategorie &etape() const { return *m_etape; }
-    void undo() override { m_fenetre->Rejouer(*m_etape, true); }
+    const std::shared_ptr<EtapeCategorie> &partage() const { return m_etape; }
+    // What the step holds, measured again only after it replayed.
+    size_t octets(const KvlListModel &liste) const
+    {
+        if (m_octets == 0) m_octets = m_etape->octets(liste);
+        return m_octets;
+    }
+    void undo() override
+    {
+        m_octets = 0;
+        m_fenetre->Rejouer(*m_etape, true);
+    }
     void redo() override
     {
         if (m_faite) {
             m_faite = false;
             return;
         }
+        m_octets = 0;
         m_fenetre->Rejouer(*m_etape, false);
     }
 
 private:
+    mutable size_t m_octets = 0;
     Form1 *m_fenetre;
     std::shared_ptr<EtapeCategorie> m_etape;
     bool m_faite = true;
@@ -95,16 +113,9 @@ QString Form1::NomEtape(const EtapeCategorie &etape)
     return compte(306, 307, n);
 }
 
-bool Form1::AnnulationPossible(const Form1 *fenetre, bool retablir)
+QString Form1::TexteAnnulation(const QUndoStack *h, bool retablir)
 {
-    const QUndoStack *h = fenetre ? fenetre->m_histoire : nullptr;
-    return h && (retablir ? h->canRedo() : h->canUndo());
-}
-
-QString Form1::TexteAnnulation(const Form1 *fenetre, bool retablir)
-{
-    if (!AnnulationPossible(fenetre, retablir)) return Msg(retablir ? 303 : 302);
-    const QUndoStack *h = fenetre->m_histoire;
+    if (!h || !(retablir ? h->canRedo() : h->canUndo())) return Msg(retablir ? 303 : 302);
     // Named as it is shown, in the language chosen since the step was made, if it was.
     const auto *c = dynamic_cast<const CommandeEtape *>(h->command(h->index() - (retablir ? 0 : 1)));
     const QString nom = c ? NomEtape(c->etape()) : (retablir ? h->redoText() : h->undoText());
@@ -117,9 +128,9 @@ void Form1::brancherHistoire()
     m_histoire->setUndoLimit(kLimiteHistoire);
     connect(mykvl, &KvlClass::etapeTerminee, this, &Form1::ajouterEtape);
     connect(mykvl, &KvlClass::ilFautSauverChange, this, &Form1::suivreSauvegarde);
+    connect(mykvl, &KvlClass::changementHorsEtape, this, [this] { viderHistoire(Msg(329), true); });
     connect(m_histoire, &QUndoStack::indexChanged, this, [this] {
-        majAnnulation();
-        if (!mykvl) return;
+        if (m_reconstruction || !mykvl) return;
         m_rejeu = true;
         mykvl->setIlFautSauver(!m_histoire->isClean() || m_vueChangee);
         m_rejeu = false;
@@ -127,21 +138,67 @@ void Form1::brancherHistoire()
     // Redo answers Ctrl+Shift+Z too, as on every desktop.
     if (QAction *a = action(QStringLiteral("mRetablir")))
         a->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    majAnnulation();
 }
 
 void Form1::ajouterEtape(std::shared_ptr<EtapeCategorie> etape)
 {
     if (etape->irreversible) {
         // Half a step cannot be undone: the history goes, and the change stays to be saved.
-        m_histoire->clear();
-        m_vueChangee = true;
-        mykvl->setIlFautSauver(true);
-        AfficheMessage(Msg(328, {etape->arguments.value(0)}), 0, QString());
-        majAnnulation();
+        viderHistoire(etape->fichierNonGarde.isEmpty() ? Msg(328, {etape->arguments.value(0)})
+                                                       : Msg(332, {etape->fichierNonGarde}));
         return;
     }
     m_histoire->push(new CommandeEtape(this, std::move(etape)));
+    tenirBudget();
+}
+
+void Form1::viderHistoire(const QString &message, bool horsHistoire)
+{
+    // Whatever the history held is no longer what the category is: nothing of it may replay.
+    const bool avait = m_histoire->count() > 0;
+    m_histoire->clear();
+    m_vueChangee = true;
+    if (mykvl) mykvl->setIlFautSauver(true);
+    // A change outside the history is told once per window, and only when it cost steps.
+    if (horsHistoire) {
+        if (!avait || m_horsHistoireDit) return;
+        m_horsHistoireDit = true;
+    }
+    AfficheMessage(message, 0, QString());
+}
+
+// The oldest steps go while the history holds more than its budget: the stack is made again of
+// the steps kept, at the same place and with the same saved state, without replaying anything.
+void Form1::tenirBudget()
+{
+    if (!m_list) return;
+    const int n = m_histoire->count();
+    std::vector<size_t> tailles;
+    tailles.reserve(size_t(n));
+    for (int i = 0; i < n; ++i)
+        tailles.push_back(static_cast<const CommandeEtape *>(m_histoire->command(i))->octets(*m_list));
+    const int index = m_histoire->index();
+    // Only steps done go, the oldest first: those to redo stay reachable.
+    const int enTrop = std::min(EtapesEnTrop(tailles, BudgetHistoire(m_list->memoryBytes())), index);
+    if (enTrop <= 0) return;
+    std::vector<std::shared_ptr<EtapeCategorie>> gardees;
+    for (int i = enTrop; i < n; ++i) gardees.push_back(static_cast<const CommandeEtape *>(m_histoire->command(i))->partage());
+    const int propre = m_histoire->cleanIndex() < enTrop ? -1 : m_histoire->cleanIndex() - enTrop;
+    m_reconstruction = true;
+    m_histoire->clear();
+    for (auto &e : gardees) m_histoire->push(new CommandeEtape(this, std::move(e)));
+    if (propre >= 0) {
+        m_histoire->setIndex(propre);
+        m_histoire->setClean();
+    } else {
+        m_histoire->resetClean();
+    }
+    m_histoire->setIndex(index - enTrop);
+    m_reconstruction = false;
+    if (!m_budgetDit && StatusBar1) {
+        m_budgetDit = true;
+        StatusBar1->showMessage(Msg(331), 15000);
+    }
 }
 
 void Form1::suivreSauvegarde(bool ilFautSauver)
@@ -158,10 +215,16 @@ void Form1::suivreSauvegarde(bool ilFautSauver)
 
 void Form1::Rejouer(EtapeCategorie &etape, bool arriere)
 {
-    if (!mykvl) return;
+    if (!mykvl || m_reconstruction) return;
     m_rejeu = true;
-    mykvl->Rejouer(etape, arriere);
+    QString echec;
+    mykvl->Rejouer(etape, arriere, &echec);
     m_rejeu = false;
+    if (!echec.isEmpty()) {
+        // The stack has moved on already: it is emptied once its undo or redo has returned.
+        QMetaObject::invokeMethod(this, [this, echec] { viderHistoire(Msg(330, {echec})); }, Qt::QueuedConnection);
+        return;
+    }
     RedrawAll(true);
 }
 
@@ -173,14 +236,4 @@ void Form1::Annuler()
 void Form1::Retablir()
 {
     if (m_histoire && !mykvl->EtapeEnCours()) m_histoire->redo();
-}
-
-void Form1::majAnnulation()
-{
-    for (const auto &[nom, retablir] : {std::pair{"mAnnuler", false}, std::pair{"mRetablir", true}}) {
-        QAction *a = action(QLatin1String(nom));
-        if (!a) continue;
-        a->setEnabled(AnnulationPossible(this, retablir));
-        a->setText(TexteAnnulation(this, retablir));
-    }
 }
