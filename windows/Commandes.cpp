@@ -330,12 +330,6 @@ const Commande kCommandes[] = {
 
 #undef ROUTINE
 
-    {"mChercherDoublons", Portee::Fenetre, ROUTINE(ChercherDoublons),
-     [](const ContexteCommande &c) {
-         R().ChercherDoublons(cat(c));
-         RenumeroterCles(cat(c)->MyLV());
-         c.fenetre->RedrawAll(true);
-     }, De(TypeEtape::Suppression)},
 const Commande *trouver(const QString &nom)
 {
     for (const Commande &c : kCommandes)
