@@ -32,8 +32,23 @@ constexpr int DelaiFenetreMs = 400;
 
 struct Rang
 {
-    bool titres = false;
-    QStringList valeurs;
+    enum Sorte { Titres, Ligne, Colonne, Cellule };
+    Sorte sorte = Ligne;
+    QStringList valeurs;   // the titles, the row's values, or the one title or value
+    QString image;
+    qint64 ligne = 0;
+    int colonne = 0;
+
+    bool remettre(TableSink &destination) const
+    {
+        switch (sorte) {
+        case Titres: return destination.titres(valeurs);
+        case Ligne: return image.isEmpty() ? destination.ligne(valeurs) : destination.ligneImage(valeurs, image);
+        case Colonne: return destination.colonne(valeurs.value(0));
+        case Cellule: return destination.cellule(ligne, colonne, valeurs.value(0));
+        }
+        return false;
+    }
 };
 
 // The reader's side of the queue; every member but the TableSink calls runs on the interface
@@ -41,12 +56,18 @@ struct Rang
 class FileDeRangs : public TableSink
 {
 public:
-    bool titres(const QStringList &t) override { return pousser(Rang{true, t}); }
-    bool ligne(const QStringList &v) override
+    bool titres(const QStringList &t) override { return pousser(Rang{Rang::Titres, t, QString(), 0, 0}); }
+    bool ligne(const QStringList &v) override { return ligneImage(v, QString()); }
+    bool ligneImage(const QStringList &v, const QString &image) override
     {
-        if (!pousser(Rang{false, v})) return false;
+        if (!pousser(Rang{Rang::Ligne, v, image, 0, 0})) return false;
         ++m_lues;
         return true;
+    }
+    bool colonne(const QString &titre) override { return pousser(Rang{Rang::Colonne, {titre}, QString(), 0, 0}); }
+    bool cellule(qint64 ligne, int colonne, const QString &valeur) override
+    {
+        return pousser(Rang{Rang::Cellule, {valeur}, QString(), ligne, colonne});
     }
     bool arrete() override
     {
@@ -212,7 +233,7 @@ BilanSuivi SuivreImport(const QString &fichier, TableSink &destination, const st
             for (const Rang &r : lot) {
                 bool pris = false;
                 try {
-                    pris = r.titres ? destination.titres(r.valeurs) : destination.ligne(r.valeurs);
+                    pris = r.remettre(destination);
                 } catch (...) {
                     echecRemise = std::current_exception();
                 }

@@ -1,5 +1,6 @@
 #include "LectureClasseur.h"
 #include "TexteTableaux.h"
+#include "PaquetZip.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -34,7 +35,14 @@ QString LireClasseur(const QString &path, MiseEnTableau &table)
     f.close();
     // An .xlsx workbook is a zip archive; an .xls one a compound document. Anything else (a text
     // file named .xls, an empty file) is no workbook, whatever its name says.
-    if (head.startsWith("PK\x03\x04")) return LireXlsx(path, table);
+    if (head.startsWith("PK\x03\x04")) {
+        // Both zip workbooks: an OpenDocument one holds content.xml, an Office Open XML one its
+        // content types.
+        PaquetZip pkg;
+        const bool ods = pkg.ouvrirFichier(path).isEmpty() && pkg.contient(QStringLiteral("content.xml"))
+                         && !pkg.contient(QStringLiteral("[Content_Types].xml"));
+        return ods ? LireOds(path, table) : LireXlsx(path, table);
+    }
     if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return LireXls(path, table);
     return TexteClasseur("cause30", QStringLiteral("le fichier n'est pas un classeur Excel (.xls ou .xlsx)"));
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Reading the first sheet of a workbook into the sheet layout (MiseEnTableau): `.xls` files
-// through our own BIFF reader, `.xlsx` files through libzip and QXmlStreamReader. The kind is
-// told by the file's first bytes, not by its name.
+// through our own BIFF reader, `.xlsx` and `.ods` files through libzip and QXmlStreamReader.
+// The kind is told by the file's content, not by its name.
 #include "MiseEnTableau.h"
 
 #include <QByteArray>
@@ -17,8 +17,10 @@ QString LireClasseur(const QString &path, MiseEnTableau &table);
 QString FichierIllisible(int err);
 QString FichierIllisible(const QString &path);
 
-// The two readers behind it.
+// The readers behind it.
 QString LireXls(const QString &path, MiseEnTableau &table);
 QString LireXlsx(const QString &path, MiseEnTableau &table);
-// The `.xlsx` reader over a workbook held in memory.
+QString LireOds(const QString &path, MiseEnTableau &table);
+// The `.xlsx` and `.ods` readers over a workbook held in memory.
 QString LireXlsxDonnees(const QByteArray &bytes, MiseEnTableau &table);
+QString LireOdsDonnees(const QByteArray &bytes, MiseEnTableau &table);

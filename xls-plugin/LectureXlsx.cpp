@@ -5,7 +5,7 @@
 #include "CellulesFeuille.h"
 #include "TexteTableaux.h"
 #include "LectureClasseur.h"
-#include "XlsxPaquet.h"
+#include "PaquetZip.h"
 
 #include <QDir>
 #include <QHash>
@@ -71,7 +71,7 @@ struct Relation
 };
 
 // The relationships of a part (Id -> type and resolved target); empty when it has none.
-QHash<QString, Relation> relations(const PaquetXlsx &pkg, const QString &part, QString *error)
+QHash<QString, Relation> relations(const PaquetZip &pkg, const QString &part, QString *error)
 {
     QHash<QString, Relation> out;
     const qsizetype slash = part.lastIndexOf(u'/');
@@ -118,7 +118,7 @@ constexpr qsizetype kMaxStyles = 65536;
 class XlsxReader
 {
 public:
-    XlsxReader(const PaquetXlsx &pkg, MiseEnTableau &table) : m_pkg(pkg), m_table(table) {}
+    XlsxReader(const PaquetZip &pkg, MiseEnTableau &table) : m_pkg(pkg), m_table(table) {}
 
     QString run()
     {
@@ -361,14 +361,14 @@ private:
         return false;
     }
 
-    const PaquetXlsx &m_pkg;
+    const PaquetZip &m_pkg;
     MiseEnTableau &m_table;
     TextesPartages m_strings;
     QVector<TexteCellule::Parties> m_formats;
     bool m_1904 = false;
 };
 
-QString lire(PaquetXlsx &pkg, const QString &opened, MiseEnTableau &table)
+QString lire(PaquetZip &pkg, const QString &opened, MiseEnTableau &table)
 {
     return opened.isEmpty() ? XlsxReader(pkg, table).run() : opened;
 }
@@ -377,12 +377,12 @@ QString lire(PaquetXlsx &pkg, const QString &opened, MiseEnTableau &table)
 
 QString LireXlsx(const QString &path, MiseEnTableau &table)
 {
-    PaquetXlsx pkg;
+    PaquetZip pkg;
     return lire(pkg, pkg.ouvrirFichier(path), table);
 }
 
 QString LireXlsxDonnees(const QByteArray &bytes, MiseEnTableau &table)
 {
-    PaquetXlsx pkg;
+    PaquetZip pkg;
     return lire(pkg, pkg.ouvrirDonnees(bytes), table);
 }

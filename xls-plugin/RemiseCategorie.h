@@ -20,6 +20,28 @@ public:
     // Whether the receiver wants no more rows (the user stopped the import): a reader that
     // works long before its first row asks now and then.
     virtual bool arrete() { return false; }
+
+    // A row with its picture: a file name in the category's working folder, "" for none.
+    virtual bool ligneImage(const QStringList &valeurs, const QString &image)
+    {
+        Q_UNUSED(image);
+        return ligne(valeurs);
+    }
+    // After the rows, what a reader learns only at the end of its file: one more column (its
+    // cells empty), and the value of a cell of a row already handed (rows from 1 in the order
+    // handed, columns from 0). A receiver that keeps no rows refuses them.
+    virtual bool colonne(const QString &titre)
+    {
+        Q_UNUSED(titre);
+        return false;
+    }
+    virtual bool cellule(qint64 ligne, int colonne, const QString &valeur)
+    {
+        Q_UNUSED(ligne);
+        Q_UNUSED(colonne);
+        Q_UNUSED(valeur);
+        return false;
+    }
 };
 
 
@@ -30,8 +52,17 @@ public:
     explicit RemiseCategorie(QObject *kvl);
     bool titres(const QStringList &titres) override;
     bool ligne(const QStringList &valeurs) override;
+    bool ligneImage(const QStringList &valeurs, const QString &image) override;
+    bool colonne(const QString &titre) override;
+    bool cellule(qint64 ligne, int colonne, const QString &valeur) override;
     // Marks the category as changed (IlFautSauver), once the whole table is in.
     bool terminer();
+    // Takes out every entry and column of the category, which was empty before the import:
+    // an import that fails brings nothing in.
+    void vider();
+
+    // The category's working folder, where pictures go ("" when it has none).
+    QString dossier() const;
 
     qint64 entrees() const { return m_entrees; }
     // The host's reason for the first refusal, "" while none.
@@ -43,6 +74,9 @@ private:
     QObject *m_kvl;
     QObject *m_colonnes = nullptr;
     QObject *m_items = nullptr;
+    QObject *ajouter(const QStringList &valeurs);
+
     qint64 m_entrees = 0;
+    qint64 m_base = 0;       // entries the category held before the first row
     QString m_erreur;
 };
