@@ -682,8 +682,8 @@ void TstGridbook::members()
     QVERIFY(plugin);
     QCOMPARE(TypesPlugin(QStringLiteral("gridbook")), QStringLiteral("open|export"));
     using KvlByName::get;
-    QCOMPARE(get(plugin.get(), "OpenFilter").value.toString(), QStringLiteral("Excel Files (*.xls;*.xlsx)|*.xls;*.xlsx"));
-    QCOMPARE(get(plugin.get(), "exportfilter").value.toString(), QStringLiteral("Excel Files (*.xlsx)|*.xlsx"));
+    QCOMPARE(get(plugin.get(), "OpenFilter").value.toString(), QStringLiteral("Excel, OpenDocument, Tellico (*.xls;*.xlsx;*.ods;*.tc)|*.xls;*.xlsx;*.ods;*.tc"));
+    QCOMPARE(get(plugin.get(), "exportfilter").value.toString(), QStringLiteral("Excel, OpenDocument (*.xlsx;*.ods)|*.xlsx;*.ods"));
     for (const char *m : {"Name", "Description", "VersionMajor", "VersionMinor", "VersionRevision", "AuthorUrl",
                           "Author", "EMail"})
         QVERIFY2(!get(plugin.get(), m).value.toString().isEmpty(), m);
@@ -703,7 +703,7 @@ void TstGridbook::openRoad()
 {
     QFETCH(QString, file);
     QFETCH(QStringList, rows);
-    QVERIFY(FiltresOuverture().filtre.contains(QStringLiteral("|Excel Files (*.xls;*.xlsx)|*.xls;*.xlsx")));
+    QVERIFY(FiltresOuverture().filtre.contains(QStringLiteral("|Excel, OpenDocument, Tellico (*.xls;*.xlsx;*.ods;*.tc)|*.xls;*.xlsx;*.ods;*.tc")));
     PlainMessageBoxes boxes;
     m_roads->openThroughDialog(file, QStringLiteral("gridbook"));
 
@@ -815,7 +815,7 @@ void TstGridbook::exportThroughTheExportDialog()
     QFile::remove(file);
     const FiltresPlugins plugins = FiltresExport();
     QVERIFY(plugins.noms.contains(QStringLiteral("gridbook")));
-    QVERIFY(plugins.filtre.contains(QStringLiteral("Excel Files (*.xlsx)|*.xlsx")));
+    QVERIFY(plugins.filtre.contains(QStringLiteral("Excel, OpenDocument (*.xlsx;*.ods)|*.xlsx;*.ods")));
     m_roads->questions->fileAnswers << ScriptedQuestions::files({file}, int(plugins.noms.indexOf(QStringLiteral("gridbook"))) + 7);
     ExporterCategorie(&out.kvl);
     QVERIFY(m_roads->questions->fileRequests.last().filter.endsWith(plugins.filtre));

@@ -2,6 +2,7 @@
 // LibreOffice's own CSV export of the same file (tests/fixtures/ods/, made by make-ods.sh), and
 // spreadsheets built by hand that claim too much (repeats, spaces, nesting, entities) or are
 // damaged, each refused with its cause or read as far as its real cells go.
+#include "CsvFixture.h"
 #include "LectureClasseur.h"
 #include "TestFiles.h"
 #include "ZipFixture.h"
@@ -13,7 +14,7 @@ namespace {
 
 const QString ods = QStringLiteral(KVL_FIXTURES "/ods/");
 
-using Grille = QList<QStringList>;
+using Grille = CsvFixture::Grille;
 
 struct Grid : TableSink
 {
@@ -29,31 +30,6 @@ struct Grid : TableSink
         return true;
     }
 };
-
-// RFC 4180, as LibreOffice writes it: quoted fields may hold commas, doubled quotes, line breaks.
-Grille csv(const QByteArray &bytes)
-{
-    const QString s = QString::fromUtf8(bytes);
-    Grille out{{}};
-    QString field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s.at(i);
-        if (quoted) {
-            if (c == u'"' && i + 1 < s.size() && s.at(i + 1) == u'"') field += s.at(++i);
-            else if (c == u'"') quoted = false;
-            else field += c;
-        } else if (c == u'"') quoted = true;
-        else if (c == u',') out.last() << std::exchange(field, QString());
-        else if (c == u'\n') {
-            out.last() << std::exchange(field, QString());
-            out << QStringList();
-        } else if (c != u'\r') field += c;
-    }
-    if (!field.isEmpty() || !out.last().isEmpty()) out.last() << field;
-    if (out.last().isEmpty()) out.removeLast();
-    return out;
-}
 
 // The table the sheet layout keeps of a grid: titles up to the first empty one, rows up to the
 // first whose first cell is empty, each cut to the titles.
@@ -143,7 +119,7 @@ void TstOpenDocument::likeLibreOfficeShowsIt()
     const Lu lu = lire(ods + name + ".ods");
     QCOMPARE(lu.cause, QString());
     QCOMPARE(lu.etat, MiseEnTableau::Etat::Fini);
-    const Grille attendu = disposee(csv(TestFiles::readAll(ods + name + ".csv")));
+    const Grille attendu = disposee(CsvFixture::lire(TestFiles::readAll(ods + name + ".csv")));
     QVERIFY(!attendu.isEmpty());
     QCOMPARE(lu.rows, attendu);
 }

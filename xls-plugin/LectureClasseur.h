@@ -7,6 +7,11 @@
 #include <QByteArray>
 #include <QString>
 
+// What a file is, told by its content: a workbook of one of the three kinds, a Tellico
+// collection (a zip holding tellico.xml), or something else.
+enum class SorteFichier { Xls, Xlsx, Ods, Tellico, Autre };
+SorteFichier SorteDuFichier(const QString &path);
+
 // Feeds the first sheet of the workbook at `path`, row by row, to `table` and ends it with
 // fin(). Returns "" when the file was read as far as the table goes, else the cause of the
 // failure in words for the user (the rows fed so far stay fed).

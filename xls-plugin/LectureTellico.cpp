@@ -76,8 +76,7 @@ public:
             return TexteClasseur("tc01", QStringLiteral("la collection ne contient pas de fichier tellico.xml"));
         PartieXml p(m_pkg, QStringLiteral("tellico.xml"), PartieXml::Sorte::Feuille, true);
         if (!p.ouvrant() || p.xml.name() != u"tellico")
-            return p.cause().isEmpty() ? TextePaquet(PaquetZip::Nature::Collection, "cause30", QString(),
-                                                     QStringLiteral("le fichier n'est pas une collection Tellico (.tc)"))
+            return p.cause().isEmpty() ? TexteClasseur("tccause30", QStringLiteral("le fichier n'est pas une collection Tellico (.tc)"))
                                        : p.cause();
         bool collection = false;
         while (m_suite && p.suivant() && !p.xml.isEndElement()) {

@@ -89,7 +89,7 @@ protected:
         const zip_int64_t n = zip_fread(m_file, data, zip_uint64_t(maxSize));
         if (n < 0) {
             const zip_error_t *e = zip_file_get_error(m_file);
-            m_cause = TextePaquet(m_nature, "cause47", QStringLiteral("la partie %1 du classeur ne peut pas être lue : %2"), QStringLiteral("la partie %1 de la collection ne peut pas être lue : %2"))
+            m_cause = TextePaquet(m_nature, TexteClasseur("cause47", QStringLiteral("la partie %1 du classeur ne peut pas être lue : %2")), TexteClasseur("tccause47", QStringLiteral("la partie %1 de la collection ne peut pas être lue : %2")))
                           .arg(m_nom, CauseZip(zip_error_code_zip(e), zip_error_code_system(e), m_nature));
             return -1;
         }
@@ -115,23 +115,23 @@ protected:
         switch (borne) {
         case Aucune: return n;
         case Plafond:
-            m_cause = TextePaquet(m_nature, "cause48", QStringLiteral("la partie %1 du classeur est trop volumineuse une fois décompressée (plus de %2 Mio)"), QStringLiteral("la partie %1 de la collection est trop volumineuse une fois décompressée (plus de %2 Mio)"))
+            m_cause = TextePaquet(m_nature, TexteClasseur("cause48", QStringLiteral("la partie %1 du classeur est trop volumineuse une fois décompressée (plus de %2 Mio)")), TexteClasseur("tccause48", QStringLiteral("la partie %1 de la collection est trop volumineuse une fois décompressée (plus de %2 Mio)")))
                           .arg(m_nom, enMio(m_plafond));
             break;
         case Rapport:
-            m_cause = TextePaquet(m_nature, "cause49", QStringLiteral("la partie %1 du classeur se décompresse en plus de %2 fois sa taille : "
-                                     "le fichier est endommagé ou piégé"), QStringLiteral("la partie %1 de la collection se décompresse en plus de %2 fois sa taille : le fichier est endommagé ou piégé"))
+            m_cause = TextePaquet(m_nature, TexteClasseur("cause49", QStringLiteral("la partie %1 du classeur se décompresse en plus de %2 fois sa taille : "
+                                     "le fichier est endommagé ou piégé")), TexteClasseur("tccause49", QStringLiteral("la partie %1 de la collection se décompresse en plus de %2 fois sa taille : le fichier est endommagé ou piégé")))
                           .arg(m_nom)
                           .arg(m_rapport);
             break;
         case Attributs:
-            m_cause = TextePaquet(m_nature, "cause50", QStringLiteral("la partie %1 du classeur contient une balise de plus de %2 attributs"), QStringLiteral("la partie %1 de la collection contient une balise de plus de %2 attributs"))
+            m_cause = TextePaquet(m_nature, TexteClasseur("cause50", QStringLiteral("la partie %1 du classeur contient une balise de plus de %2 attributs")), TexteClasseur("tccause50", QStringLiteral("la partie %1 de la collection contient une balise de plus de %2 attributs")))
                           .arg(m_nom)
                           .arg(kAttributsMax);
             break;
         case Jeton:
-            m_cause = TextePaquet(m_nature, "cause51", QStringLiteral("la partie %1 du classeur contient un élément trop grand pour être lu "
-                                     "(plus de %2 Kio d'un seul tenant)"), QStringLiteral("la partie %1 de la collection contient un élément trop grand pour être lu (plus de %2 Kio d'un seul tenant)"))
+            m_cause = TextePaquet(m_nature, TexteClasseur("cause51", QStringLiteral("la partie %1 du classeur contient un élément trop grand pour être lu "
+                                     "(plus de %2 Kio d'un seul tenant)")), TexteClasseur("tccause51", QStringLiteral("la partie %1 de la collection contient un élément trop grand pour être lu (plus de %2 Kio d'un seul tenant)")))
                           .arg(m_nom)
                           .arg(kOctetsParJeton / 1024);
             break;
@@ -182,7 +182,7 @@ QString CauseZip(int zipError, int systemError, PaquetZip::Nature nature)
 {
     switch (zipError) {
     case ZIP_ER_NOZIP:
-        return TextePaquet(nature, "cause30", QStringLiteral("le fichier n'est pas un classeur Excel (.xls ou .xlsx)"), QStringLiteral("le fichier n'est pas une collection Tellico (.tc)"));
+        return TextePaquet(nature, TexteClasseur("cause30", QStringLiteral("le fichier n'est pas un classeur Excel (.xls ou .xlsx)")), TexteClasseur("tccause30", QStringLiteral("le fichier n'est pas une collection Tellico (.tc)")));
     case ZIP_ER_INCONS:
     case ZIP_ER_CRC:
     case ZIP_ER_ZLIB:
@@ -191,15 +191,15 @@ QString CauseZip(int zipError, int systemError, PaquetZip::Nature nature)
     case ZIP_ER_COMPRESSED_DATA:
     case ZIP_ER_MULTIDISK:
     case ZIP_ER_INVAL:
-        return TextePaquet(nature, "cause52", QStringLiteral("l'archive du classeur est endommagée (fichier tronqué ou abîmé)"), QStringLiteral("l'archive de la collection est endommagée (fichier tronqué ou abîmé)"));
+        return TextePaquet(nature, TexteClasseur("cause52", QStringLiteral("l'archive du classeur est endommagée (fichier tronqué ou abîmé)")), TexteClasseur("tccause52", QStringLiteral("l'archive de la collection est endommagée (fichier tronqué ou abîmé)")));
     case ZIP_ER_COMPNOTSUPP:
-        return TextePaquet(nature, "cause53", QStringLiteral("le classeur est compressé d'une manière que ce programme ne sait pas lire"), QStringLiteral("la collection est compressée d'une manière que ce programme ne sait pas lire"));
+        return TextePaquet(nature, TexteClasseur("cause53", QStringLiteral("le classeur est compressé d'une manière que ce programme ne sait pas lire")), TexteClasseur("tccause53", QStringLiteral("la collection est compressée d'une manière que ce programme ne sait pas lire")));
     case ZIP_ER_ENCRNOTSUPP:
     case ZIP_ER_NOPASSWD:
     case ZIP_ER_WRONGPASSWD:
-        return TextePaquet(nature, "cause33", QStringLiteral("le classeur est protégé par un mot de passe"), QStringLiteral("la collection est protégée par un mot de passe"));
+        return TextePaquet(nature, TexteClasseur("cause33", QStringLiteral("le classeur est protégé par un mot de passe")), TexteClasseur("tccause33", QStringLiteral("la collection est protégée par un mot de passe")));
     case ZIP_ER_MEMORY:
-        return TextePaquet(nature, "cause54", QStringLiteral("la mémoire manque pour lire le classeur"), QStringLiteral("la mémoire manque pour lire la collection"));
+        return TextePaquet(nature, TexteClasseur("cause54", QStringLiteral("la mémoire manque pour lire le classeur")), TexteClasseur("tccause54", QStringLiteral("la mémoire manque pour lire la collection")));
     case ZIP_ER_NOENT:
         return FichierIllisible(ENOENT);
     case ZIP_ER_OPEN:
@@ -207,7 +207,7 @@ QString CauseZip(int zipError, int systemError, PaquetZip::Nature nature)
     case ZIP_ER_TELL:
         return FichierIllisible(systemError);
     default:
-        return TextePaquet(nature, "cause55", QStringLiteral("le classeur ne peut pas être lu (erreur %1 de l'archive)"), QStringLiteral("la collection ne peut pas être lue (erreur %1 de l'archive)")).arg(zipError);
+        return TextePaquet(nature, TexteClasseur("cause55", QStringLiteral("le classeur ne peut pas être lu (erreur %1 de l'archive)")), TexteClasseur("tccause55", QStringLiteral("la collection ne peut pas être lue (erreur %1 de l'archive)"))).arg(zipError);
     }
 }
 
@@ -259,10 +259,9 @@ QString PaquetZip::ouvrirDonnees(const QByteArray &bytes)
     return why;
 }
 
-QString TextePaquet(PaquetZip::Nature nature, const char *cle, const QString &classeur, const QString &collection)
+QString TextePaquet(PaquetZip::Nature nature, const QString &classeur, const QString &collection)
 {
-    if (nature == PaquetZip::Nature::Classeur) return TexteClasseur(cle, classeur);
-    return TexteClasseur((QByteArray("tc") + cle).constData(), collection);
+    return nature == PaquetZip::Nature::Classeur ? classeur : collection;
 }
 
 QString PaquetZip::extraire(const QString &name, const QString &dest, qint64 cap, bool *absente) const
@@ -280,8 +279,8 @@ QString PaquetZip::extraire(const QString &name, const QString &dest, qint64 cap
                         : nullptr;
     if (!f) {
         const zip_error_t *e = zip_get_error(m_zip);
-        return TextePaquet(m_nature, "cause47", QStringLiteral("la partie %1 du classeur ne peut pas être lue : %2"),
-                           QStringLiteral("la partie %1 de la collection ne peut pas être lue : %2"))
+        return TextePaquet(m_nature, TexteClasseur("cause47", QStringLiteral("la partie %1 du classeur ne peut pas être lue : %2")),
+                           TexteClasseur("tccause47", QStringLiteral("la partie %1 de la collection ne peut pas être lue : %2")))
             .arg(name, CauseZip(zip_error_code_zip(e), zip_error_code_system(e), m_nature));
     }
     FluxPartie flux(f, name, qint64(st.comp_size), cap, rapportMax(PartieXml::Sorte::Feuille), m_nature, false);
@@ -325,7 +324,7 @@ PartieXml::PartieXml(const PaquetZip &pkg, const QString &name, Sorte sorte, boo
     if (!f || !stat) {
         if (f) zip_fclose(f);
         const zip_error_t *e = zip_get_error(z);
-        echec(TextePaquet(m_nature, "cause47", QStringLiteral("la partie %1 du classeur ne peut pas être lue : %2"), QStringLiteral("la partie %1 de la collection ne peut pas être lue : %2"))
+        echec(TextePaquet(m_nature, TexteClasseur("cause47", QStringLiteral("la partie %1 du classeur ne peut pas être lue : %2")), TexteClasseur("tccause47", QStringLiteral("la partie %1 de la collection ne peut pas être lue : %2")))
                   .arg(name, CauseZip(zip_error_code_zip(e), zip_error_code_system(e), m_nature)));
         m_presente = true;   // but unreadable, and said so
         return;
@@ -344,7 +343,7 @@ bool PartieXml::suivant()
     switch (xml.readNext()) {
     case QXmlStreamReader::StartElement:
         if (++m_profondeur > kProfondeurMax) {
-            echec(TextePaquet(m_nature, "cause56", QStringLiteral("la partie %1 du classeur imbrique ses éléments sur plus de %2 niveaux"), QStringLiteral("la partie %1 de la collection imbrique ses éléments sur plus de %2 niveaux"))
+            echec(TextePaquet(m_nature, TexteClasseur("cause56", QStringLiteral("la partie %1 du classeur imbrique ses éléments sur plus de %2 niveaux")), TexteClasseur("tccause56", QStringLiteral("la partie %1 de la collection imbrique ses éléments sur plus de %2 niveaux")))
                       .arg(m_nom)
                       .arg(kProfondeurMax));
             return false;
@@ -359,8 +358,8 @@ bool PartieXml::suivant()
         if (m_doctype && xml.entityDeclarations().isEmpty() && xml.notationDeclarations().isEmpty()
             && !xml.text().contains(u'['))
             return true;
-        echec(TextePaquet(m_nature, "cause57", QStringLiteral("la partie %1 du classeur contient une déclaration de type de document, "
-                             "qu'un classeur ne contient jamais"), QStringLiteral("la partie %1 de la collection déclare des entités, qu'une collection ne contient jamais"))
+        echec(TextePaquet(m_nature, TexteClasseur("cause57", QStringLiteral("la partie %1 du classeur contient une déclaration de type de document, "
+                             "qu'un classeur ne contient jamais")), TexteClasseur("tccause57", QStringLiteral("la partie %1 de la collection déclare des entités, qu'une collection ne contient jamais")))
                   .arg(m_nom));
         return false;
     case QXmlStreamReader::EndDocument:
@@ -389,8 +388,8 @@ bool PartieXml::texte(QString &out, qsizetype deja)
         else if (xml.isEndElement()) --depth;
         else if (xml.isCharacters()) {
             if (deja + out.size() + xml.text().size() > kMaxTexteCellule) {
-                echec(TextePaquet(m_nature, "cause58", QStringLiteral("la partie %1 du classeur contient un texte de plus de %2 caractères, "
-                                     "plus qu'une cellule ne peut en contenir"), QStringLiteral("la partie %1 de la collection contient un texte de plus de %2 caractères, plus qu'une cellule ne peut en contenir"))
+                echec(TextePaquet(m_nature, TexteClasseur("cause58", QStringLiteral("la partie %1 du classeur contient un texte de plus de %2 caractères, "
+                                     "plus qu'une cellule ne peut en contenir")), TexteClasseur("tccause58", QStringLiteral("la partie %1 de la collection contient un texte de plus de %2 caractères, plus qu'une cellule ne peut en contenir")))
                           .arg(m_nom)
                           .arg(kMaxTexteCellule));
                 return false;
@@ -419,5 +418,5 @@ QString PartieXml::cause() const
     const QString what = xml.error() == QXmlStreamReader::PrematureEndOfDocumentError
                              ? TexteClasseur("cause59", QStringLiteral("elle s'arrête avant sa fin"))
                              : TexteClasseur("cause60", QStringLiteral("XML mal formé"));
-    return TextePaquet(m_nature, "cause61", QStringLiteral("la partie %1 du classeur est illisible (ligne %2 : %3)"), QStringLiteral("la partie %1 de la collection est illisible (ligne %2 : %3)")).arg(m_nom).arg(xml.lineNumber()).arg(what);
+    return TextePaquet(m_nature, TexteClasseur("cause61", QStringLiteral("la partie %1 du classeur est illisible (ligne %2 : %3)")), TexteClasseur("tccause61", QStringLiteral("la partie %1 de la collection est illisible (ligne %2 : %3)"))).arg(m_nom).arg(xml.lineNumber()).arg(what);
 }

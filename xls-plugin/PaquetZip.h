@@ -96,6 +96,6 @@ inline constexpr qsizetype kMaxTexteCellule = 32767;
 // A libzip error code (and the system's errno behind it) in French words for the user.
 QString CauseZip(int zipError, int systemError, PaquetZip::Nature nature = PaquetZip::Nature::Classeur);
 
-// A text of the package's causes: `cle` and the French of a workbook, or for a collection the
-// same key prefixed with "tc" and its own French.
-QString TextePaquet(PaquetZip::Nature nature, const char *cle, const QString &classeur, const QString &collection);
+// A cause in the words of the package's nature: a workbook's text or a collection's (each under
+// its own key, the collection's prefixed with "tc").
+QString TextePaquet(PaquetZip::Nature nature, const QString &classeur, const QString &collection);
