@@ -327,6 +327,17 @@ void TstPlugins::refusedByTheList()
     QCOMPARE(lv.count(), 1);
     QCOMPARE(lv.cells(1), QStringList({"Premier", "dix"}));
 
+    // Rows in a batch: appended in order with their pictures; a row wider than the columns is
+    // refused, the rows before it kept.
+    const QVariantList rows{QStringList{"Deux", "vingt"}, QStringList{"Trois"}, QStringList{"Quatre", "a", "trop"}, QStringList{"Cinq"}};
+    QVERIFY(!call(items, "AddRows", {rows, QStringList{QString(), "trois.png"}}).ok);
+    QCOMPARE(lv.count(), 3);
+    QCOMPARE(lv.cells(2), QStringList({"Deux", "vingt"}));
+    QCOMPARE(lv.tag(3), QStringLiteral("trois.png"));
+    QCOMPARE(lv.smallIconKey(3), QStringLiteral("ico"));
+    QCOMPARE(call(items, "AddRows", {QVariantList{QStringList{"Six"}}}).value.toInt(), 1);
+    QCOMPARE(lv.count(), 4);
+
     // Without its list (the window is gone) the face refuses instead of crashing.
     kvl.setMyLV(nullptr);
     QVERIFY(!get(item, "Text").ok);

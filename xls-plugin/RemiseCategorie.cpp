@@ -29,16 +29,37 @@ bool RemiseCategorie::titres(const QStringList &titres)
 
 bool RemiseCategorie::colonne(const QString &titre)
 {
-    if (!m_erreur.isEmpty()) return false;
+    if (!envoyer()) return false;
     if (!m_colonnes) return refus(TexteTableaux("texte02", QStringLiteral("la catégorie n'a pas de liste")), QString());
     const Result r = call(m_colonnes, QStringLiteral("Add"), {QVariant(), QVariant(), CelluleSure(titre)});
     return r ? true : refus(TexteTableaux("texte03", QStringLiteral("la colonne « %1 » est refusée")).arg(titre), r.error);
 }
 
-bool RemiseCategorie::ligne(const QStringList &valeurs) { return ajouter(valeurs) != nullptr; }
+bool RemiseCategorie::ligne(const QStringList &valeurs) { return ligneImage(valeurs, QString()); }
+
+bool RemiseCategorie::envoyer()
+{
+    if (m_lot.isEmpty() || !m_erreur.isEmpty()) return m_erreur.isEmpty();
+    const Result r = call(m_items, QStringLiteral("AddRows"), {m_lot, m_images});
+    const qint64 pris = r ? r.value.toLongLong() : 0;
+    m_entrees += pris;
+    const QString premiere = m_lot.value(int(pris)).toStringList().value(0);
+    m_lot.clear();
+    m_images.clear();
+    return r ? true : refus(TexteTableaux("texte04", QStringLiteral("l'entrée « %1 » est refusée")).arg(premiere), r.error);
+}
 
 bool RemiseCategorie::ligneImage(const QStringList &valeurs, const QString &image)
 {
+    if (m_parLots) {
+        if (!m_erreur.isEmpty()) return false;
+        QStringList sures;
+        sures.reserve(valeurs.size());
+        for (const QString &v : valeurs) sures << CelluleSure(v);
+        m_lot << QVariant(sures);
+        m_images << image;
+        return m_lot.size() < 1024 || envoyer();
+    }
     QObject *item = ajouter(valeurs);
     if (!item) return false;
     if (image.isEmpty()) return true;
@@ -51,7 +72,7 @@ bool RemiseCategorie::ligneImage(const QStringList &valeurs, const QString &imag
 
 bool RemiseCategorie::cellule(qint64 ligne, int colonne, const QString &valeur)
 {
-    if (!m_erreur.isEmpty()) return false;
+    if (!envoyer()) return false;
     QObject *lv = object(get(m_kvl, QStringLiteral("MyLV")));
     QObject *item = object(call(lv, QStringLiteral("ListItems"), {m_base + ligne}));
     const Result r = !item         ? Result{}
@@ -66,6 +87,8 @@ bool RemiseCategorie::cellule(qint64 ligne, int colonne, const QString &valeur)
 
 void RemiseCategorie::vider()
 {
+    m_lot.clear();
+    m_images.clear();
     call(m_items, QStringLiteral("Clear"));
     call(m_colonnes, QStringLiteral("Clear"));
     m_entrees = 0;
@@ -99,7 +122,7 @@ QObject *RemiseCategorie::ajouter(const QStringList &valeurs)
 
 bool RemiseCategorie::terminer()
 {
-    if (!m_erreur.isEmpty()) return false;
+    if (!envoyer()) return false;
     const Result r = put(m_kvl, QStringLiteral("IlFautSauver"), true);
     return r ? true : refus(TexteTableaux("texte06", QStringLiteral("la catégorie refuse d'être marquée modifiée")), r.error);
 }

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 // Where a reader puts the table it finds. Each call answers false when the table must stop
 // there (the receiver refused it and knows why).
@@ -64,6 +65,12 @@ public:
     // The category's working folder, where pictures go ("" when it has none).
     QString dossier() const;
 
+    // Rows go in batches (ListItems.AddRows), a thousand by-name calls fewer for a thousand
+    // rows, for a reader whose rows never hold more values than there are titles. The last
+    // batch goes with envoyer(), which terminer(), colonne() and cellule() call too.
+    void parLots() { m_parLots = true; }
+    bool envoyer();
+
     qint64 entrees() const { return m_entrees; }
     // The host's reason for the first refusal, "" while none.
     QString erreur() const { return m_erreur; }
@@ -78,5 +85,8 @@ private:
 
     qint64 m_entrees = 0;
     qint64 m_base = 0;       // entries the category held before the first row
+    bool m_parLots = false;
+    QVariantList m_lot;
+    QStringList m_images;
     QString m_erreur;
 };

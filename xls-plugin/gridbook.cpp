@@ -72,6 +72,7 @@ QString gridbook::ExportFilter() const { return QStringLiteral("Excel, OpenDocum
 void gridbook::OpenFile(const QString &filename)
 {
     RemiseCategorie remise(categorie());
+    remise.parLots();   // every reader here cuts its rows to the titles
     QString cause;
     const SorteFichier sorte = SorteDuFichier(filename);
     // OpenDocument spreadsheets and collections come in whole or not at all: what a failed
@@ -99,6 +100,7 @@ void gridbook::OpenFile(const QString &filename)
             cause = LireClasseur(filename, table);
             etat = table.etat();
         });
+        remise.envoyer();   // the rows read before a stop or a fault stay, unless all or nothing
         if (suivi.arrete) cause = TableMessages::ArretDemande();
         else if (cause.isEmpty() && etat == MiseEnTableau::Etat::A1Vide) {
             TableMessages::Afficher(MessageA1Vide());

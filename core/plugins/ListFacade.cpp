@@ -179,6 +179,28 @@ QObject *ListItemsFacade::Add(const QVariant &position, const QVariant &key, con
     return itemAt(pos);
 }
 
+int ListItemsFacade::AddRows(const QVariantList &rows, const QStringList &tags)
+{
+    KvlListModel &m = m_list->model();
+    m_added = m_added || !rows.isEmpty();
+    m.beginBulk();   // no room reserved: batch after batch, the list grows as a vector grows
+    int added = 0;
+    try {
+        for (const QVariant &row : rows) {
+            const QStringList cells = row.toStringList();
+            if (cells.size() > std::max(1, m.columnCount())) throw KvlListError(KvlListError::InvalidSubItem, "Invalid property value");
+            const QString tag = tags.value(added);
+            m.appendRaw(cells, QString(), tag, tag.isEmpty() ? KvlIcon::None : KvlIcon::Ico);
+            ++added;
+        }
+    } catch (...) {
+        m.endBulk();
+        throw;
+    }
+    m.endBulk();
+    return added;
+}
+
 void ListItemsFacade::Remove(const QVariant &index)
 {
     m_list->model().removeEntry(positionArg(index));

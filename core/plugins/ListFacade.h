@@ -142,6 +142,12 @@ public:
                              const QVariant &smallIcon = QVariant());
     Q_INVOKABLE void Remove(const QVariant &index);
     Q_INVOKABLE void Clear();
+    // Many entries at once, appended in order, for a plug-in that hands over a long table: each
+    // row a text list (the entry's text, then its sub-items, no more than there are columns),
+    // with its picture tag in `tags` at the same place ("" or missing for none). No entry object
+    // is made; returns how many were added. A row that does not fit is refused (thrown) with
+    // the rows before it added.
+    Q_INVOKABLE int AddRows(const QVariantList &rows, const QStringList &tags = QStringList());
     void releaseProxies();
     // Whether Add was called since the last time this was asked.
     bool takeAdded() { return std::exchange(m_added, false); }
