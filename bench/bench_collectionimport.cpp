@@ -8,6 +8,8 @@
 #include "CategoryListView.h"
 #include "KvlClass.h"
 #include "KvlListModel.h"
+#include "LectureClasseur.h"
+#include "LectureTellico.h"
 #include "PluginHost.h"
 
 #include <QApplication>
@@ -21,6 +23,7 @@
 namespace {
 
 QTemporaryDir *g_root = nullptr;
+QString g_dossier;   // KVL_BENCH_ROOT keeps the files (and takes them again) for profiling
 
 QByteArray echappe(const QString &s) { return s.toHtmlEscaped().toUtf8(); }
 
@@ -29,13 +32,14 @@ QByteArray echappe(const QString &s) { return s.toHtmlEscaped().toUtf8(); }
 QString archive(const QString &fichier, const char *nom, const QList<QPair<const char *, QByteArray>> &autres,
                 const std::function<void(QFile &)> &ecrire)
 {
-    const QString xml = g_root->filePath(QStringLiteral("partie.xml"));
+    const QString path = g_dossier + u'/' + fichier;
+    if (QFile::exists(path)) return path;
+    const QString xml = g_dossier + QStringLiteral("/partie.xml");
     {
         QFile f(xml);
         if (!f.open(QIODevice::WriteOnly)) return QString();
         ecrire(f);
     }
-    const QString path = g_root->filePath(fichier);
     int err = 0;
     zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     for (const auto &[n, bytes] : autres) {
@@ -135,11 +139,40 @@ void shown(benchmark::State &state, const QString &file, int entries, double goa
     std::fprintf(stderr, "goal %.1f s for %d entries: %.2f s, %s\n", goal, entries, worst, worst <= goal ? "met" : "missed");
 }
 
+// The reading alone, into a sink that keeps nothing: the floor of the import above.
+struct Compte : TableSink
+{
+    qint64 lignes = 0;
+    bool titres(const QStringList &) override { return true; }
+    bool ligne(const QStringList &) override { return ++lignes > 0; }
+};
+
+void BM_TellicoRead(benchmark::State &state)
+{
+    const QString file = collection(int(state.range(0)));
+    for (auto _ : state) {
+        Compte c;
+        if (!LireTellico(file, c, QString()).isEmpty() || c.lignes != state.range(0)) state.SkipWithError("read failed");
+    }
+}
+
+void BM_OdsRead(benchmark::State &state)
+{
+    const QString file = classeur(int(state.range(0)));
+    for (auto _ : state) {
+        Compte c;
+        MiseEnTableau table(c);
+        if (!LireOds(file, table).isEmpty() || c.lignes != state.range(0)) state.SkipWithError("read failed");
+    }
+}
+
 void BM_TellicoShown(benchmark::State &state) { shown(state, collection(int(state.range(0))), int(state.range(0)), 4.0); }
 void BM_OdsShown(benchmark::State &state) { shown(state, classeur(int(state.range(0))), int(state.range(0)), 2.0); }
 
 } // namespace
 
+BENCHMARK(BM_TellicoRead)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OdsRead)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TellicoShown)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OdsShown)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -149,6 +182,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTemporaryDir root;
     g_root = &root;
+    g_dossier = qEnvironmentVariableIsSet("KVL_BENCH_ROOT") ? qEnvironmentVariable("KVL_BENCH_ROOT") : root.path();
     setDossierPluginsForTesting(QStringLiteral(KVL_PLUGIN_DIR));
     ListerPlugins();
     benchmark::Initialize(&argc, argv);

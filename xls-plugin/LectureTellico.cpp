@@ -174,7 +174,8 @@ private:
     {
         if (c.type == Date) return date(p, out);
         if (!p.texte(out)) return false;
-        out = uneLigne(out.trimmed());
+        if (!out.isEmpty() && (out.front().isSpace() || out.back().isSpace())) out = out.trimmed();
+        out = uneLigne(out);
         if (c.type == Case) out = out == u"true" ? TexteClasseur("tcOui", QStringLiteral("Oui")) : QString();
         return true;
     }

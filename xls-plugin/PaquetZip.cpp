@@ -394,7 +394,9 @@ bool PartieXml::texte(QString &out, qsizetype deja)
                           .arg(kMaxTexteCellule));
                 return false;
             }
-            out += xml.text();
+            // Most elements hold one run of text: it is taken as it is, not appended piece by piece.
+            if (out.isEmpty()) out = xml.text().toString();
+            else out += xml.text();
         }
     }
     return depth == 0;
