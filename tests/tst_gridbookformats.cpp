@@ -16,6 +16,8 @@
 #include "mExport.h"
 
 #include <QDir>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -43,6 +45,7 @@ private slots:
     void collectionPicturesAndLoans();
     void failedImportBringsNothing_data();
     void failedImportBringsNothing();
+    void stoppedImportBringsNothing();
     void exportReadByLibreOffice();
 
 private:
@@ -178,6 +181,40 @@ void TstGridbookFormats::failedImportBringsNothing()
     QVERIFY2(boxes.texts[0].contains(cause), qPrintable(boxes.texts[0]));
     QVERIFY2(boxes.texts[0].endsWith(QStringLiteral("Rien n'a été importé.")), qPrintable(boxes.texts[0]));
     QCOMPARE(m_roads->messages(), QStringList());
+}
+
+// "Arrêter" in the progress window of a long collection: the entries and pictures handed over
+// before the stop are taken out again.
+void TstGridbookFormats::stoppedImportBringsNothing()
+{
+    QByteArray xml = "<tellico><collection title=\"C\" type=\"1\"><fields><field name=\"title\" title=\"Titre\" type=\"1\"/>"
+                     "<field name=\"cover\" title=\"Image\" type=\"10\"/></fields>"
+                     "<entry id=\"0\"><title>premier</title><cover>a.png</cover></entry>";
+    for (int n = 1; n < 400000; ++n) xml += "<entry id=\"" + QByteArray::number(n) + "\"><title>Entrée " + QByteArray::number(n) + "</title></entry>";
+    xml += "</collection></tellico>";
+    const QString file = m_roads->files + "longue.tc";
+    QVERIFY(ZipFixture::ecrire(file, {{QStringLiteral("tellico.xml"), xml}, {QStringLiteral("images/a.png"), "png"}}));
+    bool clicked = false;
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (clicked || !w || w->objectName() != QLatin1String("ImportSuivi") || !w->isVisible()) return;
+        if (auto *stop = w->findChild<QPushButton *>(QStringLiteral("btArreter"))) {
+            stop->click();
+            clicked = true;
+        }
+    });
+    driver.start();
+    PlainMessageBoxes boxes;
+    m_roads->openThroughDialog(file, QStringLiteral("gridbook"));
+    QVERIFY(clicked);
+    Form1 *f = seule();
+    QVERIFY(f);
+    QCOMPARE(f->mykvl->MyLV()->count(), 0);
+    QCOMPARE(f->mykvl->MyLV()->columnCount(), 0);
+    QCOMPARE(QDir(f->mykvl->TmpFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(boxes.texts, QStringList{"L'importation de longue.tc a échoué : vous avez demandé l'arrêt.\nRien n'a été importé."});
 }
 
 // Through the Export dialog under the plug-in's filter, a name ending with .ods: the file is an
