@@ -227,9 +227,13 @@ BilanSuivi SuivreImport(const QString &fichier, TableSink &destination, const st
         }
         QElapsedTimer tranche;
         tranche.start();
+        bool attente = false;   // the queue ran dry: the reader is the slower side
         while (!fini && tranche.elapsed() < TrancheMs) {
             std::deque<Rang> lot = file.prendre(256);
-            if (lot.empty()) break;
+            if (lot.empty()) {
+                attente = true;
+                break;
+            }
             for (const Rang &r : lot) {
                 bool pris = false;
                 try {
@@ -249,6 +253,9 @@ BilanSuivi SuivreImport(const QString &fichier, TableSink &destination, const st
         }
         fenetre.montrer(file.lues());
         if (!fenetre.isVisible() && depuis.elapsed() >= DelaiFenetreMs) fenetre.show();
+        // While rows wait, the next slice comes as soon as the windows have painted; while the
+        // reader is behind, the interface thread rests a little between looks.
+        tic.setInterval(attente ? 10 : 0);
     });
     lecteur->start();
     tic.start();
