@@ -160,8 +160,7 @@ void TstGridbookFormats::failedImportBringsNothing_data()
         << "s'arrête avant sa fin";
 }
 
-// Whatever went in before the fault is taken out again: no entry, no column, no picture, and
-// the user is told the file, the cause and that nothing came in.
+// Whatever went in before the fault is taken out again, so no window stays, and the user is told the file, the cause and that nothing came in.
 void TstGridbookFormats::failedImportBringsNothing()
 {
     QFETCH(QString, name);
@@ -171,12 +170,10 @@ void TstGridbookFormats::failedImportBringsNothing()
     QVERIFY(ZipFixture::ecrire(file, parts));
     PlainMessageBoxes boxes;
     m_roads->openThroughDialog(file, QStringLiteral("gridbook"));
-    Form1 *f = seule();
-    QVERIFY(f);
-    QCOMPARE(f->mykvl->MyLV()->count(), 0);
-    QCOMPARE(f->mykvl->MyLV()->columnCount(), 0);
-    QCOMPARE(QDir(f->mykvl->TmpFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
-    QVERIFY(!f->mykvl->IlFautSauver());
+    // The table taken back out leaves the window without a column, which the opener closes
+    // (its working folder, pictures and all, goes with it).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(m_roads->frame->categoryWindows().size(), 0);
     QCOMPARE(boxes.texts.size(), 1);
     QVERIFY2(boxes.texts[0].startsWith(QStringLiteral("L'importation de %1 a échoué : ").arg(name)), qPrintable(boxes.texts[0]));
     QVERIFY2(boxes.texts[0].contains(cause), qPrintable(boxes.texts[0]));
@@ -210,11 +207,8 @@ void TstGridbookFormats::stoppedImportBringsNothing()
     PlainMessageBoxes boxes;
     m_roads->openThroughDialog(file, QStringLiteral("gridbook"));
     QVERIFY(clicked);
-    Form1 *f = seule();
-    QVERIFY(f);
-    QCOMPARE(f->mykvl->MyLV()->count(), 0);
-    QCOMPARE(f->mykvl->MyLV()->columnCount(), 0);
-    QCOMPARE(QDir(f->mykvl->TmpFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(m_roads->frame->categoryWindows().size(), 0);
     QCOMPARE(boxes.texts, QStringList{"L'importation de longue.tc a échoué : vous avez demandé l'arrêt.\nRien n'a été importé."});
 }
 
