@@ -8,6 +8,8 @@
 #include "KvlClass.h"
 #include "KvlListModel.h"
 #include "LectureClasseur.h"
+#include "LectureCsv.h"
+#include "LectureTellico.h"
 #include "LectureTexte.h"
 #include "ListFacade.h"
 #include "MessageBoxes.h"
@@ -15,6 +17,7 @@
 #include "TableFile.h"
 #include "modLang.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <new>
 
@@ -34,12 +37,27 @@ public:
         m_ouvert = true;
         return true;
     }
-    bool ligne(const QStringList &valeurs) override
+    bool ligne(const QStringList &valeurs) override { return ligneImage(valeurs, QString()); }
+    bool ligneImage(const QStringList &valeurs, const QString &image) override
     {
         QStringList cellules;
         cellules.reserve(valeurs.size());
         for (const QString &v : valeurs) cellules << CelluleSure(v);
-        m_lv.appendRaw(cellules, QString(), QString(), KvlIcon::None);
+        m_lv.appendRaw(cellules, QString(), image, image.isEmpty() ? KvlIcon::None : KvlIcon::Ico);
+        return true;
+    }
+    // What a reader learns at the end of its file goes in once the rows are in.
+    bool colonne(const QString &titre) override
+    {
+        finir();
+        m_lv.addColumn(0, QString(), CelluleSure(titre));
+        return true;
+    }
+    bool cellule(qint64 ligne, int colonne, const QString &valeur) override
+    {
+        finir();
+        if (ligne < 1 || ligne > m_lv.count() || colonne < 0 || colonne >= m_lv.columnCount()) return false;
+        m_lv.setCell(int(ligne), colonne, CelluleSure(valeur));
         return true;
     }
     void finir()
@@ -129,6 +147,46 @@ QString lireTexteTabule(const QString &path, KvlClass &category, const Conversio
     return uneLigne(bilan.erreur);
 }
 
+QString lireCsv(const QString &path, KvlClass &category, const Conversion::OptionsLecture &options)
+{
+    OptionsCsv o;
+    o.delimiteur = options.separateur.unicode();
+    if (path.endsWith(QLatin1String(".tsv"), Qt::CaseInsensitive)) o.delimiteurParDefaut = u'\t';
+    if (options.codage == QLatin1String("UTF-8")) o.encodage = EncodageCsv::Utf8;
+    else if (options.codage == QLatin1String("windows-1252")) o.encodage = EncodageCsv::Windows1252;
+    else if (options.codage == QLatin1String("UTF-16")) {
+        // Its byte-order mark says which end comes first; little-endian without one.
+        QFile f(path);
+        const QByteArray debut = f.open(QIODevice::ReadOnly) ? f.read(2) : QByteArray();
+        o.encodage = debut == QByteArray("\xFE\xFF", 2) ? EncodageCsv::Utf16BE : EncodageCsv::Utf16LE;
+    }
+    if (options.sansEntete) o.entete = EnteteCsv::Non;
+    RemiseListe remise(*category.MyLV());
+    const BilanCsv bilan = LireCsv(path, o, remise);
+    remise.finir();
+    return uneLigne(bilan.erreur);
+}
+
+QString lireOds(const QString &path, KvlClass &category, const Conversion::OptionsLecture &)
+{
+    RemiseListe remise(*category.MyLV());
+    MiseEnTableau table(remise);
+    const QString cause = LireOds(path, table);
+    remise.finir();
+    if (!cause.isEmpty()) return uneLigne(cause);
+    if (table.etat() == MiseEnTableau::Etat::A1Vide) return uneLigne(MessageA1Vide());
+    return QString();
+}
+
+// A collection's pictures go into the category's working folder, as the plug-in puts them.
+QString lireTellico(const QString &path, KvlClass &category, const Conversion::OptionsLecture &)
+{
+    RemiseListe remise(*category.MyLV());
+    const QString cause = LireTellico(path, remise, category.TmpFolder());
+    remise.finir();
+    return uneLigne(cause);
+}
+
 QString ecrireKvl(KvlClass &category, const QString &path)
 {
     category.setCheminReel(path);
@@ -163,14 +221,24 @@ QString ecrireHtml(KvlClass &category, const QString &path)
     return exporter(FormatExport::HtmlSansImages, category, path);
 }
 
-QString ecrireXlsx(KvlClass &category, const QString &path)
+// The workbook writers are the spreadsheet plug-in's, which reach the category as every
+// plug-in does: by member name, through the category's facade.
+QString ecrireClasseur(QString (*ecrire)(QObject *, const QString &), KvlClass &category, const QString &path)
 {
-    // The workbook writer is the spreadsheet plug-in's, which reaches the category as every
-    // plug-in does: by member name, through the category's facade.
     KvlFacade *facade = FacadePourPlugins(&category);
-    const QString cause = EcrireClasseur(facade, path);
+    const QString cause = ecrire(facade, path);
     facade->list()->releaseProxies();
     return uneLigne(cause);
+}
+
+QString ecrireXlsx(KvlClass &category, const QString &path)
+{
+    return ecrireClasseur(EcrireClasseur, category, path);
+}
+
+QString ecrireOds(KvlClass &category, const QString &path)
+{
+    return ecrireClasseur(EcrireOds, category, path);
 }
 
 struct LigneLecteur
@@ -192,10 +260,10 @@ const LigneLecteur kLecteurs[] = {
     {"xls", lireClasseur},
     {"xlsx", lireClasseur},
     {"txt", lireTexteTabule},
-    {"csv", nullptr},   // delimited text: its reader takes the options --delimiter, --encoding, --no-header
-    {"tsv", nullptr},
-    {"ods", nullptr},   // OpenDocument: the sheet options, as for a workbook
-    {"tc", nullptr},    // Tellico
+    {"csv", lireCsv},   // delimited text: its reader takes the options --delimiter, --encoding, --no-header
+    {"tsv", lireCsv},
+    {"ods", lireOds},   // OpenDocument: its first sheet
+    {"tc", lireTellico},
 };
 
 const LigneEcrivain kEcrivains[] = {
@@ -205,7 +273,7 @@ const LigneEcrivain kEcrivains[] = {
     {"xlsx", ecrireXlsx},
     {"html", ecrireHtml},
     {"htm", ecrireHtml},
-    {"ods", nullptr},   // OpenDocument
+    {"ods", ecrireOds},
 };
 
 } // namespace

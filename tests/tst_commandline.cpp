@@ -92,6 +92,9 @@ private slots:
     void exitStatuses();
     void sheetChoice_data();
     void sheetChoice();
+    void readingOptions_data();
+    void readingOptions();
+    void collection();
 };
 
 void TestCommandLine::initTestCase()
@@ -128,6 +131,12 @@ void TestCommandLine::initTestCase()
     }
     QVERIFY(TestFiles::writeAll(sources + QStringLiteral("table.xls"), fichier(cellules)));
     QCOMPARE(lancer({QStringLiteral("--convert"), sources + QStringLiteral("archive.kvl"), sources + QStringLiteral("table.xlsx")}).statut, 0);
+    QCOMPARE(lancer({QStringLiteral("--convert"), sources + QStringLiteral("archive.kvl"), sources + QStringLiteral("table.ods")}).statut, 0);
+    // Delimited text: commas with a quoted field, and tabs.
+    QString csv;
+    for (const QString &l : kTable) csv += l.split(u'\t').replaceInStrings(QStringLiteral("Simmons"), QStringLiteral("\"Simmons\"")).join(u',') + QStringLiteral("\r\n");
+    QVERIFY(TestFiles::writeAll(sources + QStringLiteral("table.csv"), csv.toUtf8()));
+    QVERIFY(TestFiles::writeAll(sources + QStringLiteral("table.tsv"), (kTable.join(u'\n') + u'\n').toUtf8()));
 }
 
 void TestCommandLine::helpAndVersion_data()
@@ -166,8 +175,8 @@ void TestCommandLine::everyPair_data()
 {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("extension");
-    for (const char *source : {"archive.kvl", "table14.kvl", "table.txt", "table.xls", "table.xlsx"})
-        for (const char *extension : {"kvl", "csv", "txt", "xlsx", "html"})
+    for (const char *source : {"archive.kvl", "table14.kvl", "table.txt", "table.xls", "table.xlsx", "table.ods", "table.csv", "table.tsv"})
+        for (const char *extension : {"kvl", "csv", "txt", "xlsx", "ods", "html"})
             QTest::addRow("%s to .%s", source, extension) << QString::fromLatin1(source) << QString::fromLatin1(extension);
 }
 
@@ -308,6 +317,54 @@ void TestCommandLine::sheetChoice()
         QVERIFY2(r.erreurs.endsWith(QStringLiteral("le classeur n'a pas de feuille « %1 »\n").arg(premiere)), qPrintable(r.erreurs));
         QVERIFY(!QFile::exists(cible));
     }
+}
+
+void TestCommandLine::readingOptions_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("debut");   // the first lines read back
+    const QStringList livres{"Titre\tAuteur\tAnnée\tPrix\tNote", "Dune\tFrank Herbert\t1965\t9.5\tLu \"deux fois\""};
+    QTest::newRow("semicolons and Windows-1252, found") << "csv/python-pointvirgule-cp1252.csv" << QStringList{} << livres;
+    QTest::newRow("semicolons and Windows-1252, given") << "csv/python-pointvirgule-cp1252.csv"
+                                                        << QStringList{"--delimiter", ";", "--encoding", "cp1252"} << livres;
+    QTest::newRow("tabs in a .tsv") << "csv/python-excel-tab.tsv" << QStringList{} << livres;
+    QTest::newRow("no names row") << "csv/python-excel-tab.tsv" << QStringList{"--no-header"}
+                                  << QStringList{"Colonne 1\tColonne 2\tColonne 3\tColonne 4\tColonne 5", livres.first()};
+    QTest::newRow("an OpenDocument spreadsheet") << "ods/table.ods" << QStringList{}
+                                                 << QStringList{"Titre\tAuteur\tAnnée", "Dune\tHerbert\t1965", "Fondation\t\t1951"};
+}
+
+// The options reach the delimited-text reader; LibreOffice's and Python's files read as they
+// were written.
+void TestCommandLine::readingOptions()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, debut);
+    const QString cible = env->newFolder() + QStringLiteral("lu.txt");
+    const Resultat r = lancer(QStringList{QStringLiteral("--convert")} + options + QStringList{QStringLiteral(KVL_FIXTURES "/") + fixture, cible});
+    QCOMPARE(r.erreurs, QString());
+    QCOMPARE(r.statut, 0);
+    const QStringList lu = sansPrete(TextCodec::splitLines(TextCodec::decode(TestFiles::readAll(cible))));
+    QVERIFY(lu.size() >= debut.size());
+    for (qsizetype i = 0; i < debut.size(); ++i) QCOMPARE(lu.at(i).section(u'\t', 0, int(debut.at(i).count(u'\t'))), debut.at(i));
+}
+
+// A Tellico collection becomes a category whose entries keep their pictures.
+void TestCommandLine::collection()
+{
+    const QString dossier = env->newFolder();
+    const QString cible = dossier + QStringLiteral("livres.kvl");
+    const Resultat r = lancer({QStringLiteral("--convert"), QStringLiteral(KVL_FIXTURES "/tellico/livres.tc"), cible});
+    QCOMPARE(r.erreurs, QString());
+    QCOMPARE(r.statut, 0);
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-l"), cible});
+    QVERIFY(unzip.waitForFinished());
+    QCOMPARE(unzip.readAllStandardOutput().count(".png"), 2);
+    const QString texte = relire(cible).join(u'\n');
+    for (const char *v : {"Dune", "Fondation", "Hypérion"}) QVERIFY2(texte.contains(QString::fromUtf8(v)), v);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -17,7 +17,7 @@
 #include "TestFiles.h"
 #include "Unprivileged.h"
 #include "XlsFixture.h"
-#include "XlsxPaquet.h"
+#include "PaquetZip.h"
 
 #include <QDir>
 #include <QEvent>
@@ -221,7 +221,7 @@ QStringList joined(const Grid &rows)
 // its XML.
 QStringList cellulesEcrites(const QString &file)
 {
-    PaquetXlsx pkg;
+    PaquetZip pkg;
     if (!pkg.ouvrirFichier(file).isEmpty()) return {QStringLiteral("unreadable")};
     QMap<int, QString> codes;   // numFmtId -> code
     QList<int> styles;          // cellXfs index -> numFmtId
@@ -783,8 +783,8 @@ void TstGridbook::members()
     QVERIFY(plugin);
     QCOMPARE(TypesPlugin(QStringLiteral("gridbook")), QStringLiteral("open|export"));
     using KvlByName::get;
-    QCOMPARE(get(plugin.get(), "OpenFilter").value.toString(), QStringLiteral("Excel Files (*.xls;*.xlsx)|*.xls;*.xlsx"));
-    QCOMPARE(get(plugin.get(), "exportfilter").value.toString(), QStringLiteral("Excel Files (*.xlsx)|*.xlsx"));
+    QCOMPARE(get(plugin.get(), "OpenFilter").value.toString(), QStringLiteral("Excel, OpenDocument, Tellico (*.xls;*.xlsx;*.ods;*.tc)|*.xls;*.xlsx;*.ods;*.tc"));
+    QCOMPARE(get(plugin.get(), "exportfilter").value.toString(), QStringLiteral("Excel, OpenDocument (*.xlsx;*.ods)|*.xlsx;*.ods"));
     for (const char *m : {"Name", "Description", "VersionMajor", "VersionMinor", "VersionRevision", "AuthorUrl",
                           "Author", "EMail"})
         QVERIFY2(!get(plugin.get(), m).value.toString().isEmpty(), m);
@@ -804,7 +804,7 @@ void TstGridbook::openRoad()
 {
     QFETCH(QString, file);
     QFETCH(QStringList, rows);
-    QVERIFY(FiltresOuverture().filtre.contains(QStringLiteral("|Excel Files (*.xls;*.xlsx)|*.xls;*.xlsx")));
+    QVERIFY(FiltresOuverture().filtre.contains(QStringLiteral("|Excel, OpenDocument, Tellico (*.xls;*.xlsx;*.ods;*.tc)|*.xls;*.xlsx;*.ods;*.tc")));
     PlainMessageBoxes boxes;
     m_roads->openThroughDialog(file, QStringLiteral("gridbook"));
 
@@ -920,7 +920,7 @@ void TstGridbook::exportThroughTheExportDialog()
     QFile::remove(file);
     const FiltresPlugins plugins = FiltresExport();
     QVERIFY(plugins.noms.contains(QStringLiteral("gridbook")));
-    QVERIFY(plugins.filtre.contains(QStringLiteral("Excel Files (*.xlsx)|*.xlsx")));
+    QVERIFY(plugins.filtre.contains(QStringLiteral("Excel, OpenDocument (*.xlsx;*.ods)|*.xlsx;*.ods")));
     m_roads->questions->fileAnswers
         << ScriptedQuestions::files({file}, int(plugins.noms.indexOf(QStringLiteral("gridbook"))) + PremierFormatPlugin);
     ExporterCategorie(&out.kvl);

@@ -327,6 +327,20 @@ void TstPlugins::refusedByTheList()
     QCOMPARE(lv.count(), 1);
     QCOMPARE(lv.cells(1), QStringList({"Premier", "dix"}));
 
+    // Rows in a batch: appended in order with their pictures; a row wider than the columns is
+    // refused, the rows before it kept.
+    const QList<QStringList> rows{{"Deux", "vingt"}, {"Trois"}, {"Quatre", "a", "trop"}, {"Cinq"}};
+    QVERIFY(!call(items, "AddRows", {QVariant::fromValue(rows), QStringList{QString(), "trois.png"}}).ok);
+    QCOMPARE(lv.count(), 3);
+    QCOMPARE(lv.cells(2), QStringList({"Deux", "vingt"}));
+    QCOMPARE(lv.tag(3), QStringLiteral("trois.png"));
+    QCOMPARE(lv.smallIconKey(3), QStringLiteral("ico"));
+    QCOMPARE(call(items, "AddRows", {QVariant::fromValue(QList<QStringList>{{"Six"}})}).value.toInt(), 1);
+    QCOMPARE(lv.count(), 4);
+    // Rows handed as anything but one list of rows are refused whole.
+    QVERIFY(!call(items, "AddRows", {QVariantList{QStringList{"Sept"}}}).ok);
+    QCOMPARE(lv.count(), 4);
+
     // Without its list (the window is gone) the face refuses instead of crashing.
     kvl.setMyLV(nullptr);
     QVERIFY(!get(item, "Text").ok);

@@ -112,7 +112,8 @@ std::optional<NombreCellule> NombreDuTexte(const QString &texte)
     return n;
 }
 
-QString EcrireClasseur(QObject *kvl, const QString &path)
+QString ParcourirCategorie(QObject *kvl, qint64 maxLignes, qint64 maxColonnes,
+                           const std::function<QString(qint64, qint64, const QString &)> &cellule)
 {
     QObject *lv = object(get(kvl, QStringLiteral("MyLV")));
     const Result colCount = get(kvl, QStringLiteral("ColCount"));
@@ -120,41 +121,45 @@ QString EcrireClasseur(QObject *kvl, const QString &path)
     if (!lv || !colCount || !itemsCount) return TexteClasseur("cause20", QStringLiteral("la catégorie à exporter est introuvable"));
     const qint64 cols = colCount.value.toLongLong();
     const qint64 items = itemsCount.value.toLongLong();
-    if (items + 1 > MaxLignes)
-        return TexteClasseur("cause21", QStringLiteral("la catégorie a %1 entrées, une feuille Excel n'en contient que %2")).arg(items).arg(MaxLignes - 1);
-    if (cols > MaxColonnes)
-        return TexteClasseur("cause22", QStringLiteral("la catégorie a %1 colonnes, une feuille Excel n'en contient que %2")).arg(cols).arg(MaxColonnes);
+    if (items + 1 > maxLignes)
+        return TexteClasseur("cause21", QStringLiteral("la catégorie a %1 entrées, une feuille Excel n'en contient que %2")).arg(items).arg(maxLignes - 1);
+    if (cols > maxColonnes)
+        return TexteClasseur("cause22", QStringLiteral("la catégorie a %1 colonnes, une feuille Excel n'en contient que %2")).arg(cols).arg(maxColonnes);
+    for (qint64 k = 1; k <= cols; ++k) {
+        const Result title = get(object(call(lv, QStringLiteral("ColumnHeaders"), {k})), QStringLiteral("Text"));
+        if (!title) return TexteClasseur("cause24", QStringLiteral("le titre de la colonne %1 est illisible (%2)")).arg(k).arg(title.error);
+        if (QString e = cellule(0, k - 1, texte(title)); !e.isEmpty()) return e;
+    }
+    for (qint64 n = 1; n <= items; ++n) {
+        QObject *item = object(call(lv, QStringLiteral("ListItems"), {n}));
+        const Result text = get(item, QStringLiteral("Text"));
+        if (!text) return TexteClasseur("cause25", QStringLiteral("l'entrée %1 est illisible (%2)")).arg(n).arg(text.error);
+        if (QString e = cellule(n, 0, texte(text)); !e.isEmpty()) return e;
+        for (qint64 c = 1; c < cols; ++c) {
+            const Result sub = call(item, QStringLiteral("SubItems"), {c});
+            if (!sub) return TexteClasseur("cause25", QStringLiteral("l'entrée %1 est illisible (%2)")).arg(n).arg(sub.error);
+            if (QString e = cellule(n, c, texte(sub)); !e.isEmpty()) return e;
+        }
+    }
+    return QString();
+}
 
+QString EcrireClasseur(QObject *kvl, const QString &path)
+{
     AtomicFile::TempFile temp(AtomicFile::finalPath(path));
     if (!temp.isOpen() || !temp.closeHandle()) return temp.errorString();
     Classeur book(temp.path());
     if (!book.sheet()) return TexteClasseur("cause23", QStringLiteral("le classeur ne peut pas être créé"));
     // Column titles are text whatever they hold; a value that is a number is written as one.
-    const auto write = [&](qint64 row, qint64 col, const QString &value) -> QString {
+    const QString e = ParcourirCategorie(kvl, MaxLignes, MaxColonnes, [&](qint64 row, qint64 col, const QString &value) -> QString {
         if (value.isEmpty()) return QString();
         const std::optional<NombreCellule> n = row > 0 ? NombreDuTexte(value) : std::nullopt;
         const lxw_error e =
             n ? worksheet_write_number(book.sheet(), lxw_row_t(row), lxw_col_t(col), n->valeur, book.format(n->format))
               : worksheet_write_string(book.sheet(), lxw_row_t(row), lxw_col_t(col), value.toUtf8().constData(), nullptr);
         return e == LXW_NO_ERROR ? QString() : celluleRefusee(e, row, col);
-    };
-
-    for (qint64 k = 1; k <= cols; ++k) {
-        const Result title = get(object(call(lv, QStringLiteral("ColumnHeaders"), {k})), QStringLiteral("Text"));
-        if (!title) return TexteClasseur("cause24", QStringLiteral("le titre de la colonne %1 est illisible (%2)")).arg(k).arg(title.error);
-        if (QString e = write(0, k - 1, texte(title)); !e.isEmpty()) return e;
-    }
-    for (qint64 n = 1; n <= items; ++n) {
-        QObject *item = object(call(lv, QStringLiteral("ListItems"), {n}));
-        const Result text = get(item, QStringLiteral("Text"));
-        if (!text) return TexteClasseur("cause25", QStringLiteral("l'entrée %1 est illisible (%2)")).arg(n).arg(text.error);
-        if (QString e = write(n, 0, texte(text)); !e.isEmpty()) return e;
-        for (qint64 c = 1; c < cols; ++c) {
-            const Result sub = call(item, QStringLiteral("SubItems"), {c});
-            if (!sub) return TexteClasseur("cause25", QStringLiteral("l'entrée %1 est illisible (%2)")).arg(n).arg(sub.error);
-            if (QString e = write(n, c, texte(sub)); !e.isEmpty()) return e;
-        }
-    }
+    });
+    if (!e.isEmpty()) return e;
     errno = 0;
     if (const lxw_error e = book.close(); e != LXW_NO_ERROR) return causeXlsx(e, errno);
     if (!temp.commit()) return temp.errorString();

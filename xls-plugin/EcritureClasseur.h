@@ -6,6 +6,14 @@
 // spreadsheets sort and add it; every other value, and every column title, as text.
 #include <QObject>
 #include <QString>
+#include <functional>
+
+// The category's table as both workbook writers take it, by member name: `cellule(row, column,
+// text)` for the titles (row 0) then each entry (rows from 1), columns from 0, in list order; an
+// answer other than "" stops the walk with that cause. Refused before any cell when the
+// category has more rows (titles included) or columns than `maxLignes`, `maxColonnes`.
+QString ParcourirCategorie(QObject *kvl, qint64 maxLignes, qint64 maxColonnes,
+                           const std::function<QString(qint64, qint64, const QString &)> &cellule);
 
 #include <optional>
 
@@ -24,3 +32,7 @@ std::optional<NombreCellule> NombreDuTexte(const QString &texte);
 // The workbook is written beside `path` and put in its place only once complete, so a failed
 // export leaves what was there. Returns "" on success, else the cause in words for the user.
 QString EcrireClasseur(QObject *kvl, const QString &path);
+
+// The same as the first table of a new OpenDocument spreadsheet (`.ods`): a value that is a
+// number by NombreDuTexte goes as a number showing its text's decimals, every other cell as text.
+QString EcrireOds(QObject *kvl, const QString &path);

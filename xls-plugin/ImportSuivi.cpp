@@ -32,8 +32,23 @@ constexpr int DelaiFenetreMs = 400;
 
 struct Rang
 {
-    bool titres = false;
-    QStringList valeurs;
+    enum Sorte { Titres, Ligne, Colonne, Cellule };
+    Sorte sorte = Ligne;
+    QStringList valeurs;   // the titles, the row's values, or the one title or value
+    QString image;
+    qint64 ligne = 0;
+    int colonne = 0;
+
+    bool remettre(TableSink &destination) const
+    {
+        switch (sorte) {
+        case Titres: return destination.titres(valeurs);
+        case Ligne: return image.isEmpty() ? destination.ligne(valeurs) : destination.ligneImage(valeurs, image);
+        case Colonne: return destination.colonne(valeurs.value(0));
+        case Cellule: return destination.cellule(ligne, colonne, valeurs.value(0));
+        }
+        return false;
+    }
 };
 
 // The reader's side of the queue; every member but the TableSink calls runs on the interface
@@ -41,12 +56,18 @@ struct Rang
 class FileDeRangs : public TableSink
 {
 public:
-    bool titres(const QStringList &t) override { return pousser(Rang{true, t}); }
-    bool ligne(const QStringList &v) override
+    bool titres(const QStringList &t) override { return pousser(Rang{Rang::Titres, t, QString(), 0, 0}); }
+    bool ligne(const QStringList &v) override { return ligneImage(v, QString()); }
+    bool ligneImage(const QStringList &v, const QString &image) override
     {
-        if (!pousser(Rang{false, v})) return false;
+        if (!pousser(Rang{Rang::Ligne, v, image, 0, 0})) return false;
         ++m_lues;
         return true;
+    }
+    bool colonne(const QString &titre) override { return pousser(Rang{Rang::Colonne, {titre}, QString(), 0, 0}); }
+    bool cellule(qint64 ligne, int colonne, const QString &valeur) override
+    {
+        return pousser(Rang{Rang::Cellule, {valeur}, QString(), ligne, colonne});
     }
     bool arrete() override
     {
@@ -212,13 +233,17 @@ BilanSuivi SuivreImport(const QString &fichier, TableSink &destination, const st
         }
         QElapsedTimer tranche;
         tranche.start();
+        bool attente = false;   // the queue ran dry: the reader is the slower side
         while (!fini && tranche.elapsed() < TrancheMs) {
             std::deque<Rang> lot = file.prendre(256);
-            if (lot.empty()) break;
+            if (lot.empty()) {
+                attente = true;
+                break;
+            }
             for (const Rang &r : lot) {
                 bool pris = false;
                 try {
-                    pris = r.titres ? destination.titres(r.valeurs) : destination.ligne(r.valeurs);
+                    pris = r.remettre(destination);
                 } catch (...) {
                     echecRemise = std::current_exception();
                 }
@@ -234,8 +259,9 @@ BilanSuivi SuivreImport(const QString &fichier, TableSink &destination, const st
         }
         fenetre.montrer(file.vues());
         if (!fenetre.isVisible() && depuis.elapsed() >= DelaiFenetreMs) fenetre.show();
-        // Rows waiting: the next batch as soon as the windows have painted, not a tick later.
-        tic.setInterval(file.vide() ? 10 : 0);
+        // While rows wait, the next slice comes as soon as the windows have painted; while the
+        // reader is behind, the interface thread rests a little between looks.
+        tic.setInterval(attente ? 10 : 0);
     });
     lecteur->start();
     tic.start();

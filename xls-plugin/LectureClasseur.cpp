@@ -1,5 +1,6 @@
 #include "LectureClasseur.h"
 #include "TexteTableaux.h"
+#include "PaquetZip.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -32,16 +33,41 @@ QString FeuilleAbsente(const ChoixFeuille &choix)
         .arg(choix.nom.isEmpty() ? QString::number(choix.numero) : choix.nom);
 }
 
+SorteFichier SorteDuFichier(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return SorteFichier::Autre;
+    const QByteArray head = f.read(8);
+    f.close();
+    // An .xls workbook is a compound document; the others are zip archives, told apart by the
+    // parts they hold. Anything else (a text file named .xls, an empty file) is no workbook,
+    // whatever its name says.
+    if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return SorteFichier::Xls;
+    if (!head.startsWith("PK\x03\x04")) return SorteFichier::Autre;
+    PaquetZip pkg;
+    if (pkg.ouvrirFichier(path).isEmpty()) {
+        if (pkg.contient(QStringLiteral("tellico.xml"))) return SorteFichier::Tellico;
+        if (pkg.contient(QStringLiteral("content.xml")) && !pkg.contient(QStringLiteral("[Content_Types].xml"))) return SorteFichier::Ods;
+    }
+    // A damaged archive, or one without the part that tells: its name says which reader is to
+    // say what is wrong with it.
+    if (path.endsWith(QStringLiteral(".tc"), Qt::CaseInsensitive)) return SorteFichier::Tellico;
+    if (path.endsWith(QStringLiteral(".ods"), Qt::CaseInsensitive)) return SorteFichier::Ods;
+    return SorteFichier::Xlsx;
+}
+
 QString LireClasseur(const QString &path, MiseEnTableau &table, const ChoixFeuille &choix)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return FichierIllisible(path);
-    const QByteArray head = f.read(8);
     f.close();
-    // An .xlsx workbook is a zip archive; an .xls one a compound document. Anything else (a text
-    // file named .xls, an empty file) is no workbook, whatever its name says.
-    if (head.startsWith("PK\x03\x04")) return LireXlsx(path, table, choix);
-    if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return LireXls(path, table, choix);
+    switch (SorteDuFichier(path)) {
+    case SorteFichier::Xls: return LireXls(path, table, choix);
+    case SorteFichier::Xlsx: return LireXlsx(path, table, choix);
+    case SorteFichier::Ods: return LireOds(path, table);
+    case SorteFichier::Tellico:
+    case SorteFichier::Autre: break;
+    }
     return TexteClasseur("cause30", QStringLiteral("le fichier n'est pas un classeur Excel (.xls ou .xlsx)"));
 }
 

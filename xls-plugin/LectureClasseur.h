@@ -1,7 +1,7 @@
 #pragma once
 // Reading the first sheet of a workbook into the sheet layout (MiseEnTableau): `.xls` files
-// through our own BIFF reader, `.xlsx` files through libzip and QXmlStreamReader. The kind is
-// told by the file's first bytes, not by its name.
+// through our own BIFF reader, `.xlsx` and `.ods` files through libzip and QXmlStreamReader.
+// The kind is told by the file's content, not by its name.
 #include "MiseEnTableau.h"
 
 #include <QByteArray>
@@ -18,6 +18,10 @@ struct ChoixFeuille
 };
 // The cause when the workbook has no sheet of that name or number.
 QString FeuilleAbsente(const ChoixFeuille &choix);
+// What a file is, told by its content: a workbook of one of the three kinds, a Tellico
+// collection (a zip holding tellico.xml), or something else.
+enum class SorteFichier { Xls, Xlsx, Ods, Tellico, Autre };
+SorteFichier SorteDuFichier(const QString &path);
 
 // Feeds the first sheet of the workbook at `path`, row by row, to `table` and ends it with
 // fin(). Returns "" when the file was read as far as the table goes, else the cause of the
@@ -32,8 +36,10 @@ QString MessageA1Vide();
 QString FichierIllisible(int err);
 QString FichierIllisible(const QString &path);
 
-// The two readers behind it.
+// The readers behind it (an .ods workbook is read from its first sheet).
 QString LireXls(const QString &path, MiseEnTableau &table, const ChoixFeuille &choix = {});
 QString LireXlsx(const QString &path, MiseEnTableau &table, const ChoixFeuille &choix = {});
-// The `.xlsx` reader over a workbook held in memory.
+QString LireOds(const QString &path, MiseEnTableau &table);
+// The `.xlsx` and `.ods` readers over a workbook held in memory.
 QString LireXlsxDonnees(const QByteArray &bytes, MiseEnTableau &table, const ChoixFeuille &choix = {});
+QString LireOdsDonnees(const QByteArray &bytes, MiseEnTableau &table);

@@ -5,7 +5,7 @@
 #include "CellulesFeuille.h"
 #include "TexteTableaux.h"
 #include "LectureClasseur.h"
-#include "XlsxPaquet.h"
+#include "PaquetZip.h"
 
 #include <QDir>
 #include <QHash>
@@ -71,7 +71,7 @@ struct Relation
 };
 
 // The relationships of a part (Id -> type and resolved target); empty when it has none.
-QHash<QString, Relation> relations(const PaquetXlsx &pkg, const QString &part, QString *error)
+QHash<QString, Relation> relations(const PaquetZip &pkg, const QString &part, QString *error)
 {
     QHash<QString, Relation> out;
     const qsizetype slash = part.lastIndexOf(u'/');
@@ -118,7 +118,7 @@ constexpr qsizetype kMaxStyles = 65536;
 class XlsxReader
 {
 public:
-    XlsxReader(const PaquetXlsx &pkg, MiseEnTableau &table, const ChoixFeuille &choix)
+    XlsxReader(const PaquetZip &pkg, MiseEnTableau &table, const ChoixFeuille &choix)
         : m_pkg(pkg), m_table(table), m_choix(choix)
     {
     }
@@ -388,7 +388,7 @@ private:
         return false;
     }
 
-    const PaquetXlsx &m_pkg;
+    const PaquetZip &m_pkg;
     MiseEnTableau &m_table;
     const ChoixFeuille m_choix;
     TextesPartages m_strings;
@@ -396,7 +396,7 @@ private:
     bool m_1904 = false;
 };
 
-QString lire(PaquetXlsx &pkg, const QString &opened, MiseEnTableau &table, const ChoixFeuille &choix)
+QString lire(PaquetZip &pkg, const QString &opened, MiseEnTableau &table, const ChoixFeuille &choix)
 {
     return opened.isEmpty() ? XlsxReader(pkg, table, choix).run() : opened;
 }
@@ -405,12 +405,12 @@ QString lire(PaquetXlsx &pkg, const QString &opened, MiseEnTableau &table, const
 
 QString LireXlsx(const QString &path, MiseEnTableau &table, const ChoixFeuille &choix)
 {
-    PaquetXlsx pkg;
+    PaquetZip pkg;
     return lire(pkg, pkg.ouvrirFichier(path), table, choix);
 }
 
 QString LireXlsxDonnees(const QByteArray &bytes, MiseEnTableau &table, const ChoixFeuille &choix)
 {
-    PaquetXlsx pkg;
+    PaquetZip pkg;
     return lire(pkg, pkg.ouvrirDonnees(bytes), table, choix);
 }

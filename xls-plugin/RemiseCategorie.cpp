@@ -4,14 +4,32 @@
 
 #include "CelluleSure.h"
 
+#include <QMetaMethod>
+
 using namespace KvlByName;
+
+namespace {
+
+// Rows held before they are handed over in one call.
+constexpr qsizetype TailleLot = 1000;
+
+bool aLaMethode(QObject *o, const char *nom)
+{
+    if (!o) return false;
+    const QMetaObject *mo = o->metaObject();
+    for (int i = 0; i < mo->methodCount(); ++i)
+        if (mo->method(i).name() == nom) return true;
+    return false;
+}
+
+} // namespace
 
 RemiseCategorie::RemiseCategorie(QObject *kvl) : m_kvl(kvl) {}
 
 RemiseCategorie::~RemiseCategorie()
 {
     try {
-        vider();
+        envoyer();
     } catch (...) {
         // Memory ran out: the rows held are lost, the import has said so.
     }
@@ -30,83 +48,133 @@ bool RemiseCategorie::titres(const QStringList &titres)
     m_colonnes = object(get(lv, QStringLiteral("ColumnHeaders")));
     m_items = object(get(lv, QStringLiteral("ListItems")));
     if (!m_colonnes || !m_items) return refus(TexteTableaux("texte02", QStringLiteral("la catégorie n'a pas de liste")), QString());
-    for (const QString &t : titres) {
-        const Result r = call(m_colonnes, QStringLiteral("Add"), {QVariant(), QVariant(), CelluleSure(t)});
-        if (!r) return refus(TexteTableaux("texte03", QStringLiteral("la colonne « %1 » est refusée")).arg(t), r.error);
-    }
+    m_parLots = aLaMethode(m_items, "AddRows");
+    m_base = get(m_kvl, QStringLiteral("ItemsCount")).value.toLongLong();
+    for (const QString &t : titres)
+        if (!colonne(t)) return false;
     return true;
 }
 
-namespace {
+bool RemiseCategorie::colonne(const QString &titre)
+{
+    if (!envoyer()) return false;
+    if (!m_colonnes) return refus(TexteTableaux("texte02", QStringLiteral("la catégorie n'a pas de liste")), QString());
+    const Result r = call(m_colonnes, QStringLiteral("Add"), {QVariant(), QVariant(), CelluleSure(titre)});
+    return r ? true : refus(TexteTableaux("texte03", QStringLiteral("la colonne « %1 » est refusée")).arg(titre), r.error);
+}
 
-// Rows held before they are handed over in one call.
-constexpr qsizetype TailleLot = 512;
+bool RemiseCategorie::ligne(const QStringList &valeurs) { return ligneImage(valeurs, QString()); }
 
-} // namespace
-
-bool RemiseCategorie::ligne(const QStringList &valeurs)
+bool RemiseCategorie::ligneImage(const QStringList &valeurs, const QString &image)
 {
     if (!m_erreur.isEmpty()) return false;
-    if (!m_parLots) return ligneParLigne(valeurs);
+    if (!m_parLots) return ligneParLigne(valeurs, image);
     // Shared, not copied, unless a value has to change.
     QStringList sures = valeurs;
     for (qsizetype j = 0; j < sures.size(); ++j) {
         QString sure = CelluleSure(sures.at(j));
         if (!sure.isSharedWith(sures.at(j))) sures[j] = std::move(sure);
     }
+    if (!image.isEmpty()) {
+        m_images.resize(m_enAttente.size());
+        m_images.append(image);
+    }
     m_enAttente.append(std::move(sures));
-    return m_enAttente.size() < TailleLot || vider();
+    return m_enAttente.size() < TailleLot || envoyer();
 }
 
-bool RemiseCategorie::vider()
+bool RemiseCategorie::envoyer()
 {
-    if (m_enAttente.isEmpty()) return m_erreur.isEmpty();
+    if (m_enAttente.isEmpty() || !m_erreur.isEmpty()) return m_erreur.isEmpty();
     QList<QStringList> lot;
+    QStringList images;
     lot.swap(m_enAttente);
-    const Result r = m_parLots ? call(m_items, QStringLiteral("AddRows"), {QVariant::fromValue(lot)}) : Result();
-    if (r) {
-        m_entrees += lot.size();
-        return true;
+    images.swap(m_images);
+    if (m_parLots) {
+        const Result r = call(m_items, QStringLiteral("AddRows"), {QVariant::fromValue(lot), images});
+        if (r) {
+            m_entrees += lot.size();
+            return true;
+        }
+        // The rows before the refused one are in.
+        const qint64 dans = get(m_kvl, QStringLiteral("ItemsCount")).value.toLongLong() - m_base - m_entrees;
+        const qsizetype pris = qBound<qsizetype>(0, dans, lot.size() - 1);
+        m_entrees += pris;
+        return refus(TexteTableaux("texte04", QStringLiteral("l'entrée « %1 » est refusée")).arg(lot.at(pris).value(0)), r.error);
     }
-    // A host without AddRows: this batch and every later row one by one.
-    m_parLots = false;
-    for (const QStringList &valeurs : std::as_const(lot))
-        if (!ligneParLigne(valeurs)) return false;
+    for (qsizetype i = 0; i < lot.size(); ++i)
+        if (!ligneParLigne(lot.at(i), images.value(i))) return false;
     return true;
 }
 
-bool RemiseCategorie::ligneParLigne(const QStringList &valeurs)
+QObject *RemiseCategorie::ajouter(const QStringList &valeurs)
 {
-    if (!m_erreur.isEmpty()) return false;
     const Result added = call(m_items, QStringLiteral("Add"), {QVariant(), QVariant(), CelluleSure(valeurs.value(0))});
     QObject *item = object(added);
-    if (!item) return refus(TexteTableaux("texte04", QStringLiteral("l'entrée « %1 » est refusée")).arg(valeurs.value(0)), added.error);
+    if (!item) {
+        refus(TexteTableaux("texte04", QStringLiteral("l'entrée « %1 » est refusée")).arg(valeurs.value(0)), added.error);
+        return nullptr;
+    }
     ++m_entrees;
     for (qsizetype j = 1; j < valeurs.size(); ++j) {
         if (valeurs.at(j).isEmpty()) continue;   // a new entry's sub-items are empty already
         const Result r = put(item, QStringLiteral("SubItems"), CelluleSure(valeurs.at(j)), {int(j)});
-        if (!r) return refus(TexteTableaux("texte05", QStringLiteral("la valeur de la colonne %1 de l'entrée « %2 » est refusée"))
-                                 .arg(j + 1)
-                                 .arg(valeurs.value(0)),
-                             r.error);
+        if (!r) {
+            refus(TexteTableaux("texte05", QStringLiteral("la valeur de la colonne %1 de l'entrée « %2 » est refusée"))
+                      .arg(j + 1)
+                      .arg(valeurs.value(0)),
+                  r.error);
+            return nullptr;
+        }
     }
-    return true;
+    return item;
+}
+
+bool RemiseCategorie::ligneParLigne(const QStringList &valeurs, const QString &image)
+{
+    if (!m_erreur.isEmpty()) return false;
+    QObject *item = ajouter(valeurs);
+    if (!item) return false;
+    if (image.isEmpty()) return true;
+    const Result r = put(item, QStringLiteral("Tag"), image);
+    const Result icone = r ? put(item, QStringLiteral("SmallIcon"), QStringLiteral("ico")) : r;
+    return icone ? true
+                 : refus(TexteTableaux("texte10", QStringLiteral("l'image de l'entrée « %1 » est refusée")).arg(valeurs.value(0)),
+                         icone.error);
+}
+
+bool RemiseCategorie::cellule(qint64 ligne, int colonne, const QString &valeur)
+{
+    if (!envoyer()) return false;
+    QObject *lv = object(get(m_kvl, QStringLiteral("MyLV")));
+    QObject *item = object(call(lv, QStringLiteral("ListItems"), {m_base + ligne}));
+    const Result r = !item         ? Result{}
+                     : colonne == 0 ? put(item, QStringLiteral("Text"), CelluleSure(valeur))
+                                    : put(item, QStringLiteral("SubItems"), CelluleSure(valeur), {colonne});
+    return r ? true
+             : refus(TexteTableaux("texte05", QStringLiteral("la valeur de la colonne %1 de l'entrée « %2 » est refusée"))
+                         .arg(colonne + 1)
+                         .arg(item ? get(item, QStringLiteral("Text")).value.toString() : QString::number(ligne)),
+                     r.error);
 }
 
 bool RemiseCategorie::terminer()
 {
-    if (!vider() || !m_erreur.isEmpty()) return false;
+    if (!envoyer() || !m_erreur.isEmpty()) return false;
     const Result r = put(m_kvl, QStringLiteral("IlFautSauver"), true);
     return r ? true : refus(TexteTableaux("texte06", QStringLiteral("la catégorie refuse d'être marquée modifiée")), r.error);
 }
 
 void RemiseCategorie::annuler()
 {
+    m_enAttente.clear();
+    m_images.clear();
     QObject *lv = object(get(m_kvl, QStringLiteral("MyLV")));
     QObject *items = object(get(lv, QStringLiteral("ListItems")));
     QObject *colonnes = object(get(lv, QStringLiteral("ColumnHeaders")));
     if (items) call(items, QStringLiteral("Clear"));
     if (colonnes) call(colonnes, QStringLiteral("Clear"));
     m_entrees = 0;
-    m_enAttente.clear();
 }
+
+QString RemiseCategorie::dossier() const { return get(m_kvl, QStringLiteral("TmpFolder")).value.toString(); }

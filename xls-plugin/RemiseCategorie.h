@@ -1,13 +1,14 @@
 #pragma once
 // Hands a table over to the host's category, by member name only: the titles become columns,
-// each row an entry (its first value the entry's text, the others its sub-items). Rows go in
-// batches of a few hundred, one call each. The tab-text
+// each row an entry (its first value the entry's text, the others its sub-items, maybe a
+// picture). Rows go in batches of a thousand, one call each. The tab-text
 // plug-in reads its file row by row straight into it; the spreadsheet readers hand it the rows
 // of a sheet whose cells they first gathered in a few bytes each (CellulesFeuille), so that a
 // large file is never held twice over as texts.
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 // Where a reader puts the table it finds. Each call answers false when the table must stop
 // there (the receiver refused it and knows why).
@@ -24,6 +25,28 @@ public:
     // A reader that gathers the whole sheet before its first row tells now and then how many
     // rows it has met so far (the title row included), so that the user sees the count grow.
     virtual void parcourues(qint64 lignes) { (void)lignes; }
+
+    // A row with its picture: a file name in the category's working folder, "" for none.
+    virtual bool ligneImage(const QStringList &valeurs, const QString &image)
+    {
+        Q_UNUSED(image);
+        return ligne(valeurs);
+    }
+    // After the rows, what a reader learns only at the end of its file: one more column (its
+    // cells empty), and the value of a cell of a row already handed (rows from 1 in the order
+    // handed, columns from 0). A receiver that keeps no rows refuses them.
+    virtual bool colonne(const QString &titre)
+    {
+        Q_UNUSED(titre);
+        return false;
+    }
+    virtual bool cellule(qint64 ligne, int colonne, const QString &valeur)
+    {
+        Q_UNUSED(ligne);
+        Q_UNUSED(colonne);
+        Q_UNUSED(valeur);
+        return false;
+    }
 };
 
 
@@ -36,11 +59,22 @@ public:
     ~RemiseCategorie() override;
     bool titres(const QStringList &titres) override;
     bool ligne(const QStringList &valeurs) override;
+    bool ligneImage(const QStringList &valeurs, const QString &image) override;
+    bool colonne(const QString &titre) override;
+    bool cellule(qint64 ligne, int colonne, const QString &valeur) override;
     // Marks the category as changed (IlFautSauver), once the whole table is in.
     bool terminer();
     // Takes the table back out of the category, which an import fills from empty: its entries
-    // and columns go, and it is not marked changed. A failed or stopped import brings nothing.
+    // and columns go, rows still held are dropped, and it is not marked changed. A failed or
+    // stopped import brings nothing.
     void annuler();
+
+    // The category's working folder, where pictures go ("" when it has none).
+    QString dossier() const;
+
+    // Hands the rows held over now; terminer(), colonne() and cellule() do so first, and so
+    // does the destructor.
+    bool envoyer();
 
     // Entries handed over so far (rows held for the next batch included).
     qint64 entrees() const { return m_entrees + m_enAttente.size(); }
@@ -49,16 +83,19 @@ public:
 
 private:
     bool refus(const QString &quoi, const QString &pourquoi);
-    // Hands the rows held over to the category: all at once (AddRows) where the host serves it,
-    // else entry by entry and cell by cell.
-    bool vider();
-    bool ligneParLigne(const QStringList &valeurs);
+    // One entry and its cells by by-name calls, for a host without AddRows; null when refused.
+    QObject *ajouter(const QStringList &valeurs);
+    bool ligneParLigne(const QStringList &valeurs, const QString &image);
 
     QObject *m_kvl;
     QObject *m_colonnes = nullptr;
     QObject *m_items = nullptr;
     qint64 m_entrees = 0;
+    qint64 m_base = 0;   // entries the category held before the first row
     QString m_erreur;
+    // The next batch: its rows, and their pictures (shorter than the rows while the last ones
+    // have none, empty for a table without pictures).
     QList<QStringList> m_enAttente;
-    bool m_parLots = true;
+    QStringList m_images;
+    bool m_parLots = true;   // false once the host is found without AddRows
 };

@@ -53,6 +53,12 @@ QString ImportInterrompu(const QString &fichier, const QString &cause, qint64 en
         .arg(entrees);
 }
 
+QString ImportAnnule(const QString &fichier, const QString &cause)
+{
+    return TexteTableaux("texte11", QStringLiteral("L'importation de %1 a échoué : %2.\nRien n'a été importé."))
+        .arg(QFileInfo(fichier).fileName(), cause);
+}
+
 QString ExportImpossible(const QString &fichier, const QString &cause)
 {
     return TexteTableaux("texte08", QStringLiteral("L'exportation vers %1 a échoué : %2.\nAucun fichier n'a été écrit."))

@@ -58,6 +58,8 @@ void Afficher(const QString &texte, bool avertissement = false);
 // "the import stopped": the cause and how many entries made it into the category, so that a
 // partial import never looks complete.
 QString ImportInterrompu(const QString &fichier, const QString &cause, qint64 entrees);
+// "the import failed and nothing came in": for the imports that bring in all or nothing.
+QString ImportAnnule(const QString &fichier, const QString &cause);
 QString ExportImpossible(const QString &fichier, const QString &cause);
 // The causes of the two stops that come from outside the file: the user's "Arrêter", and memory
 // running out (in the program's own words for it).

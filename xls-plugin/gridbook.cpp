@@ -3,10 +3,12 @@
 #include "EcritureClasseur.h"
 #include "ImportSuivi.h"
 #include "LectureClasseur.h"
+#include "LectureTellico.h"
 #include "PluginInterface.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QDir>
 #include <QFile>
 #include <cerrno>
 #include <new>
@@ -15,7 +17,7 @@ using namespace KvlByName;
 
 namespace {
 
-const TablePlugin::Identite identite{"GridBook", "Importer et exporter des classeurs Excel (.xls, .xlsx)",
+const TablePlugin::Identite identite{"GridBook", "Importer et exporter des classeurs (.xls, .xlsx, .ods), importer des collections Tellico (.tc)",
                                      "GridBook", {"1", "0", "0"}};
 
 int entier(QObject *o, const char *name) { return get(o, QString::fromLatin1(name)).value.toInt(); }
@@ -53,13 +55,23 @@ private:
 gridbook::gridbook() : TablePlugin(identite) {}
 
 void gridbook::WhatIsIt(QString &retour) { retour = QStringLiteral("open|export"); }
-QString gridbook::OpenFilter() const { return QStringLiteral("Excel Files (*.xls;*.xlsx)|*.xls;*.xlsx"); }
-QString gridbook::ExportFilter() const { return QStringLiteral("Excel Files (*.xlsx)|*.xlsx"); }
+// One filter pair each, as the host maps each dialog filter to one plug-in.
+QString gridbook::OpenFilter() const
+{
+    return QStringLiteral("Excel, OpenDocument, Tellico (*.xls;*.xlsx;*.ods;*.tc)|*.xls;*.xlsx;*.ods;*.tc");
+}
+QString gridbook::ExportFilter() const { return QStringLiteral("Excel, OpenDocument (*.xlsx;*.ods)|*.xlsx;*.ods"); }
 
 void gridbook::OpenFile(const QString &filename)
 {
     RemiseCategorie remise(categorie());
     QString cause;
+    const SorteFichier sorte = SorteDuFichier(filename);
+    // OpenDocument spreadsheets and collections come in whole or not at all: what a failed
+    // import added (entries, columns, pictures) is taken out again.
+    const bool toutOuRien = sorte == SorteFichier::Ods || sorte == SorteFichier::Tellico;
+    const QString dossier = remise.dossier();
+    const QStringList avant = QDir(dossier).entryList(QDir::Files | QDir::Hidden);
     try {
         // Said in the user's words before any reader looks at it.
         QFile f(filename);
@@ -70,12 +82,17 @@ void gridbook::OpenFile(const QString &filename)
             return;
         }
         f.close();
-        MiseEnTableau::Etat etat = MiseEnTableau::Etat::Attente;
+        MiseEnTableau::Etat etat = MiseEnTableau::Etat::Fini;
         const BilanSuivi suivi = SuivreImport(filename, remise, [&](TableSink &file) {
+            if (sorte == SorteFichier::Tellico) {
+                cause = LireTellico(filename, file, dossier);
+                return;
+            }
             MiseEnTableau table(file);
             cause = LireClasseur(filename, table);
             etat = table.etat();
         });
+        remise.envoyer();   // the rows read before a stop or a fault stay, unless all or nothing
         if (suivi.arrete) cause = TableMessages::ArretDemande();
         else if (cause.isEmpty() && etat == MiseEnTableau::Etat::A1Vide) {
             TableMessages::Afficher(MessageA1Vide());
@@ -86,7 +103,14 @@ void gridbook::OpenFile(const QString &filename)
         cause = TableMessages::Memoire();
     }
     if (cause.isEmpty()) return;
-    TableMessages::Afficher(TableMessages::ImportInterrompu(filename, cause, remise.entrees()), true);
+    if (!toutOuRien) {
+        TableMessages::Afficher(TableMessages::ImportInterrompu(filename, cause, remise.entrees()), true);
+        return;
+    }
+    remise.annuler();
+    for (const QString &f : QDir(dossier).entryList(QDir::Files | QDir::Hidden))
+        if (!avant.contains(f)) QFile::remove(QDir(dossier).filePath(f));
+    TableMessages::Afficher(TableMessages::ImportAnnule(filename, cause), true);
 }
 
 void gridbook::ExportToFile(const QString &filename)
@@ -95,7 +119,8 @@ void gridbook::ExportToFile(const QString &filename)
     QString cause;
     try {
         CadreAttente attente(kvl);
-        cause = EcrireClasseur(kvl, filename);
+        cause = filename.endsWith(QStringLiteral(".ods"), Qt::CaseInsensitive) ? EcrireOds(kvl, filename)
+                                                                               : EcrireClasseur(kvl, filename);
     } catch (const std::bad_alloc &) {
         cause = TableMessages::Memoire();
     }

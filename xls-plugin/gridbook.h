@@ -1,6 +1,7 @@
 #pragma once
-// The spreadsheet plug-in: opens the first sheet of an .xls or .xlsx workbook into a new
-// category, and exports a category to a new .xlsx workbook.
+// The spreadsheet plug-in: opens the first sheet of an .xls, .xlsx or .ods workbook, or a
+// Tellico collection, into a new category, and exports a category to a new .xlsx or .ods
+// workbook (the kind its name ends with).
 #include "TablePlugin.h"
 
 class gridbook : public TablePlugin

@@ -185,16 +185,28 @@ QObject *ListItemsFacade::Add(const QVariant &position, const QVariant &key, con
     return itemAt(pos);
 }
 
-int ListItemsFacade::AddRows(const QVariant &rows)
+int ListItemsFacade::AddRows(const QVariant &rows, const QStringList &tags)
 {
     if (rows.metaType() != QMetaType::fromType<QList<QStringList>>()) throw std::invalid_argument("AddRows: not a list of rows");
+    // Read in place: a million rows are never copied, nor wrapped one by one.
     const QList<QStringList> &lignes = *static_cast<const QList<QStringList> *>(rows.constData());
     KvlListModel &m = m_list->model();
-    m.beginBulk();
-    for (const QStringList &cells : lignes) m.appendRaw(cells, QString(), QString(), KvlIcon::None);
+    m_added = m_added || !lignes.isEmpty();
+    m.beginBulk();   // no room reserved: batch after batch, the list grows as a vector grows
+    int added = 0;
+    try {
+        for (const QStringList &cells : lignes) {
+            if (cells.size() > std::max(1, m.columnCount())) throw KvlListError(KvlListError::InvalidSubItem, "Invalid property value");
+            const QString tag = tags.value(added);
+            m.appendRaw(cells, QString(), tag, tag.isEmpty() ? KvlIcon::None : KvlIcon::Ico);
+            ++added;
+        }
+    } catch (...) {
+        m.endBulk();
+        throw;
+    }
     m.endBulk();
-    if (!lignes.isEmpty()) m_added = true;
-    return int(lignes.size());
+    return added;
 }
 
 void ListItemsFacade::Remove(const QVariant &index)

@@ -140,12 +140,15 @@ public:
     Q_INVOKABLE QObject *Add(const QVariant &position = QVariant(), const QVariant &key = QVariant(),
                              const QVariant &text = QVariant(), const QVariant &icon = QVariant(),
                              const QVariant &smallIcon = QVariant());
-    // Appends whole entries at once, a QList<QStringList> of their cells (text first), without
-    // key, tag or icon and without an entry object each: a reader's rows by the thousand cost
-    // one call. Returns how many were added.
-    Q_INVOKABLE int AddRows(const QVariant &rows);
     Q_INVOKABLE void Remove(const QVariant &index);
     Q_INVOKABLE void Clear();
+    // Many entries at once, appended in order, for a plug-in that hands over a long table: the
+    // rows as one QVariant holding a QList<QStringList>, each row a text list (the entry's text,
+    // then its sub-items, no more than there are columns),
+    // with its picture tag in `tags` at the same place ("" or missing for none). No entry object
+    // is made; returns how many were added. A row that does not fit is refused (thrown) with
+    // the rows before it added.
+    Q_INVOKABLE int AddRows(const QVariant &rows, const QStringList &tags = QStringList());
     void releaseProxies();
     // Whether Add was called since the last time this was asked.
     bool takeAdded() { return std::exchange(m_added, false); }

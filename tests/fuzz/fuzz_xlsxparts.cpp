@@ -3,11 +3,11 @@
 // into a workbook whose relationships name the pieces given, so that mutations reach the XML
 // readers rather than dying on a checksum.
 #include "XlsxFuzzSink.h"
+#include "ZipPack.h"
 
 #include <QList>
 #include <cstddef>
 #include <cstdint>
-#include <zip.h>
 
 namespace {
 
@@ -29,31 +29,6 @@ const char *const kWorkbook =
     "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
     "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
     "<sheets><sheet name=\"F\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
-
-QByteArray pack(const QList<QPair<const char *, QByteArray>> &parts)
-{
-    QByteArray out;
-    zip_source_t *mem = zip_source_buffer_create(nullptr, 0, 0, nullptr);
-    if (!mem) return out;
-    zip_source_keep(mem);
-    if (zip_t *z = zip_open_from_source(mem, ZIP_TRUNCATE, nullptr)) {
-        for (const auto &[name, bytes] : parts) {
-            zip_source_t *s = zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0);
-            const zip_int64_t i = s ? zip_file_add(z, name, s, 0) : -1;
-            if (i < 0) zip_source_free(s);
-            else zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_STORE, 0);
-        }
-        if (zip_close(z) != 0) zip_discard(z);
-    }
-    zip_stat_t st;
-    if (zip_source_stat(mem, &st) == 0 && zip_source_open(mem) == 0) {
-        out.resize(qsizetype(st.size));
-        if (zip_source_read(mem, out.data(), st.size) != zip_int64_t(st.size)) out.clear();
-        zip_source_close(mem);
-    }
-    zip_source_free(mem);
-    return out;
-}
 
 } // namespace
 
@@ -78,6 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     parts.append({"xl/_rels/workbook.xml.rels", rels + "</Relationships>"});
     parts.append({"xl/workbook.xml", xml.size() > 3 ? xml[3] : QByteArray(kWorkbook)});
-    XlsxFuzzSink::read(pack(parts));
+    XlsxFuzzSink::read(ZipPack::stocke(parts));
     return 0;
 }

@@ -1,6 +1,8 @@
-#include "XlsxPaquet.h"
+#include "PaquetZip.h"
 #include "TexteTableaux.h"
 #include "LectureClasseur.h"
+
+#include "CausesEchec.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -58,11 +60,12 @@ QString enMio(qint64 bytes) { return QString::number(bytes / MiB); }
 class FluxPartie : public QIODevice
 {
 public:
-    FluxPartie(zip_file_t *f, const QString &nom, qint64 compresse, PartieXml::Sorte sorte)
-        : m_file(f), m_nom(nom), m_plafond(plafond(sorte)),
-          m_plafondRapport(rapportMax(sorte) > 0 ? std::max(kSansRapport, compresse * rapportMax(sorte))
-                                                 : std::numeric_limits<qint64>::max()),
-          m_rapport(rapportMax(sorte))
+    // `xml` false: raw bytes (a picture), bounded by size and ratio only.
+    FluxPartie(zip_file_t *f, const QString &nom, qint64 compresse, qint64 cap, qint64 rapport, PaquetZip::Nature nature,
+               bool xml = true)
+        : m_file(f), m_nom(nom), m_nature(nature), m_xml(xml), m_plafond(cap),
+          m_plafondRapport(rapport > 0 ? std::max(kSansRapport, compresse * rapport) : std::numeric_limits<qint64>::max()),
+          m_rapport(rapport)
     {
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
@@ -86,8 +89,8 @@ protected:
         const zip_int64_t n = zip_fread(m_file, data, zip_uint64_t(maxSize));
         if (n < 0) {
             const zip_error_t *e = zip_file_get_error(m_file);
-            m_cause = TexteClasseur("cause47", QStringLiteral("la partie %1 du classeur ne peut pas être lue : %2"))
-                          .arg(m_nom, CauseZip(zip_error_code_zip(e), zip_error_code_system(e)));
+            m_cause = TextePaquet(m_nature, TexteClasseur("cause47", QStringLiteral("la partie %1 du classeur ne peut pas être lue : %2")), TexteClasseur("tccause47", QStringLiteral("la partie %1 de la collection ne peut pas être lue : %2")))
+                          .arg(m_nom, CauseZip(zip_error_code_zip(e), zip_error_code_system(e), m_nature));
             return -1;
         }
         // The bytes before the first bound crossed are still handed over, so that the rows
@@ -103,30 +106,32 @@ protected:
         };
         borner(m_plafond - m_lu, Plafond);
         borner(m_plafondRapport - m_lu, Rapport);
-        borner(kOctetsParJeton - m_depuisMarque, Jeton);
-        borner(compterAttributs(data, room), Attributs);
+        if (m_xml) {
+            borner(kOctetsParJeton - m_depuisMarque, Jeton);
+            borner(compterAttributs(data, room), Attributs);
+        }
         m_lu += room;
         m_depuisMarque += room;
         switch (borne) {
         case Aucune: return n;
         case Plafond:
-            m_cause = TexteClasseur("cause48", QStringLiteral("la partie %1 du classeur est trop volumineuse une fois décompressée (plus de %2 Mio)"))
+            m_cause = TextePaquet(m_nature, TexteClasseur("cause48", QStringLiteral("la partie %1 du classeur est trop volumineuse une fois décompressée (plus de %2 Mio)")), TexteClasseur("tccause48", QStringLiteral("la partie %1 de la collection est trop volumineuse une fois décompressée (plus de %2 Mio)")))
                           .arg(m_nom, enMio(m_plafond));
             break;
         case Rapport:
-            m_cause = TexteClasseur("cause49", QStringLiteral("la partie %1 du classeur se décompresse en plus de %2 fois sa taille : "
-                                     "le fichier est endommagé ou piégé"))
+            m_cause = TextePaquet(m_nature, TexteClasseur("cause49", QStringLiteral("la partie %1 du classeur se décompresse en plus de %2 fois sa taille : "
+                                     "le fichier est endommagé ou piégé")), TexteClasseur("tccause49", QStringLiteral("la partie %1 de la collection se décompresse en plus de %2 fois sa taille : le fichier est endommagé ou piégé")))
                           .arg(m_nom)
                           .arg(m_rapport);
             break;
         case Attributs:
-            m_cause = TexteClasseur("cause50", QStringLiteral("la partie %1 du classeur contient une balise de plus de %2 attributs"))
+            m_cause = TextePaquet(m_nature, TexteClasseur("cause50", QStringLiteral("la partie %1 du classeur contient une balise de plus de %2 attributs")), TexteClasseur("tccause50", QStringLiteral("la partie %1 de la collection contient une balise de plus de %2 attributs")))
                           .arg(m_nom)
                           .arg(kAttributsMax);
             break;
         case Jeton:
-            m_cause = TexteClasseur("cause51", QStringLiteral("la partie %1 du classeur contient un élément trop grand pour être lu "
-                                     "(plus de %2 Kio d'un seul tenant)"))
+            m_cause = TextePaquet(m_nature, TexteClasseur("cause51", QStringLiteral("la partie %1 du classeur contient un élément trop grand pour être lu "
+                                     "(plus de %2 Kio d'un seul tenant)")), TexteClasseur("tccause51", QStringLiteral("la partie %1 de la collection contient un élément trop grand pour être lu (plus de %2 Kio d'un seul tenant)")))
                           .arg(m_nom)
                           .arg(kOctetsParJeton / 1024);
             break;
@@ -160,6 +165,8 @@ private:
 
     zip_file_t *m_file;
     QString m_nom;
+    PaquetZip::Nature m_nature;
+    bool m_xml;
     qint64 m_plafond;
     qint64 m_plafondRapport;
     qint64 m_rapport;
@@ -171,11 +178,11 @@ private:
     QString m_cause;
 };
 
-QString CauseZip(int zipError, int systemError)
+QString CauseZip(int zipError, int systemError, PaquetZip::Nature nature)
 {
     switch (zipError) {
     case ZIP_ER_NOZIP:
-        return TexteClasseur("cause30", QStringLiteral("le fichier n'est pas un classeur Excel (.xls ou .xlsx)"));
+        return TextePaquet(nature, TexteClasseur("cause30", QStringLiteral("le fichier n'est pas un classeur Excel (.xls ou .xlsx)")), TexteClasseur("tccause30", QStringLiteral("le fichier n'est pas une collection Tellico (.tc)")));
     case ZIP_ER_INCONS:
     case ZIP_ER_CRC:
     case ZIP_ER_ZLIB:
@@ -184,15 +191,15 @@ QString CauseZip(int zipError, int systemError)
     case ZIP_ER_COMPRESSED_DATA:
     case ZIP_ER_MULTIDISK:
     case ZIP_ER_INVAL:
-        return TexteClasseur("cause52", QStringLiteral("l'archive du classeur est endommagée (fichier tronqué ou abîmé)"));
+        return TextePaquet(nature, TexteClasseur("cause52", QStringLiteral("l'archive du classeur est endommagée (fichier tronqué ou abîmé)")), TexteClasseur("tccause52", QStringLiteral("l'archive de la collection est endommagée (fichier tronqué ou abîmé)")));
     case ZIP_ER_COMPNOTSUPP:
-        return TexteClasseur("cause53", QStringLiteral("le classeur est compressé d'une manière que ce programme ne sait pas lire"));
+        return TextePaquet(nature, TexteClasseur("cause53", QStringLiteral("le classeur est compressé d'une manière que ce programme ne sait pas lire")), TexteClasseur("tccause53", QStringLiteral("la collection est compressée d'une manière que ce programme ne sait pas lire")));
     case ZIP_ER_ENCRNOTSUPP:
     case ZIP_ER_NOPASSWD:
     case ZIP_ER_WRONGPASSWD:
-        return TexteClasseur("cause33", QStringLiteral("le classeur est protégé par un mot de passe"));
+        return TextePaquet(nature, TexteClasseur("cause33", QStringLiteral("le classeur est protégé par un mot de passe")), TexteClasseur("tccause33", QStringLiteral("la collection est protégée par un mot de passe")));
     case ZIP_ER_MEMORY:
-        return TexteClasseur("cause54", QStringLiteral("la mémoire manque pour lire le classeur"));
+        return TextePaquet(nature, TexteClasseur("cause54", QStringLiteral("la mémoire manque pour lire le classeur")), TexteClasseur("tccause54", QStringLiteral("la mémoire manque pour lire la collection")));
     case ZIP_ER_NOENT:
         return FichierIllisible(ENOENT);
     case ZIP_ER_OPEN:
@@ -200,11 +207,11 @@ QString CauseZip(int zipError, int systemError)
     case ZIP_ER_TELL:
         return FichierIllisible(systemError);
     default:
-        return TexteClasseur("cause55", QStringLiteral("le classeur ne peut pas être lu (erreur %1 de l'archive)")).arg(zipError);
+        return TextePaquet(nature, TexteClasseur("cause55", QStringLiteral("le classeur ne peut pas être lu (erreur %1 de l'archive)")), TexteClasseur("tccause55", QStringLiteral("la collection ne peut pas être lue (erreur %1 de l'archive)"))).arg(zipError);
     }
 }
 
-PaquetXlsx::~PaquetXlsx()
+PaquetZip::~PaquetZip()
 {
     if (m_zip) zip_discard(m_zip);
 }
@@ -213,7 +220,7 @@ namespace {
 
 // Opens the archive over `src` (taken over in every case); "" or the cause. An archive that
 // starts like one but has no directory at its end is a damaged one, not some other file.
-QString ouvrirSource(zip_source_t *src, zip_error_t *err, bool commeUneArchive, zip_t **out)
+QString ouvrirSource(zip_source_t *src, zip_error_t *err, bool commeUneArchive, zip_t **out, PaquetZip::Nature nature)
 {
     if (src) {
         *out = zip_open_from_source(src, ZIP_RDONLY, err);
@@ -221,15 +228,15 @@ QString ouvrirSource(zip_source_t *src, zip_error_t *err, bool commeUneArchive, 
         zip_source_free(src);
     }
     const int code = zip_error_code_zip(err);
-    if (code == ZIP_ER_NOZIP && commeUneArchive) return CauseZip(ZIP_ER_INCONS, 0);
-    return CauseZip(code, zip_error_code_system(err));
+    if (code == ZIP_ER_NOZIP && commeUneArchive) return CauseZip(ZIP_ER_INCONS, 0, nature);
+    return CauseZip(code, zip_error_code_system(err), nature);
 }
 
 bool commenceCommeUneArchive(const QByteArray &head) { return head.startsWith("PK\x03\x04"); }
 
 } // namespace
 
-QString PaquetXlsx::ouvrirFichier(const QString &path)
+QString PaquetZip::ouvrirFichier(const QString &path)
 {
     QFile f(path);
     const bool archive = f.open(QIODevice::ReadOnly) && commenceCommeUneArchive(f.read(4));
@@ -237,27 +244,75 @@ QString PaquetXlsx::ouvrirFichier(const QString &path)
     zip_error_t err;
     zip_error_init(&err);
     zip_source_t *src = zip_source_file_create(QFile::encodeName(path).constData(), 0, -1, &err);
-    const QString why = ouvrirSource(src, &err, archive, &m_zip);
+    const QString why = ouvrirSource(src, &err, archive, &m_zip, m_nature);
     zip_error_fini(&err);
     return why;
 }
 
-QString PaquetXlsx::ouvrirDonnees(const QByteArray &bytes)
+QString PaquetZip::ouvrirDonnees(const QByteArray &bytes)
 {
     zip_error_t err;
     zip_error_init(&err);
     zip_source_t *src = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &err);
-    const QString why = ouvrirSource(src, &err, commenceCommeUneArchive(bytes), &m_zip);
+    const QString why = ouvrirSource(src, &err, commenceCommeUneArchive(bytes), &m_zip, m_nature);
     zip_error_fini(&err);
     return why;
 }
 
-bool PaquetXlsx::contient(const QString &name) const
+QString TextePaquet(PaquetZip::Nature nature, const QString &classeur, const QString &collection)
+{
+    return nature == PaquetZip::Nature::Classeur ? classeur : collection;
+}
+
+QString PaquetZip::extraire(const QString &name, const QString &dest, qint64 cap, bool *absente) const
+{
+    *absente = false;
+    const zip_int64_t i = m_zip ? zip_name_locate(m_zip, name.toUtf8().constData(), 0) : -1;
+    if (i < 0) {
+        *absente = true;
+        return QString();
+    }
+    zip_stat_t st;
+    zip_stat_init(&st);
+    zip_file_t *f = zip_stat_index(m_zip, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_COMP_SIZE)
+                        ? zip_fopen_index(m_zip, zip_uint64_t(i), 0)
+                        : nullptr;
+    if (!f) {
+        const zip_error_t *e = zip_get_error(m_zip);
+        return TextePaquet(m_nature, TexteClasseur("cause47", QStringLiteral("la partie %1 du classeur ne peut pas être lue : %2")),
+                           TexteClasseur("tccause47", QStringLiteral("la partie %1 de la collection ne peut pas être lue : %2")))
+            .arg(name, CauseZip(zip_error_code_zip(e), zip_error_code_system(e), m_nature));
+    }
+    FluxPartie flux(f, name, qint64(st.comp_size), cap, rapportMax(PartieXml::Sorte::Feuille), m_nature, false);
+    QFile out(dest);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return CausesEchec::Systeme(errno);
+    char buf[65536];
+    QString why;
+    for (;;) {
+        const qint64 n = flux.read(buf, sizeof buf);
+        if (n < 0) {
+            why = flux.cause();
+            break;
+        }
+        if (n == 0) break;
+        if (out.write(buf, n) != n) {
+            why = CausesEchec::Systeme(errno);
+            break;
+        }
+    }
+    if (why.isEmpty() && !out.flush()) why = CausesEchec::Systeme(errno);
+    out.close();
+    if (!why.isEmpty()) QFile::remove(dest);
+    return why;
+}
+
+bool PaquetZip::contient(const QString &name) const
 {
     return m_zip && zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
 }
 
-PartieXml::PartieXml(const PaquetXlsx &pkg, const QString &name, Sorte sorte) : m_nom(name)
+PartieXml::PartieXml(const PaquetZip &pkg, const QString &name, Sorte sorte, bool doctype)
+    : m_nom(name), m_nature(pkg.nature()), m_doctype(doctype)
 {
     zip_t *z = pkg.archive();
     const zip_int64_t i = z ? zip_name_locate(z, name.toUtf8().constData(), ZIP_FL_NOCASE) : -1;
@@ -269,13 +324,13 @@ PartieXml::PartieXml(const PaquetXlsx &pkg, const QString &name, Sorte sorte) : 
     if (!f || !stat) {
         if (f) zip_fclose(f);
         const zip_error_t *e = zip_get_error(z);
-        echec(TexteClasseur("cause47", QStringLiteral("la partie %1 du classeur ne peut pas être lue : %2"))
-                  .arg(name, CauseZip(zip_error_code_zip(e), zip_error_code_system(e))));
+        echec(TextePaquet(m_nature, TexteClasseur("cause47", QStringLiteral("la partie %1 du classeur ne peut pas être lue : %2")), TexteClasseur("tccause47", QStringLiteral("la partie %1 de la collection ne peut pas être lue : %2")))
+                  .arg(name, CauseZip(zip_error_code_zip(e), zip_error_code_system(e), m_nature)));
         m_presente = true;   // but unreadable, and said so
         return;
     }
     m_presente = true;
-    m_flux = std::make_unique<FluxPartie>(f, name, qint64(st.comp_size), sorte);
+    m_flux = std::make_unique<FluxPartie>(f, name, qint64(st.comp_size), plafond(sorte), rapportMax(sorte), m_nature);
     xml.setDevice(m_flux.get());
 }
 
@@ -288,7 +343,7 @@ bool PartieXml::suivant()
     switch (xml.readNext()) {
     case QXmlStreamReader::StartElement:
         if (++m_profondeur > kProfondeurMax) {
-            echec(TexteClasseur("cause56", QStringLiteral("la partie %1 du classeur imbrique ses éléments sur plus de %2 niveaux"))
+            echec(TextePaquet(m_nature, TexteClasseur("cause56", QStringLiteral("la partie %1 du classeur imbrique ses éléments sur plus de %2 niveaux")), TexteClasseur("tccause56", QStringLiteral("la partie %1 de la collection imbrique ses éléments sur plus de %2 niveaux")))
                       .arg(m_nom)
                       .arg(kProfondeurMax));
             return false;
@@ -298,8 +353,13 @@ bool PartieXml::suivant()
         --m_profondeur;
         return true;
     case QXmlStreamReader::DTD:
-        echec(TexteClasseur("cause57", QStringLiteral("la partie %1 du classeur contient une déclaration de type de document, "
-                             "qu'un classeur ne contient jamais"))
+        // A declaration that names its type and declares nothing costs nothing; entities,
+        // even unused, are the road to expansion, and a workbook never declares any.
+        if (m_doctype && xml.entityDeclarations().isEmpty() && xml.notationDeclarations().isEmpty()
+            && !xml.text().contains(u'['))
+            return true;
+        echec(TextePaquet(m_nature, TexteClasseur("cause57", QStringLiteral("la partie %1 du classeur contient une déclaration de type de document, "
+                             "qu'un classeur ne contient jamais")), TexteClasseur("tccause57", QStringLiteral("la partie %1 de la collection déclare des entités, qu'une collection ne contient jamais")))
                   .arg(m_nom));
         return false;
     case QXmlStreamReader::EndDocument:
@@ -328,13 +388,15 @@ bool PartieXml::texte(QString &out, qsizetype deja)
         else if (xml.isEndElement()) --depth;
         else if (xml.isCharacters()) {
             if (deja + out.size() + xml.text().size() > kMaxTexteCellule) {
-                echec(TexteClasseur("cause58", QStringLiteral("la partie %1 du classeur contient un texte de plus de %2 caractères, "
-                                     "plus qu'une cellule ne peut en contenir"))
+                echec(TextePaquet(m_nature, TexteClasseur("cause58", QStringLiteral("la partie %1 du classeur contient un texte de plus de %2 caractères, "
+                                     "plus qu'une cellule ne peut en contenir")), TexteClasseur("tccause58", QStringLiteral("la partie %1 de la collection contient un texte de plus de %2 caractères, plus qu'une cellule ne peut en contenir")))
                           .arg(m_nom)
                           .arg(kMaxTexteCellule));
                 return false;
             }
-            out += xml.text();
+            // Most elements hold one run of text: it is taken as it is, not appended piece by piece.
+            if (out.isEmpty()) out = xml.text().toString();
+            else out += xml.text();
         }
     }
     return depth == 0;
@@ -358,5 +420,5 @@ QString PartieXml::cause() const
     const QString what = xml.error() == QXmlStreamReader::PrematureEndOfDocumentError
                              ? TexteClasseur("cause59", QStringLiteral("elle s'arrête avant sa fin"))
                              : TexteClasseur("cause60", QStringLiteral("XML mal formé"));
-    return TexteClasseur("cause61", QStringLiteral("la partie %1 du classeur est illisible (ligne %2 : %3)")).arg(m_nom).arg(xml.lineNumber()).arg(what);
+    return TextePaquet(m_nature, TexteClasseur("cause61", QStringLiteral("la partie %1 du classeur est illisible (ligne %2 : %3)")), TexteClasseur("tccause61", QStringLiteral("la partie %1 de la collection est illisible (ligne %2 : %3)"))).arg(m_nom).arg(xml.lineNumber()).arg(what);
 }

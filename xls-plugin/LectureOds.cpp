@@ -1,0 +1,294 @@
+// The `.ods` reader (OpenDocument spreadsheets, as LibreOffice saves them): the first table of
+// `content.xml`, read as a stream through PartieXml. An OpenDocument table stores its rows in
+// order and each cell carries the text the spreadsheet shows for it (its paragraphs), so rows
+// go to the sheet layout as they are read, and a cell is read as it is shown: a date, a
+// percentage, a currency as formatted, a formula by its result. Only a cell without paragraphs
+// (a file written by some other program) is made readable from its value.
+//
+// Repeated rows and cells ("number-rows-repeated", "number-columns-repeated") are expanded only
+// as far as the table can use them: an empty cell or row repeated a billion times costs one
+// step, a filled one stops at the last column kept and the last row of a sheet.
+#include "LectureClasseur.h"
+#include "PaquetZip.h"
+#include "TexteTableaux.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <algorithm>
+
+namespace {
+
+const QLatin1String kTable("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
+const QLatin1String kText("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+const QLatin1String kOffice("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
+
+// The last row and column LibreOffice's sheets hold.
+constexpr qint64 kMaxLignes = 1048576;
+constexpr qint64 kMaxColonnes = 16384;
+
+bool est(const QXmlStreamReader &x, QLatin1String ns, QStringView name)
+{
+    return x.name() == name && x.namespaceUri() == ns;
+}
+
+qint64 repetition(const QXmlStreamAttributes &a, QLatin1String name)
+{
+    bool ok = false;
+    const qint64 n = a.value(kTable, name).toLongLong(&ok);
+    return ok && n > 1 ? n : 1;
+}
+
+// "PT12H05M30S" (or "P1DT2H…", a duration beyond a day) as "HH:mm:ss".
+QString heure(QStringView duree)
+{
+    qint64 secondes = 0, nombre = 0;
+    bool temps = false;
+    for (const QChar c : duree) {
+        if (c.isDigit()) nombre = std::min<qint64>(nombre * 10 + (c.unicode() - u'0'), 1'000'000'000);
+        else {
+            switch (c.unicode()) {
+            case u'D': secondes += nombre * 86400; break;
+            case u'T': temps = true; break;
+            case u'H': secondes += nombre * 3600; break;
+            case u'M': secondes += temps ? nombre * 60 : 0; break;
+            case u'S': secondes += nombre; break;
+            default: break;   // a fraction of a second is not shown
+            }
+            nombre = 0;
+        }
+    }
+    return QStringLiteral("%1:%2:%3").arg(secondes / 3600, 2, 10, QChar(u'0')).arg(secondes / 60 % 60, 2, 10, QChar(u'0')).arg(secondes % 60, 2, 10, QChar(u'0'));
+}
+
+class OdsReader
+{
+public:
+    OdsReader(const PaquetZip &pkg, MiseEnTableau &table) : m_pkg(pkg), m_table(table) {}
+
+    QString run()
+    {
+        if (QString why = chiffre(); !why.isEmpty()) return why;
+        PartieXml p(m_pkg, QStringLiteral("content.xml"), PartieXml::Sorte::Feuille);
+        if (!p.presente()) return pasUnClasseur();
+        bool tableur = false;
+        while (p.ouvrant()) {
+            if (est(p.xml, kOffice, u"spreadsheet")) {
+                tableur = true;
+                break;
+            }
+        }
+        if (!tableur) return p.cause().isEmpty() ? pasUnClasseur() : p.cause();
+        // The first table of the spreadsheet; what else it holds (named ranges, settings) is passed.
+        while (p.suivant() && !p.xml.isEndElement()) {
+            if (!p.xml.isStartElement()) continue;
+            if (est(p.xml, kTable, u"table")) return lireTable(p);
+            if (!p.sauter()) break;
+        }
+        if (!p.cause().isEmpty()) return p.cause();
+        return TexteClasseur("cause15", QStringLiteral("le classeur ne contient aucune feuille"));
+    }
+
+private:
+    static QString pasUnClasseur()
+    {
+        return TexteClasseur("ods01", QStringLiteral("le fichier n'est pas un classeur OpenDocument (.ods)"));
+    }
+
+    // An encrypted document keeps its parts unreadable; its manifest says so.
+    QString chiffre() const
+    {
+        PartieXml m(m_pkg, QStringLiteral("META-INF/manifest.xml"), PartieXml::Sorte::Petite);
+        while (m.ouvrant())
+            if (m.xml.name() == u"encryption-data")
+                return TexteClasseur("cause33", QStringLiteral("le classeur est protégé par un mot de passe"));
+        return m.cause();
+    }
+
+    // The rows of the table (at its start element), through its end or the table's.
+    QString lireTable(PartieXml &p)
+    {
+        int profondeur = 1;
+        bool suite = true;
+        while (suite && p.suivant()) {
+            if (p.xml.isEndElement()) {
+                if (--profondeur == 0) break;
+                continue;
+            }
+            if (!p.xml.isStartElement()) continue;
+            if (p.xml.namespaceUri() == kTable && p.xml.name() == u"table-row") suite = lireLigne(p);
+            else if (p.xml.namespaceUri() == kTable
+                     && (p.xml.name() == u"table-header-rows" || p.xml.name() == u"table-rows" || p.xml.name() == u"table-row-group"))
+                ++profondeur;   // rows grouped: read inside
+            else if (!p.sauter()) break;
+        }
+        const QString why = p.cause();
+        if (!suite && why.isEmpty()) return m_pourquoi;
+        if (!why.isEmpty()) return m_table.etat() == MiseEnTableau::Etat::Fini ? QString() : why;
+        m_table.fin();
+        return QString();
+    }
+
+    // One row element (at its start element): its cells, then the row handed over as many
+    // times as it repeats. False once the table wants no more rows, or on a failure.
+    bool lireLigne(PartieXml &p)
+    {
+        const qint64 fois = repetition(p.xml.attributes(), QLatin1String("number-rows-repeated"));
+        const qint64 limite = std::min<qint64>(m_table.colonnesUtiles(), kMaxColonnes);
+        QStringList cellules;
+        qint64 colonne = 0;
+        QString texte;
+        while (p.suivant()) {
+            if (p.xml.isEndElement()) break;
+            if (!p.xml.isStartElement()) continue;
+            const bool couverte = p.xml.name() == u"covered-table-cell";
+            if (p.xml.namespaceUri() != kTable || (!couverte && p.xml.name() != u"table-cell")) {
+                if (!p.sauter()) return false;
+                continue;
+            }
+            const QXmlStreamAttributes a = p.xml.attributes();
+            const qint64 n = repetition(a, QLatin1String("number-columns-repeated"));
+            // A cell hidden under a merged one shows nothing, whatever it still holds.
+            if (!lireCellule(p, a, texte)) return false;
+            if (!couverte && !texte.isEmpty() && colonne < limite) {
+                const qint64 fin = std::min(limite, colonne + n);
+                cellules.resize(fin);
+                for (qint64 c = colonne; c < fin; ++c) cellules[c] = texte;
+            }
+            colonne = std::min(colonne + n, kMaxColonnes);
+        }
+        if (!p.cause().isEmpty()) return false;
+        // An empty row ends the table: handed once, however often it repeats.
+        const qint64 jusque = cellules.value(0).isEmpty() ? m_ligne + 1 : m_ligne + fois;
+        for (; m_ligne < jusque; ++m_ligne) {
+            if (m_ligne >= kMaxLignes) {
+                m_pourquoi = TexteClasseur("ods02", QStringLiteral("la feuille répète ses lignes au-delà de la dernière ligne (%1)"))
+                                 .arg(kMaxLignes);
+                return false;
+            }
+            if (!m_table.ligne(m_ligne + 1, cellules)) return false;
+        }
+        return true;
+    }
+
+    // The text a cell shows (at its start element), through its end.
+    bool lireCellule(PartieXml &p, const QXmlStreamAttributes &a, QString &texte)
+    {
+        texte.clear();
+        bool paragraphe = false;
+        while (p.suivant()) {
+            if (p.xml.isEndElement()) break;
+            if (!p.xml.isStartElement()) continue;
+            if (p.xml.namespaceUri() == kText && p.xml.name() == u"p") {
+                if (paragraphe) texte += u'\n';
+                paragraphe = true;
+                if (!lireTexte(p, texte)) return false;
+            } else if (!p.sauter()) return false;   // a comment, a drawing anchored in the cell
+        }
+        if (!p.cause().isEmpty()) return false;
+        if (!paragraphe) texte = valeur(a);
+        return true;
+    }
+
+    // The characters of a paragraph (at its start element) onto `texte`: spans and links by
+    // their text, "text:s" as its count of spaces, tabs and line breaks as themselves.
+    bool lireTexte(PartieXml &p, QString &texte)
+    {
+        int profondeur = 1;
+        while (profondeur > 0 && p.suivant()) {
+            qint64 ajout = 0;
+            QChar c;
+            if (p.xml.isEndElement()) --profondeur;
+            else if (p.xml.isCharacters()) {
+                if (!tient(p, texte.size() + p.xml.text().size())) return false;
+                texte += p.xml.text();
+            } else if (p.xml.isStartElement()) {
+                if (p.xml.namespaceUri() == kText && p.xml.name() == u"s") {
+                    bool ok = false;
+                    ajout = p.xml.attributes().value(kText, QLatin1String("c")).toLongLong(&ok);
+                    if (!ok || ajout < 1) ajout = 1;
+                    c = u' ';
+                } else if (p.xml.namespaceUri() == kText && p.xml.name() == u"tab") {
+                    ajout = 1;
+                    c = u'\t';
+                } else if (p.xml.namespaceUri() == kText && p.xml.name() == u"line-break") {
+                    ajout = 1;
+                    c = u'\n';
+                } else if (p.xml.namespaceUri() == kOffice && p.xml.name() == u"annotation") {
+                    if (!p.sauter()) return false;
+                    continue;
+                }
+                if (ajout > 0) {
+                    if (!tient(p, texte.size() + ajout)) return false;
+                    texte += QString(qsizetype(ajout), c);
+                    if (!p.sauter()) return false;
+                } else ++profondeur;
+            }
+        }
+        return profondeur == 0;
+    }
+
+    static bool tient(PartieXml &p, qint64 taille)
+    {
+        if (taille <= kMaxTexteCellule) return true;
+        p.echec(TexteClasseur("cause58", QStringLiteral("la partie %1 du classeur contient un texte de plus de %2 caractères, "
+                                                        "plus qu'une cellule ne peut en contenir"))
+                    .arg(p.nom())
+                    .arg(kMaxTexteCellule));
+        return false;
+    }
+
+    // A cell without paragraphs, from its typed value.
+    static QString valeur(const QXmlStreamAttributes &a)
+    {
+        const QStringView type = a.value(kOffice, QLatin1String("value-type"));
+        const auto nombre = [&](double facteur) {
+            bool ok = false;
+            const double v = a.value(kOffice, QLatin1String("value")).toDouble(&ok);
+            return ok ? TexteCellule::Nombre(v * facteur) : QString();
+        };
+        if (type == u"float") return nombre(1);
+        if (type == u"percentage") {
+            const QString n = nombre(100);
+            return n.isEmpty() ? n : n + u'%';
+        }
+        if (type == u"currency") {
+            const QString n = nombre(1);
+            const QStringView monnaie = a.value(kOffice, QLatin1String("currency"));
+            return n.isEmpty() || monnaie.isEmpty() ? n : n + u' ' + monnaie.toString();
+        }
+        if (type == u"boolean") return a.value(kOffice, QLatin1String("boolean-value")) == u"true" ? QStringLiteral("VRAI") : QStringLiteral("FAUX");
+        if (type == u"date") {
+            const QString iso = a.value(kOffice, QLatin1String("date-value")).toString();
+            const QDateTime dt = QDateTime::fromString(iso, Qt::ISODate);
+            const QDate d = dt.isValid() ? dt.date() : QDate::fromString(iso, Qt::ISODate);
+            if (!d.isValid()) return iso;
+            return TexteCellule::DateHeure(d, iso.contains(u'T') ? dt.time() : QTime(), true);
+        }
+        if (type == u"time") return heure(a.value(kOffice, QLatin1String("time-value")));
+        return a.value(kOffice, QLatin1String("string-value")).toString();
+    }
+
+    const PaquetZip &m_pkg;
+    MiseEnTableau &m_table;
+    qint64 m_ligne = 0;        // rows handed so far
+    QString m_pourquoi;        // a failure of the layout's own making
+};
+
+QString lire(PaquetZip &pkg, const QString &opened, MiseEnTableau &table)
+{
+    return opened.isEmpty() ? OdsReader(pkg, table).run() : opened;
+}
+
+} // namespace
+
+QString LireOds(const QString &path, MiseEnTableau &table)
+{
+    PaquetZip pkg;
+    return lire(pkg, pkg.ouvrirFichier(path), table);
+}
+
+QString LireOdsDonnees(const QByteArray &bytes, MiseEnTableau &table)
+{
+    PaquetZip pkg;
+    return lire(pkg, pkg.ouvrirDonnees(bytes), table);
+}
