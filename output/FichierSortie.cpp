@@ -18,7 +18,7 @@ FileDialogResult DemanderFichierSortie(FileDialogRequest demande, const std::fun
         const QString complet = AvecExtension(tape, extension(r.filterIndex));
         r.files.first() = complet;
         if (complet == tape || !QFileInfo::exists(complet)) return r;
-        const int reponse = AfficheMessage(Msg(59), 3, QString());
+        const int reponse = AfficheMessage(MessageFichier(Msg(59), complet), 3, QString());
         if (reponse == 6) return r;
         if (reponse != 7) return FileDialogResult();
         demande.fileName = complet;

@@ -159,7 +159,8 @@ void TstImporter::categoryFileKeepsTheLentColumnToItsOwn()
         s.then("frmDragAndDrop", [moved](QWidget *w) {
             auto *d = qobject_cast<frmDragAndDrop *>(w);
             if (moved) {
-                // "Auteur" of the file moved up against the lent column.
+                // "Auteur" of the file moved down against the lent column: the lent row does not
+                // take it, so the mapping stays as proposed.
                 d->ListView1->setCurrentItem(d->ListView1->topLevelItem(1));
                 d->ListView1->topLevelItem(1)->setSelected(true);
                 d->Toolbar1_ButtonClick(QStringLiteral("down"));
@@ -170,7 +171,8 @@ void TstImporter::categoryFileKeepsTheLentColumnToItsOwn()
         QVERIFY(s.done());
     }
     QCOMPARE(EntryFixtures::rows(*m_form->mykvl->MyLV()),
-             (QStringList{"Solaris|Lem|", "Dune|Herbert|Marc 01/02/2024", "Ubik|Dick|", "Dune|Marc 01/02/2024|", "Ubik||"}));
+             (QStringList{"Solaris|Lem|", "Dune|Herbert|Marc 01/02/2024", "Ubik|Dick|", "Dune|Herbert|Marc 01/02/2024",
+                          "Ubik|Dick|"}));
     QCOMPARE(m_form->Histoire()->count(), 2);
 }
 
