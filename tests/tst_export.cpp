@@ -234,7 +234,7 @@ void TestExport::extensionAddedAsksBeforeReplacing()
     q->fileAnswers << ScriptedQuestions::files({folder + "liste"}, int(FormatExport::Csv));
     q->messageAnswers << 7;   // No: the dialog again, which the user cancels
     ExporterCategorie(&c->kvl);
-    QCOMPARE(q->texts("message"), QStringList{Msg(59)});
+    QCOMPARE(q->texts("message"), QStringList{Msg(59) + "\r\n" + folder + "liste.csv"});
     QCOMPARE(q->fileRequests.size(), 2);
     QCOMPARE(q->fileRequests.at(1).fileName, folder + "liste.csv");
     QCOMPARE(TestFiles::readAll(folder + "liste.csv"), QByteArray("earlier"));
