@@ -105,6 +105,8 @@ namespace {
 bool contient(std::string_view botte, std::string_view aiguille)
 {
     if (aiguille.empty()) return true;
+    // An empty cell may have no bytes at all behind it: memmem is never handed a null pointer.
+    if (botte.size() < aiguille.size()) return false;
     return ::memmem(botte.data(), botte.size(), aiguille.data(), aiguille.size()) != nullptr;
 }
 
