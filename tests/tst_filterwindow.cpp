@@ -134,11 +134,7 @@ private slots:
     }
     void cleanup()
     {
-        for (Form1 *f : frame->categoryWindows()) {
-            if (f->mykvl) f->mykvl->setIlFautSauver(false);
-            f->close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        fermerCategories(frame.get());
         setFichierLangue(QString());
         q->asked.clear();
     }
