@@ -3,7 +3,9 @@
 // windows call (with their file effects), each one step; the list is sorted now and then between
 // them, as a user looks at it. Undoing every step must give back the bytes saved before the first
 // (table and every file of the working folder), redoing them the bytes saved after the last, and
-// undoing and redoing the last few steps the bytes saved at each end.
+// undoing and redoing the last few steps the bytes saved at each end. Under a byte budget the
+// oldest steps go as the window lets them go, and undoing what stays gives the bytes saved when
+// the first of them began.
 #include "BlocOctets.h"
 #include "ColumnOps.h"
 #include "Commentaires.h"
@@ -727,12 +729,17 @@ private slots:
     {
         QTest::addColumn<quint32>("graine");
         QTest::addColumn<bool>("tris");   // sorted between the steps: the order is a view
-        QTest::newRow("seed 1, in list order") << 1u << false;
-        QTest::newRow("seed 2, sorted now and then") << 2u << true;
-        QTest::newRow("seed 3, sorted now and then") << 3u << true;
-        QTest::newRow("seed 4, in list order") << 4u << false;
+        QTest::addColumn<int>("budget");  // bytes the history may hold, as the window keeps it; 0: no bound
+        QTest::newRow("seed 1, in list order") << 1u << false << 0;
+        QTest::newRow("seed 2, sorted now and then") << 2u << true << 0;
+        QTest::newRow("seed 3, sorted now and then") << 3u << true << 0;
+        QTest::newRow("seed 4, in list order") << 4u << false << 0;
         // Fewer than 60 steps in the last 80 changes: the saves kept reach further back.
-        QTest::newRow("seed 129, sorted now and then") << 129u << true;
+        QTest::newRow("seed 129, sorted now and then") << 129u << true << 0;
+        // A budget of a few column steps: the oldest steps keep going, often right after a
+        // column step crossed it, and what stays must still replay over what it recorded.
+        QTest::newRow("seed 6, a budget of a few column steps") << 6u << false << 12000;
+        QTest::newRow("seed 7, sorted, a budget of two column steps") << 7u << true << 6000;
     }
 
     // Undo everything, compare with the start; redo everything, compare with the end; and the
@@ -742,6 +749,7 @@ private slots:
         QFETCH(quint32, graine);
         constexpr int changements = 1000;
         QFETCH(bool, tris);
+        QFETCH(int, budget);
         Hasard h(graine);
         ScriptedQuestions q;
         Categorie c, source;
@@ -750,32 +758,46 @@ private slots:
         c.kvl.setCheminReel(env->root() + QStringLiteral("Disques %1.kvl").arg(graine));
         source.etapes.clear();
 
-        const Etat debut = photo(c, tris);
+        std::vector<std::shared_ptr<EtapeCategorie>> &etapes = c.etapes;
+        size_t tombees = 0;   // the oldest steps the budget took away
+        int coupes = 0;       // times it did
+        // Saved after that many steps since the start: a state reached again by undoing is the
+        // one saved when it was first reached, and a new change saves it anew.
+        std::map<size_t, Etat> enCours;
+        enCours[0] = photo(c, tris);
         const std::vector<int> partiels = {1, 7, 60};
-        std::map<size_t, Etat> enCours;   // saved after that many steps
         for (int i = 0; i < changements; ++i) {
             changer(c, source, h, q);
             if (QTest::currentTestFailed()) QFAIL(qPrintable(QStringLiteral("change %1").arg(i)));
             QVERIFY2(!c.kvl.EtapeEnCours(), qPrintable(QStringLiteral("change %1 left its step open").arg(i)));
+            if (budget > 0) {
+                std::vector<size_t> tailles;
+                for (const auto &e : etapes) tailles.push_back(e->octets(c.list));
+                const int enTrop = EtapesEnTrop(tailles, size_t(budget));
+                if (enTrop > 0) ++coupes;
+                etapes.erase(etapes.begin(), etapes.begin() + enTrop);
+                tombees += size_t(enTrop);
+            }
+            if (budget > 0 || i >= changements - 150) enCours[tombees + etapes.size()] = photo(c, tris);
             if (tris && h.pile(8) && c.list.columnCount() > 0) c.list.sortByColumnClick(h.entre(1, c.list.columnCount()));
             if (h.pile(2)) QVERIFY(SauverFormat2(&c.kvl));   // not a step: the history stays whole
             // A few steps taken back, then other changes: the window drops what could be redone.
             if (i < changements - 200 && h.pile(2)) {
-                for (int k = qMin(h.entre(1, 5), int(c.etapes.size())); k > 0; --k) {
-                    c.kvl.Rejouer(*c.etapes.back(), true);
-                    c.etapes.pop_back();
+                for (int k = qMin(h.entre(1, 5), int(etapes.size())); k > 0; --k) {
+                    c.kvl.Rejouer(*etapes.back(), true);
+                    etapes.pop_back();
                 }
             }
-            if (i >= changements - 150) enCours[c.etapes.size()] = photo(c, tris);
         }
         const Etat fin = photo(c, tris);
-        std::vector<std::shared_ptr<EtapeCategorie>> &etapes = c.etapes;
-        QVERIFY(etapes.size() > size_t(changements) / 2);
+        if (budget > 0) QVERIFY2(coupes > 20, qPrintable(QStringLiteral("the budget cut %1 times").arg(coupes)));
+        else QVERIFY(etapes.size() > size_t(changements) / 2);
 
         for (int k : partiels) {
             const size_t nb = etapes.size();
+            if (size_t(k) > nb) continue;
             for (int s = 1; s <= k; ++s) c.kvl.Rejouer(*etapes[nb - size_t(s)], true);
-            const auto avant = enCours.find(nb - size_t(k));
+            const auto avant = enCours.find(tombees + nb - size_t(k));
             QVERIFY(avant != enCours.end());
             comparer(photo(c, tris), avant->second, qPrintable(QStringLiteral("%1 undone").arg(k)));
             if (QTest::currentTestFailed()) return;
@@ -785,10 +807,15 @@ private slots:
         }
 
         for (auto e = etapes.rbegin(); e != etapes.rend(); ++e) c.kvl.Rejouer(**e, true);
-        comparer(photo(c, tris), debut, "all undone");
+        QVERIFY(enCours.count(tombees));
+        comparer(photo(c, tris), enCours[tombees], "all undone");
         if (QTest::currentTestFailed()) return;
         for (auto &e : etapes) c.kvl.Rejouer(*e, false);
         comparer(photo(c, tris), fin, "all redone");
+        if (QTest::currentTestFailed()) return;
+        // Dropped, every step takes its kept versions with it.
+        etapes.clear();
+        QVERIFY(QDir(EtapeCategorie::dossierPrive(c.dossier)).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
 };
 
