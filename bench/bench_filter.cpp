@@ -90,11 +90,11 @@ void keystrokeGoals()
         view.resize(1000, 700);
         view.setList(&l);
         view.doItemsLayout();
-        double pire = 0, index = 0, premier = 0, vue = 0, apresEdition = 0;
+        double pire = 0, index = 0, premier = 0, vue = 0, apresEdition = 0, apresAjout = 0;
         size_t octets = 0;
         for (int tour = 0; tour < 5; ++tour) {
             view.adapter()->toutMontrer();
-            // The first keystroke after a change of the list builds the index.
+            // The first keystroke after the category is shown builds the index.
             auto t0 = std::chrono::steady_clock::now();
             const auto idx = IndexReplie::construire(l);
             index = std::max(index, secondes(t0));
@@ -124,6 +124,18 @@ void keystrokeGoals()
             idx->retoucher(l, n / 2);
             view.adapter()->montrerEntrees(*Filtrer(*idx, r));
             apresEdition = std::max(apresEdition, secondes(t0));
+            // An entry added in the middle, then taken out again: the index follows each, and a
+            // keystroke runs over every entry.
+            t0 = std::chrono::steady_clock::now();
+            l.setCells(l.addEntry(n / 2), {texte});
+            if (!idx->inserer(l, n / 2, n / 2)) std::fprintf(stderr, "index not followed\n");
+            view.adapter()->montrerEntrees(*Filtrer(*idx, r));
+            apresAjout = std::max(apresAjout, secondes(t0));
+            t0 = std::chrono::steady_clock::now();
+            l.removeEntry(n / 2);
+            if (!idx->retirer(l, n / 2, n / 2)) std::fprintf(stderr, "index not followed\n");
+            view.adapter()->montrerEntrees(*Filtrer(*idx, r));
+            apresAjout = std::max(apresAjout, secondes(t0));
         }
         const double but = n >= 1000000 ? 0.3 : 0.05;
         std::printf("%-44s %8d entries %8.3f s  goal <= %.3f s  %s\n", "filter, slowest keystroke", n, pire, but,
@@ -132,9 +144,10 @@ void keystrokeGoals()
         std::printf("%-44s %8d entries %8.3f s  (of which the rows handed to the view)\n", "filter, slowest hand-over", n, vue);
         std::printf("%-44s %8d entries %8.3f s  goal <= %.3f s  %s\n", "filter, keystroke after an entry's edit", n,
                     apresEdition, but, apresEdition <= but ? "met" : "missed");
-        std::printf("%-44s %8d entries %8.3f s  %.0f MiB  goal <= %.3f s  %s\n",
-                    "filter, index after entries added or removed", n, index, double(octets) / 1048576.0, but,
-                    index <= but ? "met" : "missed");
+        std::printf("%-44s %8d entries %8.3f s  %.0f MiB  (first keystroke after the category is shown)\n",
+                    "filter, index built", n, index, double(octets) / 1048576.0);
+        std::printf("%-44s %8d entries %8.3f s  goal <= %.3f s  %s\n", "filter, keystroke after an entry added/removed", n,
+                    apresAjout, but, apresAjout <= but ? "met" : "missed");
         view.setList(nullptr);
     }
     std::printf("\nGroups goal: slowest of five, seconds\n");

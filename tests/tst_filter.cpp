@@ -175,9 +175,48 @@ private slots:
             QCOMPARE(*Filtrer(*index, r), *Filtrer(*IndexReplie::construire(l), r));
             QCOMPARE(std::string(index->entree(3)), std::string(IndexReplie::construire(l)->entree(3)));
         }
-        // Once the list has more or fewer entries, only a new index will do.
+        // Once the list has more or fewer entries than the index knows, only a new index will do.
         l.addEntry();
         QVERIFY(!index->retoucher(l, 3));
+    }
+
+    // Entries added and taken out are followed in place: the index then reads as a new one,
+    // change after change, and refuses a change that does not match the list.
+    void addedAndRemovedEntriesFollowed()
+    {
+        KvlListModel l;
+        remplir(l);
+        auto index = IndexReplie::construire(l);
+        const RequeteFiltre r = AnalyserFiltre(QStringLiteral("punk"), colonnes(l));
+        const auto pareil = [&] {
+            const auto neuf = IndexReplie::construire(l);
+            QCOMPARE(index->count(), neuf->count());
+            for (int pos = 1; pos <= l.count(); ++pos) QCOMPARE(std::string(index->entree(pos)), std::string(neuf->entree(pos)));
+            QCOMPARE(*Filtrer(*index, r), *Filtrer(*neuf, r));
+        };
+        l.setCells(l.addEntry(1), {QStringLiteral("Punk en tête"), QStringLiteral("Ελλάδα")});
+        QVERIFY(index->inserer(l, 1, 1));
+        pareil();
+        for (int k = 0; k < 3; ++k) l.setCells(l.addEntry(), {QStringLiteral("fin %1 punk").arg(k)});
+        QVERIFY(index->inserer(l, l.count() - 2, l.count()));
+        pareil();
+        l.removeEntry(2);
+        QVERIFY(index->retirer(l, 2, 2));
+        pareil();
+        l.setSubItem(1, 1, QStringLiteral("Œuvre"));
+        QVERIFY(index->retoucher(l, 1));
+        pareil();
+        // Counts that do not add up: nothing is changed in the index.
+        QVERIFY(!index->inserer(l, 1, 1));
+        QVERIFY(!index->retirer(l, 1, 1));
+        pareil();
+        // Once more text is dead than alive, a new index is the cheaper one.
+        bool refuse = false;
+        for (int k = 0; k < 20 && !refuse; ++k) {
+            l.removeEntry(1);
+            refuse = !index->retirer(l, 1, 1);
+        }
+        QVERIFY(refuse);
     }
 
     // A category without entries (a new one) filters and groups to nothing.

@@ -310,6 +310,12 @@ private slots:
         QCOMPARE(montrees(f), (QStringList{"Aaa", "Blue Train", "Kind of Blue", "So What"}));
         taper(f, QStringLiteral("artiste:davis"));
         QCOMPARE(montrees(f), (QStringList{"Blue Train", "Kind of Blue", "So What"}));
+        // The index follows entries added and taken out: the next run finds each where it is now.
+        const int bags = lv.addEntry(1, QString(), QStringLiteral("Bags' Groove"));
+        lv.setSubItem(bags, 1, QStringLiteral("Miles Davis"));
+        lv.removeEntry(EntryFixtures::texts(lv).indexOf(QStringLiteral("Kind of Blue")) + 1);
+        taper(f, QStringLiteral("artiste:davis"));
+        QCOMPARE(montrees(f), (QStringList{"Bags' Groove", "Blue Train", "So What"}));
     }
 
     // Past the worker's threshold: keystrokes one after the other, none waiting for the list; the

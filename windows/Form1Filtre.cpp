@@ -106,17 +106,19 @@ FiltreFenetre::FiltreFenetre(Form1 *fenetre, QWidget *client) : QObject(fenetre)
     // Whatever changes the list makes the index old; the panel counts again.
     for (auto signal : {&KvlListModel::aboutToReset, &KvlListModel::columnsAboutToChange})
         connect(m_list, signal, this, &FiltreFenetre::invalider);
-    connect(m_list, &KvlListModel::entriesAboutToBeInserted, this, &FiltreFenetre::invalider);
-    connect(m_list, &KvlListModel::entriesAboutToBeRemoved, this, &FiltreFenetre::invalider);
-    connect(m_list, &KvlListModel::entryChanged, this, &FiltreFenetre::entreeChangee);
+    // Entries edited, added or taken out: the index follows them, as long as no run reads it.
+    connect(m_list, &KvlListModel::entryChanged, this,
+            [this](int pos) { suivreIndex([&](IndexReplie &i) { return i.retoucher(*m_list, pos); }); });
+    connect(m_list, &KvlListModel::entriesInserted, this, [this](int premier, int dernier) {
+        suivreIndex([&](IndexReplie &i) { return i.inserer(*m_list, premier, dernier); });
+        emit filtreChange();
+    });
+    connect(m_list, &KvlListModel::entriesRemoved, this, [this](int premier, int dernier) {
+        suivreIndex([&](IndexReplie &i) { return i.retirer(*m_list, premier, dernier); });
+        emit filtreChange();
+    });
     connect(m_list, &KvlListModel::columnsChanged, this, &FiltreFenetre::remplirColonnes);
     connect(m_list, &KvlListModel::resetDone, this, &FiltreFenetre::remplirColonnes);
-    for (auto signal : {&KvlListModel::entriesInserted, &KvlListModel::entriesRemoved}) {
-        connect(m_list, signal, this, [this] {
-            emit filtreChange();
-            planifierGroupes();
-        });
-    }
     // No road selects a hidden entry: it is deselected at once.
     connect(m_list, &KvlListModel::selectionChanged, this, [this](int pos, bool selected) {
         if (selected && actif() && m_adapter->ligne(pos) < 0) m_list->setSelected(pos, false);
@@ -181,13 +183,13 @@ void FiltreFenetre::invalider()
     planifierGroupes();
 }
 
-void FiltreFenetre::entreeChangee(int pos)
+void FiltreFenetre::suivreIndex(const std::function<bool(IndexReplie &)> &suivre)
 {
-    // An edit folds its entry again, unless a run on a worker still reads the index.
+    // The index changes in place only when no run on a worker reads it; else it is built again.
     std::shared_ptr<IndexReplie> index = std::move(m_index);
     const bool seul = index && index.use_count() == 1;
     invalider();
-    if (seul && index->retoucher(*m_list, pos)) m_index = std::move(index);
+    if (seul && suivre(*index)) m_index = std::move(index);
 }
 
 void FiltreFenetre::lancer()

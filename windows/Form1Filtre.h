@@ -20,6 +20,7 @@
 #include <QRect>
 #include <QThreadPool>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -91,7 +92,8 @@ private:
     std::vector<int> refiltrer();
     void deselectionnerCachees(const std::vector<int> &lignes);
     void invalider();
-    void entreeChangee(int pos);
+    // Makes the index follow a change of the list (suivre answers whether it could), or drops it.
+    void suivreIndex(const std::function<bool(IndexReplie &)> &suivre);
     std::shared_ptr<const IndexReplie> index();
     RequeteFiltre requeteDemandee() const;
     void remplirColonnes();

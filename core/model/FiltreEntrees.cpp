@@ -24,58 +24,72 @@ std::shared_ptr<IndexReplie> IndexReplie::construire(const KvlListModel &liste)
 {
     auto index = std::make_shared<IndexReplie>();
     const int n = liste.count();
-    index->m_count = n;
+    // Room for the entries a user adds: the first one does not move every reference.
+    index->m_refs.reserve(size_t(n) + size_t(n) / 16 + 64);
+    index->m_refs.resize(size_t(n));
     if (n == 0) return index;
     const size_t parts = threadsFor(size_t(n));
-    index->m_parMorceau = qMax(1, int((size_t(n) + parts - 1) / parts));
-    index->m_morceaux.resize(size_t((n + index->m_parMorceau - 1) / index->m_parMorceau));
+    const int parMorceau = qMax(1, int((size_t(n) + parts - 1) / parts));
+    index->m_morceaux.resize(size_t((n + parMorceau - 1) / parMorceau));
     runParts(index->m_morceaux.size(), [&](size_t p) {
-        Morceau &m = index->m_morceaux[p];
-        const int premier = int(p) * index->m_parMorceau + 1;
-        const int dernier = qMin(n, premier + index->m_parMorceau - 1);
-        m.debuts.reserve(size_t(dernier - premier + 1));
-        m.longueurs.reserve(size_t(dernier - premier + 1));
+        std::string &m = index->m_morceaux[p];
+        const int premier = int(p) * parMorceau + 1;
+        const int dernier = qMin(n, premier + parMorceau - 1);
         // The folded text is about as long as the cells: room for all of it at once.
         size_t taille = 0;
         for (int pos = premier; pos <= dernier; pos += 64) {
             liste.forEachCell(pos, [&taille](int, auto cellule) { taille += size_t(cellule.size()) + 1; });
         }
-        m.texte.reserve(taille * 64 + taille / 4 + 4096);
+        m.reserve(taille * 64 + taille / 4 + 4096);
         for (int pos = premier; pos <= dernier; ++pos) {
-            const size_t debut = m.texte.size();
-            replier(liste, pos, m.texte);
-            m.debuts.push_back(quint32(debut));
-            m.longueurs.push_back(quint32(m.texte.size() - debut));
+            const size_t debut = m.size();
+            replier(liste, pos, m);
+            index->m_refs[size_t(pos - 1)] = {quint32(p), quint32(debut), quint32(m.size() - debut)};
         }
     });
+    for (const std::string &m : index->m_morceaux) index->m_texte += m.size();
     return index;
+}
+
+bool IndexReplie::ajouter(const KvlListModel &liste, int pos, Ref &ref)
+{
+    if (m_morceaux.empty()) m_morceaux.emplace_back();
+    std::string texte;
+    replier(liste, pos, texte);
+    if (m_morceaux.back().size() + texte.size() > std::numeric_limits<quint32>::max()) m_morceaux.emplace_back();
+    std::string &m = m_morceaux.back();
+    ref = {quint32(m_morceaux.size() - 1), quint32(m.size()), quint32(texte.size())};
+    m += texte;
+    m_texte += texte.size();
+    // Once half the text is dead, a new index is cheaper.
+    return m_perdus <= m_texte / 2;
 }
 
 bool IndexReplie::retoucher(const KvlListModel &liste, int pos)
 {
-    if (pos < 1 || pos > m_count || liste.count() != m_count) return false;
-    const int i = pos - 1;
-    Morceau &m = m_morceaux[size_t(i / m_parMorceau)];
-    const size_t k = size_t(i % m_parMorceau);
-    std::string texte;
-    replier(liste, pos, texte);
-    // The entry's old text stays where it was, unread; once half the piece is such text, a new
-    // index is cheaper.
-    m.perdus += m.longueurs[k];
-    if (m.texte.size() + texte.size() > std::numeric_limits<quint32>::max() || m.perdus > m.texte.size() / 2)
-        return false;
-    m.debuts[k] = quint32(m.texte.size());
-    m.longueurs[k] = quint32(texte.size());
-    m.texte += texte;
+    if (pos < 1 || pos > count() || liste.count() != count()) return false;
+    Ref &ref = m_refs[size_t(pos - 1)];
+    m_perdus += ref.longueur;
+    return ajouter(liste, pos, ref);
+}
+
+bool IndexReplie::inserer(const KvlListModel &liste, int premier, int dernier)
+{
+    const int n = dernier - premier + 1;
+    if (n < 1 || premier < 1 || liste.count() != count() + n) return false;
+    m_refs.insert(m_refs.begin() + (premier - 1), size_t(n), Ref{0, 0, 0});
+    for (int pos = premier; pos <= dernier; ++pos)
+        if (!ajouter(liste, pos, m_refs[size_t(pos - 1)])) return false;
     return true;
 }
 
-std::string_view IndexReplie::entree(int pos) const
+bool IndexReplie::retirer(const KvlListModel &liste, int premier, int dernier)
 {
-    const int i = pos - 1;
-    const Morceau &m = m_morceaux[size_t(i / m_parMorceau)];
-    const size_t k = size_t(i % m_parMorceau);
-    return std::string_view(m.texte.data() + m.debuts[k], m.longueurs[k]);
+    const int n = dernier - premier + 1;
+    if (n < 1 || premier < 1 || dernier > count() || liste.count() != count() - n) return false;
+    for (int pos = premier; pos <= dernier; ++pos) m_perdus += m_refs[size_t(pos - 1)].longueur;
+    m_refs.erase(m_refs.begin() + (premier - 1), m_refs.begin() + dernier);
+    return m_perdus <= m_texte / 2;
 }
 
 std::string_view IndexReplie::cellule(std::string_view entree, int col)
@@ -92,9 +106,8 @@ std::string_view IndexReplie::cellule(std::string_view entree, int col)
 
 size_t IndexReplie::octets() const
 {
-    size_t total = sizeof(*this);
-    for (const Morceau &m : m_morceaux)
-        total += m.texte.capacity() + (m.debuts.capacity() + m.longueurs.capacity()) * sizeof(quint32);
+    size_t total = sizeof(*this) + m_refs.capacity() * sizeof(Ref);
+    for (const std::string &m : m_morceaux) total += m.capacity();
     return total;
 }
 

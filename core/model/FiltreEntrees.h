@@ -31,10 +31,19 @@ public:
     // Folds entry pos again after its cells changed; false when the index cannot take it (it
     // must then be built again).
     bool retoucher(const KvlListModel &liste, int pos);
+    // Follows entries first..last (1-based, as the list now numbers them) inserted into the list,
+    // or taken out of it: only those entries are folded or forgotten. False when the index does
+    // not match the list that changed, or would hold more dead text than live (build it again).
+    bool inserer(const KvlListModel &liste, int premier, int dernier);
+    bool retirer(const KvlListModel &liste, int premier, int dernier);
 
-    int count() const { return m_count; }
+    int count() const { return int(m_refs.size()); }
     // The folded cells of entry pos (1-based), separated by kSeparateur.
-    std::string_view entree(int pos) const;
+    std::string_view entree(int pos) const
+    {
+        const Ref &r = m_refs[size_t(pos - 1)];
+        return std::string_view(m_morceaux[r.morceau].data() + r.debut, r.longueur);
+    }
     // Cell col (0-based) of an entry's folded cells; empty when the entry holds fewer.
     static std::string_view cellule(std::string_view entree, int col);
     // Bytes the index holds.
@@ -43,17 +52,21 @@ public:
     static constexpr char kSeparateur = '\x1F';
 
 private:
-    struct Morceau
+    // Where an entry's folded cells lie, in list order.
+    struct Ref
     {
-        std::string texte;
-        std::vector<quint32> debuts;     // where each entry's folded cells start in texte
-        std::vector<quint32> longueurs;  // and their length (an entry folded again goes at the end)
-        size_t perdus = 0;               // bytes of texte no entry reads any more
+        quint32 morceau;
+        quint32 debut;
+        quint32 longueur;
     };
     static void replier(const KvlListModel &liste, int pos, std::string &out);
-    std::vector<Morceau> m_morceaux;
-    int m_parMorceau = 1;
-    int m_count = 0;
+    // Folds entry pos at the end of the last piece; false when the index is better built again.
+    bool ajouter(const KvlListModel &liste, int pos, Ref &ref);
+    // Folded texts, one piece per core at the start; an entry folded later goes at the end of
+    // the last piece, and its old text stays where it lies, unread.
+    std::vector<std::string> m_morceaux;
+    std::vector<Ref> m_refs;
+    size_t m_texte = 0, m_perdus = 0;   // bytes of every piece, and of those no entry reads
 };
 
 struct TermeFiltre
