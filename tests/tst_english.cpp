@@ -1179,8 +1179,11 @@ void TstEnglish::lentColumnUnderTheLanguagesName()
         QVERIFY(bytes.contains("\r\nColum2=Pr\xEAt\xE9|"));
         QVERIFY(!bytes.contains("Lent"));
 
-        made->list()->addEntry(0, QStringLiteral("k1"), QStringLiteral("Dune"));
-        made->list()->setSubItem(1, 1, QStringLiteral("Paul - 12/03/2005"));
+        {
+            EtapeAnnulable etape(made->mykvl, TypeEtape::Ajout);
+            made->list()->addEntry(0, QStringLiteral("k1"), QStringLiteral("Dune"));
+            made->list()->setSubItem(1, 1, QStringLiteral("Paul - 12/03/2005"));
+        }
         made->mykvl->IndexColPrete = 2;
         const QString rapport = StatPrets::Rapport(*made->mykvl, QDate(2005, 3, 12));
         QVERIFY2(rapport.contains(QStringLiteral(": ") + shown + QStringLiteral("\r\n")), qPrintable(rapport));

@@ -299,21 +299,25 @@ private slots:
         f->Retablir();
         QCOMPARE(montrees(f).size(), 3);
         // A new entry shows at once, and stays through a sort, until the text changes again.
+        // Each change is a step, as every road that changes the list makes one.
+        const auto etape = [&](auto &&changer) {
+            EtapeAnnulable e(f->mykvl, TypeEtape::Modification);
+            return changer();
+        };
         lv.setSorted(false);
-        const int pos = lv.addEntry(0, QString(), QStringLiteral("Zzz"));
+        const int pos = etape([&] { return lv.addEntry(0, QString(), QStringLiteral("Zzz")); });
         QCOMPARE(montrees(f).last(), QStringLiteral("Zzz"));
-        lv.removeEntry(pos);
+        etape([&] { lv.removeEntry(pos); });
         QCOMPARE(montrees(f).size(), 3);
-        lv.addEntry(0, QString(), QStringLiteral("Aaa"));
+        etape([&] { return lv.addEntry(0, QString(), QStringLiteral("Aaa")); });
         lv.setSort(0, 0);
         lv.setSorted(true);
         QCOMPARE(montrees(f), (QStringList{"Aaa", "Blue Train", "Kind of Blue", "So What"}));
         taper(f, QStringLiteral("artiste:davis"));
         QCOMPARE(montrees(f), (QStringList{"Blue Train", "Kind of Blue", "So What"}));
         // The index follows entries added and taken out: the next run finds each where it is now.
-        const int bags = lv.addEntry(1, QString(), QStringLiteral("Bags' Groove"));
-        lv.setSubItem(bags, 1, QStringLiteral("Miles Davis"));
-        lv.removeEntry(EntryFixtures::texts(lv).indexOf(QStringLiteral("Kind of Blue")) + 1);
+        etape([&] { lv.setSubItem(lv.addEntry(1, QString(), QStringLiteral("Bags' Groove")), 1, QStringLiteral("Miles Davis")); });
+        etape([&] { lv.removeEntry(EntryFixtures::texts(lv).indexOf(QStringLiteral("Kind of Blue")) + 1); });
         taper(f, QStringLiteral("artiste:davis"));
         QCOMPARE(montrees(f), (QStringList{"Bags' Groove", "Blue Train", "So What"}));
     }
