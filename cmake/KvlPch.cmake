@@ -56,5 +56,12 @@ function(kvl_precompile_qt)
     foreach(t IN LISTS _members_${g})
       target_precompile_headers(${t} REUSE_FROM ${_donor})
     endforeach()
+    # Their classes' moc code is included by their one file: the file moc makes beside it is
+    # empty, and loading the header for it would cost more than the file itself.
+    foreach(t IN LISTS _donor _members_${g})
+      get_target_property(_bin ${t} BINARY_DIR)
+      set_source_files_properties(${_bin}/${t}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${t}
+                                  PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endforeach()
   endforeach()
 endfunction()
