@@ -41,7 +41,7 @@ struct TableLatin1
     }
 };
 
-const TableLatin1 &table()
+const TableLatin1 &tableLatin1()
 {
     static const TableLatin1 t;
     return t;
@@ -71,7 +71,7 @@ QString ReplierTexte(QStringView texte)
 
 void AjouterReplie(QLatin1StringView texte, std::string &out)
 {
-    const TableLatin1 &t = table();
+    const TableLatin1 &t = tableLatin1();
     // In short runs through a buffer of the stack: at most two bytes a character.
     char tampon[512];
     qsizetype i = 0;
@@ -89,7 +89,7 @@ void AjouterReplie(QLatin1StringView texte, std::string &out)
 
 void AjouterReplie(QStringView texte, std::string &out)
 {
-    const TableLatin1 &t = table();
+    const TableLatin1 &t = tableLatin1();
     qsizetype i = 0;
     const qsizetype n = texte.size();
     while (i < n) {
