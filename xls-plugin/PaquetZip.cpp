@@ -3,11 +3,13 @@
 #include "LectureClasseur.h"
 
 #include "CausesEchec.h"
+#include "LectureParallele.h"
 
 #include <QFile>
 #include <QIODevice>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 #include <zip.h>
 
@@ -40,6 +42,9 @@ qint64 plafond(PartieXml::Sorte s)
 qint64 rapportMax(PartieXml::Sorte s) { return s == PartieXml::Sorte::Feuille ? 250 : 0; }
 constexpr qint64 kSansRapport = 1 * MiB;
 
+// The reader is fed at most this much at a time (see ReglageParallele::bloc).
+constexpr qint64 kBloc = 16 * 1024;
+
 // No token of an honest workbook comes near this (the longest is a cell text of 32 767
 // characters, at most 12 bytes each as character references); it keeps one text, one tag
 // or one run of white space from filling memory, and bounds the work the XML reader does on
@@ -50,6 +55,12 @@ constexpr int kProfondeurMax = 100;
 // The XML reader compares each attribute of a tag with the others (time grows with the square
 // of their number); workbook tags carry a few, the root up to some thirty namespaces.
 constexpr int kAttributsMax = 256;
+// A piece read apart measures its tokens in characters: one that takes more than this many
+// (a quarter of the bytes of the bound above, every character taking at most four bytes, less
+// a block) is refused there, and the part's own reader meets it under the bound in bytes.
+constexpr qint64 kCaracteresParJetonMorceau = (kOctetsParJeton - 2 * kBloc) / 4;
+// The namespaces of the enclosing elements are kept this deep (a level that repeats lies above).
+constexpr int kProfondeurEspaces = 8;
 
 QString enMio(qint64 bytes) { return QString::number(bytes / MiB); }
 
@@ -71,14 +82,12 @@ public:
     }
     ~FluxPartie() override { zip_fclose(m_file); }
     bool isSequential() const override { return true; }
-    void marquer() { m_depuisMarque = 0; }
     // Reads what follows the end of the document: libzip checks a part's checksum only once
     // all of it has been read, and a damaged part must not pass for a whole one.
     void vider()
     {
         char buf[16384];
-        do marquer();
-        while (read(buf, sizeof buf) > 0);
+        while (read(buf, sizeof buf) > 0) {}
     }
     const QString &cause() const { return m_cause; }
 
@@ -95,7 +104,7 @@ protected:
         }
         // The bytes before the first bound crossed are still handed over, so that the rows
         // they hold are read; the next read fails with the cause.
-        enum Borne { Aucune, Plafond, Rapport, Attributs, Jeton };
+        enum Borne { Aucune, Plafond, Rapport, Attributs };
         qint64 room = n;
         Borne borne = Aucune;
         auto borner = [&](qint64 r, Borne b) {
@@ -106,12 +115,8 @@ protected:
         };
         borner(m_plafond - m_lu, Plafond);
         borner(m_plafondRapport - m_lu, Rapport);
-        if (m_xml) {
-            borner(kOctetsParJeton - m_depuisMarque, Jeton);
-            borner(compterAttributs(data, room), Attributs);
-        }
+        if (m_xml) borner(compterAttributs(data, room), Attributs);
         m_lu += room;
-        m_depuisMarque += room;
         switch (borne) {
         case Aucune: return n;
         case Plafond:
@@ -128,12 +133,6 @@ protected:
             m_cause = TextePaquet(m_nature, TexteClasseur("cause50", QStringLiteral("la partie %1 du classeur contient une balise de plus de %2 attributs")), TexteClasseur("tccause50", QStringLiteral("la partie %1 de la collection contient une balise de plus de %2 attributs")))
                           .arg(m_nom)
                           .arg(kAttributsMax);
-            break;
-        case Jeton:
-            m_cause = TextePaquet(m_nature, TexteClasseur("cause51", QStringLiteral("la partie %1 du classeur contient un élément trop grand pour être lu "
-                                     "(plus de %2 Kio d'un seul tenant)")), TexteClasseur("tccause51", QStringLiteral("la partie %1 de la collection contient un élément trop grand pour être lu (plus de %2 Kio d'un seul tenant)")))
-                          .arg(m_nom)
-                          .arg(kOctetsParJeton / 1024);
             break;
         }
         return room > 0 ? room : -1;
@@ -171,7 +170,6 @@ private:
     qint64 m_plafondRapport;
     qint64 m_rapport;
     qint64 m_lu = 0;
-    qint64 m_depuisMarque = 0;
     bool m_dansBalise = false;
     char m_guillemet = 0;
     int m_attributs = 0;
@@ -312,7 +310,7 @@ bool PaquetZip::contient(const QString &name) const
 }
 
 PartieXml::PartieXml(const PaquetZip &pkg, const QString &name, Sorte sorte, bool doctype)
-    : m_nom(name), m_nature(pkg.nature()), m_doctype(doctype)
+    : m_nom(name), m_nature(pkg.nature()), m_doctype(doctype), m_bloc(std::clamp<qint64>(ReglageLectureParallele().bloc, 1, kBloc))
 {
     zip_t *z = pkg.archive();
     const zip_int64_t i = z ? zip_name_locate(z, name.toUtf8().constData(), ZIP_FL_NOCASE) : -1;
@@ -331,17 +329,125 @@ PartieXml::PartieXml(const PaquetZip &pkg, const QString &name, Sorte sorte, boo
     }
     m_presente = true;
     m_flux = std::make_unique<FluxPartie>(f, name, qint64(st.comp_size), plafond(sorte), rapportMax(sorte), m_nature);
-    xml.setDevice(m_flux.get());
+}
+
+PartieXml::PartieXml(const QByteArray &debut, const QByteArray &octets, const QByteArray &fin, const QString &nom,
+                     PaquetZip::Nature nature, int profondeur)
+    : m_nom(nom), m_nature(nature), m_presente(true), m_morceau(true), m_profondeur(profondeur), m_bloc(kBloc)
+{
+    m_armee = true;
+    // Fed a block at a time like the part: the stream reader slows down on a large buffer.
+    m_rendus = {debut, octets, fin};
 }
 
 PartieXml::~PartieXml() = default;
 
+qint64 PartieXml::lireSource(char *buf, qint64 max)
+{
+    while (!m_rendus.isEmpty()) {
+        const QByteArray &b = m_rendus.front();
+        if (m_rendusPos < b.size()) {
+            const qint64 n = std::min<qint64>(max, b.size() - m_rendusPos);
+            std::memcpy(buf, b.constData() + m_rendusPos, size_t(n));
+            m_rendusPos += n;
+            return n;
+        }
+        m_rendus.removeFirst();
+        m_rendusPos = 0;
+    }
+    if (!m_flux) return 0;
+    const qint64 n = m_flux->read(buf, max);
+    return n > 0 ? n : 0;
+}
+
+void PartieXml::rendre(QList<QByteArray> octets)
+{
+    if (m_rendusPos > 0 && !m_rendus.isEmpty()) {
+        m_rendus.front().remove(0, m_rendusPos);
+        m_rendusPos = 0;
+    }
+    octets.append(m_rendus);
+    m_rendus = std::move(octets);
+}
+
+void PartieXml::donner(const char *data, qint64 n)
+{
+    if (m_caracteres == 0 && n > 0) m_premier = data[0];
+    // The parallel reading matches the reader's character offsets against the bytes.
+    if (!m_armee || m_parallele)
+        for (qint64 i = 0; i < n; ++i) m_caracteres += (static_cast<unsigned char>(data[i]) & 0xC0) != 0x80;
+    xml.addData(QByteArray(data, n));
+}
+
+bool PartieXml::donnerBorne(const char *data, qint64 n, qint64 *pris)
+{
+    const qint64 place = kOctetsParJeton - m_depuisMarque;
+    if (place <= 0) {
+        m_causeJeton = TextePaquet(m_nature, TexteClasseur("cause51", QStringLiteral("la partie %1 du classeur contient un élément trop grand pour être lu "
+                                                                                  "(plus de %2 Kio d'un seul tenant)")),
+                                   TexteClasseur("tccause51", QStringLiteral("la partie %1 de la collection contient un élément trop grand pour être lu (plus de %2 Kio d'un seul tenant)")))
+                           .arg(m_nom)
+                           .arg(kOctetsParJeton / 1024);
+        return false;
+    }
+    *pris = std::min(std::min(n, m_bloc), place);
+    m_depuisMarque += *pris;
+    donner(data, *pris);
+    return true;
+}
+
+bool PartieXml::alimenterBloc()
+{
+    char buf[kBloc];
+    const qint64 place = std::max<qint64>(std::min(m_bloc, kOctetsParJeton - m_depuisMarque), 1);
+    const qint64 n = lireSource(buf, place);
+    qint64 pris = 0;
+    return n > 0 && donnerBorne(buf, n, &pris);
+}
+
+bool PartieXml::alimenter()
+{
+    if (m_arret) return false;
+    return m_parallele ? m_parallele->alimenter() : alimenterBloc();
+}
+
+void PartieXml::repeter(Repetition *r, QStringView qualifie)
+{
+    if (!r) {
+        m_parallele.reset();   // its bytes go back to the reader
+        return;
+    }
+    if (m_armee || m_morceau || !m_flux) return;
+    m_armee = true;
+    m_espaces.resize(std::min<size_t>(m_espaces.size(), size_t(std::max(m_profondeur, 0))));
+    // UTF-8 only (the pieces are cut in bytes and declared so), and a level whose namespaces are known.
+    const QString codage = xml.documentEncoding().toString().toUpper();
+    const bool utf8 = (codage.isEmpty() && (m_premier == '<' || m_premier == '\xEF')) || codage == u"UTF-8" || codage == u"UTF8"
+                      || codage == u"US-ASCII";
+    if (!utf8 || m_profondeur < 1 || m_profondeur > kProfondeurEspaces || size_t(m_profondeur) != m_espaces.size()
+        || ReglageLectureParallele().fils == 0)
+        return;
+    m_parallele = LectureParallele::creer(*this, *r, qualifie, m_espaces);
+}
+
 bool PartieXml::suivant()
 {
-    if (!m_flux || !m_echec.isEmpty() || xml.atEnd()) return false;
-    m_flux->marquer();
-    switch (xml.readNext()) {
+    if (!m_presente || m_fini || !m_echec.isEmpty() || !m_causeJeton.isEmpty()) return false;
+    m_depuisMarque = 0;
+    QXmlStreamReader::TokenType t;
+    while ((t = xml.readNext()) == QXmlStreamReader::Invalid && xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && alimenter()) {}
+    const qint64 offset = xml.characterOffset();
+    if (m_morceau && offset - m_finJeton > kCaracteresParJetonMorceau) {
+        echec(QStringLiteral("jeton"));   // never shown: the piece is read again by the part's reader
+        return false;
+    }
+    m_finJeton = offset;
+    switch (t) {
     case QXmlStreamReader::StartElement:
+        if (!m_armee && m_profondeur < kProfondeurEspaces) {
+            m_espaces.resize(size_t(m_profondeur) + 1);
+            m_espaces.back() = xml.namespaceDeclarations();
+        }
         if (++m_profondeur > kProfondeurMax) {
             echec(TextePaquet(m_nature, TexteClasseur("cause56", QStringLiteral("la partie %1 du classeur imbrique ses éléments sur plus de %2 niveaux")), TexteClasseur("tccause56", QStringLiteral("la partie %1 de la collection imbrique ses éléments sur plus de %2 niveaux")))
                       .arg(m_nom)
@@ -363,9 +469,11 @@ bool PartieXml::suivant()
                   .arg(m_nom));
         return false;
     case QXmlStreamReader::EndDocument:
-        m_flux->vider();
+        m_fini = true;
+        if (m_flux) m_flux->vider();
         return false;
     case QXmlStreamReader::Invalid:
+        m_fini = true;
         return false;
     default:
         return true;
@@ -415,10 +523,12 @@ bool PartieXml::sauter()
 QString PartieXml::cause() const
 {
     if (!m_echec.isEmpty()) return m_echec;
+    if (m_arret) return QString();
+    if (!m_causeJeton.isEmpty()) return m_causeJeton;
     if (m_flux && !m_flux->cause().isEmpty()) return m_flux->cause();
     if (!xml.hasError()) return QString();
     const QString what = xml.error() == QXmlStreamReader::PrematureEndOfDocumentError
                              ? TexteClasseur("cause59", QStringLiteral("elle s'arrête avant sa fin"))
                              : TexteClasseur("cause60", QStringLiteral("XML mal formé"));
-    return TextePaquet(m_nature, TexteClasseur("cause61", QStringLiteral("la partie %1 du classeur est illisible (ligne %2 : %3)")), TexteClasseur("tccause61", QStringLiteral("la partie %1 de la collection est illisible (ligne %2 : %3)"))).arg(m_nom).arg(xml.lineNumber()).arg(what);
+    return TextePaquet(m_nature, TexteClasseur("cause61", QStringLiteral("la partie %1 du classeur est illisible (ligne %2 : %3)")), TexteClasseur("tccause61", QStringLiteral("la partie %1 de la collection est illisible (ligne %2 : %3)"))).arg(m_nom).arg(xml.lineNumber() + m_lignesSautees).arg(what);
 }
