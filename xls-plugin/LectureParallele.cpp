@@ -20,6 +20,8 @@ std::atomic<qint64> g_morceaux{0};
 // within this much stops the cutting (the part's reader takes the rest).
 constexpr qsizetype kLecture = 1024 * 1024;
 constexpr qsizetype kMorceauMax = 32 * 1024 * 1024;
+// What is read beyond the size of a piece to find where it ends.
+constexpr qsizetype kPeu = 64 * 1024;
 
 bool blanc(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -129,7 +131,7 @@ qsizetype LectureParallele::frontiere(const QByteArray &octets, qsizetype depuis
 // white space between its last token and that place.
 bool LectureParallele::propre() const
 {
-    if (m_p.m_profondeur != m_profondeur || m_p.m_arret) return false;
+    if (m_p.m_profondeur != m_profondeur || m_p.m_arret || !m_p.m_retenue.isEmpty()) return false;
     if (m_p.xml.hasError() && m_p.xml.error() != QXmlStreamReader::PrematureEndOfDocumentError) return false;
     const qint64 reste = m_p.m_caracteres - m_p.m_finJeton;
     if (reste < 0 || reste > m_pos) return false;
@@ -151,7 +153,7 @@ bool LectureParallele::alimenter()
             return true;
         }
         if (b < 0) {
-            if (m_finSource) return false;
+            if (m_finSource) break;
             continue;
         }
         if (propre()) {
@@ -200,7 +202,16 @@ bool LectureParallele::lireMorceau(Morceau &m) const
 // From the first place to cut (m_pos) on: pieces to the threads, their results on in order.
 void LectureParallele::paralleliser()
 {
-    QByteArray reste = m_tampon.mid(m_pos);
+    // Each piece is read into a buffer of its own, sized so that it never grows: what follows
+    // the place to cut (a little) is copied into the next one.
+    const qsizetype capacite = m_reglage.morceau + 2 * kLecture;
+    const auto nouveau = [&](const char *debut, qsizetype n) {
+        QByteArray b;
+        b.reserve(std::max(capacite, n));
+        b.append(debut, n);
+        return b;
+    };
+    QByteArray reste = nouveau(m_tampon.constData() + m_pos, m_tampon.size() - m_pos);
     m_tampon.clear();
     m_pos = 0;
     m_cherche = 0;
@@ -231,8 +242,10 @@ void LectureParallele::paralleliser()
             }
             if (reste.size() > kMorceauMax) return -1;
             const qsizetype avant = reste.size();
-            reste.resize(avant + kLecture);
-            const qint64 n = m_p.lireSource(reste.data() + avant, kLecture);
+            // Up to a little beyond the size of a piece, then a block at a time.
+            const qsizetype voulu = std::clamp<qsizetype>(m_reglage.morceau + kPeu - avant, kPeu, kLecture);
+            reste.resize(avant + voulu);
+            const qint64 n = m_p.lireSource(reste.data() + avant, voulu);
             reste.resize(avant + qsizetype(n));
             if (n <= 0) m_finSource = true;
         }
@@ -246,8 +259,10 @@ void LectureParallele::paralleliser()
                 break;
             }
             auto m = std::make_shared<Morceau>();
-            m->octets = reste.left(b);
-            reste.remove(0, b);
+            QByteArray suite = nouveau(reste.constData() + b, reste.size() - b);
+            reste.truncate(b);
+            m->octets = std::move(reste);
+            reste = std::move(suite);
             pool.start([this, m, &annule] {
                 if (!annule.load()) m->lu = lireMorceau(*m);
                 if (m->lu) m->lignes = lignes(m->octets);

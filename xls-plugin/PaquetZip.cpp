@@ -17,6 +17,39 @@ namespace {
 
 constexpr qint64 MiB = 1024 * 1024;
 
+// The offset of the first byte that does not begin a well-formed UTF-8 character (no overlong
+// form, no surrogate, nothing beyond U+10FFFF), -1 when there is none.
+qsizetype premiereFauteUtf8(const char *data, qsizetype n)
+{
+    const auto *d = reinterpret_cast<const unsigned char *>(data);
+    qsizetype i = 0;
+    while (i < n) {
+        if (d[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const unsigned char c = d[i];
+        qsizetype longueur = 0;
+        unsigned char min2 = 0x80, max2 = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) longueur = 2;
+        else if (c >= 0xE0 && c <= 0xEF) {
+            longueur = 3;
+            if (c == 0xE0) min2 = 0xA0;
+            if (c == 0xED) max2 = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            longueur = 4;
+            if (c == 0xF0) min2 = 0x90;
+            if (c == 0xF4) max2 = 0x8F;
+        } else
+            return i;
+        if (i + longueur > n || d[i + 1] < min2 || d[i + 1] > max2) return i;
+        for (qsizetype k = 2; k < longueur; ++k)
+            if ((d[i + k] & 0xC0) != 0x80) return i;
+        i += longueur;
+    }
+    return -1;
+}
+
 // What a part may inflate to. The sheet is read as a stream, so its cap bounds time only:
 // 1 GiB holds 100 000 rows of 50 cells at 200 bytes of XML each, with room to spare. The shared
 // strings stay in memory (as UTF-8, never more than the part's own size): 256 MiB holds five
@@ -146,18 +179,27 @@ private:
     // which no workbook minds).
     qint64 compterAttributs(const char *data, qint64 n)
     {
-        for (qint64 i = 0; i < n; ++i) {
-            const char c = data[i];
+        qint64 i = 0;
+        while (i < n) {
             if (!m_dansBalise) {
-                if (c == '<') {
-                    m_dansBalise = true;
-                    m_attributs = 0;
-                }
+                // Text up to the next tag, and a quoted value to its end, are skipped whole.
+                const void *lt = std::memchr(data + i, '<', size_t(n - i));
+                if (!lt) return n;
+                i = static_cast<const char *>(lt) - data + 1;
+                m_dansBalise = true;
+                m_attributs = 0;
             } else if (m_guillemet) {
-                if (c == m_guillemet) m_guillemet = 0;
-            } else if (c == '"' || c == '\'') m_guillemet = c;
-            else if (c == '>') m_dansBalise = false;
-            else if (c == '=' && ++m_attributs > kAttributsMax) return i;
+                const void *q = std::memchr(data + i, m_guillemet, size_t(n - i));
+                if (!q) return n;
+                i = static_cast<const char *>(q) - data + 1;
+                m_guillemet = 0;
+            } else {
+                const char c = data[i];
+                if (c == '"' || c == '\'') m_guillemet = c;
+                else if (c == '>') m_dansBalise = false;
+                else if (c == '=' && ++m_attributs > kAttributsMax) return i;
+                ++i;
+            }
         }
         return n;
     }
@@ -370,13 +412,41 @@ void PartieXml::rendre(QList<QByteArray> octets)
     m_rendus = std::move(octets);
 }
 
-void PartieXml::donner(const char *data, qint64 n)
+void PartieXml::donner(const char *data, qint64 n, bool tout)
 {
-    if (m_caracteres == 0 && n > 0) m_premier = data[0];
+    if (m_fauteUtf8) return;
+    QByteArray bloc;
+    bloc.reserve(m_retenue.size() + n);
+    bloc.append(m_retenue).append(data, qsizetype(n));
+    m_retenue.clear();
+    // A character cut at the end of the block waits for the next one: the reader's decoder
+    // never sees a sequence in two parts, so what it makes of a faulty one does not hang on
+    // where the blocks end.
+    qsizetype fin = bloc.size();
+    qsizetype i = fin - 1;
+    while (i >= 0 && i >= fin - 3 && (static_cast<unsigned char>(bloc[i]) & 0xC0) == 0x80) --i;
+    if (!tout && i >= 0) {
+        const auto tete = static_cast<unsigned char>(bloc[i]);
+        const qsizetype long_ = tete >= 0xF0 ? 4 : tete >= 0xE0 ? 3 : tete >= 0xC0 ? 2 : 1;
+        if (fin - i < long_) fin = i;
+    }
+    m_retenue = bloc.mid(fin);
+    bloc.truncate(fin);
+    if (m_valider) {
+        // Bytes that are not UTF-8 end the reading where they stand, at the same place however
+        // the part is fed (the reader's decoder would stop at a place that depends on it).
+        const qsizetype faute = premiereFauteUtf8(bloc.constData(), bloc.size());
+        if (faute >= 0) {
+            bloc.truncate(faute);
+            m_retenue.clear();
+            m_fauteUtf8 = true;
+        }
+    }
+    if (m_caracteres == 0 && !bloc.isEmpty()) m_premier = bloc[0];
     // The parallel reading matches the reader's character offsets against the bytes.
     if (!m_armee || m_parallele)
-        for (qint64 i = 0; i < n; ++i) m_caracteres += (static_cast<unsigned char>(data[i]) & 0xC0) != 0x80;
-    xml.addData(QByteArray(data, n));
+        for (const char c : std::as_const(bloc)) m_caracteres += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    xml.addData(bloc);
 }
 
 bool PartieXml::donnerBorne(const char *data, qint64 n, qint64 *pris)
@@ -402,12 +472,22 @@ bool PartieXml::alimenterBloc()
     const qint64 place = std::max<qint64>(std::min(m_bloc, kOctetsParJeton - m_depuisMarque), 1);
     const qint64 n = lireSource(buf, place);
     qint64 pris = 0;
-    return n > 0 && donnerBorne(buf, n, &pris);
+    if (n > 0) return donnerBorne(buf, n, &pris);
+    if (!m_retenue.isEmpty()) {
+        donner(nullptr, 0, true);   // a character cut by the end of the part
+        return true;
+    }
+    m_finAtteinte = true;
+    return false;
 }
 
 bool PartieXml::alimenter()
 {
     if (m_arret) return false;
+    if (m_fauteUtf8) {
+        xml.raiseError(QStringLiteral("UTF-8"));
+        return false;
+    }
     return m_parallele ? m_parallele->alimenter() : alimenterBloc();
 }
 
@@ -424,9 +504,11 @@ void PartieXml::repeter(Repetition *r, QStringView qualifie)
     const QString codage = xml.documentEncoding().toString().toUpper();
     const bool utf8 = (codage.isEmpty() && (m_premier == '<' || m_premier == '\xEF')) || codage == u"UTF-8" || codage == u"UTF8"
                       || codage == u"US-ASCII";
-    if (!utf8 || m_profondeur < 1 || m_profondeur > kProfondeurEspaces || size_t(m_profondeur) != m_espaces.size()
-        || ReglageLectureParallele().fils == 0)
-        return;
+    if (!utf8 || m_profondeur < 1 || m_profondeur > kProfondeurEspaces || size_t(m_profondeur) != m_espaces.size()) return;
+    // From here the bytes are checked as UTF-8 on one thread as on several, so that both stop
+    // at the same place on a faulty one.
+    m_valider = true;
+    if (ReglageLectureParallele().fils == 0) return;
     m_parallele = LectureParallele::creer(*this, *r, qualifie, m_espaces);
 }
 
@@ -470,6 +552,7 @@ bool PartieXml::suivant()
         return false;
     case QXmlStreamReader::EndDocument:
         m_fini = true;
+        m_finAtteinte = true;
         if (m_flux) m_flux->vider();
         return false;
     case QXmlStreamReader::Invalid:
@@ -525,7 +608,9 @@ QString PartieXml::cause() const
     if (!m_echec.isEmpty()) return m_echec;
     if (m_arret) return QString();
     if (!m_causeJeton.isEmpty()) return m_causeJeton;
-    if (m_flux && !m_flux->cause().isEmpty()) return m_flux->cause();
+    // A failure of the archive counts once the reader has taken every byte before it (the
+    // parallel reading takes bytes ahead of it).
+    if (m_flux && m_finAtteinte && !m_flux->cause().isEmpty()) return m_flux->cause();
     if (!xml.hasError()) return QString();
     const QString what = xml.error() == QXmlStreamReader::PrematureEndOfDocumentError
                              ? TexteClasseur("cause59", QStringLiteral("elle s'arrête avant sa fin"))

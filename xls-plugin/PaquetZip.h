@@ -107,7 +107,7 @@ private:
     // bytes of one token; false at their end or at that bound.
     bool alimenterBloc();
     bool donnerBorne(const char *data, qint64 n, qint64 *pris);
-    void donner(const char *data, qint64 n);
+    void donner(const char *data, qint64 n, bool tout = false);
     // The bytes to come: those handed back first, then the part's.
     qint64 lireSource(char *buf, qint64 max);
     void rendre(QList<QByteArray> octets);
@@ -123,6 +123,10 @@ private:
     QString m_causeJeton;
     bool m_presente = false;
     bool m_fini = false;
+    bool m_finAtteinte = false;        // the reader asked beyond the last byte
+    bool m_valider = false;            // the bytes fed are checked as UTF-8
+    bool m_fauteUtf8 = false;          // and one was not
+    QByteArray m_retenue;              // the start of a character the next block ends
     bool m_arret = false;
     bool m_morceau = false;
     int m_profondeur = 0;
