@@ -128,13 +128,23 @@ protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
         if (!m_cause.isEmpty()) return -1;
-        const zip_int64_t n = zip_fread(m_file, data, zip_uint64_t(maxSize));
-        if (n < 0) {
-            const zip_error_t *e = zip_file_get_error(m_file);
-            m_cause = TextePaquet(m_nature, TexteClasseur("cause47", QStringLiteral("la partie %1 du classeur ne peut pas être lue : %2")), TexteClasseur("tccause47", QStringLiteral("la partie %1 de la collection ne peut pas être lue : %2")))
-                          .arg(m_nom, CauseZip(zip_error_code_zip(e), zip_error_code_system(e), m_nature));
-            return -1;
+        // The archive is inflated a fixed block at a time, whatever the reader asks for: a
+        // damaged part then gives the same bytes before its failure to every reader.
+        if (m_dans == m_tenus) {
+            const zip_int64_t lus = zip_fread(m_file, m_bloc.data(), zip_uint64_t(m_bloc.size()));
+            if (lus < 0) {
+                const zip_error_t *e = zip_file_get_error(m_file);
+                m_cause = TextePaquet(m_nature, TexteClasseur("cause47", QStringLiteral("la partie %1 du classeur ne peut pas être lue : %2")), TexteClasseur("tccause47", QStringLiteral("la partie %1 de la collection ne peut pas être lue : %2")))
+                              .arg(m_nom, CauseZip(zip_error_code_zip(e), zip_error_code_system(e), m_nature));
+                return -1;
+            }
+            m_dans = 0;
+            m_tenus = qsizetype(lus);
+            if (lus == 0) return 0;
         }
+        const qint64 n = std::min<qint64>(maxSize, m_tenus - m_dans);
+        std::memcpy(data, m_bloc.constData() + m_dans, size_t(n));
+        m_dans += qsizetype(n);
         // The bytes before the first bound crossed are still handed over, so that the rows
         // they hold are read; the next read fails with the cause.
         enum Borne { Aucune, Plafond, Rapport, Attributs };
@@ -205,6 +215,8 @@ private:
     }
 
     zip_file_t *m_file;
+    QByteArray m_bloc = QByteArray(64 * 1024, Qt::Uninitialized);
+    qsizetype m_dans = 0, m_tenus = 0;   // of the block inflated
     QString m_nom;
     PaquetZip::Nature m_nature;
     bool m_xml;
@@ -375,7 +387,7 @@ PartieXml::PartieXml(const PaquetZip &pkg, const QString &name, Sorte sorte, boo
 
 PartieXml::PartieXml(const QByteArray &debut, const QByteArray &octets, const QByteArray &fin, const QString &nom,
                      PaquetZip::Nature nature, int profondeur)
-    : m_nom(nom), m_nature(nature), m_presente(true), m_morceau(true), m_profondeur(profondeur), m_bloc(kBloc)
+    : m_nom(nom), m_nature(nature), m_bloc(kBloc), m_presente(true), m_morceau(true), m_profondeur(profondeur)
 {
     m_armee = true;
     // Fed a block at a time like the part: the stream reader slows down on a large buffer.
