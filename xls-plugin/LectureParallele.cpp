@@ -204,7 +204,7 @@ void LectureParallele::paralleliser()
 {
     // Each piece is read into a buffer of its own, sized so that it never grows: what follows
     // the place to cut (a little) is copied into the next one.
-    const qsizetype capacite = m_reglage.morceau + 2 * kLecture;
+    const qsizetype capacite = m_reglage.morceau + 2 * kPeu;
     const auto nouveau = [&](const char *debut, qsizetype n) {
         QByteArray b;
         b.reserve(std::max(capacite, n));

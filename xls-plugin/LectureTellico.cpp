@@ -178,7 +178,9 @@ private:
         QString texte;
         while (p.suivant() && !p.xml.isEndElement()) {
             if (!p.xml.isStartElement()) continue;
-            const QString nom = p.xml.name().toString();
+            // The name is looked up where the reader holds it, without a copy.
+            const QStringView vue = p.xml.name();
+            const QString nom = QString::fromRawData(vue.data(), vue.size());
             if (const auto un = m_parNom.constFind(nom); un != m_parNom.cend()) {
                 if (!valeur(p, m_champs[*un], texte)) return false;
                 e.valeurs[*un] = texte;
