@@ -3,7 +3,8 @@
 // whatever the size of the pieces. Each case is read on one thread, then in pieces of one
 // element and of a few hundred bytes on several threads, and the three must agree; the cases
 // put a place to cut where it must not be taken (comments, CDATA, instructions, deeper
-// elements, names that only begin alike), faults and bounds in a middle piece, and a stop.
+// elements, names that only begin alike: the pieces start again after the one refused), faults
+// and bounds in a middle piece, and a stop.
 #include "CollectedTable.h"
 #include "LectureClasseur.h"
 #include "LectureParallele.h"
@@ -133,64 +134,64 @@ void TstParallelRead::sameAsOneThread_data()
     QTest::addColumn<bool>("tellico");
     QTest::addColumn<QByteArray>("partie");
     QTest::addColumn<int>("arret");          // rows taken before the refusal; -1 none
-    QTest::addColumn<bool>("parallele");     // whether pieces must be read apart
+    QTest::addColumn<int>("pieces");         // pieces kept at least, in pieces of one element
     QTest::addColumn<QString>("cause");      // part of the cause; "" for none
 
     const auto entreeSeule = [](int at, const QByteArray &x) { return [=](int i) { return i == at ? x : QByteArray(); }; };
-    QTest::newRow("tc: saved by Tellico") << kFixtures + "/tellico/livres.tc" << true << QByteArray() << -1 << false << "";
-    QTest::newRow("tc: entries, dates, boxes, loans") << "" << true << collection(80) << -1 << true << "";
-    QTest::newRow("tc: CR LF line ends") << "" << true << collection(40, {}, kTete, "\r\n") << -1 << true << "";
+    QTest::newRow("tc: saved by Tellico") << kFixtures + "/tellico/livres.tc" << true << QByteArray() << -1 << 0 << "";
+    QTest::newRow("tc: entries, dates, boxes, loans") << "" << true << collection(80) << -1 << 1 << "";
+    QTest::newRow("tc: CR LF line ends") << "" << true << collection(40, {}, kTete, "\r\n") << -1 << 1 << "";
     QTest::newRow("tc: an entry in a comment") << "" << true
                                                << collection(40, entreeSeule(20, "<!-- <entry id=\"1\"><title>faux</title></entry> -->"))
-                                               << -1 << true << "";
+                                               << -1 << 30 << "";
     QTest::newRow("tc: an entry in CDATA") << "" << true
                                            << collection(40, entreeSeule(20, "<entry id=\"3\"><title><![CDATA[<entry id=\"4\"> ]]></title></entry>"))
-                                           << -1 << true << "";
+                                           << -1 << 30 << "";
     QTest::newRow("tc: an entry in an instruction") << "" << true << collection(40, entreeSeule(20, "<?note <entry id=\"1\"> ?>")) << -1
-                                                    << true << "";
+                                                    << 30 << "";
     QTest::newRow("tc: an entry inside an entry") << "" << true
                                                   << collection(40, entreeSeule(20, "<entry id=\"5\"><title>t</title><x><entry id=\"6\"><title>n</title></entry></x></entry>"))
-                                                  << -1 << true << "";
+                                                  << -1 << 30 << "";
     QTest::newRow("tc: names that begin like an entry") << "" << true
                                                         << collection(40, entreeSeule(20, "<entryx><entry id=\"7\"/></entryx><entry-b/><tc:entry id=\"8\"><title>p</title></tc:entry>"))
-                                                        << -1 << true << "";
+                                                        << -1 << 30 << "";
     QTest::newRow("tc: prefixed entries") << "" << true
-                                          << collection(40).replace("<entry ", "<tc:entry ").replace("</entry>", "</tc:entry>") << -1 << true
+                                          << collection(40).replace("<entry ", "<tc:entry ").replace("</entry>", "</tc:entry>") << -1 << 30
                                           << "";
     QByteArray latin = collection(40, {}, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n");
     latin.replace("é", "\xe9");
-    QTest::newRow("tc: Latin-1, on one thread") << "" << true << latin << -1 << false << "";
+    QTest::newRow("tc: Latin-1, on one thread") << "" << true << latin << -1 << 0 << "";
     QTest::newRow("tc: a fault in a middle entry") << "" << true << collection(60, entreeSeule(33, "<entry id=\"1\">\n<title>x</titl></entry>"))
-                                                   << -1 << true << "ligne";
+                                                   << -1 << 1 << "ligne";
     QTest::newRow("tc: a fault after CR LF lines") << "" << true
                                                    << collection(60, entreeSeule(33, "<entry id=\"1\"><title>x</title>\r\n<a></entry>"), kTete, "\r\n")
-                                                   << -1 << true << "ligne";
+                                                   << -1 << 1 << "ligne";
     QTest::newRow("tc: a value beyond a cell in a middle entry") << "" << true
                                                                  << collection(60, entreeSeule(33, "<entry id=\"1\"><title>" + QByteArray(33000, 'x') + "</title></entry>"))
-                                                                 << -1 << true << "32767";
-    QTest::newRow("tc: cut short") << "" << true << collection(60).left(6000) << -1 << true << "s'arrête avant sa fin";
-    QTest::newRow("tc: stopped") << "" << true << collection(60) << 25 << true << "";
+                                                                 << -1 << 1 << "32767";
+    QTest::newRow("tc: cut short") << "" << true << collection(60).left(6000) << -1 << 1 << "s'arrête avant sa fin";
+    QTest::newRow("tc: stopped") << "" << true << collection(60) << 25 << 1 << "";
 
-    QTest::newRow("ods: written by LibreOffice") << kFixtures + "/ods/valeurs-lo.ods" << false << QByteArray() << -1 << false << "";
-    QTest::newRow("ods: rows, repeats, covered cells") << "" << false << classeur(80) << -1 << true << "";
+    QTest::newRow("ods: written by LibreOffice") << kFixtures + "/ods/valeurs-lo.ods" << false << QByteArray() << -1 << 0 << "";
+    QTest::newRow("ods: rows, repeats, covered cells") << "" << false << classeur(80) << -1 << 1 << "";
     QTest::newRow("ods: a row in a comment") << "" << false
                                              << classeur(40, entreeSeule(20, "<!-- <table:table-row><table:table-cell/></table:table-row> -->"))
-                                             << -1 << true << "";
+                                             << -1 << 30 << "";
     QTest::newRow("ods: rows in a group") << "" << false
                                           << classeur(40, entreeSeule(20, "<table:table-row-group><table:table-row><table:table-cell><text:p>g</text:p></table:table-cell></table:table-row></table:table-row-group>"))
-                                          << -1 << true << "";
+                                          << -1 << 30 << "";
     QTest::newRow("ods: names that begin like a row") << "" << false
                                                       << classeur(40, entreeSeule(20, "<table:table-rows><t:table-row><table:table-cell><text:p>p</text:p></table:table-cell></t:table-row></table:table-rows>"))
-                                                      << -1 << true << "";
+                                                      << -1 << 30 << "";
     QTest::newRow("ods: a fault in a middle row") << "" << false << classeur(60, entreeSeule(33, "<table:table-row><text:p></table:table-row>"))
-                                                  << -1 << true << "ligne";
+                                                  << -1 << 1 << "ligne";
     QTest::newRow("ods: rows beyond the last in a middle row") << "" << false
                                                                << classeur(60, entreeSeule(33, "<table:table-row table:number-rows-repeated=\"1048576\"><table:table-cell><text:p>z</text:p></table:table-cell></table:table-row>"))
-                                                               << -1 << true << "1048576";
+                                                               << -1 << 1 << "1048576";
     QTest::newRow("ods: an empty row in the middle ends the table") << "" << false
                                                                     << classeur(60, entreeSeule(33, "<table:table-row><table:table-cell/></table:table-row>"))
-                                                                    << -1 << true << "";
-    QTest::newRow("ods: stopped") << "" << false << classeur(60) << 25 << true << "";
+                                                                    << -1 << 1 << "";
+    QTest::newRow("ods: stopped") << "" << false << classeur(60) << 25 << 1 << "";
 }
 
 void TstParallelRead::sameAsOneThread()
@@ -199,7 +200,7 @@ void TstParallelRead::sameAsOneThread()
     QFETCH(bool, tellico);
     QFETCH(QByteArray, partie);
     QFETCH(int, arret);
-    QFETCH(bool, parallele);
+    QFETCH(int, pieces);
     QFETCH(QString, cause);
     QString path = fichier;
     if (path.isEmpty()) {
@@ -217,9 +218,9 @@ void TstParallelRead::sameAsOneThread()
         const Lu lu = lire(path, tellico, arret, r);
         QCOMPARE(lu.cause, seul.cause);
         QCOMPARE(lu.rows, seul.rows);
-        if (parallele) QVERIFY(lu.morceaux > 0);
+        if (pieces > 0) QVERIFY2(lu.morceaux >= (r.morceau == 1 ? pieces : 1), qPrintable(QString::number(lu.morceaux)));
+        else if (fichier.isEmpty()) QCOMPARE(lu.morceaux, 0);
     }
-    if (!parallele && fichier.isEmpty()) QCOMPARE(lire(path, tellico, arret, {1, 3, 64}).morceaux, 0);
 }
 
 QTEST_MAIN(TstParallelRead)

@@ -157,8 +157,10 @@ bool LectureParallele::alimenter()
             continue;
         }
         if (propre()) {
-            paralleliser();
-            m_fait = true;
+            // After a piece refused, the part's reader reads it, then the pieces start again.
+            const qsizetype refus = paralleliser();
+            m_fait = refus < 0 || m_p.m_arret;
+            m_cherche = m_pos + std::max<qsizetype>(refus, 1);
         } else
             m_cherche = b + 1;   // not an element of the level: the reader reads past it
     }
@@ -200,7 +202,9 @@ bool LectureParallele::lireMorceau(Morceau &m) const
 }
 
 // From the first place to cut (m_pos) on: pieces to the threads, their results on in order.
-void LectureParallele::paralleliser()
+// The size of the first piece refused, whose bytes and those after it go back to the part's
+// reader; -1 when none was.
+qsizetype LectureParallele::paralleliser()
 {
     // Each piece is read into a buffer of its own, sized so that it never grows: what follows
     // the place to cut (a little) is copied into the next one.
@@ -222,6 +226,7 @@ void LectureParallele::paralleliser()
     std::deque<std::shared_ptr<Morceau>> enVol;
     bool couper = true;
     QList<QByteArray> rendus;
+    qsizetype refus = -1;
 
     // The end of the next piece in `reste` (at least m_reglage.morceau long, or up to the last
     // place to cut once the part has no more), taking more of the part as needed; -1 when no
@@ -277,6 +282,7 @@ void LectureParallele::paralleliser()
         if (!m->lu) {
             // The part's reader reads on from this piece.
             annule = true;
+            refus = m->octets.size();
             rendus << m->octets;
             for (const auto &autre : enVol) rendus << autre->octets;
             enVol.clear();
@@ -295,5 +301,7 @@ void LectureParallele::paralleliser()
     if (!m_p.m_arret) {
         rendus << reste;
         m_p.rendre(rendus);
+        m_finSource = false;   // the bytes handed back are still to come
     }
+    return refus;
 }

@@ -9,8 +9,9 @@
 // that falls inside a comment, a CDATA section, an instruction, a deeper element or a tag
 // leaves the piece before it unbalanced, so that piece is refused. The results go on in the
 // part's order; at the first refused piece the part's own reader takes the bytes from there,
-// its state being the one it had before the pieces (they hold only whole elements), and reads
-// on alone: what it hands on, and the cause it gives, are those of a reading on one thread.
+// its state being the one it had before the pieces (they hold only whole elements), reads that
+// piece, and the pieces start again after it: what it hands on, and the cause it gives, are
+// those of a reading on one thread.
 #include <QByteArray>
 #include <QString>
 #include <QXmlStreamReader>
@@ -81,7 +82,7 @@ private:
     bool remplir(qsizetype taille);
     qsizetype frontiere(const QByteArray &octets, qsizetype depuis) const;
     bool propre() const;
-    void paralleliser();
+    qsizetype paralleliser();
     bool lireMorceau(Morceau &m) const;
 
     PartieXml &m_p;
@@ -94,5 +95,5 @@ private:
     qsizetype m_pos = 0;          // of the first of them
     qsizetype m_cherche = 0;      // where the next place to cut is looked for
     bool m_finSource = false;
-    bool m_fait = false;          // the pieces are behind: feed as usual
+    bool m_fait = false;          // no more pieces: feed as usual
 };
