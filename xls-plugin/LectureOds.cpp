@@ -9,12 +9,14 @@
 // as far as the table can use them: an empty cell or row repeated a billion times costs one
 // step, a filled one stops at the last column kept and the last row of a sheet.
 #include "LectureClasseur.h"
+#include "LectureParallele.h"
 #include "PaquetZip.h"
 #include "TexteTableaux.h"
 
 #include <QDateTime>
 #include <QStringList>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -60,7 +62,18 @@ QString heure(QStringView duree)
     return QStringLiteral("%1:%2:%3").arg(secondes / 3600, 2, 10, QChar(u'0')).arg(secondes / 60 % 60, 2, 10, QChar(u'0')).arg(secondes % 60, 2, 10, QChar(u'0'));
 }
 
-class OdsReader
+// A row as read: its cells up to the last column kept, and how often it repeats.
+struct Ligne
+{
+    QStringList cellules;
+    qint64 fois = 1;
+};
+struct Lignes : Repetition::Lot
+{
+    std::vector<Ligne> lignes;
+};
+
+class OdsReader : public Repetition
 {
 public:
     OdsReader(const PaquetZip &pkg, MiseEnTableau &table) : m_pkg(pkg), m_table(table) {}
@@ -104,37 +117,43 @@ private:
         return m.cause();
     }
 
-    // The rows of the table (at its start element), through its end or the table's.
+    // The rows of the table (at its start element), through its end or the table's. Once the
+    // titles are known, the rows that follow are read on several threads (LectureParallele.h).
     QString lireTable(PartieXml &p)
     {
+        RepetitionArmee lignes(p);
         int profondeur = 1;
-        bool suite = true;
-        while (suite && p.suivant()) {
+        while (m_suite && p.suivant()) {
             if (p.xml.isEndElement()) {
                 if (--profondeur == 0) break;
                 continue;
             }
             if (!p.xml.isStartElement()) continue;
-            if (p.xml.namespaceUri() == kTable && p.xml.name() == u"table-row") suite = lireLigne(p);
+            if (estRepete(p.xml)) {
+                const QString qualifie = p.xml.qualifiedName().toString();
+                m_suite = lireUn(p);
+                if (m_suite && m_table.colonnesUtiles() < std::numeric_limits<int>::max()) lignes.armer(this, qualifie);
+            }
             else if (p.xml.namespaceUri() == kTable
                      && (p.xml.name() == u"table-header-rows" || p.xml.name() == u"table-rows" || p.xml.name() == u"table-row-group"))
                 ++profondeur;   // rows grouped: read inside
             else if (!p.sauter()) break;
         }
         const QString why = p.cause();
-        if (!suite && why.isEmpty()) return m_pourquoi;
+        if (!m_suite && why.isEmpty()) return m_pourquoi;
         if (!why.isEmpty()) return m_table.etat() == MiseEnTableau::Etat::Fini ? QString() : why;
         m_table.fin();
         return QString();
     }
 
-    // One row element (at its start element): its cells, then the row handed over as many
-    // times as it repeats. False once the table wants no more rows, or on a failure.
-    bool lireLigne(PartieXml &p)
+    std::unique_ptr<Lot> lot() const override { return std::make_unique<Lignes>(); }
+    bool estRepete(const QXmlStreamReader &x) const override { return x.namespaceUri() == kTable && x.name() == u"table-row"; }
+
+    // One row element (at its start element): its cells up to the last column kept.
+    bool lire(PartieXml &p, Lot &lot) const override
     {
-        const qint64 fois = repetition(p.xml.attributes(), QLatin1String("number-rows-repeated"));
-        const qint64 limite = std::min<qint64>(m_table.colonnesUtiles(), kMaxColonnes);
-        QStringList cellules;
+        Ligne l;
+        l.fois = repetition(p.xml.attributes(), QLatin1String("number-rows-repeated"));
         qint64 colonne = 0;
         QString texte;
         while (p.suivant()) {
@@ -149,29 +168,42 @@ private:
             const qint64 n = repetition(a, QLatin1String("number-columns-repeated"));
             // A cell hidden under a merged one shows nothing, whatever it still holds.
             if (!lireCellule(p, a, texte)) return false;
-            if (!couverte && !texte.isEmpty() && colonne < limite) {
-                const qint64 fin = std::min(limite, colonne + n);
-                cellules.resize(fin);
-                for (qint64 c = colonne; c < fin; ++c) cellules[c] = texte;
+            if (!couverte && !texte.isEmpty() && colonne < m_limite) {
+                const qint64 fin = std::min(m_limite, colonne + n);
+                l.cellules.resize(fin);
+                for (qint64 c = colonne; c < fin; ++c) l.cellules[c] = texte;
             }
             colonne = std::min(colonne + n, kMaxColonnes);
         }
         if (!p.cause().isEmpty()) return false;
-        // An empty row ends the table: handed once, however often it repeats.
-        const qint64 jusque = cellules.value(0).isEmpty() ? m_ligne + 1 : m_ligne + fois;
-        for (; m_ligne < jusque; ++m_ligne) {
-            if (m_ligne >= kMaxLignes) {
-                m_pourquoi = TexteClasseur("ods02", QStringLiteral("la feuille répète ses lignes au-delà de la dernière ligne (%1)"))
-                                 .arg(kMaxLignes);
-                return false;
+        static_cast<Lignes &>(lot).lignes.push_back(std::move(l));
+        return true;
+    }
+
+    // The rows in the order of the file, each handed over as many times as it repeats. False
+    // once the table wants no more rows.
+    bool remettre(Lot &lot) override
+    {
+        for (const Ligne &l : static_cast<Lignes &>(lot).lignes) {
+            // An empty row ends the table: handed once, however often it repeats.
+            const qint64 jusque = l.cellules.value(0).isEmpty() ? m_ligne + 1 : m_ligne + l.fois;
+            for (; m_ligne < jusque; ++m_ligne) {
+                if (m_ligne >= kMaxLignes) {
+                    m_pourquoi = TexteClasseur("ods02", QStringLiteral("la feuille répète ses lignes au-delà de la dernière ligne (%1)"))
+                                     .arg(kMaxLignes);
+                    return m_suite = false;
+                }
+                if (!m_table.ligne(m_ligne + 1, l.cellules)) return m_suite = false;
             }
-            if (!m_table.ligne(m_ligne + 1, cellules)) return false;
+            // Known once the titles are: the rows read on other threads see it unchanged.
+            const qint64 limite = std::min<qint64>(m_table.colonnesUtiles(), kMaxColonnes);
+            if (limite != m_limite) m_limite = limite;
         }
         return true;
     }
 
     // The text a cell shows (at its start element), through its end.
-    bool lireCellule(PartieXml &p, const QXmlStreamAttributes &a, QString &texte)
+    static bool lireCellule(PartieXml &p, const QXmlStreamAttributes &a, QString &texte)
     {
         texte.clear();
         bool paragraphe = false;
@@ -191,7 +223,7 @@ private:
 
     // The characters of a paragraph (at its start element) onto `texte`: spans and links by
     // their text, "text:s" as its count of spaces, tabs and line breaks as themselves.
-    bool lireTexte(PartieXml &p, QString &texte)
+    static bool lireTexte(PartieXml &p, QString &texte)
     {
         int profondeur = 1;
         while (profondeur > 0 && p.suivant()) {
@@ -271,6 +303,8 @@ private:
     const PaquetZip &m_pkg;
     MiseEnTableau &m_table;
     qint64 m_ligne = 0;        // rows handed so far
+    qint64 m_limite = kMaxColonnes;   // the cells of a row kept
+    bool m_suite = true;
     QString m_pourquoi;        // a failure of the layout's own making
 };
 

@@ -5,6 +5,7 @@
 // "s" ("authors" holding "author" elements, "citationss" holding "citations" rows of "column"
 // elements).
 #include "LectureTellico.h"
+#include "LectureParallele.h"
 #include "PaquetZip.h"
 #include "TexteTableaux.h"
 
@@ -65,10 +66,24 @@ bool resteDansLArchive(const QString &nom)
     return true;
 }
 
-class TellicoReader
+// An entry as read, before it is handed on.
+struct Entree
+{
+    QStringList valeurs;
+    qint64 id = -1;
+};
+struct Entrees : Repetition::Lot
+{
+    std::vector<Entree> entrees;
+};
+
+class TellicoReader : public Repetition
 {
 public:
-    TellicoReader(const PaquetZip &pkg, TableSink &sink, const QString &dossier) : m_pkg(pkg), m_sink(sink), m_dossier(dossier) {}
+    TellicoReader(const PaquetZip &pkg, TableSink &sink, const QString &dossier)
+        : m_pkg(pkg), m_sink(sink), m_dossier(dossier), m_oui(TexteClasseur("tcOui", QStringLiteral("Oui")))
+    {
+    }
 
     QString run()
     {
@@ -103,12 +118,18 @@ private:
         return false;
     }
 
+    // The entries after the first are read on several threads (LectureParallele.h).
     void lireCollection(PartieXml &p)
     {
+        RepetitionArmee entrees(p);
         while (m_suite && p.suivant() && !p.xml.isEndElement()) {
             if (!p.xml.isStartElement()) continue;
             if (p.xml.name() == u"fields") lireChamps(p);
-            else if (p.xml.name() == u"entry") lireEntree(p);
+            else if (p.xml.name() == u"entry") {
+                const QString qualifie = p.xml.qualifiedName().toString();
+                if (!m_titres && !envoyerTitres()) return;
+                if (lireUn(p)) entrees.armer(this, qualifie);
+            }
             else if (p.xml.name() == u"borrowers") lirePrets(p);
             else if (!p.sauter()) m_suite = false;
         }
@@ -143,45 +164,64 @@ private:
         return m_sink.titres(titres) || (m_suite = false);
     }
 
-    void lireEntree(PartieXml &p)
+    std::unique_ptr<Lot> lot() const override { return std::make_unique<Entrees>(); }
+    bool estRepete(const QXmlStreamReader &x) const override { return x.name() == u"entry"; }
+
+    // One entry (at its element): its values by field.
+    bool lire(PartieXml &p, Lot &lot) const override
     {
-        if (!m_titres && !envoyerTitres()) return;
+        Entree e;
         bool ok = false;
         const qint64 id = p.xml.attributes().value(QLatin1String("id")).toLongLong(&ok);
-        QStringList valeurs(m_champs.size());
+        e.id = ok ? id : -1;
+        e.valeurs = QStringList(m_champs.size());
         QString texte;
         while (p.suivant() && !p.xml.isEndElement()) {
             if (!p.xml.isStartElement()) continue;
-            const QString nom = p.xml.name().toString();
+            // The name is looked up where the reader holds it, without a copy.
+            const QStringView vue = p.xml.name();
+            const QString nom = QString::fromRawData(vue.data(), vue.size());
             if (const auto un = m_parNom.constFind(nom); un != m_parNom.cend()) {
-                if (!valeur(p, m_champs[*un], texte)) return;
-                valeurs[*un] = texte;
+                if (!valeur(p, m_champs[*un], texte)) return false;
+                e.valeurs[*un] = texte;
             } else if (const auto plusieurs = m_parPluriel.constFind(nom); plusieurs != m_parPluriel.cend()) {
-                if (!valeursJointes(p, m_champs[*plusieurs], texte)) return;
-                valeurs[*plusieurs] = texte;
-            } else if (!p.sauter()) return;
+                if (!valeursJointes(p, m_champs[*plusieurs], texte)) return false;
+                e.valeurs[*plusieurs] = texte;
+            } else if (!p.sauter()) return false;
         }
-        if (!p.cause().isEmpty()) return;
-        if (m_pret >= 0) valeurs[m_pret].clear();   // filled from the loans
-        QString image;
-        if (m_image >= 0 && !valeurs[m_image].isEmpty() && !imageDeLEntree(valeurs[m_image], valeurs.value(0), &image)) return;
-        m_ids.push_back(ok ? id : -1);
-        if (!m_sink.ligneImage(valeurs, image)) m_suite = false;
+        if (!p.cause().isEmpty()) return false;
+        static_cast<Entrees &>(lot).entrees.push_back(std::move(e));
+        return true;
+    }
+
+    // The entries in the order of the file: their pictures, their rows.
+    bool remettre(Lot &lot) override
+    {
+        for (Entree &e : static_cast<Entrees &>(lot).entrees) {
+            if (!m_titres && !envoyerTitres()) return false;
+            if (m_pret >= 0) e.valeurs[m_pret].clear();   // filled from the loans
+            QString image;
+            if (m_image >= 0 && !e.valeurs[m_image].isEmpty() && !imageDeLEntree(e.valeurs[m_image], e.valeurs.value(0), &image))
+                return false;
+            m_ids.push_back(e.id);
+            if (!m_sink.ligneImage(e.valeurs, image)) return m_suite = false;
+        }
+        return true;
     }
 
     // The value of a one-value field (at its element), made one line.
-    bool valeur(PartieXml &p, const Champ &c, QString &out)
+    bool valeur(PartieXml &p, const Champ &c, QString &out) const
     {
         if (c.type == Date) return date(p, out);
         if (!p.texte(out)) return false;
         if (!out.isEmpty() && (out.front().isSpace() || out.back().isSpace())) out = out.trimmed();
         out = uneLigne(out);
-        if (c.type == Case) out = out == u"true" ? TexteClasseur("tcOui", QStringLiteral("Oui")) : QString();
+        if (c.type == Case) out = out == u"true" ? m_oui : QString();
         return true;
     }
 
     // A date field's year, month and day as "dd/MM/yyyy", or as much of it as is given.
-    bool date(PartieXml &p, QString &out)
+    static bool date(PartieXml &p, QString &out)
     {
         QString annee, mois, jour, t;
         while (p.suivant() && !p.xml.isEndElement()) {
@@ -203,7 +243,7 @@ private:
 
     // The values of a field of several values, or the rows of a table field (at the element
     // that holds them), joined.
-    bool valeursJointes(PartieXml &p, const Champ &c, QString &out)
+    bool valeursJointes(PartieXml &p, const Champ &c, QString &out) const
     {
         QStringList valeurs;
         QString t;
@@ -298,6 +338,7 @@ private:
     const PaquetZip &m_pkg;
     TableSink &m_sink;
     QString m_dossier;
+    const QString m_oui;
     std::vector<Champ> m_champs;
     QHash<QString, int> m_parNom, m_parPluriel;
     int m_image = -1;

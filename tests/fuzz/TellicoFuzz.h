@@ -3,13 +3,14 @@
 // and the checks on what the reader left in the pictures' folder.
 #include "FuzzSupport.h"
 #include "LectureTellico.h"
+#include "ParallelFuzz.h"
 
 #include <QDir>
 #include <cstdlib>
 
 namespace TellicoFuzz {
 
-struct Sink : TableSink
+struct Sink : ParallelFuzz::Journal
 {
     qint64 lignes = 0;
     qsizetype colonnes = -1;
@@ -17,35 +18,51 @@ struct Sink : TableSink
     {
         if (colonnes >= 0) std::abort();   // the titles come once, before every row
         colonnes = t.size();
+        Journal::titres(t);
         return true;
     }
     bool ligne(const QStringList &v) override
     {
         if (colonnes < 0 || v.size() != colonnes) std::abort();
         ++lignes;
-        return true;
+        return Journal::ligne(v);
     }
-    bool colonne(const QString &) override
+    bool ligneImage(const QStringList &v, const QString &image) override
+    {
+        if (colonnes < 0 || v.size() != colonnes) std::abort();
+        ++lignes;
+        return Journal::ligneImage(v, image);
+    }
+    bool colonne(const QString &titre) override
     {
         ++colonnes;
-        return true;
+        return Journal::colonne(titre);
     }
-    bool cellule(qint64 ligne, int colonne, const QString &) override
+    bool cellule(qint64 ligne, int colonne, const QString &valeur) override
     {
         if (ligne < 1 || ligne > lignes || colonne < 0 || colonne >= colonnes) std::abort();
-        return true;
+        return Journal::cellule(ligne, colonne, valeur);
     }
 };
 
-inline void read(const QByteArray &collection)
+inline void verifier(const QString &images)
 {
-    const QString images = Fuzz::emptyFolder(QStringLiteral("images"));
-    Sink sink;
-    LireTellicoDonnees(collection, sink, images);
     // Nothing is written but pictures with bare names, inside the folder.
     for (const QString &f : QDir(images).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
         if (f.startsWith(u'.') || !QFileInfo(QDir(images).filePath(f)).isFile()) std::abort();
     if (QDir(Fuzz::env().root()).entryList(QDir::Files).contains(QStringLiteral("evasion.png"))) std::abort();
+}
+
+// Read on one thread, then on several: the same calls and cause.
+inline void read(const QByteArray &collection)
+{
+    ParallelFuzz::deuxFois([&] {
+        const QString images = Fuzz::emptyFolder(QStringLiteral("images"));
+        Sink sink;
+        const QString cause = LireTellicoDonnees(collection, sink, images);
+        verifier(images);
+        return sink.appels << cause;
+    });
 }
 
 } // namespace TellicoFuzz
