@@ -167,17 +167,6 @@ QString lireCsv(const QString &path, KvlClass &category, const Conversion::Optio
     return uneLigne(bilan.erreur);
 }
 
-QString lireOds(const QString &path, KvlClass &category, const Conversion::OptionsLecture &)
-{
-    RemiseListe remise(*category.MyLV());
-    MiseEnTableau table(remise);
-    const QString cause = LireOds(path, table);
-    remise.finir();
-    if (!cause.isEmpty()) return uneLigne(cause);
-    if (table.etat() == MiseEnTableau::Etat::A1Vide) return uneLigne(MessageA1Vide());
-    return QString();
-}
-
 // A collection's pictures go into the category's working folder, as the plug-in puts them.
 QString lireTellico(const QString &path, KvlClass &category, const Conversion::OptionsLecture &)
 {
@@ -262,7 +251,7 @@ const LigneLecteur kLecteurs[] = {
     {"txt", lireTexteTabule},
     {"csv", lireCsv},   // delimited text: its reader takes the options --delimiter, --encoding, --no-header
     {"tsv", lireCsv},
-    {"ods", lireOds},   // OpenDocument: its first sheet
+    {"ods", lireClasseur},   // OpenDocument
     {"tc", lireTellico},
 };
 

@@ -8,6 +8,7 @@
 #include "TestFiles.h"
 #include "TextCodec.h"
 #include "XlsFixture.h"
+#include "ZipFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -267,7 +268,7 @@ void TestCommandLine::sheetChoice_data()
     QTest::addColumn<QString>("classeur");
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("premiere");
-    for (const char *c : {"feuilles.xls", "feuilles.xlsx"}) {
+    for (const char *c : {"feuilles.xls", "feuilles.xlsx", "feuilles.ods"}) {
         const QString n = QString::fromLatin1(c);
         QTest::addRow("%s, no sheet named", c) << n << QStringList{} << "Livre";
         QTest::addRow("%s, by number", c) << n << QStringList{"--sheet", "3"} << "Disque";
@@ -291,6 +292,26 @@ void TestCommandLine::sheetChoice()
         QVERIFY(TestFiles::writeAll(source, document(XlsFixture::classeur({Feuille{}, Feuille{label(0, 0, QStringLiteral("Livre")) + label(1, 0, QStringLiteral("Dune"))},
                                                                 Feuille{label(0, 0, QStringLiteral("Disque")) + label(1, 0, QStringLiteral("Homework"))}}))));
         for (QString &o : options) o.replace(QLatin1String("DISQUES"), QLatin1String("FEUIL3"));
+    } else if (classeur.endsWith(QLatin1String(".ods"))) {
+        // The first sheet as LibreOffice writes an empty one: a row of empty cells, repeated.
+        const auto table = [](const char *nom, const QByteArray &lignes) {
+            return "<table:table table:name=\"" + QByteArray(nom) + "\">" + lignes + "</table:table>";
+        };
+        const auto ligne = [](const char *a, const char *b) {
+            return QByteArray("<table:table-row><table:table-cell office:value-type=\"string\"><text:p>") + a
+                   + "</text:p></table:table-cell></table:table-row><table:table-row><table:table-cell "
+                     "office:value-type=\"string\"><text:p>" + b + "</text:p></table:table-cell></table:table-row>";
+        };
+        const QByteArray vide = "<table:table-row table:number-rows-repeated=\"1048576\"><table:table-cell "
+                                "table:number-columns-repeated=\"16384\"/></table:table-row>";
+        QVERIFY(ZipFixture::ecrire(
+            source, {{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet"},
+                     {QStringLiteral("content.xml"),
+                      "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                      "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:spreadsheet>"
+                          + table("Vide", vide) + table("Livres", ligne("Livre", "Dune")) + table("Disques", ligne("Disque", "Homework"))
+                          + "</office:spreadsheet></office:body></office:document-content>"}}));
     } else {
         lxw_workbook *wb = workbook_new(source.toUtf8().constData());
         workbook_add_worksheet(wb, "Vide");

@@ -64,7 +64,7 @@ QString LireClasseur(const QString &path, MiseEnTableau &table, const ChoixFeuil
     switch (SorteDuFichier(path)) {
     case SorteFichier::Xls: return LireXls(path, table, choix);
     case SorteFichier::Xlsx: return LireXlsx(path, table, choix);
-    case SorteFichier::Ods: return LireOds(path, table);
+    case SorteFichier::Ods: return LireOds(path, table, choix);
     case SorteFichier::Tellico:
     case SorteFichier::Autre: break;
     }

@@ -23,7 +23,7 @@ QString FeuilleAbsente(const ChoixFeuille &choix);
 enum class SorteFichier { Xls, Xlsx, Ods, Tellico, Autre };
 SorteFichier SorteDuFichier(const QString &path);
 
-// Feeds the first sheet of the workbook at `path`, row by row, to `table` and ends it with
+// Feeds the chosen sheet (the first by default) of the workbook at `path`, row by row, to `table` and ends it with
 // fin(). Returns "" when the file was read as far as the table goes, else the cause of the
 // failure in words for the user (the rows fed so far stay fed).
 QString LireClasseur(const QString &path, MiseEnTableau &table, const ChoixFeuille &choix = {});
@@ -36,10 +36,10 @@ QString MessageA1Vide();
 QString FichierIllisible(int err);
 QString FichierIllisible(const QString &path);
 
-// The readers behind it (an .ods workbook is read from its first sheet).
+// The readers behind it.
 QString LireXls(const QString &path, MiseEnTableau &table, const ChoixFeuille &choix = {});
 QString LireXlsx(const QString &path, MiseEnTableau &table, const ChoixFeuille &choix = {});
-QString LireOds(const QString &path, MiseEnTableau &table);
+QString LireOds(const QString &path, MiseEnTableau &table, const ChoixFeuille &choix = {});
 // The `.xlsx` and `.ods` readers over a workbook held in memory.
 QString LireXlsxDonnees(const QByteArray &bytes, MiseEnTableau &table, const ChoixFeuille &choix = {});
-QString LireOdsDonnees(const QByteArray &bytes, MiseEnTableau &table);
+QString LireOdsDonnees(const QByteArray &bytes, MiseEnTableau &table, const ChoixFeuille &choix = {});

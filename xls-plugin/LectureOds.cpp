@@ -76,32 +76,72 @@ struct Lignes : Repetition::Lot
 class OdsReader : public Repetition
 {
 public:
-    OdsReader(const PaquetZip &pkg, MiseEnTableau &table) : m_pkg(pkg), m_table(table) {}
+    OdsReader(const PaquetZip &pkg, MiseEnTableau &table, const ChoixFeuille &choix)
+        : m_pkg(pkg), m_table(table), m_choix(choix)
+    {
+    }
 
     QString run()
     {
         if (QString why = chiffre(); !why.isEmpty()) return why;
+        // The first table that holds a cell is found by a first look through the part.
+        if (m_choix.premiereNonVide && m_choix.nom.isEmpty() && m_choix.numero == 0) m_choix.numero = premiereTablePleine();
         PartieXml p(m_pkg, QStringLiteral("content.xml"), PartieXml::Sorte::Feuille);
-        if (!p.presente()) return pasUnClasseur();
-        bool tableur = false;
-        while (p.ouvrant()) {
-            if (est(p.xml, kOffice, u"spreadsheet")) {
-                tableur = true;
-                break;
-            }
-        }
-        if (!tableur) return p.cause().isEmpty() ? pasUnClasseur() : p.cause();
-        // The first table of the spreadsheet; what else it holds (named ranges, settings) is passed.
+        if (!allerAuTableur(p)) return p.cause().isEmpty() ? pasUnClasseur() : p.cause();
+        // The chosen table of the spreadsheet, the first by default; what else it holds (named
+        // ranges, settings) is passed.
+        int numero = 0;
         while (p.suivant() && !p.xml.isEndElement()) {
             if (!p.xml.isStartElement()) continue;
-            if (est(p.xml, kTable, u"table")) return lireTable(p);
+            if (est(p.xml, kTable, u"table")) {
+                ++numero;
+                const bool choisie = !m_choix.nom.isEmpty()
+                                         ? p.xml.attributes().value(kTable, QLatin1String("name")).compare(m_choix.nom, Qt::CaseInsensitive) == 0
+                                         : numero == qMax(1, m_choix.numero);
+                if (choisie) return lireTable(p);
+            }
             if (!p.sauter()) break;
         }
         if (!p.cause().isEmpty()) return p.cause();
-        return TexteClasseur("cause15", QStringLiteral("le classeur ne contient aucune feuille"));
+        if (numero == 0) return TexteClasseur("cause15", QStringLiteral("le classeur ne contient aucune feuille"));
+        return FeuilleAbsente(m_choix);
     }
 
 private:
+    // Moves to the spreadsheet's start element; false when the part has none (or cannot be read).
+    static bool allerAuTableur(PartieXml &p)
+    {
+        if (!p.presente()) return false;
+        while (p.ouvrant())
+            if (est(p.xml, kOffice, u"spreadsheet")) return true;
+        return false;
+    }
+
+    // The number of the first table holding a cell (a text, or a value without one), 1 when
+    // none does: that one is then read, and found empty.
+    int premiereTablePleine() const
+    {
+        PartieXml p(m_pkg, QStringLiteral("content.xml"), PartieXml::Sorte::Feuille);
+        if (!allerAuTableur(p)) return 1;
+        int numero = 0, profondeur = 0;
+        while (p.suivant()) {
+            if (p.xml.isStartElement()) {
+                if (profondeur == 0 && !est(p.xml, kTable, u"table")) {
+                    if (!p.sauter()) break;
+                    continue;
+                }
+                if (profondeur++ == 0) ++numero;
+                else if (p.xml.name() == u"table-cell" && !p.xml.attributes().value(kOffice, QLatin1String("value-type")).isEmpty())
+                    return numero;
+            } else if (p.xml.isEndElement()) {
+                if (profondeur-- == 0) break;   // the spreadsheet's end
+            } else if (profondeur > 0 && p.xml.isCharacters() && !p.xml.isWhitespace()) {
+                return numero;
+            }
+        }
+        return 1;
+    }
+
     static QString pasUnClasseur()
     {
         return TexteClasseur("ods01", QStringLiteral("le fichier n'est pas un classeur OpenDocument (.ods)"));
@@ -302,27 +342,28 @@ private:
 
     const PaquetZip &m_pkg;
     MiseEnTableau &m_table;
+    ChoixFeuille m_choix;
     qint64 m_ligne = 0;        // rows handed so far
     qint64 m_limite = kMaxColonnes;   // the cells of a row kept
     bool m_suite = true;
     QString m_pourquoi;        // a failure of the layout's own making
 };
 
-QString lire(PaquetZip &pkg, const QString &opened, MiseEnTableau &table)
+QString lire(PaquetZip &pkg, const QString &opened, MiseEnTableau &table, const ChoixFeuille &choix)
 {
-    return opened.isEmpty() ? OdsReader(pkg, table).run() : opened;
+    return opened.isEmpty() ? OdsReader(pkg, table, choix).run() : opened;
 }
 
 } // namespace
 
-QString LireOds(const QString &path, MiseEnTableau &table)
+QString LireOds(const QString &path, MiseEnTableau &table, const ChoixFeuille &choix)
 {
     PaquetZip pkg;
-    return lire(pkg, pkg.ouvrirFichier(path), table);
+    return lire(pkg, pkg.ouvrirFichier(path), table, choix);
 }
 
-QString LireOdsDonnees(const QByteArray &bytes, MiseEnTableau &table)
+QString LireOdsDonnees(const QByteArray &bytes, MiseEnTableau &table, const ChoixFeuille &choix)
 {
     PaquetZip pkg;
-    return lire(pkg, pkg.ouvrirDonnees(bytes), table);
+    return lire(pkg, pkg.ouvrirDonnees(bytes), table, choix);
 }
