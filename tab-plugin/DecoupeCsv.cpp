@@ -19,14 +19,14 @@ void DecoupeCsv::garder(const Car *debut, qsizetype n)
 {
     m_caracteres += n;
     if constexpr (std::is_same_v<Car, char16_t>) {
-        if (!m_compter && m_caracteres <= MaxCaracteresRang) m_champ.append(QStringView(debut, n));
+        if (!m_compter && m_caracteres <= MaxCaracteresRang) m_texte.append(debut, size_t(n));
     }
 }
 
 void DecoupeCsv::garderCaractere(char16_t c)
 {
     ++m_caracteres;
-    if (!m_compter && m_caracteres <= MaxCaracteresRang) m_champ.append(QChar(c));
+    if (!m_compter && m_caracteres <= MaxCaracteresRang) m_texte.push_back(c);
 }
 
 bool DecoupeCsv::finirChamp()
@@ -34,10 +34,7 @@ bool DecoupeCsv::finirChamp()
     if (m_caracteres > MaxCaracteresRang) return refuser(Erreur::RangTropLong, m_ligneRang);
     if (++m_nombre > MaxChamps) return refuser(Erreur::TropDeChamps, m_ligneRang);
     if (m_champMultiligne) ++m_multilignes;
-    if (!m_compter) {
-        m_champs.append(m_champ);
-        m_champ.clear();
-    }
+    if (!m_compter) m_fins.push_back(qsizetype(m_texte.size()));
     m_champCite = false;
     m_champMultiligne = false;
     m_etat = Etat::DebutChamp;
@@ -51,10 +48,11 @@ bool DecoupeCsv::finirRang()
     bool suite = true;
     if (!vide) {
         if (!finirChamp()) return false;
-        suite = m_rang(m_champs, m_nombre, m_ligneRang);
+        const ChampsCsv champs{m_texte.data(), m_fins.data(), qsizetype(m_fins.size())};
+        suite = m_rang(champs, m_nombre, m_ligneRang);
     }
-    m_champs.clear();
-    m_champ.clear();
+    m_texte.clear();
+    m_fins.clear();
     m_nombre = 0;
     m_caracteres = 0;
     m_champCite = false;

@@ -161,8 +161,8 @@ void TstCsvReader::anyPieces()
     const QString text = QStringLiteral("A,\"B\"\"\"\r\n\"x\r\ny\",\"\"\"\"\r\n\r\nz,\"w\"v\rq,r\n\"\",");
     const auto cut = [&](qsizetype size) {
         QStringList rows;
-        DecoupeCsv d(u',', false, [&](QStringList &champs, qsizetype n, qint64 ligne) {
-            rows << QString::number(ligne) + u':' + QString::number(n) + u':' + champs.join(u'|');
+        DecoupeCsv d(u',', false, [&](const ChampsCsv &champs, qsizetype n, qint64 ligne) {
+            rows << QString::number(ligne) + u':' + QString::number(n) + u':' + champs.liste().join(u'|');
             return true;
         });
         for (qsizetype i = 0; i < text.size(); i += size) d.ajouter(QStringView(text).mid(i, size), false);

@@ -5,6 +5,7 @@
 #include "KvlClass.h"
 #include "LectureCsv.h"
 #include "LectureTexte.h"
+#include "ListFacade.h"
 #include "ImportSuivi.h"
 #include "PlainMessageBoxes.h"
 #include "PluginHost.h"
@@ -40,6 +41,8 @@ private slots:
     void progressCountsWhileTheSheetIsGathered();
     void endsOfImport_data();
     void endsOfImport();
+    void packedRowsStoreAsRowByRow();
+    void packedBatchWithARefusedRow();
 
 private:
     std::unique_ptr<TablePluginRoads> m_roads;
@@ -447,6 +450,93 @@ void TstPlainrows::endsOfImport()
     }
     QCOMPARE(thrown, throws);
     QCOMPARE(sink.rows, (QStringList{"A|B", "1|x", "2|x"}));
+}
+
+namespace {
+
+// A category with its columns, handed over through the host's by-name faces as a plug-in sees it.
+struct Categorie
+{
+    KvlClass kvl;
+    KvlListModel lv;
+    RemiseCategorie remise{nullptr};
+    explicit Categorie(const QStringList &titres) : remise(FacadePourPlugins(&kvl))
+    {
+        kvl.setMyLV(&lv);
+        remise.titres(titres);
+    }
+    // Each entry's cells with the form each is kept in (L: narrow Latin-1, W: any other), and
+    // its picture.
+    QStringList contenu() const
+    {
+        QStringList out;
+        for (int n = 1; n <= lv.count(); ++n) {
+            QStringList cellules;
+            lv.forEachCell(n, [&](int, auto v) {
+                cellules << (std::is_same_v<decltype(v), QLatin1StringView> ? u'L' : u'W') + v.toString();
+            });
+            out << cellules.join(u'|') + u'#' + lv.tag(n) + u'#' + lv.smallIconKey(n);
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+// Rows packed on the reader's side reach the category as the same cells, in the same narrow or
+// wide form and with the same pictures, as rows handed one by one: "|" and line breaks made
+// safe, a NUL become a space, narrow and wide rows side by side in one batch.
+void TstPlainrows::packedRowsStoreAsRowByRow()
+{
+    const QStringList titres{"Titre", "Note", "Autre"};
+    const QList<QStringList> rangs{
+        {"Dune", "1965", "simple"},
+        {"a|b", "x\r\ny", "x\ry\nz\r\n\r\nw"},
+        {QStringLiteral("nul") + QChar(0) + QStringLiteral("ici"), "", ""},
+        {"été", "œuvre € ’", "\u00A0\u00FF"},
+        {"日本", "é", "a|\r\n"},
+        {},
+        {"\u0080\u009F", "Ω"},
+        {"seul"},
+    };
+    const QStringList images{QString(), "deux.png", QString(), QString(), "cinq.jpg"};
+    Categorie parLigne(titres), parLot(titres);
+    LotEmballe lot;
+    for (qsizetype i = 0; i < rangs.size(); ++i) {
+        QVERIFY(parLigne.remise.ligneImage(rangs[i], images.value(i)));
+        lot.ajouter(rangs[i], images.value(i));
+    }
+    QVERIFY(parLigne.remise.terminer());
+    QVERIFY(parLot.remise.lignes(lot));
+    QVERIFY(parLot.remise.terminer());
+    QCOMPARE(parLot.remise.entrees(), rangs.size());
+    const QStringList attendu = parLigne.contenu();
+    QCOMPARE(parLot.contenu(), attendu);
+    QCOMPARE(attendu.value(1), QStringLiteral("La¦b|Lx y|Lx y z  w#deux.png#ico"));
+    QCOMPARE(attendu.value(4), QStringLiteral("W日本|Wé|Wa¦ #cinq.jpg#ico"));
+    // The batch reads back as it was packed.
+    QCOMPARE(lot.valeurs(1), (QStringList{"a¦b", "x y", "x y z  w"}));
+    QCOMPARE(lot.valeurs(5), QStringList{QString()});
+}
+
+// A row wider than the columns stops the batch there: the rows before it are in, and the
+// message names the refused entry; nothing more is taken.
+void TstPlainrows::packedBatchWithARefusedRow()
+{
+    Categorie c({"Titre", "Note"});
+    LotEmballe lot;
+    for (const QStringList &r : QList<QStringList>{{"Un", "1"}, {"Deux"}, {"Trois", "3", "trop"}, {"Quatre", "4"}})
+        lot.ajouter(r);
+    QVERIFY(!c.remise.lignes(lot));
+    QCOMPARE(c.lv.count(), 2);
+    QCOMPARE(c.lv.text(2), QStringLiteral("Deux"));
+    QCOMPARE(c.remise.entrees(), 2);
+    QVERIFY2(c.remise.erreur().startsWith(QStringLiteral("l'entrée « Trois » est refusée")), qPrintable(c.remise.erreur()));
+    QVERIFY(!c.remise.lignes(lot));
+    QCOMPARE(c.lv.count(), 2);
+    c.remise.annuler();
+    QCOMPARE(c.lv.count(), 0);
+    QCOMPARE(c.lv.columnCount(), 0);
 }
 
 QTEST_MAIN(TstPlainrows)

@@ -55,20 +55,6 @@ constexpr size_t kMaxBlock = size_t(16) << 20;
 
 } // namespace
 
-// Narrow bytes 0x80 to 0x9F: the Windows-1252 characters, and the five bytes it leaves
-// undefined standing for themselves.
-const char16_t KvlListModel::kNarrowHigh[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-int KvlListModel::narrowExtra(char16_t c)
-{
-    for (int i = 0; i < 32; ++i)
-        if (kNarrowHigh[i] == c) return 0x80 + i;
-    return -1;
-}
-
 bool KvlListModel::locateCell(const Entry &e, int col, qsizetype *start, qsizetype *len)
 {
     if (e.wide)

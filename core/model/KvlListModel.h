@@ -15,6 +15,8 @@
 //
 // Failures (an invalid position, a duplicate key, an unknown key, a sub-item past the last
 // column) throw KvlListError so that they reach the caller.
+#include "CaracteresEtroits.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
@@ -134,13 +136,9 @@ public:
     }
 
     // The narrow form of a character: its byte, or -1 when the character has none.
-    static int narrowByte(char16_t c)
-    {
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return int(c);
-        return narrowExtra(c);
-    }
+    static int narrowByte(char16_t c) { return Etroits::octet(c); }
     // The character a narrow byte stands for.
-    static char16_t narrowChar(quint8 b) { return (b & 0xE0) == 0x80 ? kNarrowHigh[b - 0x80] : char16_t(b); }
+    static char16_t narrowChar(quint8 b) { return Etroits::caractere(b); }
 
     QString tag(int pos) const;
     void setTag(int pos, const QString &tag);
@@ -321,8 +319,6 @@ private:
     };
     static_assert(sizeof(Entry) <= 48);
     static char separator(const Entry &e) { return e.bars ? '|' : '\0'; }
-    static const char16_t kNarrowHigh[32];
-    static int narrowExtra(char16_t c);
     template <class T, class F>
     static void visitCells(const T *d, qsizetype n, T sep, F &f)
     {
