@@ -102,6 +102,11 @@ qsizetype VerificationUtf8::verifier(const char *octets, qsizetype n, bool fin)
                 continue;
             }
         }
+        // Accented Latin letters, the most common sequences, without the general rule.
+        if (p[i] >= 0xC2 && p[i] <= 0xDF && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
+            i += 2;
+            continue;
+        }
         const int l = sequence(p + i, n - i);
         if (l < 0) return i;
         if (l == 0) {

@@ -283,10 +283,17 @@ void TstPlainrows::stopBringsNothing()
     for (int i = 0; i < 1500000; ++i) bytes += "valeur " + QByteArray::number(i) + ",x\n";
     const QString file = m_roads->files + QStringLiteral("long.csv");
     QVERIFY(TestFiles::writeAll(file, bytes));
-    bool clicked = false;
+    bool clicked = false, held = false;
     QTimer driver;
     driver.setInterval(10);
     QObject::connect(&driver, &QTimer::timeout, [&] {
+        // The import outruns the window's delay: the interface thread is held once, as a busy
+        // one would be, while the reader waits on its full queue.
+        if (!held) {
+            for (QWidget *t : QApplication::topLevelWidgets())
+                if (t->objectName() == QLatin1String("ImportSuivi") && !t->isVisible()) held = true;
+            if (held) QThread::msleep(500);
+        }
         QWidget *w = QApplication::activeModalWidget();
         if (clicked || !w || w->objectName() != QLatin1String("ImportSuivi") || !w->isVisible()) return;
         w->findChild<QPushButton *>(QStringLiteral("btArreter"))->click();
@@ -498,6 +505,7 @@ void TstPlainrows::packedRowsStoreAsRowByRow()
         {},
         {"\u0080\u009F", "Ω"},
         {"seul"},
+        {"une cellule longue|de vingt\r\net quelques caractères", "0123456789€abcdefghijklmnop\u00A0"},
     };
     const QStringList images{QString(), "deux.png", QString(), QString(), "cinq.jpg"};
     Categorie parLigne(titres), parLot(titres);
@@ -517,6 +525,7 @@ void TstPlainrows::packedRowsStoreAsRowByRow()
     // The batch reads back as it was packed.
     QCOMPARE(lot.valeurs(1), (QStringList{"a¦b", "x y", "x y z  w"}));
     QCOMPARE(lot.valeurs(5), QStringList{QString()});
+    QCOMPARE(attendu.value(8), QStringLiteral("Lune cellule longue¦de vingt et quelques caractères|W0123456789€abcdefghijklmnop\u00A0##"));
 }
 
 // A row wider than the columns stops the batch there: the rows before it are in, and the

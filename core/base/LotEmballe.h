@@ -14,6 +14,9 @@
 #include <QStringView>
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <utility>
 
 class LotEmballe
@@ -101,6 +104,29 @@ private:
             const QStringView v = cellule(k);
             const char16_t *p = v.utf16();
             for (qsizetype i = 0, n = v.size(); i < n; ++i) {
+#if defined(__SSE2__)
+                // Eight printable ASCII characters at a time, "|" aside: the bytes are the
+                // characters. At the first other one, the ones before it are written and it
+                // is taken alone below.
+                while (i + 8 <= n) {
+                    const __m128i c8 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+                    const __m128i autre = _mm_or_si128(
+                        _mm_or_si128(_mm_cmplt_epi16(c8, _mm_set1_epi16(0x20)), _mm_cmpgt_epi16(c8, _mm_set1_epi16(0x7E))),
+                        _mm_cmpeq_epi16(c8, _mm_set1_epi16(u'|')));
+                    const unsigned masque = unsigned(_mm_movemask_epi8(autre));
+                    // Room for eight: at least eight characters of the row are still to come.
+                    _mm_storel_epi64(reinterpret_cast<__m128i *>(o), _mm_packus_epi16(c8, c8));
+                    if (masque) {
+                        const int avant = __builtin_ctz(masque) / 2;
+                        o += avant;
+                        i += avant;
+                        break;
+                    }
+                    o += 8;
+                    i += 8;
+                }
+                if (i >= n) break;
+#endif
                 const char16_t c = p[i];
                 if (c >= 0x20 && c < 0x80 && c != u'|') {
                     *o++ = char(c);
