@@ -4,12 +4,14 @@
 #include "KvlListModel.h"
 #include "BlocOctets.h"
 #include "Helpers.h"
+#include "LotEmballe.h"
 
 #include <QFileInfo>
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -563,6 +565,39 @@ void KvlListModel::appendPacked(QByteArrayView packed, bool wide, const QString 
     storeTag(e, tag);
     e.icon = icon;
     insertEntry(count() + 1, std::move(e));
+}
+
+int KvlListModel::appendPackedRows(QByteArrayView cells, QByteArrayView rows, const QStringList &tags)
+{
+    constexpr qsizetype size = sizeof(LotEmballe::Rang);
+    if (rows.size() % size) throw std::invalid_argument("not a list of packed rows");
+    const int columns = std::max(1, columnCount());
+    struct Bulk
+    {
+        KvlListModel *list;
+        ~Bulk() { list->endBulk(); }
+    } bulk{this};
+    beginBulk();
+    const qsizetype n = rows.size() / size;
+    for (qsizetype i = 0; i < n; ++i) {
+        LotEmballe::Rang r;
+        memcpy(&r, rows.data() + i * size, size_t(size));
+        if (qint64(r.debut) + qint64(r.octets) > cells.size() || (r.large && (r.debut % 2 || r.octets % 2)))
+            throw std::invalid_argument("a packed row out of its bytes");
+        const char *d = cells.data() + r.debut;
+        // The cells are told by their separators: a row cannot claim fewer than it holds.
+        qsizetype separators = 0;
+        if (r.large) {
+            for (quint32 k = 0; k < r.octets; k += 2) separators += (d[k] | d[k + 1]) == 0;
+        } else {
+            for (const char *p = d, *end = d + r.octets; (p = static_cast<const char *>(memchr(p, 0, size_t(end - p)))); ++p)
+                ++separators;
+        }
+        if (separators >= columns) throw KvlListError(KvlListError::InvalidSubItem, "Invalid property value");
+        const QString tag = tags.value(i);
+        appendPacked(QByteArrayView(d, r.octets), r.large != 0, QString(), tag, tag.isEmpty() ? KvlIcon::None : KvlIcon::Ico);
+    }
+    return int(n);
 }
 
 void KvlListModel::keepBlock(std::shared_ptr<const BlocOctets> block)

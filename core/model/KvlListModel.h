@@ -209,6 +209,11 @@ public:
     // inside them, narrow bytes or (wide) UTF-16. The bytes are copied into the list's shared
     // blocks, so a reader spends no allocation per entry.
     void appendPacked(QByteArrayView packed, bool wide, const QString &key, const QString &tag, KvlIcon icon);
+    // Appends the rows of a batch a plug-in packed (LotEmballe.h), in one bulk change, each with
+    // its tag in `tags` at the same place (then the "ico" icon) or none. A row that lies outside
+    // `cells`, or holds more cells than there are columns, is refused (thrown) with the rows
+    // before it added; rows that are not whole records are refused whole. Returns the count.
+    int appendPackedRows(QByteArrayView cells, QByteArrayView rows, const QStringList &tags);
     // Keeps a block for as long as entries may borrow from it (until clearEntries).
     void keepBlock(std::shared_ptr<const BlocOctets> block);
     // Appends an entry whose cells are borrowed, not copied, from a kept block: narrow bytes,

@@ -2,12 +2,10 @@
 #include "ColonnePretee.h"
 #include "KvlClass.h"
 #include "KvlListModel.h"
-#include "LotEmballe.h"
 #include "Twips.h"
 
 #include <QRect>
 #include <cmath>
-#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -187,19 +185,20 @@ QObject *ListItemsFacade::Add(const QVariant &position, const QVariant &key, con
     return itemAt(pos);
 }
 
-namespace {
-
-// Rows appended in one bulk change, row i by ajouter(i, its tag, its icon); a refused row is
-// thrown with the rows before it kept. Returns how many were added.
-template <class F>
-int enBloc(KvlListModel &m, qsizetype n, const QStringList &tags, F ajouter)
+int ListItemsFacade::AddRows(const QVariant &rows, const QStringList &tags)
 {
+    if (rows.metaType() != QMetaType::fromType<QList<QStringList>>()) throw std::invalid_argument("AddRows: not a list of rows");
+    // Read in place: a million rows are never copied, nor wrapped one by one.
+    const QList<QStringList> &lignes = *static_cast<const QList<QStringList> *>(rows.constData());
+    KvlListModel &m = m_list->model();
+    m_added = m_added || !lignes.isEmpty();
     m.beginBulk();   // no room reserved: batch after batch, the list grows as a vector grows
     int added = 0;
     try {
-        for (qsizetype i = 0; i < n; ++i) {
-            const QString tag = tags.value(i);
-            ajouter(i, tag, tag.isEmpty() ? KvlIcon::None : KvlIcon::Ico);
+        for (const QStringList &cells : lignes) {
+            if (cells.size() > std::max(1, m.columnCount())) throw KvlListError(KvlListError::InvalidSubItem, "Invalid property value");
+            const QString tag = tags.value(added);
+            m.appendRaw(cells, QString(), tag, tag.isEmpty() ? KvlIcon::None : KvlIcon::Ico);
             ++added;
         }
     } catch (...) {
@@ -210,50 +209,11 @@ int enBloc(KvlListModel &m, qsizetype n, const QStringList &tags, F ajouter)
     return added;
 }
 
-[[noreturn]] void tropDeCellules()
-{
-    throw KvlListError(KvlListError::InvalidSubItem, "Invalid property value");
-}
-
-} // namespace
-
-int ListItemsFacade::AddRows(const QVariant &rows, const QStringList &tags)
-{
-    if (rows.metaType() != QMetaType::fromType<QList<QStringList>>()) throw std::invalid_argument("AddRows: not a list of rows");
-    // Read in place: a million rows are never copied, nor wrapped one by one.
-    const QList<QStringList> &lignes = *static_cast<const QList<QStringList> *>(rows.constData());
-    KvlListModel &m = m_list->model();
-    m_added = m_added || !lignes.isEmpty();
-    return enBloc(m, lignes.size(), tags, [&](qsizetype i, const QString &tag, KvlIcon icon) {
-        if (lignes[i].size() > std::max(1, m.columnCount())) tropDeCellules();
-        m.appendRaw(lignes[i], QString(), tag, icon);
-    });
-}
-
 int ListItemsFacade::AddPackedRows(const QByteArray &cells, const QByteArray &rows, const QStringList &tags)
 {
-    constexpr qsizetype taille = sizeof(LotEmballe::Rang);
-    if (rows.size() % taille) throw std::invalid_argument("AddPackedRows: not a list of rows");
     KvlListModel &m = m_list->model();
-    const int colonnes = std::max(1, m.columnCount());
     m_added = m_added || !rows.isEmpty();
-    return enBloc(m, rows.size() / taille, tags, [&](qsizetype i, const QString &tag, KvlIcon icon) {
-        LotEmballe::Rang r;
-        memcpy(&r, rows.constData() + i * taille, size_t(taille));
-        if (qint64(r.debut) + qint64(r.octets) > cells.size() || (r.large && (r.debut % 2 || r.octets % 2)))
-            throw std::invalid_argument("AddPackedRows: a row out of its bytes");
-        const char *d = cells.constData() + r.debut;
-        // The cells are told by their separators: a row cannot claim fewer than it holds.
-        qsizetype separateurs = 0;
-        if (r.large) {
-            for (quint32 k = 0; k < r.octets; k += 2) separateurs += (d[k] | d[k + 1]) == 0;
-        } else {
-            for (const char *p = d, *fin = d + r.octets; (p = static_cast<const char *>(memchr(p, 0, size_t(fin - p)))); ++p)
-                ++separateurs;
-        }
-        if (separateurs >= colonnes) tropDeCellules();
-        m.appendPacked(QByteArrayView(d, r.octets), r.large != 0, QString(), tag, icon);
-    });
+    return m.appendPackedRows(cells, rows, tags);
 }
 
 void ListItemsFacade::Reserve(int count)
