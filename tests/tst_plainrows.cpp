@@ -43,6 +43,7 @@ private slots:
     void endsOfImport();
     void packedRowsStoreAsRowByRow();
     void packedBatchWithARefusedRow();
+    void packedRowsToAHostWithoutThem();
 
 private:
     std::unique_ptr<TablePluginRoads> m_roads;
@@ -488,6 +489,26 @@ struct Categorie
     }
 };
 
+// A host of an earlier build, by name as a plug-in sees it: its list takes rows by AddRows only.
+class HoteSansLots : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList colonnes, lignes;
+    Q_INVOKABLE QObject *MyLV() { return this; }
+    Q_INVOKABLE QObject *ColumnHeaders() { return this; }
+    Q_INVOKABLE QObject *ListItems() { return this; }
+    Q_INVOKABLE int ItemsCount() { return int(lignes.size()); }
+    Q_INVOKABLE void setIlFautSauver(bool) {}
+    Q_INVOKABLE void Add(const QVariant &, const QVariant &, const QString &titre) { colonnes << titre; }
+    Q_INVOKABLE int AddRows(const QVariant &rows, const QStringList &tags)
+    {
+        const auto lot = rows.value<QList<QStringList>>();
+        for (qsizetype i = 0; i < lot.size(); ++i) lignes << lot[i].join(u'|') + u'#' + tags.value(i);
+        return int(lot.size());
+    }
+};
+
 } // namespace
 
 // Rows packed on the reader's side reach the category as the same cells, in the same narrow or
@@ -546,6 +567,21 @@ void TstPlainrows::packedBatchWithARefusedRow()
     c.remise.annuler();
     QCOMPARE(c.lv.count(), 0);
     QCOMPARE(c.lv.columnCount(), 0);
+}
+
+// A host without AddPackedRows gets the rows of a batch as it always did, pictures included.
+void TstPlainrows::packedRowsToAHostWithoutThem()
+{
+    HoteSansLots hote;
+    RemiseCategorie remise(&hote);
+    QVERIFY(remise.titres({"Titre", "Note"}));
+    LotEmballe lot;
+    lot.ajouter({"Dune", "a|b"});
+    lot.ajouter({"日本"}, "deux.png");
+    QVERIFY(remise.lignes(lot));
+    QVERIFY(remise.terminer());
+    QCOMPARE(hote.colonnes, (QStringList{"Titre", "Note"}));
+    QCOMPARE(hote.lignes, (QStringList{"Dune|a¦b#", "日本#deux.png"}));
 }
 
 QTEST_MAIN(TstPlainrows)
