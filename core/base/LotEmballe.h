@@ -105,14 +105,17 @@ private:
             const char16_t *p = v.utf16();
             for (qsizetype i = 0, n = v.size(); i < n; ++i) {
 #if defined(__SSE2__)
-                // Eight printable ASCII characters at a time, "|" aside: the bytes are the
-                // characters. At the first other one, the ones before it are written and it
-                // is taken alone below.
+                // Eight characters at a time while they are printable ASCII ("|" aside) or
+                // Latin-1 letters: their bytes are the characters. At the first other one, the
+                // ones before it are written and it is taken alone below.
                 while (i + 8 <= n) {
                     const __m128i c8 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-                    const __m128i autre = _mm_or_si128(
+                    const __m128i pasAscii = _mm_or_si128(
                         _mm_or_si128(_mm_cmplt_epi16(c8, _mm_set1_epi16(0x20)), _mm_cmpgt_epi16(c8, _mm_set1_epi16(0x7E))),
                         _mm_cmpeq_epi16(c8, _mm_set1_epi16(u'|')));
+                    const __m128i pasLatin1 =
+                        _mm_or_si128(_mm_cmplt_epi16(c8, _mm_set1_epi16(0xA0)), _mm_cmpgt_epi16(c8, _mm_set1_epi16(0xFF)));
+                    const __m128i autre = _mm_and_si128(pasAscii, pasLatin1);
                     const unsigned masque = unsigned(_mm_movemask_epi8(autre));
                     // Room for eight: at least eight characters of the row are still to come.
                     _mm_storel_epi64(reinterpret_cast<__m128i *>(o), _mm_packus_epi16(c8, c8));
