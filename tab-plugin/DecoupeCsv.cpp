@@ -2,6 +2,42 @@
 
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// The first place from j on where p holds a, b or c; n when none does.
+template<typename Car>
+qsizetype chercher(const Car *p, qsizetype j, qsizetype n, char16_t a, char16_t b, char16_t c)
+{
+#if defined(__SSE2__)
+    if constexpr (sizeof(Car) == 2) {
+        const __m128i va = _mm_set1_epi16(short(a)), vb = _mm_set1_epi16(short(b)), vc = _mm_set1_epi16(short(c));
+        for (; j + 8 <= n; j += 8) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + j));
+            const __m128i t = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(x, va), _mm_cmpeq_epi16(x, vb)), _mm_cmpeq_epi16(x, vc));
+            if (const unsigned m = unsigned(_mm_movemask_epi8(t))) return j + __builtin_ctz(m) / 2;
+        }
+    } else if (a <= 0xFF && b <= 0xFF && c <= 0xFF) {
+        const __m128i va = _mm_set1_epi8(char(a)), vb = _mm_set1_epi8(char(b)), vc = _mm_set1_epi8(char(c));
+        for (; j + 16 <= n; j += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + j));
+            const __m128i t = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, va), _mm_cmpeq_epi8(x, vb)), _mm_cmpeq_epi8(x, vc));
+            if (const unsigned m = unsigned(_mm_movemask_epi8(t))) return j + __builtin_ctz(m);
+        }
+    }
+#endif
+    for (; j < n; ++j) {
+        const char16_t x = char16_t(std::make_unsigned_t<Car>(p[j]));
+        if (x == a || x == b || x == c) return j;
+    }
+    return n;
+}
+
+} // namespace
+
 DecoupeCsv::DecoupeCsv(char16_t delimiteur, bool compter, Rang rang)
     : m_delimiteur(delimiteur), m_compter(compter), m_rang(std::move(rang))
 {
@@ -19,14 +55,14 @@ void DecoupeCsv::garder(const Car *debut, qsizetype n)
 {
     m_caracteres += n;
     if constexpr (std::is_same_v<Car, char16_t>) {
-        if (!m_compter && m_caracteres <= MaxCaracteresRang) m_champ.append(QStringView(debut, n));
+        if (!m_compter && m_caracteres <= MaxCaracteresRang) m_texte.append(debut, size_t(n));
     }
 }
 
 void DecoupeCsv::garderCaractere(char16_t c)
 {
     ++m_caracteres;
-    if (!m_compter && m_caracteres <= MaxCaracteresRang) m_champ.append(QChar(c));
+    if (!m_compter && m_caracteres <= MaxCaracteresRang) m_texte.push_back(c);
 }
 
 bool DecoupeCsv::finirChamp()
@@ -34,10 +70,7 @@ bool DecoupeCsv::finirChamp()
     if (m_caracteres > MaxCaracteresRang) return refuser(Erreur::RangTropLong, m_ligneRang);
     if (++m_nombre > MaxChamps) return refuser(Erreur::TropDeChamps, m_ligneRang);
     if (m_champMultiligne) ++m_multilignes;
-    if (!m_compter) {
-        m_champs.append(m_champ);
-        m_champ.clear();
-    }
+    if (!m_compter) m_fins.push_back(qsizetype(m_texte.size()));
     m_champCite = false;
     m_champMultiligne = false;
     m_etat = Etat::DebutChamp;
@@ -51,10 +84,11 @@ bool DecoupeCsv::finirRang()
     bool suite = true;
     if (!vide) {
         if (!finirChamp()) return false;
-        suite = m_rang(m_champs, m_nombre, m_ligneRang);
+        const ChampsCsv champs{m_texte.data(), m_fins.data(), qsizetype(m_fins.size())};
+        suite = m_rang(champs, m_nombre, m_ligneRang);
     }
-    m_champs.clear();
-    m_champ.clear();
+    m_texte.clear();
+    m_fins.clear();
     m_nombre = 0;
     m_caracteres = 0;
     m_champCite = false;
@@ -91,12 +125,7 @@ bool DecoupeCsv::parcourir(const Car *p, qsizetype n, bool fin)
             m_etat = Etat::NonCite;
             [[fallthrough]];
         case Etat::NonCite: {
-            qsizetype j = i;
-            while (j < n) {
-                const char16_t x = char16_t(std::make_unsigned_t<Car>(p[j]));
-                if (x == d || x == u'\r' || x == u'\n') break;
-                ++j;
-            }
+            const qsizetype j = chercher(p, i, n, d, u'\r', u'\n');
             garder(p + i, j - i);
             if (j == n) {
                 i = j;
@@ -114,12 +143,7 @@ bool DecoupeCsv::parcourir(const Car *p, qsizetype n, bool fin)
             break;
         }
         case Etat::Cite: {
-            qsizetype j = i;
-            while (j < n) {
-                const char16_t x = char16_t(std::make_unsigned_t<Car>(p[j]));
-                if (x == u'"' || x == u'\r' || x == u'\n') break;
-                ++j;
-            }
+            const qsizetype j = chercher(p, i, n, u'"', u'\r', u'\n');
             garder(p + i, j - i);
             if (m_caracteres > MaxCaracteresRang) return refuser(Erreur::RangTropLong, m_ligneRang);
             if (j == n) {

@@ -16,6 +16,30 @@
 #include <QStringView>
 
 #include <functional>
+#include <string>
+#include <vector>
+
+// The fields of a row as cut, valid during the call that hands them: field k is texte from
+// fins[k - 1] (0 for the first) to fins[k]. No field is held while counting.
+struct ChampsCsv
+{
+    const char16_t *texte = nullptr;
+    const qsizetype *fins = nullptr;
+    qsizetype nombre = 0;
+
+    QStringView champ(qsizetype k) const
+    {
+        const qsizetype a = k ? fins[k - 1] : 0;
+        return QStringView(texte + a, fins[k] - a);
+    }
+    QStringList liste() const
+    {
+        QStringList l;
+        l.reserve(nombre);
+        for (qsizetype k = 0; k < nombre; ++k) l.append(champ(k).toString());
+        return l;
+    }
+};
 
 class DecoupeCsv
 {
@@ -32,9 +56,9 @@ public:
         TropDeChamps,       // a row of more than MaxChamps fields
     };
 
-    // Receives each row: its fields (empty when counting), how many there are, and the line of
+    // Receives each row: its fields (none when counting), how many there are, and the line of
     // the text where the row starts (from 1). Answers false to stop.
-    using Rang = std::function<bool(QStringList &champs, qsizetype nombre, qint64 ligne)>;
+    using Rang = std::function<bool(const ChampsCsv &champs, qsizetype nombre, qint64 ligne)>;
 
     DecoupeCsv(char16_t delimiteur, bool compter, Rang rang);
 
@@ -78,8 +102,9 @@ private:
     bool m_apresCR = false;        // the last character was a CR: an LF right after belongs to it
     bool m_champCite = false;      // the field being read was quoted
     bool m_champMultiligne = false;
-    QString m_champ;
-    QStringList m_champs;
+    // The row's text so far, one field after the other, and where each field ends.
+    std::u16string m_texte;
+    std::vector<qsizetype> m_fins;
     qsizetype m_nombre = 0;        // fields of the row so far
     qsizetype m_caracteres = 0;    // characters of the row so far
     qint64 m_ligne = 1;

@@ -123,7 +123,7 @@ char16_t choisirDelimiteur(const QString &echantillon, bool complet, char16_t pa
     for (char16_t c : candidats) {
         QHash<qsizetype, int> comptes;
         int rangs = 0;
-        DecoupeCsv d(c, true, [&](QStringList &, qsizetype nombre, qint64) {
+        DecoupeCsv d(c, true, [&](const ChampsCsv &, qsizetype nombre, qint64) {
             if (nombre > 1) ++comptes[nombre];
             return ++rangs < RangsEchantillon;
         });
@@ -223,7 +223,7 @@ Verification verifierTout(SourceCsv &source, char16_t delimiteur, EncodageCsv e,
         v.erreur = TexteLignes("csvUtf16", QStringLiteral("le fichier n'est pas de l'UTF-16 : son nombre d'octets est impair"));
         return v;
     }
-    DecoupeCsv d(delimiteur, true, [&](QStringList &, qsizetype nombre, qint64) {
+    DecoupeCsv d(delimiteur, true, [&](const ChampsCsv &, qsizetype nombre, qint64) {
         ++v.rangs;
         v.largeur = qMax(v.largeur, nombre);
         return true;
@@ -299,24 +299,27 @@ class Distribution
 public:
     Distribution(const OptionsCsv &o, BilanCsv &b, TableSink &sink) : m_options(o), m_bilan(b), m_sink(sink) {}
     qsizetype largeur = 0;   // the columns of the table: the widest row
+    qint64 attendus = 0;     // the rows the file holds, when counted
 
-    bool rang(const QStringList &champs, qsizetype nombre, qint64 ligne)
+    bool rang(const ChampsCsv &champs, qsizetype nombre, qint64 ligne)
     {
         if (m_premier) {
             m_premier = false;
             m_reference = nombre;
+            const QStringList premier = champs.liste();
             m_bilan.entete = m_options.entete == EnteteCsv::Oui
-                             || (m_options.entete == EnteteCsv::Detectee && ressembleANoms(champs));
-            QStringList titres = m_bilan.entete ? champs : QStringList();
+                             || (m_options.entete == EnteteCsv::Detectee && ressembleANoms(premier));
+            QStringList titres = m_bilan.entete ? premier : QStringList();
             for (qsizetype k = titres.size() + 1; k <= qMax(largeur, nombre); ++k) titres << NomColonneCsv(k);
             m_bilan.titres = titres;
             if (!m_sink.titres(titres)) return false;
+            if (attendus > 0) m_sink.attendues(attendus - (m_bilan.entete ? 1 : 0));
             if (m_bilan.entete) return true;
         }
         if (nombre < m_reference && m_bilan.rangsCourts++ == 0) m_bilan.premierCourt = ligne;
         if (nombre > m_reference && m_bilan.rangsLongs++ == 0) m_bilan.premierLong = ligne;
         ++m_bilan.rangs;
-        return m_sink.ligne(champs);
+        return m_sink.ligneTexte(champs.texte, champs.fins, champs.nombre);
     }
 
 private:
@@ -360,7 +363,8 @@ BilanCsv lire(SourceCsv &source, const OptionsCsv &options, TableSink &sink, con
     b.encodage = v.encodage;
     Distribution distribution(options, b, sink);
     distribution.largeur = v.largeur;
-    const auto recevoir = [&](QStringList &champs, qsizetype nombre, qint64 ligne) {
+    distribution.attendus = v.rangs;
+    const auto recevoir = [&](const ChampsCsv &champs, qsizetype nombre, qint64 ligne) {
         return distribution.rang(champs, nombre, ligne);
     };
     if (!decouper(source, b.delimiteur, b.encodage, recevoir, &b.champsMultilignes)) b.erreur = causeLecture();
@@ -377,15 +381,17 @@ BilanCsv apercu(SourceCsv &source, const OptionsCsv &options, int rangs, TableSi
     if (!b.erreur.isEmpty()) return b;
     struct Rang
     {
-        QStringList champs;
+        std::u16string texte;
+        std::vector<qsizetype> fins;
         qint64 ligne;
     };
     QList<Rang> lus;
     qsizetype largeur = 0;
     bool entete = options.entete == EnteteCsv::Oui;
-    const auto recevoir = [&](QStringList &champs, qsizetype nombre, qint64 ligne) {
-        if (lus.isEmpty() && options.entete == EnteteCsv::Detectee) entete = ressembleANoms(champs);
-        lus.append({champs, ligne});
+    const auto recevoir = [&](const ChampsCsv &champs, qsizetype nombre, qint64 ligne) {
+        if (lus.isEmpty() && options.entete == EnteteCsv::Detectee) entete = ressembleANoms(champs.liste());
+        const qsizetype n = champs.nombre ? champs.fins[champs.nombre - 1] : 0;
+        lus.append({std::u16string(champs.texte, size_t(n)), std::vector<qsizetype>(champs.fins, champs.fins + champs.nombre), ligne});
         largeur = qMax(largeur, nombre);
         return lus.size() < rangs + (entete ? 1 : 0);
     };
@@ -394,7 +400,8 @@ BilanCsv apercu(SourceCsv &source, const OptionsCsv &options, int rangs, TableSi
     Distribution distribution(options, b, sink);
     distribution.largeur = largeur;
     for (const Rang &r : std::as_const(lus))
-        if (!distribution.rang(r.champs, r.champs.size(), r.ligne)) break;
+        if (!distribution.rang(ChampsCsv{r.texte.data(), r.fins.data(), qsizetype(r.fins.size())}, qsizetype(r.fins.size()), r.ligne))
+            break;
     if (lus.isEmpty() && b.erreur.isEmpty()) b.erreur = TexteLignes("fichierVide", QStringLiteral("le fichier est vide"));
     return b;
 }

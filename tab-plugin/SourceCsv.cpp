@@ -97,10 +97,18 @@ qsizetype VerificationUtf8::verifier(const char *octets, qsizetype n, bool fin)
         if (i + 8 <= n) {
             quint64 w;
             std::memcpy(&w, p + i, 8);
-            if (!(w & 0x8080808080808080ull)) {
+            const quint64 hauts = w & 0x8080808080808080ull;
+            if (!hauts) {
                 i += 8;
                 continue;
             }
+            // The ASCII bytes before the first other one (the bytes are read little-endian).
+            i += __builtin_ctzll(hauts) / 8;
+        }
+        // Accented Latin letters, the most common sequences, without the general rule.
+        if (p[i] >= 0xC2 && p[i] <= 0xDF && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
+            i += 2;
+            continue;
         }
         const int l = sequence(p + i, n - i);
         if (l < 0) return i;

@@ -158,11 +158,12 @@ void TstCsvReader::readBytes()
 // inside a CR LF, a doubled quote or a field.
 void TstCsvReader::anyPieces()
 {
-    const QString text = QStringLiteral("A,\"B\"\"\"\r\n\"x\r\ny\",\"\"\"\"\r\n\r\nz,\"w\"v\rq,r\n\"\",");
+    const QString text = QStringLiteral("A,\"B\"\"\"\r\n\"x\r\ny\",\"\"\"\"\r\n\r\nz,\"w\"v\rq,r\n\"\",\n"
+                                        "\"une valeur longue, entre guillemets\",un champ sans guillemets assez long\r\n");
     const auto cut = [&](qsizetype size) {
         QStringList rows;
-        DecoupeCsv d(u',', false, [&](QStringList &champs, qsizetype n, qint64 ligne) {
-            rows << QString::number(ligne) + u':' + QString::number(n) + u':' + champs.join(u'|');
+        DecoupeCsv d(u',', false, [&](const ChampsCsv &champs, qsizetype n, qint64 ligne) {
+            rows << QString::number(ligne) + u':' + QString::number(n) + u':' + champs.liste().join(u'|');
             return true;
         });
         for (qsizetype i = 0; i < text.size(); i += size) d.ajouter(QStringView(text).mid(i, size), false);
@@ -171,7 +172,8 @@ void TstCsvReader::anyPieces()
         return rows;
     };
     const QStringList whole = cut(text.size());
-    QCOMPARE(whole, (QStringList{"1:2:A|B\"", "2:2:x y|\"", "5:2:z|wv", "6:2:q|r", "7:2:|", "1"}));
+    QCOMPARE(whole, (QStringList{"1:2:A|B\"", "2:2:x y|\"", "5:2:z|wv", "6:2:q|r", "7:2:|",
+                                 "8:2:une valeur longue, entre guillemets|un champ sans guillemets assez long", "1"}));
     for (qsizetype size = 1; size < 8; ++size) QCOMPARE(cut(size), whole);
 }
 

@@ -5,6 +5,7 @@
 #include "KvlClass.h"
 #include "LectureCsv.h"
 #include "LectureTexte.h"
+#include "ListFacade.h"
 #include "ImportSuivi.h"
 #include "PlainMessageBoxes.h"
 #include "PluginHost.h"
@@ -40,6 +41,9 @@ private slots:
     void progressCountsWhileTheSheetIsGathered();
     void endsOfImport_data();
     void endsOfImport();
+    void packedRowsStoreAsRowByRow();
+    void packedBatchWithARefusedRow();
+    void packedRowsToAHostWithoutThem();
 
 private:
     std::unique_ptr<TablePluginRoads> m_roads;
@@ -280,10 +284,17 @@ void TstPlainrows::stopBringsNothing()
     for (int i = 0; i < 1500000; ++i) bytes += "valeur " + QByteArray::number(i) + ",x\n";
     const QString file = m_roads->files + QStringLiteral("long.csv");
     QVERIFY(TestFiles::writeAll(file, bytes));
-    bool clicked = false;
+    bool clicked = false, held = false;
     QTimer driver;
     driver.setInterval(10);
     QObject::connect(&driver, &QTimer::timeout, [&] {
+        // The import outruns the window's delay: the interface thread is held once, as a busy
+        // one would be, while the reader waits on its full queue.
+        if (!held) {
+            for (QWidget *t : QApplication::topLevelWidgets())
+                if (t->objectName() == QLatin1String("ImportSuivi") && !t->isVisible()) held = true;
+            if (held) QThread::msleep(500);
+        }
         QWidget *w = QApplication::activeModalWidget();
         if (clicked || !w || w->objectName() != QLatin1String("ImportSuivi") || !w->isVisible()) return;
         w->findChild<QPushButton *>(QStringLiteral("btArreter"))->click();
@@ -447,6 +458,130 @@ void TstPlainrows::endsOfImport()
     }
     QCOMPARE(thrown, throws);
     QCOMPARE(sink.rows, (QStringList{"A|B", "1|x", "2|x"}));
+}
+
+namespace {
+
+// A category with its columns, handed over through the host's by-name faces as a plug-in sees it.
+struct Categorie
+{
+    KvlClass kvl;
+    KvlListModel lv;
+    RemiseCategorie remise{nullptr};
+    explicit Categorie(const QStringList &titres) : remise(FacadePourPlugins(&kvl))
+    {
+        kvl.setMyLV(&lv);
+        remise.titres(titres);
+    }
+    // Each entry's cells with the form each is kept in (L: narrow Latin-1, W: any other), and
+    // its picture.
+    QStringList contenu() const
+    {
+        QStringList out;
+        for (int n = 1; n <= lv.count(); ++n) {
+            QStringList cellules;
+            lv.forEachCell(n, [&](int, auto v) {
+                cellules << (std::is_same_v<decltype(v), QLatin1StringView> ? u'L' : u'W') + v.toString();
+            });
+            out << cellules.join(u'|') + u'#' + lv.tag(n) + u'#' + lv.smallIconKey(n);
+        }
+        return out;
+    }
+};
+
+// A host of an earlier build, by name as a plug-in sees it: its list takes rows by AddRows only.
+class HoteSansLots : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList colonnes, lignes;
+    Q_INVOKABLE QObject *MyLV() { return this; }
+    Q_INVOKABLE QObject *ColumnHeaders() { return this; }
+    Q_INVOKABLE QObject *ListItems() { return this; }
+    Q_INVOKABLE int ItemsCount() { return int(lignes.size()); }
+    Q_INVOKABLE void setIlFautSauver(bool) {}
+    Q_INVOKABLE void Add(const QVariant &, const QVariant &, const QString &titre) { colonnes << titre; }
+    Q_INVOKABLE int AddRows(const QVariant &rows, const QStringList &tags)
+    {
+        const auto lot = rows.value<QList<QStringList>>();
+        for (qsizetype i = 0; i < lot.size(); ++i) lignes << lot[i].join(u'|') + u'#' + tags.value(i);
+        return int(lot.size());
+    }
+};
+
+} // namespace
+
+// Rows packed on the reader's side reach the category as the same cells, in the same narrow or
+// wide form and with the same pictures, as rows handed one by one: "|" and line breaks made
+// safe, a NUL become a space, narrow and wide rows side by side in one batch.
+void TstPlainrows::packedRowsStoreAsRowByRow()
+{
+    const QStringList titres{"Titre", "Note", "Autre"};
+    const QList<QStringList> rangs{
+        {"Dune", "1965", "simple"},
+        {"a|b", "x\r\ny", "x\ry\nz\r\n\r\nw"},
+        {QStringLiteral("nul") + QChar(0) + QStringLiteral("ici"), "", ""},
+        {"été", "œuvre € ’", "\u00A0\u00FF"},
+        {"日本", "é", "a|\r\n"},
+        {},
+        {"\u0080\u009F", "Ω"},
+        {"seul"},
+        {"une cellule longue|de vingt\r\net quelques caractères", "0123456789€abcdefghijklmnop\u00A0"},
+    };
+    const QStringList images{QString(), "deux.png", QString(), QString(), "cinq.jpg"};
+    Categorie parLigne(titres), parLot(titres);
+    LotEmballe lot;
+    for (qsizetype i = 0; i < rangs.size(); ++i) {
+        QVERIFY(parLigne.remise.ligneImage(rangs[i], images.value(i)));
+        lot.ajouter(rangs[i], images.value(i));
+    }
+    QVERIFY(parLigne.remise.terminer());
+    QVERIFY(parLot.remise.lignes(lot));
+    QVERIFY(parLot.remise.terminer());
+    QCOMPARE(parLot.remise.entrees(), rangs.size());
+    const QStringList attendu = parLigne.contenu();
+    QCOMPARE(parLot.contenu(), attendu);
+    QCOMPARE(attendu.value(1), QStringLiteral("La¦b|Lx y|Lx y z  w#deux.png#ico"));
+    QCOMPARE(attendu.value(4), QStringLiteral("W日本|Wé|Wa¦ #cinq.jpg#ico"));
+    // The batch reads back as it was packed.
+    QCOMPARE(lot.valeurs(1), (QStringList{"a¦b", "x y", "x y z  w"}));
+    QCOMPARE(lot.valeurs(5), QStringList{QString()});
+    QCOMPARE(attendu.value(8), QStringLiteral("Lune cellule longue¦de vingt et quelques caractères|W0123456789€abcdefghijklmnop\u00A0##"));
+}
+
+// A row wider than the columns stops the batch there: the rows before it are in, and the
+// message names the refused entry; nothing more is taken.
+void TstPlainrows::packedBatchWithARefusedRow()
+{
+    Categorie c({"Titre", "Note"});
+    LotEmballe lot;
+    for (const QStringList &r : QList<QStringList>{{"Un", "1"}, {"Deux"}, {"Trois", "3", "trop"}, {"Quatre", "4"}})
+        lot.ajouter(r);
+    QVERIFY(!c.remise.lignes(lot));
+    QCOMPARE(c.lv.count(), 2);
+    QCOMPARE(c.lv.text(2), QStringLiteral("Deux"));
+    QCOMPARE(c.remise.entrees(), 2);
+    QVERIFY2(c.remise.erreur().startsWith(QStringLiteral("l'entrée « Trois » est refusée")), qPrintable(c.remise.erreur()));
+    QVERIFY(!c.remise.lignes(lot));
+    QCOMPARE(c.lv.count(), 2);
+    c.remise.annuler();
+    QCOMPARE(c.lv.count(), 0);
+    QCOMPARE(c.lv.columnCount(), 0);
+}
+
+// A host without AddPackedRows gets the rows of a batch as it always did, pictures included.
+void TstPlainrows::packedRowsToAHostWithoutThem()
+{
+    HoteSansLots hote;
+    RemiseCategorie remise(&hote);
+    QVERIFY(remise.titres({"Titre", "Note"}));
+    LotEmballe lot;
+    lot.ajouter({"Dune", "a|b"});
+    lot.ajouter({"日本"}, "deux.png");
+    QVERIFY(remise.lignes(lot));
+    QVERIFY(remise.terminer());
+    QCOMPARE(hote.colonnes, (QStringList{"Titre", "Note"}));
+    QCOMPARE(hote.lignes, (QStringList{"Dune|a¦b#", "日本#deux.png"}));
 }
 
 QTEST_MAIN(TstPlainrows)

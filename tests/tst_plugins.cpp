@@ -3,6 +3,7 @@
 #include "CausesEchec.h"
 #include "KvlClass.h"
 #include "KvlListModel.h"
+#include "LotEmballe.h"
 #include "LateBinding.h"
 #include "ListFacade.h"
 #include "PluginHost.h"
@@ -340,6 +341,25 @@ void TstPlugins::refusedByTheList()
     // Rows handed as anything but one list of rows are refused whole.
     QVERIFY(!call(items, "AddRows", {QVariantList{QStringList{"Sept"}}}).ok);
     QCOMPARE(lv.count(), 4);
+    // Packed rows: a row claiming bytes past the block, or a wide row at an odd place, is refused
+    // with the rows before it kept.
+    LotEmballe lot;
+    lot.ajouter({"Sept", "70"});
+    lot.ajouter({"Huit"}, "huit.png");
+    QCOMPARE(call(items, "AddPackedRows", {lot.octetsBruts(), lot.rangsBruts(), lot.images()}).value.toInt(), 2);
+    QCOMPARE(lv.cells(5), QStringList({"Sept", "70"}));
+    QCOMPARE(lv.tag(6), QStringLiteral("huit.png"));
+    const auto rang = [](quint32 debut, quint32 octets, quint32 large) {
+        const LotEmballe::Rang r{debut, octets, large};
+        return QByteArray(reinterpret_cast<const char *>(&r), sizeof r);
+    };
+    const QByteArray octets("Neuf\0" "90", 7);
+    for (const QByteArray &faux : {rang(0, 4, 0) + rang(5, 3, 0), rang(0, 4, 0) + rang(1, 2, 1), rang(0, 4, 0) + QByteArray(3, 'x')}) {
+        const qsizetype avant = lv.count();
+        QVERIFY(!call(items, "AddPackedRows", {octets, faux}).ok);
+        QCOMPARE(lv.count(), avant + (faux.size() % sizeof(LotEmballe::Rang) ? 0 : 1));
+    }
+    QCOMPARE(lv.text(7), QStringLiteral("Neuf"));
 
     // Without its list (the window is gone) the face refuses instead of crashing.
     kvl.setMyLV(nullptr);

@@ -25,6 +25,12 @@ namespace {
 // The queue stays small whatever the file: the reader waits while it is full.
 constexpr size_t MaxRangs = 4096;
 constexpr qint64 MaxCellules = 1 << 20;
+// Rows cross the queue packed in batches of this many rows or bytes at most.
+constexpr qsizetype RangsParLot = 4096;
+constexpr qsizetype OctetsParLot = qsizetype(1) << 20;
+// What the interface thread takes from the queue at once.
+constexpr size_t RangsPris = 256;
+constexpr qint64 CellulesPrises = 1 << 16;
 // The interface thread hands rows over for this long, then paints and takes input.
 constexpr int TrancheMs = 40;
 // A short import never shows the window.
@@ -32,57 +38,75 @@ constexpr int DelaiFenetreMs = 400;
 
 struct Rang
 {
-    enum Sorte { Titres, Ligne, Colonne, Cellule };
-    Sorte sorte = Ligne;
-    QStringList valeurs;   // the titles, the row's values, or the one title or value
-    QString image;
-    qint64 ligne = 0;
+    enum Sorte { Titres, Lot, Colonne, Cellule, Attendues };
+    Sorte sorte = Lot;
+    QStringList valeurs;   // the titles, or the one title or value
+    LotEmballe lot;        // rows, packed on the reader's thread
+    qint64 ligne = 0;      // the cell's row, or the rows to come
     int colonne = 0;
 
+    qint64 cellules() const { return sorte == Lot ? lot.cellules() : valeurs.size(); }
     bool remettre(TableSink &destination) const
     {
         switch (sorte) {
         case Titres: return destination.titres(valeurs);
-        case Ligne: return image.isEmpty() ? destination.ligne(valeurs) : destination.ligneImage(valeurs, image);
+        case Lot: return destination.lignes(lot);
         case Colonne: return destination.colonne(valeurs.value(0));
         case Cellule: return destination.cellule(ligne, colonne, valeurs.value(0));
+        case Attendues: destination.attendues(ligne); return true;
         }
         return false;
     }
 };
 
-// The reader's side of the queue; every member but the TableSink calls runs on the interface
-// thread.
+// The reader's side of the queue; every member but the TableSink calls and vider() runs on the
+// interface thread. The reader's thread packs the rows (LotEmballe), so that the interface
+// thread makes no string of its own and frees none of the reader's.
 class FileDeRangs : public TableSink
 {
 public:
-    bool titres(const QStringList &t) override { return pousser(Rang{Rang::Titres, t, QString(), 0, 0}); }
+    bool titres(const QStringList &t) override { return vider() && pousser(Rang{Rang::Titres, t, {}, 0, 0}); }
     bool ligne(const QStringList &v) override { return ligneImage(v, QString()); }
     bool ligneImage(const QStringList &v, const QString &image) override
     {
-        if (!pousser(Rang{Rang::Ligne, v, image, 0, 0})) return false;
-        ++m_lues;
-        return true;
+        if (m_arret.load(std::memory_order_relaxed)) return false;
+        m_lot.ajouter(v, image);
+        return ajoutee();
     }
-    bool colonne(const QString &titre) override { return pousser(Rang{Rang::Colonne, {titre}, QString(), 0, 0}); }
+    bool ligneTexte(const char16_t *texte, const qsizetype *fins, qsizetype nombre) override
+    {
+        if (m_arret.load(std::memory_order_relaxed)) return false;
+        m_lot.ajouter(texte, fins, nombre);
+        return ajoutee();
+    }
+    bool colonne(const QString &titre) override { return vider() && pousser(Rang{Rang::Colonne, {titre}, {}, 0, 0}); }
     bool cellule(qint64 ligne, int colonne, const QString &valeur) override
     {
-        return pousser(Rang{Rang::Cellule, {valeur}, QString(), ligne, colonne});
+        return vider() && pousser(Rang{Rang::Cellule, {valeur}, {}, ligne, colonne});
     }
-    bool arrete() override
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_arret;
-    }
+    void attendues(qint64 rangs) override { pousser(Rang{Rang::Attendues, {}, {}, rangs, 0}); }
+    bool arrete() override { return m_arret.load(); }
     void parcourues(qint64 lignes) override { m_parcourues.store(lignes); }
 
-    // Up to `max` rows in reading order.
-    std::deque<Rang> prendre(size_t max)
+    // Queues the rows packed so far: the reader's side, at its end.
+    bool vider()
+    {
+        if (m_lot.vide()) return !m_arret.load();
+        Rang r;
+        r.lot = std::exchange(m_lot, LotEmballe());
+        return pousser(std::move(r));
+    }
+
+    // Up to `max` entries of the queue in reading order, less when they hold many cells.
+    std::deque<Rang> prendre(size_t max, qint64 maxCellules)
     {
         QMutexLocker lock(&m_mutex);
         std::deque<Rang> lot;
-        while (!m_rangs.empty() && lot.size() < max) {
-            m_cellules -= m_rangs.front().valeurs.size();
+        qint64 cellules = 0;
+        while (!m_rangs.empty() && lot.size() < max && cellules < maxCellules) {
+            const qint64 c = m_rangs.front().cellules();
+            cellules += c;
+            m_cellules -= c;
             lot.push_back(std::move(m_rangs.front()));
             m_rangs.pop_front();
         }
@@ -109,14 +133,20 @@ public:
     qint64 vues() const { return qMax(m_lues.load(), m_parcourues.load() - 1); }
 
 private:
+    // One more row in the batch: the batch goes into the queue once full.
+    bool ajoutee()
+    {
+        ++m_lues;
+        return m_lot.nombre() < RangsParLot && m_lot.octets() < OctetsParLot ? true : vider();
+    }
     bool pousser(Rang r)
     {
         QMutexLocker lock(&m_mutex);
-        // A single row larger than the bound still goes in, alone.
+        // A single entry larger than the bound still goes in, alone.
         while (!m_arret && !m_rangs.empty() && (m_rangs.size() >= MaxRangs || m_cellules >= MaxCellules))
             m_place.wait(&m_mutex);
         if (m_arret) return false;
-        m_cellules += r.valeurs.size();
+        m_cellules += r.cellules();
         m_rangs.push_back(std::move(r));
         return true;
     }
@@ -125,7 +155,8 @@ private:
     QWaitCondition m_place;
     std::deque<Rang> m_rangs;
     qint64 m_cellules = 0;
-    bool m_arret = false;
+    std::atomic<bool> m_arret{false};
+    LotEmballe m_lot;   // the reader's rows not queued yet
     std::atomic<qint64> m_lues{0};
     std::atomic<qint64> m_parcourues{0};
 };
@@ -208,8 +239,14 @@ BilanSuivi SuivreImport(const QString &fichier, TableSink &destination, const st
     QThread *lecteur = QThread::create([&] {
         try {
             lire(file);
+            file.vider();
         } catch (...) {
             echecLecture = std::current_exception();
+            // The rows read before the failure still go.
+            try {
+                file.vider();
+            } catch (...) {
+            }
         }
     });
 
@@ -235,7 +272,7 @@ BilanSuivi SuivreImport(const QString &fichier, TableSink &destination, const st
         tranche.start();
         bool attente = false;   // the queue ran dry: the reader is the slower side
         while (!fini && tranche.elapsed() < TrancheMs) {
-            std::deque<Rang> lot = file.prendre(256);
+            std::deque<Rang> lot = file.prendre(RangsPris, CellulesPrises);
             if (lot.empty()) {
                 attente = true;
                 break;

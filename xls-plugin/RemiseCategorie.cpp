@@ -6,6 +6,8 @@
 
 #include <QMetaMethod>
 
+#include <limits>
+
 using namespace KvlByName;
 
 namespace {
@@ -49,6 +51,7 @@ bool RemiseCategorie::titres(const QStringList &titres)
     m_items = object(get(lv, QStringLiteral("ListItems")));
     if (!m_colonnes || !m_items) return refus(TexteTableaux("texte02", QStringLiteral("la catégorie n'a pas de liste")), QString());
     m_parLots = aLaMethode(m_items, "AddRows");
+    m_emballes = aLaMethode(m_items, "AddPackedRows");
     m_base = get(m_kvl, QStringLiteral("ItemsCount")).value.toLongLong();
     for (const QString &t : titres)
         if (!colonne(t)) return false;
@@ -96,15 +99,42 @@ bool RemiseCategorie::envoyer()
             m_entrees += lot.size();
             return true;
         }
-        // The rows before the refused one are in.
-        const qint64 dans = get(m_kvl, QStringLiteral("ItemsCount")).value.toLongLong() - m_base - m_entrees;
-        const qsizetype pris = qBound<qsizetype>(0, dans, lot.size() - 1);
-        m_entrees += pris;
-        return refus(TexteTableaux("texte04", QStringLiteral("l'entrée « %1 » est refusée")).arg(lot.at(pris).value(0)), r.error);
+        return refusDansLot(lot.size(), [&](qsizetype i) { return lot.at(i).value(0); }, r.error);
     }
     for (qsizetype i = 0; i < lot.size(); ++i)
         if (!ligneParLigne(lot.at(i), images.value(i))) return false;
     return true;
+}
+
+bool RemiseCategorie::refusDansLot(qsizetype rangs, const std::function<QString(qsizetype)> &premiere,
+                                   const QString &pourquoi)
+{
+    // The rows before the refused one are in.
+    const qint64 dans = get(m_kvl, QStringLiteral("ItemsCount")).value.toLongLong() - m_base - m_entrees;
+    const qsizetype pris = qBound<qsizetype>(0, dans, rangs - 1);
+    m_entrees += pris;
+    return refus(TexteTableaux("texte04", QStringLiteral("l'entrée « %1 » est refusée")).arg(premiere(pris)), pourquoi);
+}
+
+bool RemiseCategorie::lignes(const LotEmballe &lot)
+{
+    if (!m_erreur.isEmpty()) return false;
+    if (!m_emballes) return TableSink::lignes(lot);
+    if (lot.vide()) return true;
+    if (!envoyer()) return false;
+    const Result r = call(m_items, QStringLiteral("AddPackedRows"), {lot.octetsBruts(), lot.rangsBruts(), lot.images()});
+    if (r) {
+        m_entrees += lot.nombre();
+        return true;
+    }
+    return refusDansLot(lot.nombre(), [&](qsizetype i) { return lot.valeurs(i).value(0); }, r.error);
+}
+
+void RemiseCategorie::attendues(qint64 rangs)
+{
+    // Only a hint: a host without it grows its list as rows come.
+    if (m_items && rangs > 0 && rangs < std::numeric_limits<int>::max() && aLaMethode(m_items, "Reserve"))
+        call(m_items, QStringLiteral("Reserve"), {int(rangs)});
 }
 
 QObject *RemiseCategorie::ajouter(const QStringList &valeurs)

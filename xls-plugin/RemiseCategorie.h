@@ -5,10 +5,14 @@
 // plug-in reads its file row by row straight into it; the spreadsheet readers hand it the rows
 // of a sheet whose cells they first gathered in a few bytes each (CellulesFeuille), so that a
 // large file is never held twice over as texts.
+#include "LotEmballe.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+
+#include <functional>
 
 // Where a reader puts the table it finds. Each call answers false when the table must stop
 // there (the receiver refused it and knows why).
@@ -47,6 +51,30 @@ public:
         Q_UNUSED(valeur);
         return false;
     }
+
+    // A row cut out of one text, for a reader that keeps no string per cell: `nombre` cells,
+    // cell k being texte from fins[k - 1] (0 for the first) to fins[k].
+    virtual bool ligneTexte(const char16_t *texte, const qsizetype *fins, qsizetype nombre)
+    {
+        QStringList valeurs;
+        valeurs.reserve(nombre);
+        for (qsizetype k = 0; k < nombre; ++k) {
+            const qsizetype a = k ? fins[k - 1] : 0;
+            valeurs.append(QStringView(texte + a, fins[k] - a).toString());
+        }
+        return ligne(valeurs);
+    }
+    // Rows packed on the reader's side, their cells already safe for a category.
+    virtual bool lignes(const LotEmballe &lot)
+    {
+        for (qsizetype i = 0; i < lot.nombre(); ++i) {
+            const QString image = lot.image(i);
+            if (!(image.isEmpty() ? ligne(lot.valeurs(i)) : ligneImage(lot.valeurs(i), image))) return false;
+        }
+        return true;
+    }
+    // How many rows will come, when the reader knows it before the first.
+    virtual void attendues(qint64 rangs) { Q_UNUSED(rangs); }
 };
 
 
@@ -62,6 +90,9 @@ public:
     bool ligneImage(const QStringList &valeurs, const QString &image) override;
     bool colonne(const QString &titre) override;
     bool cellule(qint64 ligne, int colonne, const QString &valeur) override;
+    // One call for the whole batch where the host takes packed rows, else row by row.
+    bool lignes(const LotEmballe &lot) override;
+    void attendues(qint64 rangs) override;
     // Marks the category as changed (IlFautSauver), once the whole table is in.
     bool terminer();
     // Takes the table back out of the category, which an import fills from empty: its entries
@@ -86,6 +117,9 @@ private:
     // One entry and its cells by by-name calls, for a host without AddRows; null when refused.
     QObject *ajouter(const QStringList &valeurs);
     bool ligneParLigne(const QStringList &valeurs, const QString &image);
+    // After a batch of `rangs` rows was refused: counts the rows that went in before the refused
+    // one, whose first value `premiere` gives, and keeps the cause.
+    bool refusDansLot(qsizetype rangs, const std::function<QString(qsizetype)> &premiere, const QString &pourquoi);
 
     QObject *m_kvl;
     QObject *m_colonnes = nullptr;
@@ -98,4 +132,5 @@ private:
     QList<QStringList> m_enAttente;
     QStringList m_images;
     bool m_parLots = true;   // false once the host is found without AddRows
+    bool m_emballes = false; // the host takes packed rows (AddPackedRows)
 };

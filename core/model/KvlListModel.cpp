@@ -4,12 +4,14 @@
 #include "KvlListModel.h"
 #include "BlocOctets.h"
 #include "Helpers.h"
+#include "LotEmballe.h"
 
 #include <QFileInfo>
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -54,20 +56,6 @@ constexpr size_t kHugePage = size_t(2) << 20;
 constexpr size_t kMaxBlock = size_t(16) << 20;
 
 } // namespace
-
-// Narrow bytes 0x80 to 0x9F: the Windows-1252 characters, and the five bytes it leaves
-// undefined standing for themselves.
-const char16_t KvlListModel::kNarrowHigh[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-int KvlListModel::narrowExtra(char16_t c)
-{
-    for (int i = 0; i < 32; ++i)
-        if (kNarrowHigh[i] == c) return 0x80 + i;
-    return -1;
-}
 
 bool KvlListModel::locateCell(const Entry &e, int col, qsizetype *start, qsizetype *len)
 {
@@ -577,6 +565,39 @@ void KvlListModel::appendPacked(QByteArrayView packed, bool wide, const QString 
     storeTag(e, tag);
     e.icon = icon;
     insertEntry(count() + 1, std::move(e));
+}
+
+int KvlListModel::appendPackedRows(QByteArrayView cells, QByteArrayView rows, const QStringList &tags)
+{
+    constexpr qsizetype size = sizeof(LotEmballe::Rang);
+    if (rows.size() % size) throw std::invalid_argument("not a list of packed rows");
+    const int columns = std::max(1, columnCount());
+    struct Bulk
+    {
+        KvlListModel *list;
+        ~Bulk() { list->endBulk(); }
+    } bulk{this};
+    beginBulk();
+    const qsizetype n = rows.size() / size;
+    for (qsizetype i = 0; i < n; ++i) {
+        LotEmballe::Rang r;
+        memcpy(&r, rows.data() + i * size, size_t(size));
+        if (qint64(r.debut) + qint64(r.octets) > cells.size() || (r.large && (r.debut % 2 || r.octets % 2)))
+            throw std::invalid_argument("a packed row out of its bytes");
+        const char *d = cells.data() + r.debut;
+        // The cells are told by their separators: a row cannot claim fewer than it holds.
+        qsizetype separators = 0;
+        if (r.large) {
+            for (quint32 k = 0; k < r.octets; k += 2) separators += (d[k] | d[k + 1]) == 0;
+        } else {
+            for (const char *p = d, *end = d + r.octets; (p = static_cast<const char *>(memchr(p, 0, size_t(end - p)))); ++p)
+                ++separators;
+        }
+        if (separators >= columns) throw KvlListError(KvlListError::InvalidSubItem, "Invalid property value");
+        const QString tag = tags.value(i);
+        appendPacked(QByteArrayView(d, r.octets), r.large != 0, QString(), tag, tag.isEmpty() ? KvlIcon::None : KvlIcon::Ico);
+    }
+    return int(n);
 }
 
 void KvlListModel::keepBlock(std::shared_ptr<const BlocOctets> block)

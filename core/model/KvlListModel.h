@@ -15,6 +15,8 @@
 //
 // Failures (an invalid position, a duplicate key, an unknown key, a sub-item past the last
 // column) throw KvlListError so that they reach the caller.
+#include "CaracteresEtroits.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
@@ -134,13 +136,9 @@ public:
     }
 
     // The narrow form of a character: its byte, or -1 when the character has none.
-    static int narrowByte(char16_t c)
-    {
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return int(c);
-        return narrowExtra(c);
-    }
+    static int narrowByte(char16_t c) { return Etroits::octet(c); }
     // The character a narrow byte stands for.
-    static char16_t narrowChar(quint8 b) { return (b & 0xE0) == 0x80 ? kNarrowHigh[b - 0x80] : char16_t(b); }
+    static char16_t narrowChar(quint8 b) { return Etroits::caractere(b); }
 
     QString tag(int pos) const;
     void setTag(int pos, const QString &tag);
@@ -211,6 +209,11 @@ public:
     // inside them, narrow bytes or (wide) UTF-16. The bytes are copied into the list's shared
     // blocks, so a reader spends no allocation per entry.
     void appendPacked(QByteArrayView packed, bool wide, const QString &key, const QString &tag, KvlIcon icon);
+    // Appends the rows of a batch a plug-in packed (LotEmballe.h), in one bulk change, each with
+    // its tag in `tags` at the same place (then the "ico" icon) or none. A row that lies outside
+    // `cells`, or holds more cells than there are columns, is refused (thrown) with the rows
+    // before it added; rows that are not whole records are refused whole. Returns the count.
+    int appendPackedRows(QByteArrayView cells, QByteArrayView rows, const QStringList &tags);
     // Keeps a block for as long as entries may borrow from it (until clearEntries).
     void keepBlock(std::shared_ptr<const BlocOctets> block);
     // Appends an entry whose cells are borrowed, not copied, from a kept block: narrow bytes,
@@ -321,8 +324,6 @@ private:
     };
     static_assert(sizeof(Entry) <= 48);
     static char separator(const Entry &e) { return e.bars ? '|' : '\0'; }
-    static const char16_t kNarrowHigh[32];
-    static int narrowExtra(char16_t c);
     template <class T, class F>
     static void visitCells(const T *d, qsizetype n, T sep, F &f)
     {

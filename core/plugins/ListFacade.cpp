@@ -209,6 +209,20 @@ int ListItemsFacade::AddRows(const QVariant &rows, const QStringList &tags)
     return added;
 }
 
+int ListItemsFacade::AddPackedRows(const QByteArray &cells, const QByteArray &rows, const QStringList &tags)
+{
+    KvlListModel &m = m_list->model();
+    m_added = m_added || !rows.isEmpty();
+    return m.appendPackedRows(cells, rows, tags);
+}
+
+void ListItemsFacade::Reserve(int count)
+{
+    KvlListModel &m = m_list->model();
+    m.beginBulk(std::max(0, count));
+    m.endBulk();
+}
+
 void ListItemsFacade::Remove(const QVariant &index)
 {
     m_list->model().removeEntry(positionArg(index));

@@ -149,6 +149,12 @@ public:
     // is made; returns how many were added. A row that does not fit is refused (thrown) with
     // the rows before it added.
     Q_INVOKABLE int AddRows(const QVariant &rows, const QStringList &tags = QStringList());
+    // The same for rows a reader packed already (LotEmballe.h): `cells` holds the rows' bytes,
+    // `rows` where each lies. A row is copied into the list's blocks as it is, with no string
+    // made; a row out of the bytes, or wider than the columns, is refused as above.
+    Q_INVOKABLE int AddPackedRows(const QByteArray &cells, const QByteArray &rows, const QStringList &tags = QStringList());
+    // Room for `count` more entries, when a reader knows how many will come.
+    Q_INVOKABLE void Reserve(int count);
     void releaseProxies();
     // Whether Add was called since the last time this was asked.
     bool takeAdded() { return std::exchange(m_added, false); }
