@@ -146,7 +146,7 @@ void keystrokeGoals()
                     apresEdition, but, apresEdition <= but ? "met" : "missed");
         std::printf("%-44s %8d entries %8.3f s  %.0f MiB  (first keystroke after the category is shown)\n",
                     "filter, index built", n, index, double(octets) / 1048576.0);
-        std::printf("%-44s %8d entries %8.3f s  goal <= %.3f s  %s\n", "filter, keystroke after an entry added/removed", n,
+        std::printf("%-44s %8d entries %8.3f s  goal <= %.3f s  %s\n", "filter, keystroke after an add or a removal", n,
                     apresAjout, but, apresAjout <= but ? "met" : "missed");
         view.setList(nullptr);
     }
