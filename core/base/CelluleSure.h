@@ -6,6 +6,18 @@
 // only, so that the plug-in libraries use the same rule without linking the program.
 #include <QString>
 
+// What one character becomes in a cell: "|" the broken bar, a line end (CR or LF) a space; any
+// other stays. A CR LF pair is one line end: the caller drops the LF after a CR.
+inline char16_t CaractereSur(char16_t c)
+{
+    switch (c) {
+    case u'|': return 0x00A6;
+    case u'\r':
+    case u'\n': return u' ';
+    default: return c;
+    }
+}
+
 inline QString CelluleSure(QString text)
 {
     qsizetype i = 0;
@@ -19,15 +31,9 @@ inline QString CelluleSure(QString text)
     out.reserve(text.size());
     out.append(QStringView(text).left(i));
     for (; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u'|') {
-            out.append(QChar(0x00A6));
-        } else if (c == u'\r' || c == u'\n') {
-            out.append(u' ');
-            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') ++i;
-        } else {
-            out.append(c);
-        }
+        const char16_t c = text.at(i).unicode();
+        out.append(QChar(CaractereSur(c)));
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') ++i;
     }
     return out;
 }

@@ -6,6 +6,7 @@
 // hands a few large blocks to the category (ListItems.AddPackedRows) instead of a QString for
 // every cell. Header only, for the plug-in libraries and the program alike.
 #include "CaracteresEtroits.h"
+#include "CelluleSure.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -176,17 +177,8 @@ private:
             m_images.append(image);
         }
     }
-    // A character below 0x80 as a cell holds it.
-    static char16_t sur(char16_t c)
-    {
-        switch (c) {
-        case u'|': return 0x00A6;
-        case u'\r':
-        case u'\n':
-        case 0: return u' ';
-        default: return c;
-        }
-    }
+    // A character below 0x80 as a cell holds it: the cell rule, and a NUL a space.
+    static char16_t sur(char16_t c) { return c == 0 ? u' ' : CaractereSur(c); }
     static char *poser(char *w, char16_t c)
     {
         std::memcpy(w, &c, 2);
