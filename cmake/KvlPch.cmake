@@ -7,21 +7,13 @@
 # Small targets (a fuzz target, a tool of one file) parse the headers as before.
 set(KVL_PCH_HEADER ${CMAKE_SOURCE_DIR}/cmake/kvl_pch.h)
 
-function(_kvl_targets_below dir out)
-  get_property(_t DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  get_property(_subs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(s IN LISTS _subs)
-    _kvl_targets_below(${s} _more)
-    list(APPEND _t ${_more})
-  endforeach()
-  set(${out} ${_t} PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/KvlTargets.cmake)
 
 # Gives every target of the tree its precompiled Qt headers: a target of four files or more its
 # own; the smaller ones (a test program, a fuzz target, a tool) the header of the first target
 # that links exactly the same libraries, when at least one other does.
 function(kvl_precompile_qt)
-  _kvl_targets_below(${CMAKE_SOURCE_DIR} _all)
+  kvl_targets_below(${CMAKE_SOURCE_DIR} _all)
   set(_groups "")
   foreach(t IN LISTS _all)
     get_target_property(_type ${t} TYPE)

@@ -42,7 +42,7 @@ bool estUtf16(EncodageCsv e) { return e == EncodageCsv::Utf16LE || e == Encodage
 class Decodeur
 {
 public:
-    explicit Decodeur(EncodageCsv e) : m_encodage(e)
+    explicit Decodeur(EncodageCsv e)
     {
         if (e == EncodageCsv::Utf8) m_qt.emplace(QStringDecoder::Utf8);
         if (e == EncodageCsv::Utf16LE) m_qt.emplace(QStringDecoder::Utf16LE);
@@ -55,7 +55,6 @@ public:
     }
 
 private:
-    EncodageCsv m_encodage;
     std::optional<QStringDecoder> m_qt;
 };
 

@@ -3,6 +3,7 @@
 // with the manifest into the archive, the "mimetype" entry first and stored uncompressed, as
 // the format wants so that the kind can be read from the file's first bytes.
 #include "EcritureClasseur.h"
+#include "LectureClasseur.h"
 #include "AtomicFile.h"
 #include "CausesEchec.h"
 #include "TexteTableaux.h"
@@ -15,10 +16,6 @@
 #include <zip.h>
 
 namespace {
-
-// The rows and columns a LibreOffice sheet holds.
-constexpr qint64 MaxLignes = 1048576;
-constexpr qint64 MaxColonnes = 16384;
 
 const char kMime[] = "application/vnd.oasis.opendocument.spreadsheet";
 const QString kTable = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
@@ -130,7 +127,7 @@ QString EcrireOds(QObject *kvl, const QString &path)
     w.writeStartElement(kTable, QStringLiteral("table"));
     w.writeAttribute(kTable, QStringLiteral("name"), QStringLiteral("Feuille1"));
     qint64 ligne = -1;
-    const QString e = ParcourirCategorie(kvl, MaxLignes, MaxColonnes, [&](qint64 row, qint64, const QString &value) -> QString {
+    const QString e = ParcourirCategorie(kvl, kMaxLignesFeuille, kMaxColonnesFeuille, [&](qint64 row, qint64, const QString &value) -> QString {
         if (row != ligne) {
             if (ligne >= 0) w.writeEndElement();
             w.writeStartElement(kTable, QStringLiteral("table-row"));

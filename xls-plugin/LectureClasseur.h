@@ -7,6 +7,11 @@
 #include <QByteArray>
 #include <QString>
 
+// The largest sheet the spreadsheet programs make and open, in rows and columns: the OpenDocument
+// and OOXML readers stop there, and the OpenDocument writer writes no further.
+constexpr qint64 kMaxLignesFeuille = 1048576;
+constexpr qint64 kMaxColonnesFeuille = 16384;
+
 // Which sheet is read: the first worksheet, as the plug-in always reads; or one by its name (case
 // aside) or its number among the worksheets (1 for the first); or the first worksheet that
 // holds a cell. Chart and macro sheets are never read.

@@ -25,8 +25,6 @@ const QLatin1String kText("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
 const QLatin1String kOffice("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
 
 // The last row and column LibreOffice's sheets hold.
-constexpr qint64 kMaxLignes = 1048576;
-constexpr qint64 kMaxColonnes = 16384;
 
 bool est(const QXmlStreamReader &x, QLatin1String ns, QStringView name)
 {
@@ -213,7 +211,7 @@ private:
                 l.cellules.resize(fin);
                 for (qint64 c = colonne; c < fin; ++c) l.cellules[c] = texte;
             }
-            colonne = std::min(colonne + n, kMaxColonnes);
+            colonne = std::min(colonne + n, kMaxColonnesFeuille);
         }
         if (!p.cause().isEmpty()) return false;
         static_cast<Lignes &>(lot).lignes.push_back(std::move(l));
@@ -228,15 +226,15 @@ private:
             // An empty row ends the table: handed once, however often it repeats.
             const qint64 jusque = l.cellules.value(0).isEmpty() ? m_ligne + 1 : m_ligne + l.fois;
             for (; m_ligne < jusque; ++m_ligne) {
-                if (m_ligne >= kMaxLignes) {
+                if (m_ligne >= kMaxLignesFeuille) {
                     m_pourquoi = TexteClasseur("ods02", QStringLiteral("la feuille répète ses lignes au-delà de la dernière ligne (%1)"))
-                                     .arg(kMaxLignes);
+                                     .arg(kMaxLignesFeuille);
                     return m_suite = false;
                 }
                 if (!m_table.ligne(m_ligne + 1, l.cellules)) return m_suite = false;
             }
             // Known once the titles are: the rows read on other threads see it unchanged.
-            const qint64 limite = std::min<qint64>(m_table.colonnesUtiles(), kMaxColonnes);
+            const qint64 limite = std::min<qint64>(m_table.colonnesUtiles(), kMaxColonnesFeuille);
             if (limite != m_limite) m_limite = limite;
         }
         return true;
@@ -344,12 +342,12 @@ private:
     MiseEnTableau &m_table;
     ChoixFeuille m_choix;
     qint64 m_ligne = 0;        // rows handed so far
-    qint64 m_limite = kMaxColonnes;   // the cells of a row kept
+    qint64 m_limite = kMaxColonnesFeuille;   // the cells of a row kept
     bool m_suite = true;
     QString m_pourquoi;        // a failure of the layout's own making
 };
 
-QString lire(PaquetZip &pkg, const QString &opened, MiseEnTableau &table, const ChoixFeuille &choix)
+QString lireOds(PaquetZip &pkg, const QString &opened, MiseEnTableau &table, const ChoixFeuille &choix)
 {
     return opened.isEmpty() ? OdsReader(pkg, table, choix).run() : opened;
 }
@@ -359,11 +357,11 @@ QString lire(PaquetZip &pkg, const QString &opened, MiseEnTableau &table, const 
 QString LireOds(const QString &path, MiseEnTableau &table, const ChoixFeuille &choix)
 {
     PaquetZip pkg;
-    return lire(pkg, pkg.ouvrirFichier(path), table, choix);
+    return lireOds(pkg, pkg.ouvrirFichier(path), table, choix);
 }
 
 QString LireOdsDonnees(const QByteArray &bytes, MiseEnTableau &table, const ChoixFeuille &choix)
 {
     PaquetZip pkg;
-    return lire(pkg, pkg.ouvrirDonnees(bytes), table, choix);
+    return lireOds(pkg, pkg.ouvrirDonnees(bytes), table, choix);
 }

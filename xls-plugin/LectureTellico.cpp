@@ -351,7 +351,7 @@ private:
     QSet<QString> m_copiees;
 };
 
-QString lire(PaquetZip &pkg, const QString &opened, TableSink &sink, const QString &dossier)
+QString lireTellico(PaquetZip &pkg, const QString &opened, TableSink &sink, const QString &dossier)
 {
     return opened.isEmpty() ? TellicoReader(pkg, sink, dossier).run() : opened;
 }
@@ -366,11 +366,11 @@ QString CellulePretee(const QString &emprunteur, const QDate &jour)
 QString LireTellico(const QString &path, TableSink &sink, const QString &dossierImages)
 {
     PaquetZip pkg(PaquetZip::Nature::Collection);
-    return lire(pkg, pkg.ouvrirFichier(path), sink, dossierImages);
+    return lireTellico(pkg, pkg.ouvrirFichier(path), sink, dossierImages);
 }
 
 QString LireTellicoDonnees(const QByteArray &bytes, TableSink &sink, const QString &dossierImages)
 {
     PaquetZip pkg(PaquetZip::Nature::Collection);
-    return lire(pkg, pkg.ouvrirDonnees(bytes), sink, dossierImages);
+    return lireTellico(pkg, pkg.ouvrirDonnees(bytes), sink, dossierImages);
 }

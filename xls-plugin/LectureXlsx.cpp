@@ -110,8 +110,6 @@ QString lettresColonne(int column)
 }
 
 // The last column (XFD) and row of a sheet.
-constexpr int kMaxColonnes = 16384;
-constexpr qint64 kMaxLignes = 1048576;
 // Excel keeps at most 64 000 cell formats; an index beyond is read as the default format.
 constexpr qsizetype kMaxStyles = 65536;
 
@@ -274,16 +272,16 @@ private:
             if (c < u'0' || c > u'9') return 0;
             n = n * 10 + (c.unicode() - u'0');
         }
-        return n <= kMaxLignes ? n : 0;
+        return n <= kMaxLignesFeuille ? n : 0;
     }
 
     static QString impossibleRow(QStringView text)
     {
         const bool digits = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
-        if (digits && text.toDouble() > double(kMaxLignes))
+        if (digits && text.toDouble() > double(kMaxLignesFeuille))
             return TexteClasseur("cause43", QStringLiteral("la feuille porte un numéro de ligne impossible (%1, au-delà de la dernière ligne %2)"))
                 .arg(text.left(30))
-                .arg(kMaxLignes);
+                .arg(kMaxLignesFeuille);
         return TexteClasseur("cause44", QStringLiteral("la feuille porte un numéro de ligne impossible (%1)")).arg(text.left(20));
     }
 
@@ -302,7 +300,7 @@ private:
         while (p.ouvrant()) {
             if (p.xml.name() != u"row") continue;
             const QStringView r = p.xml.attributes().value(QLatin1String("r"));
-            const qint64 number = r.isEmpty() ? (rowNumber < kMaxLignes ? rowNumber + 1 : 0) : rowNumberOf(r);
+            const qint64 number = r.isEmpty() ? (rowNumber < kMaxLignesFeuille ? rowNumber + 1 : 0) : rowNumberOf(r);
             if (number == 0) {
                 p.echec(impossibleRow(r.isEmpty() ? QString::number(rowNumber + 1) : r.toString()));
                 break;
@@ -346,7 +344,7 @@ private:
             value.clear();
             inlineText.clear();
             if (!readCell(p, value, inlineText)) return false;
-            if (column < 1 || column > kMaxColonnes) continue;
+            if (column < 1 || column > kMaxColonnesFeuille) continue;
             if (row == 0) {
                 p.echec(impossibleRow(digits));
                 return false;
@@ -396,7 +394,7 @@ private:
     bool m_1904 = false;
 };
 
-QString lire(PaquetZip &pkg, const QString &opened, MiseEnTableau &table, const ChoixFeuille &choix)
+QString lireXlsx(PaquetZip &pkg, const QString &opened, MiseEnTableau &table, const ChoixFeuille &choix)
 {
     return opened.isEmpty() ? XlsxReader(pkg, table, choix).run() : opened;
 }
@@ -406,11 +404,11 @@ QString lire(PaquetZip &pkg, const QString &opened, MiseEnTableau &table, const 
 QString LireXlsx(const QString &path, MiseEnTableau &table, const ChoixFeuille &choix)
 {
     PaquetZip pkg;
-    return lire(pkg, pkg.ouvrirFichier(path), table, choix);
+    return lireXlsx(pkg, pkg.ouvrirFichier(path), table, choix);
 }
 
 QString LireXlsxDonnees(const QByteArray &bytes, MiseEnTableau &table, const ChoixFeuille &choix)
 {
     PaquetZip pkg;
-    return lire(pkg, pkg.ouvrirDonnees(bytes), table, choix);
+    return lireXlsx(pkg, pkg.ouvrirDonnees(bytes), table, choix);
 }

@@ -5,10 +5,6 @@
 
 #include <sys/mman.h>
 
-namespace {
-constexpr std::size_t kHugePage = std::size_t(2) << 20;
-}
-
 BlocOctets::BlocOctets(std::size_t want)
 {
     if (want == 0) return;
@@ -40,9 +36,9 @@ void prefault(char *pages, std::size_t bytes)
 void adviseHugePages(const void *data, std::size_t bytes)
 {
 #ifdef MADV_HUGEPAGE
-    if (bytes < 2 * kHugePage) return;
-    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) & ~std::uintptr_t(kHugePage - 1);
-    const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~std::uintptr_t(kHugePage - 1);
+    if (bytes < 2 * BlocOctets::kHugePage) return;
+    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(data) + BlocOctets::kHugePage - 1) & ~std::uintptr_t(BlocOctets::kHugePage - 1);
+    const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~std::uintptr_t(BlocOctets::kHugePage - 1);
     if (last > first) ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
 #else
     (void)data;

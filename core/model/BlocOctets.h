@@ -8,6 +8,9 @@
 class BlocOctets
 {
 public:
+    // The huge page the blocks are rounded to.
+    static constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
     // At least `want` bytes, rounded up to a huge page; throws std::bad_alloc when none are left.
     // Zero bytes maps nothing.
     explicit BlocOctets(std::size_t want);

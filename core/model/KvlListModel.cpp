@@ -16,18 +16,6 @@
 
 namespace {
 
-constexpr QChar kSep = QChar(0);
-
-[[noreturn]] void badPosition()
-{
-    throw KvlListError(KvlListError::InvalidPosition, "Index out of bounds");
-}
-
-[[noreturn]] void duplicateKey()
-{
-    throw KvlListError(KvlListError::DuplicateKey, "Key is not unique in collection");
-}
-
 // Start and length (in characters) of cell col inside a packed block; false when absent.
 template <typename T>
 bool locateIn(const T *d, qsizetype n, T sep, int col, qsizetype *start, qsizetype *len)
@@ -51,7 +39,6 @@ bool isNarrow(const QString &s)
     return true;
 }
 
-constexpr size_t kHugePage = size_t(2) << 20;
 // Larger blocks would leave more faulted in and unused at the end of a read.
 constexpr size_t kMaxBlock = size_t(16) << 20;
 
@@ -154,20 +141,20 @@ QString KvlListModel::cellOf(const Entry &e, int col)
 
 void KvlListModel::setKey(int pos, const QString &key)
 {
-    if (!trySetKey(pos, key)) duplicateKey();
+    if (!trySetKey(pos, key)) KvlListError::duplicateKey();
 }
 
 // ---------------------------------------------------------------- entries
 
 KvlListModel::Entry &KvlListModel::entryAt(int pos)
 {
-    if (pos < 1 || pos > count()) badPosition();
+    if (pos < 1 || pos > count()) KvlListError::badPosition();
     return m_entries[size_t(pos - 1)];
 }
 
 const KvlListModel::Entry &KvlListModel::entryAt(int pos) const
 {
-    if (pos < 1 || pos > count()) badPosition();
+    if (pos < 1 || pos > count()) KvlListError::badPosition();
     return m_entries[size_t(pos - 1)];
 }
 
@@ -188,10 +175,10 @@ void KvlListModel::insertEntry(int pos, Entry &&e)
 int KvlListModel::addEntry(int pos, const QString &key, const QString &text, KvlIcon icon)
 {
     if (pos == 0) pos = count() + 1;
-    if (pos < 1 || pos > count() + 1) badPosition();
+    if (pos < 1 || pos > count() + 1) KvlListError::badPosition();
     Entry e;
     storeKey(e, key);
-    if (lookup(e) != 0) duplicateKey();
+    if (lookup(e) != 0) KvlListError::duplicateKey();
     storeCells(e, {text});
     e.icon = icon;
     if (!m_bulk) emit entriesAboutToBeInserted(pos, pos);
@@ -496,14 +483,14 @@ void KvlListModel::beginBulk(int expected)
     const auto first = reinterpret_cast<quintptr>(m_entries.data() + m_entries.size());
     const auto last = reinterpret_cast<quintptr>(m_entries.data() + m_entries.capacity());
     const quintptr begin = (first + 4095) & ~quintptr(4095), end = last & ~quintptr(4095);
-    if (end > begin + kHugePage) prefault(reinterpret_cast<char *>(begin), size_t(end - begin));
+    if (end > begin + BlocOctets::kHugePage) prefault(reinterpret_cast<char *>(begin), size_t(end - begin));
 }
 
 void KvlListModel::appendRaw(const QStringList &cs, const QString &key, const QString &tag, KvlIcon icon)
 {
     Entry e;
     storeKey(e, key);
-    if (lookup(e) != 0) duplicateKey();
+    if (lookup(e) != 0) KvlListError::duplicateKey();
     storeCells(e, cs.isEmpty() ? QStringList{QString()} : cs);
     storeTag(e, tag);
     e.icon = icon;
@@ -518,7 +505,7 @@ const char *KvlListModel::emballer(QByteArrayView bytes)
         if (!m_blocks.empty()) m_blocks.back()->trim();
         // Blocks grow with the list: few of them for a large read, little unused for a small one.
         const size_t previous = m_blocks.empty() ? 0 : m_blocks.back()->capacity();
-        m_blocks.push_back(std::make_unique<BlocOctets>(std::max({need, std::min(previous * 2, kMaxBlock), kHugePage})));
+        m_blocks.push_back(std::make_unique<BlocOctets>(std::max({need, std::min(previous * 2, kMaxBlock), BlocOctets::kHugePage})));
     }
     BlocOctets &b = *m_blocks.back();
     b.used = (b.used + 1) & ~size_t(1);
@@ -534,7 +521,7 @@ void KvlListModel::appendCopy(const KvlListModel &from, int pos, int cells, cons
     const Entry &src = from.entryAt(pos);
     Entry e;
     storeKey(e, key);
-    if (lookup(e) != 0) duplicateKey();
+    if (lookup(e) != 0) KvlListError::duplicateKey();
     // Copied, cells past the first `cells` left out: the other list's block may go first.
     qsizetype s = 0, l = 0;
     size_t bytes = src.bytes;
@@ -557,7 +544,7 @@ void KvlListModel::appendPacked(QByteArrayView packed, bool wide, const QString 
 {
     Entry e;
     storeKey(e, key);
-    if (lookup(e) != 0) duplicateKey();
+    if (lookup(e) != 0) KvlListError::duplicateKey();
     e.data = emballer(packed);
     e.bytes = quint32(packed.size());
     e.wide = wide;
@@ -610,7 +597,7 @@ void KvlListModel::appendBorrowed(const char *cells, qsizetype size, const QStri
 {
     Entry e;
     storeKey(e, key);
-    if (lookup(e) != 0) duplicateKey();
+    if (lookup(e) != 0) KvlListError::duplicateKey();
     e.data = cells;
     e.bytes = quint32(size);
     e.borrowed = true;

@@ -36,6 +36,8 @@ public:
     enum Code { InvalidPosition = 35600, DuplicateKey = 35602, UnknownKey = 35601, InvalidSubItem = 380 };
     KvlListError(Code code, const char *what) : std::runtime_error(what), m_code(code) {}
     Code code() const { return m_code; }
+    [[noreturn]] static void badPosition() { throw KvlListError(InvalidPosition, "Index out of bounds"); }
+    [[noreturn]] static void duplicateKey() { throw KvlListError(DuplicateKey, "Key is not unique in collection"); }
 
 private:
     Code m_code;

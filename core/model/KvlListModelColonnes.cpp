@@ -10,23 +10,9 @@
 #include <cstring>
 #include <numeric>
 
-namespace {
-
-[[noreturn]] void badPosition()
-{
-    throw KvlListError(KvlListError::InvalidPosition, "Index out of bounds");
-}
-
-[[noreturn]] void duplicateKey()
-{
-    throw KvlListError(KvlListError::DuplicateKey, "Key is not unique in collection");
-}
-
-} // namespace
-
 void KvlListModel::checkColumn(int pos) const
 {
-    if (pos < 1 || pos > columnCount()) badPosition();
+    if (pos < 1 || pos > columnCount()) KvlListError::badPosition();
 }
 
 const KvlColumn &KvlListModel::column(int pos) const
@@ -44,10 +30,10 @@ KvlColumn &KvlListModel::column(int pos)
 int KvlListModel::addColumn(int pos, const QString &key, const QString &text, float width)
 {
     if (pos == 0) pos = columnCount() + 1;
-    if (pos < 1 || pos > columnCount() + 1) badPosition();
+    if (pos < 1 || pos > columnCount() + 1) KvlListError::badPosition();
     if (!key.isEmpty())
         for (const KvlColumn &c : m_columns)
-            if (c.Key == key) duplicateKey();
+            if (c.Key == key) KvlListError::duplicateKey();
     const bool middle = pos <= columnCount();
     if (m_journal) {
         noteColumns();
