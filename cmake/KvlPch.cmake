@@ -1,38 +1,76 @@
-# Precompiled Qt headers (cmake/kvl_pch.h). Parsing Qt's headers is most of what compiling one
-# of our files costs, so:
-# - a library or plug-in of several files compiles the header once for itself;
-# - the test programs, one file each, share one compiled header per kind: those of the data
-#   layer (no QtWidgets) and those of the windows. Their compile options are the same within a
-#   kind; -Winvalid-pch (an error under KVL_WERROR) says so if one ever differs.
-# Small targets (a fuzz target, a tool of one file) parse the headers as before.
+# Precompiled Qt headers (cmake/kvl_pch.h) for the programs of one file: the test programs,
+# which share one compiled header per set of compile flags (those of the data layer, without
+# QtWidgets, and those of the windows, mostly). Parsing Qt's headers is most of what compiling
+# one such file costs. The libraries and plug-ins need none: their files are compiled in
+# batches (KVL_UNITY), each batch parsing the headers once, which costs less than writing and
+# loading a compiled header per library. -Winvalid-pch (an error under KVL_WERROR) says so if
+# a program's flags ever differ from those its header was compiled with.
 set(KVL_PCH_HEADER ${CMAKE_SOURCE_DIR}/cmake/kvl_pch.h)
 
 include(${CMAKE_CURRENT_LIST_DIR}/KvlTargets.cmake)
 
-# Gives every target of the tree its precompiled Qt headers: a target of four files or more its
-# own; the smaller ones (a test program, a fuzz target, a tool) the header of the first target
-# that links exactly the same libraries, when at least one other does.
+# The compile definitions and options a target gets from what it links, followed through
+# every library it reaches: with its own, they are what its compile line is made of.
+function(_kvl_flags_from_links target out)
+  set(_todo ${target})
+  set(_seen "")
+  set(_flags "")
+  while(_todo)
+    list(POP_FRONT _todo t)
+    if(t IN_LIST _seen OR NOT TARGET ${t})
+      continue()
+    endif()
+    list(APPEND _seen ${t})
+    get_target_property(_alias ${t} ALIASED_TARGET)
+    if(_alias)
+      list(APPEND _todo ${_alias})
+      continue()
+    endif()
+    foreach(p INTERFACE_COMPILE_DEFINITIONS INTERFACE_COMPILE_OPTIONS)
+      get_target_property(_v ${t} ${p})
+      if(_v)
+        list(APPEND _flags ${_v})
+      endif()
+    endforeach()
+    get_target_property(_type ${t} TYPE)
+    set(_links "")
+    if(NOT _type STREQUAL "INTERFACE_LIBRARY" AND t STREQUAL target)
+      get_target_property(_links ${t} LINK_LIBRARIES)
+    endif()
+    get_target_property(_ilinks ${t} INTERFACE_LINK_LIBRARIES)
+    foreach(l IN LISTS _links _ilinks)
+      # $<LINK_ONLY:x> links x without its flags.
+      if(l AND NOT l MATCHES "^\\$<LINK_ONLY:")
+        list(APPEND _todo ${l})
+      endif()
+    endforeach()
+  endwhile()
+  list(REMOVE_DUPLICATES _flags)
+  list(SORT _flags)
+  set(${out} "${_flags}" PARENT_SCOPE)
+endfunction()
+
+# Gives the programs of one file their precompiled Qt headers: the first of each set of
+# programs with the same compile flags compiles it, the others reuse it.
 function(kvl_precompile_qt)
   kvl_targets_below(${CMAKE_SOURCE_DIR} _all)
   set(_groups "")
   foreach(t IN LISTS _all)
     get_target_property(_type ${t} TYPE)
-    if(NOT _type MATCHES "^(STATIC_LIBRARY|MODULE_LIBRARY|SHARED_LIBRARY|EXECUTABLE)$")
+    if(NOT _type MATCHES "^(MODULE_LIBRARY|SHARED_LIBRARY|EXECUTABLE)$")
       continue()
     endif()
     get_target_property(_src ${t} SOURCES)
     list(FILTER _src INCLUDE REGEX "\\.cpp$")
     list(LENGTH _src _n)
-    if(_n GREATER_EQUAL 4)
-      target_precompile_headers(${t} PRIVATE ${KVL_PCH_HEADER})
+    if(NOT _n EQUAL 1)
       continue()
     endif()
-    get_target_property(_libs ${t} LINK_LIBRARIES)
+    _kvl_flags_from_links(${t} _flags)
     get_target_property(_opts ${t} LINK_OPTIONS)
     get_target_property(_defs ${t} COMPILE_DEFINITIONS)
     get_target_property(_copts ${t} COMPILE_OPTIONS)
-    list(SORT _libs)
-    string(MD5 _key "${_type};${_libs};${_opts};${_defs};${_copts}")
+    string(MD5 _key "${_type};${_flags};${_opts};${_defs};${_copts}")
     if(NOT DEFINED _members_${_key})
       list(APPEND _groups ${_key})
     endif()
