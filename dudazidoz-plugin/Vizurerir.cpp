@@ -33,3 +33,5 @@ public:
 };
 
 #include "Vizurerir.moc"
+
+#include "moc_Vizurerir.cpp"

@@ -90,3 +90,5 @@ void frm1::reject()
     if (m_assistant.DemanderInterruption(this) == 1) return;
     QDialog::reject();
 }
+
+#include "moc_frm1.cpp"

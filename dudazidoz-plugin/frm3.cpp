@@ -131,3 +131,5 @@ void frm3::done(int r)
     Reglages::EcrireColonnes(m_assistant.reglages(), Text1->text(), titles, kinds);
     QDialog::done(r);
 }
+
+#include "moc_frm3.cpp"

@@ -65,3 +65,5 @@ void frm4::reject()
     if (m_assistant.DemanderInterruption(this) == 1) return;
     QDialog::reject();
 }
+
+#include "moc_frm4.cpp"

@@ -67,3 +67,5 @@ void frmContenu::btGO_Click()
     Resultat = chosen;
     accept();
 }
+
+#include "moc_frmContenu.cpp"

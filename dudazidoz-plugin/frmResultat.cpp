@@ -147,3 +147,5 @@ void frmResultat::btSave_Click()
     Cadre::Message(this, TexteViz("msgAjoute", QStringLiteral("OK ajouté à la liste")));
     accept();
 }
+
+#include "moc_frmResultat.cpp"

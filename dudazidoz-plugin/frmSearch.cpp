@@ -66,3 +66,5 @@ void frmSearch::reject()
     m_progression.interrompre = true;
     btAnnuler->setEnabled(false);
 }
+
+#include "moc_frmSearch.cpp"

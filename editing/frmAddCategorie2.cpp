@@ -218,3 +218,5 @@ void NouvelleCategorie()
     frmAddCategorie2 dialog(MDIForm1::instance());
     dialog.exec();
 }
+
+#include "moc_frmAddCategorie2.cpp"

@@ -162,3 +162,5 @@ void frmChangeImage::reject()
     // Escape presses "Valider", the window's cancel button.
     btOk->click();
 }
+
+#include "moc_frmChangeImage.cpp"

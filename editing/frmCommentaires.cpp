@@ -83,3 +83,5 @@ bool AfficherCommentaires(const QString &path, const QString &caption)
     window.exec();
     return window.SaveTexte(path, true);
 }
+
+#include "moc_frmCommentaires.cpp"

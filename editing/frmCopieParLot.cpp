@@ -58,3 +58,5 @@ void frmCopieParLot::btCopier_Click()
     }
     close();
 }
+
+#include "moc_frmCopieParLot.cpp"

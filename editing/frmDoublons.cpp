@@ -303,3 +303,5 @@ void ChercherDoublons(KvlClass *category)
     frmDoublons dialog(MDIForm1::instance());
     if (dialog.Chercher(category)) category->setIlFautSauver(true);
 }
+
+#include "moc_frmDoublons.cpp"

@@ -489,3 +489,5 @@ void frmEditEntree::reject()
 {
     Annuler->click();
 }
+
+#include "moc_frmEditEntree.cpp"

@@ -280,3 +280,5 @@ void EditerColonnesCategorie(KvlClass *category)
     frmEditerColonnes dialog(category, MDIForm1::instance());
     dialog.exec();
 }
+
+#include "moc_frmEditerColonnes.cpp"

@@ -91,3 +91,5 @@ void frmFusionner::btfusionner_Click()
     EcrireOption(QStringLiteral("FusionnerCol"), sep);
     accept();
 }
+
+#include "moc_frmFusionner.cpp"

@@ -251,3 +251,5 @@ void EditerPreenregistres(KvlClass *category)
     for (int c = 1; c <= lv.columnCount() && c <= tags.size(); ++c) lv.setColumnTag(c, tags.at(c - 1));
     category->setIlFautSauver(true);
 }
+
+#include "moc_frmPreEnregistre.cpp"

@@ -39,3 +39,5 @@ void frmRemplacerImg::reject()
 {
     btNon->click();
 }
+
+#include "moc_frmRemplacerImg.cpp"

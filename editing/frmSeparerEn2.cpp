@@ -124,3 +124,5 @@ void frmSeparerEn2::btDupliquer_Click()
     PB->setVisible(false);
     accept();
 }
+
+#include "moc_frmSeparerEn2.cpp"

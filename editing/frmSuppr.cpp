@@ -233,3 +233,5 @@ bool frmSuppr::eventFilter(QObject *watched, QEvent *event)
     if (watched == ListView1 && EditingDialogs::touchesColonnes(event, ListView1, this, m_liste.rowCount())) return true;
     return QDialog::eventFilter(watched, event);
 }
+
+#include "moc_frmSuppr.cpp"

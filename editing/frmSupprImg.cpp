@@ -45,3 +45,5 @@ void frmSupprImg::reject()
 {
     btNon->click();
 }
+
+#include "moc_frmSupprImg.cpp"

@@ -168,3 +168,5 @@ void frmView::resizeEvent(QResizeEvent *event)
     Degrade->setGeometry(0, 0, width(), height());
     Degrade->setPixmap(degrade(width(), height()));
 }
+
+#include "moc_frmView.cpp"

@@ -349,3 +349,5 @@ void InstallerComparaison()
 {
     Routines().Comparer2Categories = frmCompare1::Afficher;
 }
+
+#include "moc_frmCompare1.cpp"

@@ -74,3 +74,5 @@ void frmCompare2::btComparer_Click()
     OK = true;
     close();
 }
+
+#include "moc_frmCompare2.cpp"

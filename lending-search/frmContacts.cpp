@@ -119,3 +119,5 @@ void frmContacts::btOK_Click()
     }
     accept();
 }
+
+#include "moc_frmContacts.cpp"

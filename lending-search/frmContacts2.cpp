@@ -68,3 +68,5 @@ void frmContacts2::btAjouter_Click()
     }
     questions().platformMessage(refus, MsgBox::OkOnly, QCoreApplication::applicationName());
 }
+
+#include "moc_frmContacts2.cpp"

@@ -271,3 +271,5 @@ void frmDudazidoz::disposer()
     const int h = qMax(0, Twips::toPixelsY(Twips::fromPixelsY(height(), this) + kNonClientH - 1820, this));
     ListView1->setGeometry(0, qMax(0, height() - statut - h), w, h);
 }
+
+#include "moc_frmDudazidoz.cpp"

@@ -82,3 +82,5 @@ void frmPreter::btMettreAJour_Click()
     OK = true;
     close();
 }
+
+#include "moc_frmPreter.cpp"

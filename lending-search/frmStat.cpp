@@ -67,3 +67,5 @@ void frmStat::showEvent(QShowEvent *event)
     }
     QDialog::showEvent(event);
 }
+
+#include "moc_frmStat.cpp"

@@ -60,3 +60,5 @@ void frmSuppDependant::btAjouter_Click()
     Choix = m_index;
     close();
 }
+
+#include "moc_frmSuppDependant.cpp"

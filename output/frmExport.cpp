@@ -160,3 +160,5 @@ void InstallerChoixColonnes()
     Routines().ChoisirColonnes = ChoisirColonnes;
     setChoixColonnesExport(ChoisirColonnesExport);
 }
+
+#include "moc_frmExport.cpp"

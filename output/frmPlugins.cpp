@@ -145,3 +145,5 @@ void InstallerFenetrePlugins()
     Routines().AfficherPlugins = &AfficherPlugins;
     Routines().Importer = &Importer;
 }
+
+#include "moc_frmPlugins.cpp"

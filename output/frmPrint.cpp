@@ -384,3 +384,5 @@ void frmPrint::Check1_Click()
 }
 
 void frmPrint::Combo1_Click() { Combo1->setToolTip(Combo1->currentText()); }
+
+#include "moc_frmPrint.cpp"

@@ -170,3 +170,5 @@ void frmPrintOptions::closeEvent(QCloseEvent *event)
     Impression::EcrireOptions(DossierImpression, Check1->isChecked(), Check2->isChecked(), Text1->text(), Text2->text());
     TwoStepDialog::closeEvent(event);
 }
+
+#include "moc_frmPrintOptions.cpp"

@@ -196,3 +196,5 @@ std::optional<OptionsCsv> frmApercuCsv::Demander(const QString &fichier, const O
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;
     return dlg.options();
 }
+
+#include "moc_frmApercuCsv.cpp"

@@ -116,3 +116,5 @@ public:
 };
 
 #include "plainrows.moc"
+
+#include "moc_plainrows.cpp"

@@ -187,3 +187,5 @@ void About::Afficher(QWidget *parent)
     About box(parent);
     box.exec();
 }
+
+#include "moc_About.cpp"

@@ -582,3 +582,5 @@ QRegion CategoryListView::visualRegionForSelection(const QItemSelection &selecti
 {
     return selection.isEmpty() ? QRegion() : QRegion(viewport()->rect());
 }
+
+#include "moc_CategoryListView.cpp"

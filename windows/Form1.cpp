@@ -579,3 +579,5 @@ void Form1::closeEvent(QCloseEvent *event)
     Form_Unload();
     QMdiSubWindow::closeEvent(event);
 }
+
+#include "moc_Form1.cpp"

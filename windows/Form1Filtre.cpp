@@ -462,3 +462,5 @@ void Form1::mGroupes_Click()
     if (QAction *a = action(QStringLiteral("mGroupes"))) a->setChecked(on);
     RedrawAll(true);
 }
+
+#include "moc_Form1Filtre.cpp"

@@ -583,3 +583,5 @@ void MDIForm1::changeEvent(QEvent *event)
     }
     QMainWindow::changeEvent(event);
 }
+
+#include "moc_MDIForm1.cpp"

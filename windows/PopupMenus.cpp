@@ -39,3 +39,5 @@ int PopupMenus::ChoisirSelection(const QPoint &globalPos)
     if (QMenu *m = holder.menu(QStringLiteral("MenuExporte"))) m->exec(globalPos);
     return holder.ChoixSelection;
 }
+
+#include "moc_PopupMenus.cpp"

@@ -327,3 +327,5 @@ void frmOptions::keyPressEvent(QKeyEvent *event)
 {
     if (!ctrlTab(event)) QDialog::keyPressEvent(event);
 }
+
+#include "moc_frmOptions.cpp"

@@ -90,3 +90,5 @@ void frmPresent2::Afficher(QWidget *parent)
     frmPresent2 splash(parent);
     splash.exec();
 }
+
+#include "moc_frmPresent2.cpp"

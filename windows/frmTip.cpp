@@ -167,3 +167,5 @@ frmTip *frmTip::Afficher(bool modal, QWidget *parent)
     s_instance->show();
     return s_instance;
 }
+
+#include "moc_frmTip.cpp"

@@ -81,3 +81,5 @@ QString CauseOuverture(const QString &fichier, int err)
 }
 
 } // namespace TableMessages
+
+#include "moc_TablePlugin.cpp"

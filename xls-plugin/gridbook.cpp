@@ -137,3 +137,5 @@ public:
 };
 
 #include "gridbook.moc"
+
+#include "moc_gridbook.cpp"

@@ -299,3 +299,5 @@ void InstanceClass::deliver(Kind kind, const QString &path)
         break;
     }
 }
+
+#include "moc_InstanceClass.cpp"

@@ -183,3 +183,5 @@ int ColonnePrete(const KvlListModel &list)
         if (list.column(c).Text == NomColonnePrete()) return c;
     return -1;
 }
+
+#include "moc_KvlClass.cpp"

@@ -615,3 +615,5 @@ void KvlListModel::endBulk()
         emit resetDone();
     }
 }
+
+#include "moc_KvlListModel.cpp"

@@ -315,3 +315,5 @@ KvlFacade *FacadePourPlugins(KvlClass *category)
     category->setLVFacade(f->list());
     return f;
 }
+
+#include "moc_ListFacade.cpp"

@@ -137,3 +137,5 @@ std::optional<QList<int>> frmDragAndDrop::Demander(const QStringList &sources, c
     RespecterColonnePretee(mappage, sources, destinations);
     return mappage;
 }
+
+#include "moc_frmDragAndDrop.cpp"

@@ -64,3 +64,5 @@ QString frmInputText::Saisir(const QString &prompt, const QString &defaultText, 
     delete f;
     return r;
 }
+
+#include "moc_frmInputText.cpp"

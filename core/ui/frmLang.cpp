@@ -106,3 +106,5 @@ void frmLangShow(QWidget *parent)
     frmLang dialog(parent);
     dialog.exec();
 }
+
+#include "moc_frmLang.cpp"

@@ -189,3 +189,5 @@ int frmMsg::Afficher(const QString &text, int kind, const QString &title, QWidge
     delete f;
     return r;
 }
+
+#include "moc_frmMsg.cpp"
