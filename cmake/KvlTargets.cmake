@@ -9,3 +9,11 @@ function(kvl_targets_below dir out)
   endforeach()
   set(${out} ${_t} PARENT_SCOPE)
 endfunction()
+
+# kvl_cpp_count(<target> <out>): how many .cpp files the target compiles.
+function(kvl_cpp_count target out)
+  get_target_property(_src ${target} SOURCES)
+  list(FILTER _src INCLUDE REGEX "\\.cpp$")
+  list(LENGTH _src _n)
+  set(${out} ${_n} PARENT_SCOPE)
+endfunction()
