@@ -192,6 +192,10 @@ void TstParallelRead::sameAsOneThread_data()
                                                                     << classeur(60, entreeSeule(33, "<table:table-row><table:table-cell/></table:table-row>"))
                                                                     << -1 << 1 << "";
     QTest::newRow("ods: stopped") << "" << false << classeur(60) << 25 << 1 << "";
+    // Of two declarations of a prefix on one element the reader keeps the last; the pieces too.
+    QTest::newRow("ods: a prefix declared twice") << "" << false
+                                                  << classeur(60).replace("<office:document-content ", "<office:document-content xmlns:text=\"urn:autre\" ")
+                                                  << -1 << 1 << "";
 }
 
 void TstParallelRead::sameAsOneThread()

@@ -65,11 +65,13 @@ struct LectureParallele::Morceau
 std::unique_ptr<LectureParallele> LectureParallele::creer(PartieXml &p, Repetition &r, QStringView qualifie,
                                                           const std::vector<QXmlStreamNamespaceDeclarations> &espaces)
 {
-    // The wrapper declares every namespace in scope, the nearest declaration of a prefix winning.
+    // The wrapper declares every namespace in scope, the nearest declaration of a prefix winning,
+    // and of two on one element the last, as the part's reader takes them.
     QByteArray debut = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w";
     QStringList vus;
     for (auto niveau = espaces.rbegin(); niveau != espaces.rend(); ++niveau)
-        for (const QXmlStreamNamespaceDeclaration &d : *niveau) {
+        for (auto decl = niveau->rbegin(); decl != niveau->rend(); ++decl) {
+            const QXmlStreamNamespaceDeclaration &d = *decl;
             const QString prefixe = d.prefix().toString();
             if (vus.contains(prefixe)) continue;
             vus << prefixe;
