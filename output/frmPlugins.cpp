@@ -7,7 +7,6 @@
 #include "LateBinding.h"
 #include "PluginHost.h"
 #include "WindowTranslator.h"
-#include "mImporte.h"
 #include "modLang.h"
 
 #include <QApplication>
@@ -143,7 +142,6 @@ void AfficherPlugins(KvlClass *category, qint32 hwnd)
 void InstallerFenetrePlugins()
 {
     Routines().AfficherPlugins = &AfficherPlugins;
-    Routines().Importer = &Importer;
 }
 
 #include "moc_frmPlugins.cpp"

@@ -901,7 +901,7 @@ void TstEnglish::pluginKeys()
     for (int i = 0; i < 17; ++i) voulues[QStringLiteral("Vizurerir")].insert(QStringLiteral("Contenu%1").arg(i));
     voulues[QStringLiteral("GridBook")].insert(QStringLiteral("Description"));
     voulues[QStringLiteral("PlainRows")].insert(QStringLiteral("Description"));
-    for (const char *dir : {"dudazidoz-plugin", "xls-plugin", "tab-plugin"}) {
+    for (const char *dir : {"plugins/folder-scan", "plugins/workbooks", "plugins/delimited-text"}) {
         QDirIterator it(root.filePath(QLatin1String(dir)), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files);
         while (it.hasNext()) {
             const QString texte = QString::fromUtf8(TestFiles::readAll(it.next()));

@@ -18,6 +18,7 @@
 #include "Sauver.h"
 #include "TableFile.h"
 #include "modLang.h"
+#include "mImporte.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -282,6 +283,7 @@ void InstallerOuvertureSauvegarde()
         return SauverCategorie(category, saveAs, noConfirmation);
     };
     r.EnregistrementEnCours = [] { return EnregistrementEnCours(); };
+    r.Importer = &Importer;
     setCategorieOuverte([](const QString &path, const KvlClass *category) {
         MDIForm1 *frame = MDIForm1::instance();
         const Form1 *open = frame ? fenetreDejaOuverte(frame, path) : nullptr;
