@@ -305,6 +305,7 @@ private slots:
     void openRoad_data();
     void openRoad();
     void emptyA1();
+    void blankRowsTold();
     void partialImportTold();
     void exportRoundTrip_data();
     void exportRoundTrip();
@@ -836,6 +837,17 @@ void TstGridbook::emptyA1()
         QCOMPARE(c.lv.count(), 0);
         QVERIFY(!c.kvl.IlFautSauver());
     }
+    QCOMPARE(messages(), QStringList());
+}
+
+// The rows after a blank one come in, and the user is told how many blank rows were left.
+void TstGridbook::blankRowsTold()
+{
+    PlainMessageBoxes boxes;
+    Category c;
+    QVERIFY(OuvrirAvecPlugin(QStringLiteral("gridbook"), 0, &c.kvl, path("ligne2absente.xlsx")));
+    QCOMPARE(tableOf(c.lv), (QStringList{"T", "loin"}));
+    QCOMPARE(boxes.texts, QStringList{"1 ligne(s) entièrement vide(s) n'ont pas été importées."});
     QCOMPARE(messages(), QStringList());
 }
 
