@@ -2,6 +2,7 @@
 
 #include "CategoryFiles.h"
 #include "CelluleSure.h"
+#include "ColonnePretee.h"
 #include "DemandeExport.h"
 #include "EcrireExport.h"
 #include "EcritureClasseur.h"
@@ -15,10 +16,13 @@
 #include "MessageBoxes.h"
 #include "Questions.h"
 #include "TableFile.h"
+#include "TablePlugin.h"
 #include "modLang.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextStream>
 #include <new>
 
 namespace {
@@ -32,7 +36,8 @@ public:
     ~RemiseListe() override { finir(); }
     bool titres(const QStringList &titres) override
     {
-        for (const QString &t : titres) m_lv.addColumn(0, QString(), CelluleSure(t));
+        // The lent column by any of its names, as the window's imports take it.
+        for (const QString &t : titres) m_lv.addColumn(0, QString(), ColonnePretee::TitreEntrant(CelluleSure(t)));
         m_lv.beginBulk();
         m_ouvert = true;
         return true;
@@ -50,7 +55,7 @@ public:
     bool colonne(const QString &titre) override
     {
         finir();
-        m_lv.addColumn(0, QString(), CelluleSure(titre));
+        m_lv.addColumn(0, QString(), ColonnePretee::TitreEntrant(CelluleSure(titre)));
         return true;
     }
     bool cellule(qint64 ligne, int colonne, const QString &valeur) override
@@ -95,6 +100,14 @@ MessagesRetenus &retenus()
     return m;
 }
 
+// What a reading left out without failing, said on the error output: the conversion goes on.
+void signaler(const QString &path, qint64 lignesVides)
+{
+    if (lignesVides <= 0) return;
+    QTextStream(stderr) << QCoreApplication::applicationName() << ": " << QFileInfo(path).fileName() << ": "
+                        << TableMessages::LignesVides(lignesVides) << Qt::endl;
+}
+
 // The message box's lines as one line.
 QString uneLigne(QString text)
 {
@@ -136,6 +149,7 @@ QString lireClasseur(const QString &path, KvlClass &category, const Conversion::
     remise.finir();
     if (!cause.isEmpty()) return uneLigne(cause);
     if (table.etat() == MiseEnTableau::Etat::A1Vide) return uneLigne(MessageA1Vide());
+    signaler(path, table.lignesVides());
     return QString();
 }
 
@@ -144,6 +158,7 @@ QString lireTexteTabule(const QString &path, KvlClass &category, const Conversio
     RemiseListe remise(*category.MyLV());
     const BilanTexte bilan = LireTexteTabule(path, remise);
     remise.finir();
+    if (bilan.erreur.isEmpty()) signaler(path, bilan.lignesVides);
     return uneLigne(bilan.erreur);
 }
 
@@ -164,6 +179,7 @@ QString lireCsv(const QString &path, KvlClass &category, const Conversion::Optio
     RemiseListe remise(*category.MyLV());
     const BilanCsv bilan = LireCsv(path, o, remise);
     remise.finir();
+    if (bilan.erreur.isEmpty()) signaler(path, bilan.lignesVides);
     return uneLigne(bilan.erreur);
 }
 

@@ -96,6 +96,8 @@ private slots:
     void readingOptions_data();
     void readingOptions();
     void collection();
+    void whatIsLeftIsTold_data();
+    void whatIsLeftIsTold();
 };
 
 void TestCommandLine::initTestCase()
@@ -386,6 +388,41 @@ void TestCommandLine::collection()
     QCOMPARE(unzip.readAllStandardOutput().count(".png"), 2);
     const QString texte = relire(cible).join(u'\n');
     for (const char *v : {"Dune", "Fondation", "Hypérion"}) QVERIFY2(texte.contains(QString::fromUtf8(v)), v);
+}
+
+void TestCommandLine::whatIsLeftIsTold_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("erreurs");
+    QTest::addColumn<QStringList>("lignes");   // read back, the lent column's name as the file keeps it
+    QByteArray unicode("\xFF\xFE");
+    for (const QChar c : QStringLiteral("Artiste\tTitre\r\nBrel\tLa valse à mille temps\r\n")) {
+        const char16_t u = c.unicode();
+        unicode += char(u & 0xFF);
+        unicode += char(u >> 8);
+    }
+    QTest::newRow("blank CSV rows skipped and told, the lent column by its English name")
+        << "vides.csv" << QByteArray("Titre,Lent\r\nDune,\r\n,\r\n,\r\nUbik,Paul - 01/02/2024\r\n,\r\n")
+        << "Korvalo2: vides.csv: 2 ligne(s) entièrement vide(s) n'ont pas été importées.\n"
+        << QStringList{"Titre\tPrêté", "Dune\t", "Ubik\tPaul - 01/02/2024"};
+    QTest::newRow("\"Unicode text\": UTF-16 tab text") << "unicode.txt" << unicode << ""
+                                                       << QStringList{"Artiste\tTitre", "Brel\tLa valse à mille temps"};
+}
+
+// What a reading leaves out is said on the error output, and the conversion goes on; the lent
+// column comes in once, whatever name the source gives it.
+void TestCommandLine::whatIsLeftIsTold()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    const QString dossier = env->newFolder();
+    QVERIFY(TestFiles::writeAll(dossier + name, bytes));
+    const QString cible = dossier + QStringLiteral("lu.txt");
+    const Resultat r = lancer({QStringLiteral("--convert"), dossier + name, cible});
+    QTEST(r.erreurs, "erreurs");
+    QCOMPARE(r.statut, 0);
+    QTEST(TextCodec::splitLines(TextCodec::decode(TestFiles::readAll(cible))), "lignes");
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -72,17 +72,18 @@ void TstCsvReader::readBytes_data()
     QTest::addColumn<EnteteCsv>("header");
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QString>("found");       // delimiter, encoding, names row
-    QTest::addColumn<QList<qint64>>("counts");   // multi-line cells, short rows, first, long rows, first
+    // multi-line cells, short rows, first, long rows, first, blank rows skipped
+    QTest::addColumn<QList<qint64>>("counts");
 
     const auto D = EncodageCsv::Detecte;
     const auto H = EnteteCsv::Detectee;
-    const QList<qint64> none{0, 0, 0, 0, 0};
+    const QList<qint64> none{0, 0, 0, 0, 0, 0};
     QTest::newRow("quoting: delimiter, doubled quotes, text after a closing quote")
         << QByteArray("Titre,Note\r\n\"a,b\",\"il dit \"\"oui\"\"\"\r\n\"ab\"c,x\"y\r\n") << "" << D << H
         << QStringList{"Titre|Note", "a,b|il dit \"oui\"", "abc|x\"y"} << ",|UTF-8|1" << none;
     QTest::newRow("line breaks in quotes: one space each, cells counted")
         << QByteArray("A;B\n\"un\r\ndeux\rtrois\";\"x\ny\"\nz;\"\"\n") << "" << D << H
-        << QStringList{"A|B", "un deux trois|x y", "z|"} << ";|UTF-8|1" << QList<qint64>{2, 0, 0, 0, 0};
+        << QStringList{"A|B", "un deux trois|x y", "z|"} << ";|UTF-8|1" << QList<qint64>{2, 0, 0, 0, 0, 0};
     QTest::newRow("semicolons with decimal commas")
         << QByteArray("Nom;Prix;Poids\nDune;9,50;1,2\nUbik;12,00;0,8\n") << "" << D << H
         << QStringList{"Nom|Prix|Poids", "Dune|9,50|1,2", "Ubik|12,00|0,8"} << ";|UTF-8|1" << none;
@@ -104,9 +105,13 @@ void TstCsvReader::readBytes_data()
     QTest::newRow("short and long rows kept, long ones get columns")
         << QByteArray("A,B,C\n1,2\n3,4,5,6\n7\n8,9,10,11,12\n") << "" << D << H
         << QStringList{"A|B|C|Colonne 4|Colonne 5", "1|2", "3|4|5|6", "7", "8|9|10|11|12"} << ",|UTF-8|1"
-        << QList<qint64>{0, 2, 2, 2, 3};
-    QTest::newRow("empty lines skipped, \"\" is a row") << QByteArray("A\r\n\r\n\"\"\r\n\r\nb\r\n") << "" << D << H
-                                                        << QStringList{"A", "", "b"} << ",|UTF-8|1" << none;
+        << QList<qint64>{0, 2, 2, 2, 3, 0};
+    QTest::newRow("empty lines give no row, a row of \"\" is blank") << QByteArray("A\r\n\r\n\"\"\r\n\r\nb\r\n") << "" << D << H
+                                                                  << QStringList{"A", "b"} << ",|UTF-8|1"
+                                                                  << QList<qint64>{0, 0, 0, 0, 0, 1};
+    QTest::newRow("rows of empty fields skipped, those before an entry counted")
+        << QByteArray(",,\nA,B,C\n1,2,3\n,,\n\"\",,\n4,5,6\n,,\n,,\n") << "" << D << H
+        << QStringList{"A|B|C", "1|2|3", "4|5|6"} << ",|UTF-8|1" << QList<qint64>{0, 0, 0, 0, 0, 3};
     QTest::newRow("last row without a line end, empty last field")
         << QByteArray("A,B\nx,") << "" << D << H << QStringList{"A|B", "x|"} << ",|UTF-8|1" << none;
     QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBFTitre;Été\nœ;€\n") << "" << D << H
@@ -115,7 +120,7 @@ void TstCsvReader::readBytes_data()
                                              << QStringList{"Titre|Été", "œ|€"} << "\t|UTF-16 LE|1" << none;
     QTest::newRow("UTF-16 BE with its mark") << utf16(QStringLiteral("A,B\n\"x\ny\",€\n"), true) << "" << D << H
                                              << QStringList{"A|B", "x y|€"} << ",|UTF-16 BE|1"
-                                             << QList<qint64>{1, 0, 0, 0, 0};
+                                             << QList<qint64>{1, 0, 0, 0, 0, 0};
     QTest::newRow("Windows-1252") << QByteArray("Ann\xE9\x65;Prix\n\x9C;\x80\n") << "" << D << H
                                   << QStringList{"Année|Prix", "œ|€"} << ";|Windows-1252|1" << none;
     QTest::newRow("Windows-1252 although the start is UTF-8")
@@ -149,7 +154,9 @@ void TstCsvReader::readBytes()
         QCOMPARE(b.erreur, QString());
         QCOMPARE(sink.rows, rows);
         QCOMPARE(QString(QChar(b.delimiteur)) + u'|' + names.value(b.encodage) + u'|' + QString::number(b.entete), found);
-        QCOMPARE((QList<qint64>{b.champsMultilignes, b.rangsCourts, b.premierCourt, b.rangsLongs, b.premierLong}), counts);
+        QCOMPARE((QList<qint64>{b.champsMultilignes, b.rangsCourts, b.premierCourt, b.rangsLongs, b.premierLong,
+                                b.lignesVides}),
+                 counts);
         QCOMPARE(b.rangs, rows.size() - 1);
     }
 }

@@ -387,7 +387,7 @@ private slots:
 
         Form1 *table = openThroughPlugin(QStringLiteral(KVL_FIXTURES "/sheets/table.xls"), QStringLiteral("gridbook"));
         QVERIFY(table);
-        QCOMPARE(rowsOf(*table->list()), (QStringList{"Dune|Herbert|1965", "Fondation||1951", "Hypérion|Simmons|"}));
+        QCOMPARE(rowsOf(*table->list()), (QStringList{"Dune|Herbert|1965", "Fondation||1951", "Hypérion|Simmons|", "|orphelin|1", "Ignorée|x|2"}));
 
         QVERIFY(TestFiles::writeAll(files + "Vinyles.txt", "Titre\tArtiste\r\nBlue Monk\tMonk\r\nSo What\tDavis\r\n"));
         vinyles = openThroughPlugin(files + "Vinyles.txt", QStringLiteral("plainrows"));

@@ -305,6 +305,7 @@ private slots:
     void openRoad_data();
     void openRoad();
     void emptyA1();
+    void blankRowsTold();
     void partialImportTold();
     void exportRoundTrip_data();
     void exportRoundTrip();
@@ -386,7 +387,7 @@ void TstGridbook::initTestCase()
     QByteArray broken = handRows(5);
     broken.insert(broken.indexOf("<row r=\"4\""), "<row r=\"4\"><c><v>");
     writeHandXlsx(path("casse.xlsx"), broken);
-    // Damaged past the end of the table (row 3 is empty): the table is whole all the same.
+    // Damaged past a blank row 3.
     writeHandXlsx(path("casse-apres.xlsx"), handRows(1) + "<row r=\"4\"><c t=\"inlineStr\"><is><t>x</t></is></c></row>"
                                                           "<row r=\"5\"><c><v>");
     QVERIFY(TestFiles::writeAll(path("casse-apres.xls"),
@@ -418,11 +419,13 @@ void TstGridbook::readWorkbook_data()
     QTest::addColumn<QString>("error");
     const int fini = int(MiseEnTableau::Etat::Fini);
     const int a1 = int(MiseEnTableau::Etat::A1Vide);
-    const QStringList table{"Titre|Auteur|Année", "Dune|Herbert|1965", "Fondation||1951", "Hypérion|Simmons|"};
+    // Every row, the one whose column A is empty too: a category holds such entries.
+    const QStringList table{"Titre|Auteur|Année", "Dune|Herbert|1965", "Fondation||1951", "Hypérion|Simmons|", "|orphelin|1",
+                            "Ignorée|x|2"};
     const QStringList valeurs{"Valeur", "42", "-3.25", "29/02/2024", "31/12/2023 23:59:58", "a|b\nc"};
     for (const QString ext : {".xls", ".xlsx"}) {
         const QString dir = ext == ".xls" ? sheets : path(QString());
-        QTest::addRow("three columns, row 5 ends%s", qPrintable(ext)) << dir + "table" + ext << table << fini << "";
+        QTest::addRow("three columns, every row%s", qPrintable(ext)) << dir + "table" + ext << table << fini << "";
         QTest::addRow("A1 empty%s", qPrintable(ext)) << dir + "a1vide" + ext << QStringList() << a1 << "";
         QTest::addRow("B1 empty%s", qPrintable(ext)) << dir + "b1vide" + ext << QStringList{"Nom", "a", "d"} << fini << "";
         QTest::addRow("numbers and dates%s", qPrintable(ext)) << dir + "valeurs" + ext << valeurs << fini << "";
@@ -433,11 +436,15 @@ void TstGridbook::readWorkbook_data()
                                      << QStringList{"Nom|Éval|Date", "ab|VRAI|01/01/1904", "#DIV/0!||12:00",
                                                     "a\rb|0.1|"}
                                      << fini << "";
-    QTest::newRow("row 2 missing") << path("ligne2absente.xlsx") << QStringList{"T"} << fini << "";
+    QTest::newRow("row 2 missing: row 3 read") << path("ligne2absente.xlsx") << QStringList{"T", "loin"} << fini << "";
     QTest::newRow("broken after row 3") << path("casse.xlsx") << QStringList{"Nom|N", "e2|2", "e3|3"}
                                         << int(MiseEnTableau::Etat::EnCours) << "illisible";
-    for (const char *file : {"casse-apres.xls", "casse-apres.xlsx"})
-        QTest::addRow("broken past the table's end, %s", file) << path(file) << QStringList{"Nom|N", "e2|2"} << fini << "";
+    // A blank row no longer ends the table: the fault past it is the table's, and told.
+    // The .xls reader hands over the rows before the last whole cell's row.
+    QTest::newRow("broken past a blank row, .xls") << path("casse-apres.xls") << QStringList{"Nom|N", "e2|2"}
+                                                   << int(MiseEnTableau::Etat::EnCours) << "le texte partagé n° 9 manque";
+    QTest::newRow("broken past a blank row, .xlsx") << path("casse-apres.xlsx") << QStringList{"Nom|N", "e2|2", "x|"}
+                                                    << int(MiseEnTableau::Etat::EnCours) << "illisible";
     QTest::newRow("text file named .xlsx") << path("texte.xlsx") << QStringList() << int(MiseEnTableau::Etat::Attente)
                                            << "n'est pas un classeur";
     QTest::newRow("truncated .xls") << path("tronque.xls") << QStringList() << int(MiseEnTableau::Etat::Attente)
@@ -506,7 +513,8 @@ void TstGridbook::sameTableBothFormats_data()
                     {"Hypérion", "Simmons", ""},
                     {"", "orphelin", "1"},
                     {"Ignorée", "x", "2"}};
-    const QStringList table{"Titre|Auteur|Année", "Dune|Herbert|1965", "Fondation||1951", "Hypérion|Simmons|"};
+    const QStringList table{"Titre|Auteur|Année", "Dune|Herbert|1965", "Fondation||1951", "Hypérion|Simmons|", "|orphelin|1",
+                            "Ignorée|x|2"};
     auto write = [&](const char *name, const QByteArray &xls, const Parts &xlsx) {
         QVERIFY(TestFiles::writeAll(path(name + QStringLiteral(".xls")), xls));
         writeZip(path(name + QStringLiteral(".xlsx")), xlsx);
@@ -832,6 +840,17 @@ void TstGridbook::emptyA1()
     QCOMPARE(messages(), QStringList());
 }
 
+// The rows after a blank one come in, and the user is told how many blank rows were left.
+void TstGridbook::blankRowsTold()
+{
+    PlainMessageBoxes boxes;
+    Category c;
+    QVERIFY(OuvrirAvecPlugin(QStringLiteral("gridbook"), 0, &c.kvl, path("ligne2absente.xlsx")));
+    QCOMPARE(tableOf(c.lv), (QStringList{"T", "loin"}));
+    QCOMPARE(boxes.texts, QStringList{"1 ligne(s) entièrement vide(s) n'ont pas été importées."});
+    QCOMPARE(messages(), QStringList());
+}
+
 // A workbook that breaks part-way: the rows before stay, and the user is told the cause and
 // how many entries came in, once.
 void TstGridbook::partialImportTold()
@@ -955,6 +974,12 @@ void TstGridbook::numberOfAText_data()
     QTest::newRow("no digit after the mark") << "12." << false << 0.0 << "";
     QTest::newRow("no digit before the mark") << ".5" << false << 0.0 << "";
     QTest::newRow("two marks") << "1.2.3" << false << 0.0 << "";
+    QTest::newRow("thousand, English grouping") << "1,000" << false << 0.0 << "";
+    QTest::newRow("thousand, German grouping") << "1.000" << false << 0.0 << "";
+    QTest::newRow("negative thousand") << "-2,500" << false << 0.0 << "";
+    QTest::newRow("grouped twice") << "1,234,567" << false << 0.0 << "";
+    QTest::newRow("two decimals") << "1,00" << true << 1.0 << "0.00";
+    QTest::newRow("four decimals") << "1,0005" << true << 1.0005 << "0.0000";
     QTest::newRow("blank around") << " 12" << false << 0.0 << "";
     QTest::newRow("other digits") << "١٢" << false << 0.0 << "";
     QTest::newRow("empty") << "" << false << 0.0 << "";
@@ -981,8 +1006,9 @@ void TstGridbook::numberOfAText()
 void TstGridbook::numbersAreNumbers()
 {
     Category out;
-    const QStringList rows{"Titre|Année|Pages|Prix|Note|Code", "Dune|1965|412|12,50|4.5|007",
-                           "Ubik|1969|9|9.99|-3|1 000", "Solaris|1961||10|1234567890123456|12e3"};
+    // "Tirage" holds what half the world reads as a thousands separator: it must stay text.
+    const QStringList rows{"Titre|Année|Pages|Prix|Note|Code|Tirage", "Dune|1965|412|12,50|4.5|007|1,000",
+                           "Ubik|1969|9|9.99|-3|1 000|1.000", "Solaris|1961||10|1234567890123456|12e3|1,234,567"};
     for (const QString &t : rows.first().split(u'|')) out.lv.addColumn(0, QString(), t);
     for (qsizetype n = 1; n < rows.size(); ++n) {
         const QStringList cells = rows[n].split(u'|');

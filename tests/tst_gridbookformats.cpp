@@ -11,6 +11,7 @@
 #include "KvlClass.h"
 #include "LectureClasseur.h"
 #include "PlainMessageBoxes.h"
+#include "StatPrets.h"
 #include "TablePluginTests.h"
 #include "TestFiles.h"
 #include "ZipFixture.h"
@@ -127,6 +128,12 @@ void TstGridbookFormats::collectionPicturesAndLoans()
         if (!lv.subItem(n, pretee - 1).isEmpty()) pretes << lv.text(n) + u'=' + lv.subItem(n, pretee - 1);
     QCOMPARE(pretes, QStringList{"Fondation=Paul Martin - 15/12/2026"});
     QCOMPARE(boxes.texts, QStringList());
+    // Known at once, as for a category file: the statistics (and the loan window, and the
+    // filter of lent entries) count the loan without another one being made first.
+    QCOMPARE(f->mykvl->IndexColPrete, pretee);
+    const QString rapport = StatPrets::Rapport(*f->mykvl, QDate(2026, 12, 16));
+    QVERIFY2(rapport.contains(QStringLiteral("Colonne des prêts : Prêté\r\n")), qPrintable(rapport));
+    QVERIFY2(rapport.contains(QStringLiteral("[Paul Martin]\r\n  Nb entrées prêtées")), qPrintable(rapport));
 }
 
 void TstGridbookFormats::failedImportBringsNothing_data()

@@ -31,17 +31,17 @@ struct Grid : TableSink
     }
 };
 
-// The table the sheet layout keeps of a grid: titles up to the first empty one, rows up to the
-// first whose first cell is empty, each cut to the titles.
+// The table the sheet layout keeps of a grid: titles up to the first empty one, then every row
+// cut to the titles, but those left wholly blank.
 Grille disposee(const Grille &g)
 {
     Grille out;
     if (g.isEmpty() || g[0].value(0).isEmpty()) return out;
     const qsizetype n = std::find(g[0].begin(), g[0].end(), QString()) - g[0].begin();
     for (const QStringList &row : g) {
-        if (row.value(0).isEmpty()) break;
         QStringList r = row.mid(0, n);
         r.resize(n);
+        if (r.join(QString()).isEmpty()) continue;
         out << r;
     }
     return out;
@@ -52,6 +52,7 @@ struct Lu
     QString cause;
     Grille rows;
     MiseEnTableau::Etat etat;
+    qint64 vides = 0;
 };
 
 Lu lire(const QString &path)
@@ -60,7 +61,7 @@ Lu lire(const QString &path)
     MiseEnTableau table(g);
     const QString cause = LireClasseur(path, table);
     for (QStringList &r : g.rows) r.resize(g.rows.value(0).size());
-    return {cause, g.rows, table.etat()};
+    return {cause, g.rows, table.etat(), table.lignesVides()};
 }
 
 const QByteArray kNs = "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
@@ -98,6 +99,8 @@ private slots:
     void emptyA1();
     void builtByHand_data();
     void builtByHand();
+    void blankRows_data();
+    void blankRows();
     void readFromMemory();
 
 private:
@@ -139,10 +142,12 @@ void TstOpenDocument::builtByHand_data()
     QTest::addColumn<QString>("cause");      // part of it; "" for none
 
     const QByteArray titres = ligne(cellule("T") + cellule("U"));
-    QTest::newRow("an empty row repeated a billion times ends the table")
-        << contenu(titres + ligne(cellule("a") + cellule("b")) + ligne("<table:table-cell/>", " table:number-rows-repeated=\"1000000000\"")
-                   + ligne(cellule("jamais")))
+    QTest::newRow("an empty row repeated a billion times ends the sheet")
+        << contenu(titres + ligne(cellule("a") + cellule("b")) + ligne("<table:table-cell/>", " table:number-rows-repeated=\"1000000000\""))
         << QStringList{"T|U", "a|b"} << "";
+    QTest::newRow("an entry past a billion empty rows lies beyond the sheet")
+        << contenu(titres + ligne("<table:table-cell/>", " table:number-rows-repeated=\"1000000000\"") + ligne(cellule("loin")))
+        << QStringList() << "au-delà de la dernière ligne (1048576)";
     QTest::newRow("a filled cell repeated a billion times: the columns a sheet holds")
         << contenu(ligne(cellule("x", " table:number-columns-repeated=\"1000000000\"")) + ligne(""))
         << QStringList{QStringList(16384, QStringLiteral("x")).join(u'|')} << "";
@@ -205,6 +210,51 @@ void TstOpenDocument::builtByHand()
     QCOMPARE(joined, rows);
 }
 
+// A sheet is read to its last row: an entry whose first cell is empty is an entry, and blank rows
+// between entries (however they are written) are skipped and counted; those after the last
+// entry are the sheet's padding. A sheet whose titles do not start at A1 is refused, as ever.
+void TstOpenDocument::blankRows_data()
+{
+    QTest::addColumn<QByteArray>("rows");
+    QTest::addColumn<QStringList>("read");   // as "a|b"
+    QTest::addColumn<int>("blank");
+    QTest::addColumn<int>("state");
+    const QByteArray titres = ligne(cellule("T") + cellule("U"));
+    const QByteArray vide = ligne("<table:table-cell/>");
+    const int fini = int(MiseEnTableau::Etat::Fini);
+    QTest::newRow("first entry without a first cell")
+        << titres + ligne("<table:table-cell/>" + cellule("b")) + ligne(cellule("c")) << QStringList{"T|U", "|b", "c|"} << 0 << fini;
+    QTest::newRow("blank rows between entries, repeated or not")
+        << titres + ligne(cellule("a")) + ligne("<table:table-cell/>", " table:number-rows-repeated=\"3\"") + ligne(cellule("b"))
+               + ligne("<table:table-cell office:value-type=\"string\"><text:p/></table:table-cell>") + ligne(cellule("", "") + cellule("c"))
+        << QStringList{"T|U", "a|", "b|", "|c"} << 4 << fini;
+    QTest::newRow("cells right of the titles make no entry")
+        << titres + ligne("<table:table-cell table:number-columns-repeated=\"2\"/>" + cellule("hors")) + ligne(cellule("d"))
+        << QStringList{"T|U", "d|"} << 1 << fini;
+    QTest::newRow("blank rows at the end: padding")
+        << titres + ligne(cellule("a")) + ligne("<table:table-cell/>", " table:number-rows-repeated=\"1048000\"") + vide
+        << QStringList{"T|U", "a|"} << 0 << fini;
+    QTest::newRow("titles below row 1: refused") << vide + titres + ligne(cellule("a")) << QStringList() << 0
+                                                << int(MiseEnTableau::Etat::A1Vide);
+}
+
+void TstOpenDocument::blankRows()
+{
+    QFETCH(QByteArray, rows);
+    QFETCH(QStringList, read);
+    QFETCH(int, blank);
+    QFETCH(int, state);
+    const QString path = m_dir.filePath(QStringLiteral("vides.ods"));
+    QVERIFY(ZipFixture::ecrire(path, contenu(rows)));
+    const Lu lu = lire(path);
+    QCOMPARE(lu.cause, QString());
+    QCOMPARE(int(lu.etat), state);
+    QStringList joined;
+    for (const QStringList &r : lu.rows) joined << r.join(u'|');
+    QCOMPARE(joined, read);
+    QCOMPARE(lu.vides, blank);
+}
+
 // The fuzzing road: the same reader over bytes; a damaged archive says so.
 void TstOpenDocument::readFromMemory()
 {
@@ -212,7 +262,7 @@ void TstOpenDocument::readFromMemory()
     MiseEnTableau table(g);
     const QByteArray bytes = TestFiles::readAll(ods + "table.ods");
     QCOMPARE(LireOdsDonnees(bytes, table), QString());
-    QCOMPARE(g.rows.size(), 4);
+    QCOMPARE(g.rows.size(), 6);   // the titles and five entries, one without column A
     Grid g2;
     MiseEnTableau cut(g2);
     QVERIFY(LireOdsDonnees(bytes.left(bytes.size() / 2), cut).contains(QStringLiteral("endommagée")));

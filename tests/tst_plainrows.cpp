@@ -59,24 +59,40 @@ void TstPlainrows::readText_data()
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<int>("cut");         // lines with too many fields
     QTest::addColumn<int>("firstCut");
+    QTest::addColumn<int>("blank");       // blank lines skipped between entries
     QTest::addColumn<QString>("error");
+    // "Unicode text" as a spreadsheet program saves it: UTF-16 with its byte-order mark.
+    const auto utf16 = [](const QString &s, bool bigEndian) {
+        QByteArray out(bigEndian ? "\xFE\xFF" : "\xFF\xFE");
+        for (const QChar c : s) {
+            const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
+            out += bigEndian ? QByteArray{&hi, 1} + QByteArray{&lo, 1} : QByteArray{&lo, 1} + QByteArray{&hi, 1};
+        }
+        return out;
+    };
     QTest::newRow("two titles, two entries") << QByteArray("Titre\tAuteur\r\nDune\tHerbert\r\nUbik\tDick\r\n")
-                                             << QStringList{"Titre|Auteur", "Dune|Herbert", "Ubik|Dick"} << 0 << 0 << "";
+                                             << QStringList{"Titre|Auteur", "Dune|Herbert", "Ubik|Dick"} << 0 << 0 << 0 << "";
     QTest::newRow("short line, quotes and spaces kept")
-        << QByteArray("A\tB\tC\r\nseul\r\n\"x\" \t y \r\n") << QStringList{"A|B|C", "seul", "\"x\" | y "} << 0 << 0 << "";
-    QTest::newRow("empty line skipped") << QByteArray("A\tB\r\n1\t2\r\n\r\n3\t4\r\n")
-                                        << QStringList{"A|B", "1|2", "3|4"} << 0 << 0 << "";
+        << QByteArray("A\tB\tC\r\nseul\r\n\"x\" \t y \r\n") << QStringList{"A|B|C", "seul", "\"x\" | y "} << 0 << 0 << 0 << "";
+    QTest::newRow("empty line skipped and counted") << QByteArray("A\tB\r\n1\t2\r\n\r\n3\t4\r\n")
+                                                    << QStringList{"A|B", "1|2", "3|4"} << 0 << 0 << 1 << "";
+    QTest::newRow("lines of tabs are blank; the last ones end the file")
+        << QByteArray("A\tB\r\n\t\r\n1\t2\r\n\t\t\r\n\r\n\t3\r\n\t\r\n\r\n") << QStringList{"A|B", "1|2", "|3"} << 0 << 0 << 3
+        << "";
     QTest::newRow("too many fields") << QByteArray("A\tB\n1\t2\t3\n4\t5\n6\t7\t8\t9\n")
-                                     << QStringList{"A|B", "1|2", "4|5", "6|7"} << 2 << 2 << "";
-    QTest::newRow("title line only") << QByteArray("A\t\tC") << QStringList{"A||C"} << 0 << 0 << "";
-    QTest::newRow("line of one tab") << QByteArray("A\tB\r\n\t\r\n") << QStringList{"A|B", "|"} << 0 << 0 << "";
+                                     << QStringList{"A|B", "1|2", "4|5", "6|7"} << 2 << 2 << 0 << "";
+    QTest::newRow("title line only") << QByteArray("A\t\tC") << QStringList{"A||C"} << 0 << 0 << 0 << "";
     QTest::newRow("Windows-1252, CR") << QByteArray("Ann\xE9\x65\rcaf\xE9 \x80\r") << QStringList{"Année", "café €"}
-                                      << 0 << 0 << "";
-    QTest::newRow("UTF-8, LF") << QByteArray("Année\ncafé €\n") << QStringList{"Année", "café €"} << 0 << 0 << "";
+                                      << 0 << 0 << 0 << "";
+    QTest::newRow("UTF-8, LF") << QByteArray("Année\ncafé €\n") << QStringList{"Année", "café €"} << 0 << 0 << 0 << "";
     QTest::newRow("UTF-8 with byte-order mark") << QByteArray("\xEF\xBB\xBFTitre\r\nété") << QStringList{"Titre", "été"}
-                                                << 0 << 0 << "";
-    QTest::newRow("empty file") << QByteArray() << QStringList() << 0 << 0 << "vide";
-    QTest::newRow("empty title line") << QByteArray("\r\na\tb\r\n") << QStringList() << 0 << 0 << "titres";
+                                                << 0 << 0 << 0 << "";
+    QTest::newRow("UTF-16 LE with its mark") << utf16(QStringLiteral("Artiste\tTitre\r\nBrel\tLa valse à mille temps\r\n"), false)
+                                             << QStringList{"Artiste|Titre", "Brel|La valse à mille temps"} << 0 << 0 << 0 << "";
+    QTest::newRow("UTF-16 BE with its mark") << utf16(QStringLiteral("Été\t\U0001D11E\nœ\t€\n"), true)
+                                             << QStringList{"Été|\U0001D11E", "œ|€"} << 0 << 0 << 0 << "";
+    QTest::newRow("empty file") << QByteArray() << QStringList() << 0 << 0 << 0 << "vide";
+    QTest::newRow("empty title line") << QByteArray("\r\na\tb\r\n") << QStringList() << 0 << 0 << 0 << "titres";
 }
 
 void TstPlainrows::readText()
@@ -85,6 +101,7 @@ void TstPlainrows::readText()
     QFETCH(QStringList, rows);
     QFETCH(int, cut);
     QFETCH(int, firstCut);
+    QFETCH(int, blank);
     QFETCH(QString, error);
     const QString file = m_roads->files + QStringLiteral("lu.txt");
     QVERIFY(TestFiles::writeAll(file, bytes));
@@ -93,6 +110,7 @@ void TstPlainrows::readText()
     QCOMPARE(sink.rows, rows);
     QCOMPARE(bilan.lignesCoupees, cut);
     QCOMPARE(bilan.premiereCoupee, firstCut);
+    QCOMPARE(bilan.lignesVides, blank);
     if (error.isEmpty()) QCOMPARE(bilan.erreur, QString());
     else QVERIFY2(bilan.erreur.contains(error), qPrintable(bilan.erreur));
 }
@@ -231,6 +249,12 @@ void TstPlainrows::delimitedRoad_data()
         << QStringList{"Titre|Note", "\"Dune\"|a,b;c"} << "";
     QTest::newRow(".txt of one column: tab text") << "t.txt" << QByteArray("Titre\r\nDune\r\n") << true << 0
                                                   << QStringList{"Titre", "Dune"} << "";
+    QTest::newRow("blank rows skipped and told")
+        << "t.csv" << QByteArray("A,B\n1,2\n,\n,\n3,4\n,\n") << true << 1 << QStringList{"A|B", "1|2", "3|4"}
+        << "2 ligne(s) entièrement vide(s) n'ont pas été importées.";
+    QTest::newRow("tab text: blank lines skipped and told")
+        << "t.txt" << QByteArray("Titre\tNote\r\nDune\t1\r\n\t\r\nUbik\t\r\n") << true << 0
+        << QStringList{"Titre|Note", "Dune|1", "Ubik|"} << "1 ligne(s) entièrement vide(s) n'ont pas été importées.";
     QTest::newRow("preview cancelled") << "t.csv" << QByteArray("A,B\n1,2\n") << false << 1 << QStringList() << "";
     QTest::newRow("open quote") << "t.csv" << QByteArray("A,B\n1,\"2\n3,4\n") << true << 1 << QStringList()
                                 << "L'importation de t.csv s'est arrêtée : le guillemet ouvert à la ligne 2 n'est "

@@ -279,6 +279,10 @@ private slots:
                               "Miles\tKind of Blue\t1959\tJazz\tCD\t5\t\t\r\n"
                               "Nina\tPastel\t1965\tSoul\tCD\t12\tPaul - 01/02/2024\t\r\n")
             << QStringList{"Miles|Kind of Blue|1959|Jazz|", "Nina|Pastel|1965|Soul|Paul - 01/02/2024"};
+        QTest::newRow("lent column under its English name, any case")
+            << QStringLiteral("[Korvalo]\r\nArtiste\tAlbum\tAnnée\t LENT \t/none/\r\n"
+                              "Nina\tPastel\t1965\tPaul - 01/02/2024\t\r\n")
+            << QStringList{"Nina|Pastel|1965||Paul - 01/02/2024"};
         QTest::newRow("no lent column in the source")
             << QStringLiteral("[Korvalo]\r\nArtiste\tAlbum\tGenre\tAnnée\tSupport\tPistes\t/none/\r\n"
                               "Miles\tKind of Blue\tJazz\t1959\tCD\t5\t\r\n")

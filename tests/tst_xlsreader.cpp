@@ -108,12 +108,12 @@ void TstXlsReader::sameTextsAsXlsx_data()
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QStringList>("rows");
     // Saved by a spreadsheet program from one sheet, as .xls and as .xlsx: every formula gives
-    // its cached result, and the text formula in A2 does not end the table.
+    // its cached result; the sheet is read to its last row.
     QTest::newRow("formulas") << QStringList{"formules.xls", "formules.xlsx"}
                               << QStringList{"Nom|Nombre|Date|Texte|Logique|Erreur|Vide",
                                              "Livre|42|29/02/2024|ABC|VRAI|#DIV/0!|",
                                              "Plain|0.333333333333333|31/12/2023 23:59:58||FAUX|#N/A|",
-                                             "Livre!|1.5|12:30|é€é€||#VALUE!|"};
+                                             "Livre!|1.5|12:30|é€é€||#VALUE!|", "|après la fin|||||", "Ignorée||||||"};
     QTest::newRow("1904 dates") << QStringList{"formules1904.xls", "formules1904.xlsx"}
                                 << QStringList{"Quand|Date", "Bissextile|29/02/2024", "Heure|02/01/1904 06:00:00"};
     // A shared text and a formula's text result longer than a record, carried on in CONTINUE
@@ -122,10 +122,11 @@ void TstXlsReader::sameTextsAsXlsx_data()
                                 << QStringList{"Titre|Long", "court|" + QStringLiteral("é€").repeated(3000) + "fin",
                                                QStringLiteral("ab€").repeated(3000) + "|" + QString(9000, u'x') + QStringLiteral("é")};
     // Excel 5: texts in Windows-1252, a custom date format, RK and MULRK numbers, a chart sheet
-    // listed first, the stream in the mini stream.
+    // listed first, the stream in the mini stream; a row of a blank cell skipped, the row after
+    // it read.
     QTest::newRow("Excel 5") << QStringList{"biff5.xls"}
                              << QStringList{"Article|Prix|Date|Remarque", u"Café crème|3.5|29/02/2024|80 €"_qs,
-                                            u"Thé|2|01/01/2024|VRAI"_qs, "Lot|1.25|7.25|#DIV/0!"};
+                                            u"Thé|2|01/01/2024|VRAI"_qs, "Lot|1.25|7.25|#DIV/0!", u"Ignorée|||"_qs};
 }
 
 void TstXlsReader::sameTextsAsXlsx()

@@ -38,13 +38,29 @@ inline bool EstPretee(const QString &header)
     return header == NomStocke();
 }
 
-// Whether a name the user gives a column (a new column, a renamed one, a split's or a copy's
-// name) is the lent column's, under its stored or its shown name, case aside: such names are
-// kept for the lent column alone.
+// The name an English export gives the lent column, which every reader takes back as it.
+inline const QString &NomAnglais()
+{
+    static const QString name = QStringLiteral("Lent");
+    return name;
+}
+
+// Whether a name names the lent column, case and surrounding spaces aside: its stored name, its
+// English one or its name in the current language. One rule for every road: a name the user
+// gives a column (a new column, a renamed one, a split's or a copy's name) is refused, since such
+// names are kept for the lent column alone; a column brought in under it (a file opened or
+// imported, a conversion, a paste, a drop) is the lent column, never a second one of that name.
 inline bool NomReserve(const QString &name)
 {
     const QString n = name.trimmed();
-    return n.compare(NomStocke(), Qt::CaseInsensitive) == 0 || n.compare(NomAffiche(), Qt::CaseInsensitive) == 0;
+    return n.compare(NomStocke(), Qt::CaseInsensitive) == 0 || n.compare(NomAnglais(), Qt::CaseInsensitive) == 0
+           || n.compare(NomAffiche(), Qt::CaseInsensitive) == 0;
+}
+
+// A header read from outside, as the category keeps it: the lent column under its stored name.
+inline QString TitreEntrant(const QString &header)
+{
+    return NomReserve(header) ? NomStocke() : header;
 }
 
 // Writing a whole column at once — a paste's or drop's mapping, an import by column names, a

@@ -67,6 +67,34 @@ QString decode(QByteArrayView bytes)
     return isUtf8(bytes) ? decodeUtf8(bytes) : decodeWindows1252(bytes);
 }
 
+Mark byteOrderMark(QByteArrayView bytes, int *length)
+{
+    Mark m = Mark::None;
+    int n = 0;
+    if (hasUtf8Mark(bytes)) {
+        m = Mark::Utf8;
+        n = 3;
+    } else if (bytes.startsWith("\xFF\xFE")) {
+        m = Mark::Utf16LE;
+        n = 2;
+    } else if (bytes.startsWith("\xFE\xFF")) {
+        m = Mark::Utf16BE;
+        n = 2;
+    }
+    if (length) *length = n;
+    return m;
+}
+
+QString decodeByMark(QByteArrayView bytes)
+{
+    int n = 0;
+    const Mark m = byteOrderMark(bytes, &n);
+    if (m != Mark::Utf16LE && m != Mark::Utf16BE) return decode(bytes);
+    // A character cut at an odd end reads as U+FFFD: nothing else is lost.
+    QStringDecoder d(m == Mark::Utf16LE ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE, QStringDecoder::Flag::Stateless);
+    return d.decode(bytes.sliced(n));
+}
+
 QString decodeWindows1252(QByteArrayView bytes)
 {
     // Decoded by table: the undefined codes keep their byte value, as Windows does.

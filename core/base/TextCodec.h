@@ -21,6 +21,14 @@ namespace TextCodec {
 bool isUtf8(QByteArrayView bytes);
 bool hasUtf8Mark(QByteArrayView bytes);
 QString decode(QByteArrayView bytes);
+
+// The byte-order mark a text file from a desktop program may start with ("Unicode text" is
+// UTF-16 with one), and its length in bytes (0 for none). The one detection of every reader of
+// such files.
+enum class Mark { None, Utf8, Utf16LE, Utf16BE };
+Mark byteOrderMark(QByteArrayView bytes, int *length = nullptr);
+// Text by its byte-order mark (the mark dropped); without one, by decode()'s rule.
+QString decodeByMark(QByteArrayView bytes);
 // The bytes as UTF-8 whatever they hold: a leading byte-order mark is dropped, and each byte
 // that is not part of a valid sequence becomes U+FFFD.
 QString decodeUtf8(QByteArrayView bytes);

@@ -127,8 +127,7 @@ QObject *ColumnHeadersFacade::Add(const QVariant &position, const QVariant &key,
     }
     // A table brought in names its lent column either way ("Prêté", or "Lent" as an English
     // export heads it): that column is the source's lent column, kept under the stored name.
-    QString name = textArg(text);
-    if (ColonnePretee::NomReserve(name)) name = ColonnePretee::NomStocke();
+    const QString name = ColonnePretee::TitreEntrant(textArg(text));
     const int pos = m_list->model().addColumn(positionArg(position), textArg(key), name, w);
     return Item(pos);
 }

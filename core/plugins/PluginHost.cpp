@@ -309,8 +309,12 @@ bool OuvrirAvecPlugin(const QString &name, qint32 hwnd, KvlClass *category, cons
     ChangementGroupe groupe{category ? category->MyLV() : nullptr};
     PluginPtr obj(CreerPlugin(name, report));
     if (!obj) return false;
-    return InitPlugin(obj.get(), name, hwnd, category, report)
-           && LateBinding::Appeler(obj.get(), name, QStringLiteral("OpenFile"), {file}, report).ok;
+    const bool ok = InitPlugin(obj.get(), name, hwnd, category, report)
+                    && LateBinding::Appeler(obj.get(), name, QStringLiteral("OpenFile"), {file}, report).ok;
+    // The lent column is known as soon as the file is in, as for a category file: the loans
+    // it brought count at once (statistics, the loan window, the filter of lent entries).
+    if (ok && category && category->MyLV()) category->IndexColPrete = ColonnePrete(*category->MyLV());
+    return ok;
 }
 
 bool ExporterAvecPlugin(const QString &name, KvlClass *category, const QString &file)

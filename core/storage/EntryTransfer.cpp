@@ -124,7 +124,8 @@ std::optional<TexteTransfert> LireTexteTransfert(const QString &text)
         QStringList header = lines.at(1).split(u'\t');
         const QString folder = header.takeLast();
         t.dossier = folder.isEmpty() ? QString() : AjouteBackslash(folder);
-        t.colonnes = header;
+        // Whatever name the lent column came under, it is the source's lent column.
+        for (const QString &name : std::as_const(header)) t.colonnes.append(ColonnePretee::TitreEntrant(name));
     }
     if (lines.size() > 2) t.lignes = lines.mid(2);
     return t;

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -17,21 +18,14 @@ constexpr qint64 Echantillon = qint64(64) << 10;
 // The rows the delimiter is chosen on.
 constexpr int RangsEchantillon = 100;
 
-// What the byte-order mark says, and its length.
+// What the byte-order mark says, and its length: the codec's one detection.
 EncodageCsv encodageMarque(QByteArrayView debut, int *longueur)
 {
-    *longueur = 0;
-    if (debut.startsWith("\xEF\xBB\xBF")) {
-        *longueur = 3;
-        return EncodageCsv::Utf8;
-    }
-    if (debut.startsWith("\xFF\xFE")) {
-        *longueur = 2;
-        return EncodageCsv::Utf16LE;
-    }
-    if (debut.startsWith("\xFE\xFF")) {
-        *longueur = 2;
-        return EncodageCsv::Utf16BE;
+    switch (TextCodec::byteOrderMark(debut, longueur)) {
+    case TextCodec::Mark::Utf8: return EncodageCsv::Utf8;
+    case TextCodec::Mark::Utf16LE: return EncodageCsv::Utf16LE;
+    case TextCodec::Mark::Utf16BE: return EncodageCsv::Utf16BE;
+    case TextCodec::Mark::None: break;
     }
     return EncodageCsv::Detecte;
 }
@@ -282,7 +276,7 @@ Verification verifierTout(SourceCsv &source, char16_t delimiteur, EncodageCsv e,
             return v;
         }
         // The UTF-8 decoder drops a leading byte-order mark: the count skips it too.
-        const qsizetype marque = premier && e == EncodageCsv::Utf8 && QByteArrayView(morceau.constData(), n).startsWith("\xEF\xBB\xBF") ? 3 : 0;
+        const qsizetype marque = premier && e == EncodageCsv::Utf8 && TextCodec::hasUtf8Mark(QByteArrayView(morceau.constData(), n)) ? 3 : 0;
         premier = false;
         if (!d.ajouterOctets(morceau.constData() + marque, n - marque, fin)) break;
     }
@@ -302,6 +296,15 @@ public:
 
     bool rang(const ChampsCsv &champs, qsizetype nombre, qint64 ligne)
     {
+        // A row of empty fields (",,,," as spreadsheets pad a sheet's end) is no entry: those
+        // before a row that holds something are counted, those at the end were the padding.
+        bool vide = true;
+        for (qsizetype k = 0; vide && k < champs.nombre; ++k) vide = champs.champ(k).isEmpty();
+        if (vide) {
+            ++m_vides;
+            return true;
+        }
+        m_bilan.lignesVides += std::exchange(m_vides, 0);
         if (m_premier) {
             m_premier = false;
             m_reference = nombre;
@@ -327,6 +330,7 @@ private:
     TableSink &m_sink;
     bool m_premier = true;
     qsizetype m_reference = 0;
+    qint64 m_vides = 0;   // blank rows since the last one handed over
 };
 
 // Decodes the source from its start and cuts it into rows for `recevoir`. False on a read error.

@@ -12,7 +12,8 @@
 // Before a single row is handed over, the whole file is checked (and its rows counted): an open
 // quote, a NUL byte, bytes that the encoding cannot read or a row beyond the bounds stop the
 // reading with the cause and its line, so that nothing is half-imported. Rows shorter or longer
-// than the first one are kept (the longer ones get columns of their own) and counted.
+// than the first one are kept (the longer ones get columns of their own) and counted; rows of
+// empty fields are skipped and counted.
 #include "RemiseCategorie.h"
 
 #include <QByteArrayView>
@@ -62,6 +63,7 @@ struct BilanCsv
     qint64 premierCourt = 0;        // the line where the first of them starts
     qint64 rangsLongs = 0;          // rows with more fields than the first row
     qint64 premierLong = 0;
+    qint64 lignesVides = 0;         // rows of empty fields skipped before a row that holds something
 };
 
 // The choices for a file without reading all of it (its first 64 KiB): the delimiter, the encoding

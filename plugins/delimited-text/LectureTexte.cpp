@@ -3,7 +3,9 @@
 #include "TablePlugin.h"
 #include "TextCodec.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include <QFile>
 
@@ -15,7 +17,8 @@ BilanTexte LireTexteTabule(const QString &path, TableSink &sink)
         bilan.erreur = TableMessages::CauseOuverture(path, errno);
         return bilan;
     }
-    const QStringList lines = TextCodec::splitLines(TextCodec::decode(f.readAll()));
+    // "Unicode text" as spreadsheet programs save it is UTF-16 with its byte-order mark.
+    const QStringList lines = TextCodec::splitLines(TextCodec::decodeByMark(f.readAll()));
     if (lines.isEmpty()) {
         bilan.erreur = LanguePlugin::Texte("PlainRows", "fichierVide", QStringLiteral("le fichier est vide"));
         return bilan;
@@ -28,8 +31,15 @@ BilanTexte LireTexteTabule(const QString &path, TableSink &sink)
     }
     const QStringList titres = lines.first().split(u'\t');
     if (!sink.titres(titres)) return bilan;
+    qint64 vides = 0;   // blank lines met since the last entry
     for (qsizetype i = 1; i < lines.size(); ++i) {
-        if (lines.at(i).isEmpty()) continue;
+        // A line of nothing but tabs is as blank as an empty one; those between entries are
+        // counted, those after the last one end the file.
+        if (std::all_of(lines.at(i).cbegin(), lines.at(i).cend(), [](QChar c) { return c == u'\t'; })) {
+            ++vides;
+            continue;
+        }
+        bilan.lignesVides += std::exchange(vides, 0);
         QStringList champs = lines.at(i).split(u'\t');
         if (champs.size() > titres.size()) {
             if (bilan.lignesCoupees++ == 0) bilan.premiereCoupee = i + 1;

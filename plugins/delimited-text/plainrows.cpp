@@ -42,6 +42,7 @@ QString rapportCsv(const BilanCsv &b)
                                                        "à droite."))
                       .arg(b.rangsLongs)
                       .arg(b.premierLong);
+    if (b.lignesVides > 0) lignes << TableMessages::LignesVides(b.lignesVides);
     return lignes.join(u'\n');
 }
 
@@ -89,7 +90,12 @@ void plainrows::OpenFile(const QString &filename)
             bilan = LireTexteTabule(filename, s);
             return bilan.erreur;
         });
-        if (bilan.lignesCoupees > 0 && cause.isEmpty()) rapport = champsIgnores(bilan);
+        if (cause.isEmpty()) {
+            QStringList lignes;
+            if (bilan.lignesCoupees > 0) lignes << champsIgnores(bilan);
+            if (bilan.lignesVides > 0) lignes << TableMessages::LignesVides(bilan.lignesVides);
+            rapport = lignes.join(u'\n');
+        }
     } else {
         OptionsCsv depart;
         if (QFileInfo(filename).suffix().toLower() == QLatin1String("tsv")) depart.delimiteurParDefaut = u'\t';

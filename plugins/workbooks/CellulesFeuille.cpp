@@ -74,6 +74,7 @@ bool CellulesFeuille::mettreEnTableau(quint32 avant)
         if (!m_table.ligne(qint64(ligne) + 1, std::move(cellules))) return true;
         suivante = ligne + 1;
     }
-    // The rows before `avant` are whole: one of them without a cell ends the table.
-    return avant != 0xFFFFFFFFu && suivante < avant && !m_table.ligne(qint64(suivante) + 1, QStringList());
+    // The rows before `avant` are whole: when none of them holds a cell, row 1 holds no titles
+    // and the sheet is refused for that, whatever lies past the failure.
+    return avant != 0xFFFFFFFFu && suivante == 0 && avant > 0 && !m_table.ligne(1, QStringList());
 }

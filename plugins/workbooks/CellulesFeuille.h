@@ -59,9 +59,9 @@ public:
     static QString trop();
 
     // Hands the rows to the table in order, up to the columns it wants, and stops where it ends
-    // the table; true then. The caller ends a whole sheet with fin(). After a failure, only the
-    // rows before row `avant` are handed over, as whole rows: the first of them without a cell
-    // ends the table.
+    // the table (titles missing from A1, or a refusal); true then. The caller ends a whole sheet
+    // with fin(). After a failure, only the rows before row `avant` are handed over: the table
+    // ends among them only when they hold no titles, else the failure stands.
     bool mettreEnTableau(quint32 avant = 0xFFFFFFFFu);
 
 private:

@@ -2,6 +2,7 @@
 #include "TexteTableaux.h"
 #include "AtomicFile.h"
 #include "CausesEchec.h"
+#include "ColonnePretee.h"
 #include "PluginInterface.h"
 
 #include <QFile>
@@ -98,6 +99,8 @@ std::optional<NombreCellule> NombreDuTexte(const QString &texte)
     const QString decimales = m.captured(4);
     // "007" or "01234" is a code, not a number: a number would lose its zeros.
     if (entier.size() > 1 && entier.startsWith(u'0')) return std::nullopt;
+    // "1,000" is a thousand to an English reader and one to a French one: it keeps its text.
+    if (decimales.size() == 3) return std::nullopt;
     qsizetype zeros = 0;
     const QString chiffres = entier + decimales;
     while (zeros < chiffres.size() && chiffres.at(zeros) == u'0') ++zeros;
@@ -128,7 +131,8 @@ QString ParcourirCategorie(QObject *kvl, qint64 maxLignes, qint64 maxColonnes,
     for (qint64 k = 1; k <= cols; ++k) {
         const Result title = get(object(call(lv, QStringLiteral("ColumnHeaders"), {k})), QStringLiteral("Text"));
         if (!title) return TexteClasseur("cause24", QStringLiteral("le titre de la colonne %1 est illisible (%2)")).arg(k).arg(title.error);
-        if (QString e = cellule(0, k - 1, texte(title)); !e.isEmpty()) return e;
+        // The lent column under the name the text exports give it too; every reader takes it back.
+        if (QString e = cellule(0, k - 1, ColonnePretee::Affiche(texte(title))); !e.isEmpty()) return e;
     }
     for (qint64 n = 1; n <= items; ++n) {
         QObject *item = object(call(lv, QStringLiteral("ListItems"), {n}));

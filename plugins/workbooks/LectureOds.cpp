@@ -223,8 +223,13 @@ private:
     bool remettre(Lot &lot) override
     {
         for (const Ligne &l : static_cast<Lignes &>(lot).lignes) {
-            // An empty row ends the table: handed once, however often it repeats.
-            const qint64 jusque = l.cellules.value(0).isEmpty() ? m_ligne + 1 : m_ligne + l.fois;
+            // A blank row is not handed, however often it repeats: the layout learns of it from
+            // the next row's number, and the blank rows that pad a sheet's end cost nothing.
+            if (l.cellules.isEmpty()) {
+                m_ligne = std::min(kMaxLignesFeuille, m_ligne + std::min(l.fois, kMaxLignesFeuille));
+                continue;
+            }
+            const qint64 jusque = m_ligne + l.fois;
             for (; m_ligne < jusque; ++m_ligne) {
                 if (m_ligne >= kMaxLignesFeuille) {
                     m_pourquoi = TexteClasseur("ods02", QStringLiteral("la feuille répète ses lignes au-delà de la dernière ligne (%1)"))

@@ -1,6 +1,7 @@
 #include "MiseEnTableau.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 bool MiseEnTableau::terminer(Etat e)
@@ -12,13 +13,13 @@ bool MiseEnTableau::terminer(Etat e)
 bool MiseEnTableau::ligne(qint64 numero, QStringList cellules)
 {
     if (m_etat != Etat::Attente && m_etat != Etat::EnCours) return false;
-    // A row that is missing in the file is an empty row: the table ends before it.
-    if (numero != m_attendue || cellules.value(0).isEmpty()) {
-        fin();
-        return false;
-    }
-    ++m_attendue;
     if (m_colonnes < 0) {
+        // The titles start at A1, or the sheet is not a table this reads.
+        if (numero != 1 || cellules.value(0).isEmpty()) {
+            fin();
+            return false;
+        }
+        m_attendue = 2;
         qsizetype n = 0;
         while (n < cellules.size() && !cellules.at(n).isEmpty()) ++n;
         cellules.resize(n);
@@ -27,6 +28,11 @@ bool MiseEnTableau::ligne(qint64 numero, QStringList cellules)
         return m_sink.titres(cellules) || terminer(Etat::Refus);
     }
     cellules.resize(m_colonnes);
+    if (std::all_of(cellules.cbegin(), cellules.cend(), [](const QString &c) { return c.isEmpty(); })) return true;
+    // Rows missing before this one, or handed blank, held nothing: they are counted only now
+    // that an entry follows them.
+    if (numero > m_attendue) m_vides += numero - m_attendue;
+    m_attendue = numero + 1;
     return m_sink.ligne(cellules) || terminer(Etat::Refus);
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The layout of a sheet as the spreadsheet plug-in reads it: row 1 holds the titles from A1
 // rightwards up to the first empty cell; each following row is one entry, column A its text,
-// up to the first row whose column A is empty. Cells right of the last title and rows below
-// that first empty cell are not read. The rows come in order, once a reader has gathered the
-// whole sheet (CellulesFeuille); this keeps the rule and hands the table to a TableSink.
+// down to the last row that holds a cell. A row whose column A is empty is an entry all the
+// same (a category holds such entries); a wholly blank row between entries is skipped and
+// counted, so that the import can say so. Cells right of the last title are not read. The rows
+// come in order, once a reader has gathered the whole sheet (CellulesFeuille); this keeps the
+// rule and hands the table to a TableSink.
 #include "RemiseCategorie.h"
 
 #include <QDate>
@@ -21,8 +23,9 @@ public:
 
     // How many cells of a row are wanted, column A first (all of them until the titles are known).
     int colonnesUtiles() const { return m_colonnes < 0 ? std::numeric_limits<int>::max() : m_colonnes; }
-    // Row `numero` (1-based; rows come in increasing order, missing ones are empty) with its
-    // cells from column A. False once the table has ended: the reader stops there.
+    // Row `numero` (1-based; rows come in increasing order, missing ones are blank) with its
+    // cells from column A. False once the table has ended (a first row that is not titles from
+    // A1, or a refusal): the reader stops there.
     bool ligne(qint64 numero, QStringList cellules);
     // After the last row of the sheet.
     void fin();
@@ -31,13 +34,17 @@ public:
     // Rows of the sheet met so far while it is gathered.
     void parcourues(qint64 lignes) { m_sink.parcourues(lignes); }
     Etat etat() const { return m_etat; }
+    // Wholly blank rows skipped between the titles and the last entry; those after it are
+    // none of the table's.
+    qint64 lignesVides() const { return m_vides; }
 
 private:
     bool terminer(Etat e);
 
     TableSink &m_sink;
     Etat m_etat = Etat::Attente;
-    qint64 m_attendue = 1;
+    qint64 m_attendue = 1;   // the row after the last one that held a cell
+    qint64 m_vides = 0;
     int m_colonnes = -1;
 };
 

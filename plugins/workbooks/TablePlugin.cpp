@@ -53,6 +53,11 @@ QString ImportInterrompu(const QString &fichier, const QString &cause, qint64 en
         .arg(entrees);
 }
 
+QString LignesVides(qint64 nombre)
+{
+    return TexteTableaux("texte12", QStringLiteral("%1 ligne(s) entièrement vide(s) n'ont pas été importées.")).arg(nombre);
+}
+
 QString ImportAnnule(const QString &fichier, const QString &cause)
 {
     return TexteTableaux("texte11", QStringLiteral("L'importation de %1 a échoué : %2.\nRien n'a été importé."))

@@ -61,6 +61,8 @@ QString ImportInterrompu(const QString &fichier, const QString &cause, qint64 en
 // "the import failed and nothing came in": for the imports that bring in all or nothing.
 QString ImportAnnule(const QString &fichier, const QString &cause);
 QString ExportImpossible(const QString &fichier, const QString &cause);
+// What a finished import tells of the wholly blank rows it skipped between the entries.
+QString LignesVides(qint64 nombre);
 // The causes of the two stops that come from outside the file: the user's "Arrêter", and memory
 // running out (in the program's own words for it).
 QString ArretDemande();

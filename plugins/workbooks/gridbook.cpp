@@ -83,6 +83,7 @@ void gridbook::OpenFile(const QString &filename)
         }
         f.close();
         MiseEnTableau::Etat etat = MiseEnTableau::Etat::Fini;
+        qint64 vides = 0;
         const BilanSuivi suivi = SuivreImport(filename, remise, [&](TableSink &file) {
             if (sorte == SorteFichier::Tellico) {
                 cause = LireTellico(filename, file, dossier);
@@ -91,6 +92,7 @@ void gridbook::OpenFile(const QString &filename)
             MiseEnTableau table(file);
             cause = LireClasseur(filename, table);
             etat = table.etat();
+            vides = table.lignesVides();
         });
         remise.envoyer();   // the rows read before a stop or a fault stay, unless all or nothing
         if (suivi.arrete) cause = TableMessages::ArretDemande();
@@ -99,6 +101,8 @@ void gridbook::OpenFile(const QString &filename)
             return;
         }
         if (cause.isEmpty() && !remise.terminer()) cause = remise.erreur();
+        // Nothing is left out without a word: the blank rows skipped are told.
+        if (cause.isEmpty() && vides > 0) TableMessages::Afficher(TableMessages::LignesVides(vides));
     } catch (const std::bad_alloc &) {
         cause = TableMessages::Memoire();
     }

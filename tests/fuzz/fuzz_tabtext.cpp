@@ -11,5 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TableauFuzzSink sink;
     const BilanTexte bilan = LireTexteTabule(path, sink);
     if (bilan.lignesCoupees < 0 || (bilan.lignesCoupees > 0) != (bilan.premiereCoupee > 1)) __builtin_trap();
+    // A blank line is counted only before an entry: never more than the lines the file holds.
+    if (bilan.lignesVides < 0 || bilan.lignesVides > qint64(size)) __builtin_trap();
     return 0;
 }

@@ -14,5 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (text.count(u'\r') != bytes.count('\r') || text.count(u'\n') != bytes.count('\n')) std::abort();
     (void)TextCodec::splitLines(text);
     if (TextCodec::decode(TextCodec::encode(text)) != text) std::abort();
+    // Without a UTF-16 mark, the reading by mark is the plain reading; with one, each pair of
+    // bytes after it gives at most one character.
+    int mark = 0;
+    const TextCodec::Mark m = TextCodec::byteOrderMark(bytes, &mark);
+    const QString byMark = TextCodec::decodeByMark(bytes);
+    const bool utf16 = m == TextCodec::Mark::Utf16LE || m == TextCodec::Mark::Utf16BE;
+    if (!utf16 && byMark != text) std::abort();
+    if (utf16 && byMark.size() > (bytes.size() - mark + 1) / 2) std::abort();
     return 0;
 }
