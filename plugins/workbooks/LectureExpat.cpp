@@ -35,8 +35,18 @@ constexpr char kSeparateur = '\x01';
 // UTF-8 as Expat hands it on (always well formed) to text; a leading U+FEFF is text, not a mark.
 QString decoder(QByteArrayView utf8)
 {
+    if (!utf8.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(utf8);
     thread_local QStringDecoder d(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     return d.decode(utf8);
+}
+
+// A new lot, its room taken at once.
+std::shared_ptr<LotXml> nouveauLot()
+{
+    auto lot = std::make_shared<LotXml>();
+    lot->jetons.reserve(kJetonsParLot + 1024);
+    lot->octets.reserve(size_t(kOctetsParLot) + 80 * 1024);
+    return lot;
 }
 
 PaquetZip::Nature nature(bool collection) { return collection ? PaquetZip::Nature::Collection : PaquetZip::Nature::Classeur; }
@@ -124,7 +134,7 @@ ReglageLectureXml ReglageDeLectureXml()
 class LectureExpat::Analyse
 {
 public:
-    explicit Analyse(const Regles &r) : m_regles(r), m_lot(std::make_shared<LotXml>())
+    explicit Analyse(const Regles &r) : m_regles(r), m_lot(nouveauLot())
     {
         m_p = XML_ParserCreateNS(nullptr, kSeparateur);
         XML_SetUserData(m_p, this);
@@ -152,7 +162,7 @@ public:
         // position it stands at.
         const qint64 ici = XML_GetCurrentByteIndex(m_p);
         if (m_donnes - std::max<qint64>(ici, 0) > kOctetsParJeton) return arreter(tropGrand());
-        if (m_lot->jetons.size() >= kJetonsParLot || m_lot->octets.size() >= kOctetsParLot) sceller();
+        if (m_lot->jetons.size() >= kJetonsParLot || m_lot->octets.size() >= size_t(kOctetsParLot)) sceller();
     }
 
     // The end of the bytes: `cause` "" at the part's end, else why the part could not be read further.
@@ -185,7 +195,7 @@ private:
         for (const XML_Char **att = atts; *att; att += 2) {
             const size_t n = std::strlen(att[1]);
             lot.attributs.push_back({a->nomDe(att[0]), quint32(lot.octets.size()), quint32(n)});
-            lot.octets.append(att[1], qsizetype(n));
+            lot.octets.append(att[1], n);
             ++j.taille;
         }
         if (a->m_arret) return;   // a name too many
@@ -218,7 +228,7 @@ private:
             a->m_ouvert = true;
             a->m_suite = n;
         }
-        lot.octets.append(s, n);
+        lot.octets.append(s, size_t(n));
         if (a->m_suite > kOctetsParJeton) a->arreter(a->tropGrand());
     }
 
@@ -318,7 +328,7 @@ private:
         if (m_ouvert && !m_lot->jetons.empty()) {
             // A run of text cut by the stop is not handed on in part.
             const LotXml::Jeton &j = m_lot->jetons.back();
-            m_lot->octets.truncate(j.debut);
+            m_lot->octets.resize(j.debut);
             m_lot->jetons.pop_back();
             m_ouvert = false;
         }
@@ -338,14 +348,14 @@ private:
     // Hands the lot on; a run of text that may go on moves to the next one.
     void sceller()
     {
-        auto suite = std::make_shared<LotXml>();
+        if (m_ouvert && m_lot->jetons.size() == 1) return;   // the run alone: it goes on growing (bounded)
+        auto suite = nouveauLot();
         if (m_ouvert) {
             const LotXml::Jeton j = m_lot->jetons.back();
-            if (m_lot->jetons.size() == 1) return;   // the run alone: it goes on growing (bounded)
             m_lot->jetons.pop_back();
             suite->jetons.push_back({LotXml::Texte, 0, 0, j.taille});
-            suite->octets = m_lot->octets.sliced(j.debut);
-            m_lot->octets.truncate(j.debut);
+            suite->octets.assign(m_lot->octets, j.debut);
+            m_lot->octets.resize(j.debut);
         }
         prets.push_back(std::exchange(m_lot, std::move(suite)));
     }
@@ -461,7 +471,7 @@ QString AttributsXml::value(QLatin1String uri, QLatin1String local) const
 QString AttributsXml::valeur(qsizetype i) const
 {
     const LotXml::Attribut &a = attribut(i);
-    return decoder(QByteArrayView(m_lot->octets.constData() + a.debut, a.taille));
+    return decoder(QByteArrayView(m_lot->octets.data() + a.debut, a.taille));
 }
 
 AttributsXml JetonXml::attributes() const
@@ -473,7 +483,7 @@ AttributsXml JetonXml::attributes() const
 QByteArrayView JetonXml::utf8() const
 {
     if (!isCharacters()) return QByteArrayView();
-    return QByteArrayView(m_lot->octets.constData() + m_jeton->debut, m_jeton->taille);
+    return QByteArrayView(m_lot->octets.data() + m_jeton->debut, m_jeton->taille);
 }
 
 const QString &JetonXml::texte() const

@@ -16,6 +16,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 // A name as the reader compares it: the namespace's URI ("" for none) and the local name.
@@ -43,7 +44,7 @@ struct LotXml
     };
     std::vector<Jeton> jetons;
     std::vector<Attribut> attributs;
-    QByteArray octets;
+    std::string octets;
     std::vector<NomXml> nouveauxNoms;   // the names met for the first time in this lot, in order
     bool dernier = false;               // the last lot: the part has no more
     QString cause;                      // with the last: "" when the document was read to its end
