@@ -4,10 +4,12 @@
 
 #include <QStringDecoder>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <condition_variable>
 #include <expat.h>
 #include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -387,6 +389,7 @@ struct LectureExpat::Fils
     FileBornee<Bloc> blocs{kBlocsEnAvance};
     FileBornee<std::shared_ptr<LotXml>> lots{kLotsEnAvance};
     std::thread gonfler, analyser;
+    std::atomic<bool> memoire{false};
 
     ~Fils()
     {
@@ -404,30 +407,42 @@ LectureExpat::LectureExpat(const Regles &regles, Source source, bool fils)
     m_fils = std::make_unique<Fils>();
     const qsizetype bloc = std::max<qsizetype>(ReglageDeLectureXml().bloc, 1);
     Fils *f = m_fils.get();
+    // A failed allocation on either thread ends both; the reader's thread then meets it itself.
     f->gonfler = std::thread([f, bloc, this] {
-        for (;;) {
-            Fils::Bloc b;
-            b.octets.resize(bloc);
-            const qint64 n = m_source(b.octets.data(), bloc, &b.cause);
-            if (n > 0) b.octets.truncate(qsizetype(n));
-            else {
-                b.octets.clear();
-                b.fin = true;
+        try {
+            for (;;) {
+                Fils::Bloc b;
+                b.octets.resize(bloc);
+                const qint64 n = m_source(b.octets.data(), bloc, &b.cause);
+                if (n > 0) b.octets.truncate(qsizetype(n));
+                else {
+                    b.octets.clear();
+                    b.fin = true;
+                }
+                const bool fin = b.fin;
+                if (!f->blocs.pousser(std::move(b)) || fin) return;
             }
-            const bool fin = b.fin;
-            if (!f->blocs.pousser(std::move(b)) || fin) return;
+        } catch (const std::bad_alloc &) {
+            f->memoire = true;
+            f->blocs.fermer();
         }
     });
     f->analyser = std::thread([f, this] {
         Analyse &a = *m_analyse;
-        Fils::Bloc b;
-        while (!a.fini() && f->blocs.prendre(b)) {
-            if (b.fin) a.finir(b.cause);
-            else a.donner(b.octets.constData(), b.octets.size());
-            for (; !a.prets.empty(); a.prets.pop_front())
-                if (!f->lots.pousser(std::move(a.prets.front()))) return;
+        try {
+            Fils::Bloc b;
+            while (!a.fini() && f->blocs.prendre(b)) {
+                if (b.fin) a.finir(b.cause);
+                else a.donner(b.octets.constData(), b.octets.size());
+                for (; !a.prets.empty(); a.prets.pop_front())
+                    if (!f->lots.pousser(std::move(a.prets.front()))) return;
+            }
+        } catch (const std::bad_alloc &) {
+            f->memoire = true;
         }
-        f->blocs.fermer();   // nothing more is wanted from the part
+        // Nothing more is wanted from the part; the reader takes what is left, then learns the end.
+        f->blocs.fermer();
+        f->lots.fermer();
     });
 }
 
@@ -441,7 +456,8 @@ std::shared_ptr<const LotXml> LectureExpat::suivant()
     if (m_fini) return nullptr;
     std::shared_ptr<LotXml> lot;
     if (m_fils) {
-        if (!m_fils->lots.prendre(lot)) return nullptr;
+        // The lots end with the last one, unless memory failed on the way.
+        if (!m_fils->lots.prendre(lot)) throw std::bad_alloc();
     } else {
         Analyse &a = *m_analyse;
         const qsizetype taille = std::max<qsizetype>(ReglageDeLectureXml().bloc, 1);

@@ -310,6 +310,7 @@ QString PaquetZip::extraire(const QString &name, const QString &dest, qint64 cap
 
 bool PaquetZip::contient(const QString &name) const
 {
+    std::lock_guard verrou(m_verrou);
     return m_zip && zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
 }
 
