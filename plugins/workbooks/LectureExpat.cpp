@@ -287,8 +287,15 @@ private:
 
     quint32 nomDe(const char *s)
     {
+        // Expat tends to hand a name that repeats in the same place of its memory: one compare
+        // then spares the length and the hash of a name that, with its namespace, is long.
+        Recent &r = m_recents[(reinterpret_cast<quintptr>(s) >> 3) % std::size(m_recents)];
+        if (r.ou == s && std::strcmp(s, r.cle->c_str()) == 0) return r.id;
         const std::string_view v(s);
-        if (const auto i = m_noms.find(v); i != m_noms.end()) return i->second;
+        if (const auto i = m_noms.find(v); i != m_noms.end()) {
+            r = {s, &m_cles[i->second], i->second};
+            return i->second;
+        }
         if (m_noms.size() >= kNomsMax) {
             arreter(TextePaquet(nature(m_regles.collection),
                                 TexteClasseur("causeNoms", QStringLiteral("la partie %1 du classeur nomme plus de %2 éléments ou attributs différents")),
@@ -366,7 +373,14 @@ private:
     Regles m_regles;
     std::shared_ptr<LotXml> m_lot;
     std::unordered_map<std::string_view, quint32> m_noms;
-    std::deque<std::string> m_cles;
+    std::deque<std::string> m_cles;   // by number
+    struct Recent
+    {
+        const char *ou = nullptr;
+        const std::string *cle = nullptr;
+        quint32 id = 0;
+    };
+    Recent m_recents[16];
     std::vector<quint32> m_pile;   // the names of the open elements
     int m_profondeur = 0;
     bool m_ouvert = false;         // the last token is a run of text that may go on
