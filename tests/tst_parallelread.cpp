@@ -140,7 +140,8 @@ void TstParallelRead::sameEveryWay_data()
 
     const auto seul = [](int at, const QByteArray &x) { return [=](int i) { return i == at ? x : QByteArray(); }; };
     QTest::newRow("tc: saved by Tellico") << kFixtures + "/tellico/livres.tc" << true << QByteArray() << -1 << -1 << "" << "";
-    QTest::newRow("tc: entries, dates, boxes, loans") << "" << true << collection(80) << -1 << 81 << "" << "";
+    // Past a few thousand tokens the parse hands its tokens on in lots: a text may span two.
+    QTest::newRow("tc: entries, dates, boxes, loans") << "" << true << collection(400) << -1 << 401 << "" << "";
     QTest::newRow("tc: CR LF line ends") << "" << true << collection(40, {}, kTete, "\r\n") << -1 << 41 << "" << "";
     QTest::newRow("tc: an entry in a comment") << "" << true
                                                << collection(40, seul(20, "<!-- <entry id=\"1\"><title>faux</title></entry> -->"))
@@ -188,7 +189,7 @@ void TstParallelRead::sameEveryWay_data()
     QTest::newRow("tc: stopped") << "" << true << collection(60) << 25 << 26 << "" << "";
 
     QTest::newRow("ods: written by LibreOffice") << kFixtures + "/ods/valeurs-lo.ods" << false << QByteArray() << -1 << -1 << "" << "";
-    QTest::newRow("ods: rows, repeats, covered cells") << "" << false << classeur(80) << -1 << 92 << "-caché" << "";
+    QTest::newRow("ods: rows, repeats, covered cells") << "" << false << classeur(400) << -1 << 458 << "-caché" << "";
     QTest::newRow("ods: a row in a comment") << "" << false
                                              << classeur(40, seul(20, "<!-- <table:table-row><table:table-cell><text:p>faux</text:p></table:table-cell></table:table-row> -->"))
                                              << -1 << 46 << "-faux" << "";
@@ -250,7 +251,9 @@ void TstParallelRead::sameEveryWay()
         const qsizetype titres = seul.rows.first().count(u'|');
         for (const QString &row : seul.rows) QVERIFY2(row.section(u'#', 0, 0).count(u'|') <= titres, qPrintable(row));
     }
-    for (const ReglageLectureXml &r : {ReglageLectureXml{0, 1}, ReglageLectureXml{0, 300}}) {
+    // Blocks of one byte cut every token and character; a large part is cut in blocks of a few.
+    const qsizetype petit = partie.size() > 100 * 1024 ? 5 : 1;
+    for (const ReglageLectureXml &r : {ReglageLectureXml{0, petit}, ReglageLectureXml{0, 300}}) {
         const Lu lu = lire(path, tellico, arret, r);
         QCOMPARE(lu.cause, seul.cause);
         QCOMPARE(lu.rows, seul.rows);

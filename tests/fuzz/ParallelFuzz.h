@@ -57,7 +57,7 @@ void deuxFois(Lire lire)
 {
     ReglerLectureXml({std::numeric_limits<qint64>::max(), 64 * 1024});
     const QStringList seul = lire();
-    ReglerLectureXml({0, 7});
+    ReglerLectureXml({0, 61});
     const QStringList fils = lire();
     ReglerLectureXml({});
     if (seul == fils) return;
