@@ -2,8 +2,9 @@
 // spreadsheet of 100 000 rows of 10 columns, each opened through the spreadsheet plug-in into a
 // category shown in its list view, the way Fichier › Ouvrir does (the reading on its worker
 // thread, the rows handed over in batches, the progress window ready): goals 4 s and 2 s. The
-// files are written once per run; what is timed starts at the plug-in and ends at the list's
-// first paint.
+// same collection with a character outside the basic plane in every title must read within
+// 10 % of it. The files are written once per run; what is timed starts at the plug-in and ends
+// at the list's first paint.
 #include "CategoryGen.h"
 #include "CategoryListView.h"
 #include "KvlClass.h"
@@ -53,11 +54,14 @@ QString archive(const QString &fichier, const char *nom, const QList<QPair<const
     return path;
 }
 
-QString collection(int entrees)
+// `emoji`: every title starts with a character outside the basic plane (four bytes in UTF-8,
+// two UTF-16 units).
+QString collection(int entrees, bool emoji = false)
 {
-    static QString path;
+    static QString paths[2];
+    QString &path = paths[emoji];
     if (!path.isEmpty()) return path;
-    path = archive(QStringLiteral("grande.tc"), "tellico.xml", {}, [&](QFile &f) {
+    path = archive(emoji ? QStringLiteral("grande-emoji.tc") : QStringLiteral("grande.tc"), "tellico.xml", {}, [&](QFile &f) {
         QByteArray b = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE tellico PUBLIC '-//Robby Stephenson/DTD Tellico V11.0//EN' "
                        "'http://periapsis.org/tellico/dtd/v11/tellico.dtd'>\n<tellico xmlns=\"http://periapsis.org/tellico/\" "
                        "syntaxVersion=\"11\">\n <collection title=\"Grande\" type=\"1\">\n  <fields>\n";
@@ -68,7 +72,8 @@ QString collection(int entrees)
         for (int e = 0; e < entrees; ++e) {
             b += "  <entry id=\"" + QByteArray::number(e + 1) + "\">\n";
             for (int c = 0; c < 10; ++c)
-                b += "   <f" + QByteArray::number(c) + '>' + echappe(BenchGen::cellText(e, c)) + "</f" + QByteArray::number(c) + ">\n";
+                b += "   <f" + QByteArray::number(c) + '>' + (emoji && c == 0 ? "\xF0\x9F\x93\x9A" : "")
+                     + echappe(BenchGen::cellText(e, c)) + "</f" + QByteArray::number(c) + ">\n";
             b += "  </entry>\n";
             if (b.size() > (1 << 20)) f.write(std::exchange(b, QByteArray()));
         }
@@ -147,14 +152,27 @@ struct Compte : TableSink
     bool ligne(const QStringList &) override { return ++lignes > 0; }
 };
 
-void BM_TellicoRead(benchmark::State &state)
+double g_lecture[2];   // seconds of the plain and the emoji collection's readings
+
+void tellicoRead(benchmark::State &state, bool emoji)
 {
-    const QString file = collection(int(state.range(0)));
+    const QString file = collection(int(state.range(0)), emoji);
+    double meilleure = 1e9;
     for (auto _ : state) {
         Compte c;
+        QElapsedTimer t;
+        t.start();
         if (!LireTellico(file, c, QString()).isEmpty() || c.lignes != state.range(0)) state.SkipWithError("read failed");
+        meilleure = std::min(meilleure, t.elapsed() / 1000.0);
     }
+    g_lecture[emoji] = meilleure;
+    if (emoji && g_lecture[0] > 0)
+        std::fprintf(stderr, "goal: with a character outside the basic plane in every title within 10 %%: %.2f s against %.2f s (%+.0f %%), %s\n",
+                     g_lecture[1], g_lecture[0], 100 * (g_lecture[1] / g_lecture[0] - 1), g_lecture[1] <= 1.1 * g_lecture[0] ? "met" : "missed");
 }
+
+void BM_TellicoRead(benchmark::State &state) { tellicoRead(state, false); }
+void BM_TellicoReadEmoji(benchmark::State &state) { tellicoRead(state, true); }
 
 void BM_OdsRead(benchmark::State &state)
 {
@@ -171,7 +189,8 @@ void BM_OdsShown(benchmark::State &state) { shown(state, classeur(int(state.rang
 
 } // namespace
 
-BENCHMARK(BM_TellicoRead)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TellicoRead)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TellicoReadEmoji)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OdsRead)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TellicoShown)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OdsShown)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);

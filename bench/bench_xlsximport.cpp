@@ -204,6 +204,12 @@ void BM_TwentyMillionStrings(benchmark::State &state)
     hostile(state, "20 M shared strings", "xl/strings.xml", {"<sst " + ns + ">", "<si/>", "</sst>", 20'000'000});
 }
 
+// Ten million shared strings of one character (170 MB of XML) that no cell uses: goal 3 s.
+void BM_TenMillionUnusedStrings(benchmark::State &state)
+{
+    hostile(state, "10 M unused strings", "xl/strings.xml", {"<sst " + ns + "><si><t>Titre</t></si>", "<si><t>a</t></si>", "</sst>", 10'000'000});
+}
+
 void BM_CellFormats(benchmark::State &state)
 {
     const std::string name = std::to_string(state.range(0)) + " cell formats";
@@ -266,6 +272,7 @@ void BM_XlsEmptySharedTexts(benchmark::State &state) { xlsImport(state, "xls 5 M
 BENCHMARK(BM_ImportFloor)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ImportHonest)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_TwentyMillionStrings)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_TenMillionUnusedStrings)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_CellFormats)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ManyAttributes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_HugeString)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -286,6 +293,9 @@ int main(int argc, char **argv)
                 floor > 0 ? honest / floor : 0);
     for (const auto &[name, cause] : g_causes)
         std::printf("%-24s %7.3f s  %s\n", name.c_str(), g_seconds[name], cause.c_str());
+    if (g_seconds.count("10 M unused strings"))
+        std::printf("goal 3 s for 10 M unused shared strings: %.2f s, %s\n", g_seconds["10 M unused strings"],
+                    g_seconds["10 M unused strings"] <= 3.0 ? "met" : "missed");
     std::printf("peak resident memory of the whole run: %ld MiB\n", peakMiB());
     benchmark::Shutdown();
     return 0;

@@ -233,7 +233,7 @@ QStringList cellulesEcrites(const QString &file)
             if (!st.xml.isStartElement()) continue;
             const auto a = st.xml.attributes();
             if (st.xml.name() == u"numFmt")
-                codes.insert(a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("formatCode")).toString());
+                codes.insert(a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("formatCode")));
             else if (st.xml.name() == u"cellXfs") xfs = true;
             else if (xfs && st.xml.name() == u"xf") styles << a.value(QLatin1String("numFmtId")).toInt();
         }
@@ -253,8 +253,8 @@ QStringList cellulesEcrites(const QString &file)
     while (sheet.ouvrant()) {
         if (sheet.xml.name() != u"c") continue;
         const auto a = sheet.xml.attributes();
-        const QString ref = a.value(QLatin1String("r")).toString();
-        const QString type = a.value(QLatin1String("t")).toString();
+        const QString ref = a.value(QLatin1String("r"));
+        const QString type = a.value(QLatin1String("t"));
         const int style = a.value(QLatin1String("s")).toInt();
         QString v;
         while (sheet.ouvrant() && sheet.xml.name() != u"v" && sheet.xml.name() != u"t") {}

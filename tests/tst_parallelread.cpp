@@ -1,19 +1,19 @@
-// The reading of Tellico entries and of a table's rows on several threads gives what the
-// reading on one thread gives: the same rows, late cells and cause (line numbers included),
-// whatever the size of the pieces. Each case is read on one thread, then in pieces of one
-// element and of a few hundred bytes on several threads, and the three must agree; the cases
-// put a place to cut where it must not be taken (comments, CDATA, instructions, deeper
-// elements, names that only begin alike: the pieces start again after the one refused), faults
-// and bounds in a middle piece, and a stop.
+// The XML parts are read once, in order: parsed on the reading thread, or inflated and parsed on
+// threads of their own in blocks of any size, the rows, late cells and cause (line numbers
+// included) are the same. The cases are those that a reading cut into pieces once got wrong
+// (an element's name inside a comment, CDATA or an instruction; characters outside the basic
+// plane; a file declared US-ASCII; rows inside an element the reader skips; a namespace declared
+// again on a group of rows), faults and bounds in the middle, and a stop.
 #include "CollectedTable.h"
 #include "LectureClasseur.h"
-#include "LectureParallele.h"
+#include "LectureExpat.h"
 #include "LectureTellico.h"
 #include "ZipFixture.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <limits>
 
 namespace {
 
@@ -30,13 +30,11 @@ struct Lu
 {
     QStringList rows;
     QString cause;
-    qint64 morceaux = 0;
 };
 
-Lu lire(const QString &path, bool tellico, qsizetype arret, const ReglageParallele &reglage)
+Lu lire(const QString &path, bool tellico, qsizetype arret, const ReglageLectureXml &reglage)
 {
-    ReglerLectureParallele(reglage);
-    const qint64 avant = MorceauxLusEnParallele();
+    ReglerLectureXml(reglage);
     Arret sink;
     sink.limite = arret;
     Lu lu;
@@ -47,8 +45,7 @@ Lu lire(const QString &path, bool tellico, qsizetype arret, const ReglageParalle
         lu.cause = LireOds(path, table);
     }
     lu.rows = sink.rows;
-    lu.morceaux = MorceauxLusEnParallele() - avant;
-    ReglerLectureParallele({});
+    ReglerLectureXml({});
     return lu;
 }
 
@@ -114,6 +111,9 @@ QByteArray classeur(int n, const std::function<QByteArray(int)> &autre = {})
 
 const QString kFixtures = QStringLiteral(KVL_FIXTURES);
 
+// The first entry's title outside the basic plane, in every entry's title.
+const QByteArray kEmoji = "\xF0\x9F\x93\x9A";
+
 } // namespace
 
 class TstParallelRead : public QObject
@@ -121,90 +121,115 @@ class TstParallelRead : public QObject
     Q_OBJECT
 
 private slots:
-    void sameAsOneThread_data();
-    void sameAsOneThread();
+    void sameEveryWay_data();
+    void sameEveryWay();
 
 private:
     QTemporaryDir m_dir;
 };
 
-void TstParallelRead::sameAsOneThread_data()
+void TstParallelRead::sameEveryWay_data()
 {
     QTest::addColumn<QString>("fichier");   // a fixture, or "" for `partie`
     QTest::addColumn<bool>("tellico");
     QTest::addColumn<QByteArray>("partie");
     QTest::addColumn<int>("arret");          // rows taken before the refusal; -1 none
-    QTest::addColumn<int>("pieces");         // pieces kept at least, in pieces of one element
+    QTest::addColumn<int>("lignes");         // rows handed over, titles included; -1 not checked
+    QTest::addColumn<QString>("texte");      // "-" and a text no row may hold, "+" and one a row holds; "" none
     QTest::addColumn<QString>("cause");      // part of the cause; "" for none
 
-    const auto entreeSeule = [](int at, const QByteArray &x) { return [=](int i) { return i == at ? x : QByteArray(); }; };
-    QTest::newRow("tc: saved by Tellico") << kFixtures + "/tellico/livres.tc" << true << QByteArray() << -1 << 0 << "";
-    QTest::newRow("tc: entries, dates, boxes, loans") << "" << true << collection(80) << -1 << 1 << "";
-    QTest::newRow("tc: CR LF line ends") << "" << true << collection(40, {}, kTete, "\r\n") << -1 << 1 << "";
+    const auto seul = [](int at, const QByteArray &x) { return [=](int i) { return i == at ? x : QByteArray(); }; };
+    QTest::newRow("tc: saved by Tellico") << kFixtures + "/tellico/livres.tc" << true << QByteArray() << -1 << -1 << "" << "";
+    // Past a few thousand tokens the parse hands its tokens on in lots: a text may span two.
+    QTest::newRow("tc: entries, dates, boxes, loans") << "" << true << collection(400) << -1 << 401 << "" << "";
+    QTest::newRow("tc: CR LF line ends") << "" << true << collection(40, {}, kTete, "\r\n") << -1 << 41 << "" << "";
     QTest::newRow("tc: an entry in a comment") << "" << true
-                                               << collection(40, entreeSeule(20, "<!-- <entry id=\"1\"><title>faux</title></entry> -->"))
-                                               << -1 << 30 << "";
+                                               << collection(40, seul(20, "<!-- <entry id=\"1\"><title>faux</title></entry> -->"))
+                                               << -1 << 40 << "-faux" << "";
     QTest::newRow("tc: an entry in CDATA") << "" << true
-                                           << collection(40, entreeSeule(20, "<entry id=\"3\"><title><![CDATA[<entry id=\"4\"> ]]></title></entry>"))
-                                           << -1 << 30 << "";
-    QTest::newRow("tc: an entry in an instruction") << "" << true << collection(40, entreeSeule(20, "<?note <entry id=\"1\"> ?>")) << -1
-                                                    << 30 << "";
+                                           << collection(40, seul(20, "<entry id=\"3\"><title><![CDATA[<entry id=\"4\"> ]]></title></entry>"))
+                                           << -1 << 41 << "" << "";
+    QTest::newRow("tc: an entry in an instruction") << "" << true << collection(40, seul(20, "<?note <entry id=\"1\"><title>faux</title></entry> ?>"))
+                                                    << -1 << 40 << "-faux" << "";
     QTest::newRow("tc: an entry inside an entry") << "" << true
-                                                  << collection(40, entreeSeule(20, "<entry id=\"5\"><title>t</title><x><entry id=\"6\"><title>n</title></entry></x></entry>"))
-                                                  << -1 << 30 << "";
-    QTest::newRow("tc: names that begin like an entry") << "" << true
-                                                        << collection(40, entreeSeule(20, "<entryx><entry id=\"7\"/></entryx><entry-b/><tc:entry id=\"8\"><title>p</title></tc:entry>"))
-                                                        << -1 << 30 << "";
+                                                  << collection(40, seul(20, "<entry id=\"5\"><title>t</title><x><entry id=\"6\"><title>faux</title></entry></x></entry>"))
+                                                  << -1 << 41 << "-faux" << "";
     QTest::newRow("tc: prefixed entries") << "" << true
-                                          << collection(40).replace("<entry ", "<tc:entry ").replace("</entry>", "</tc:entry>") << -1 << 30
-                                          << "";
+                                          << collection(40).replace("<entry ", "<tc:entry ").replace("</entry>", "</tc:entry>") << -1 << 41
+                                          << "" << "";
+    // Four characters outside the basic plane once put the places to cut out of step.
+    QTest::newRow("tc: characters outside the basic plane, a comment between entries")
+        << "" << true
+        << collection(40, seul(20, "<!-- <entry id=\"1\"><title>faux</title></entry> -->")).replace("<title>Livre", "<title>" + kEmoji + "Livre")
+        << -1 << 40 << "-faux" << "";
     QByteArray latin = collection(40, {}, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n");
     latin.replace("é", "\xe9");
-    QTest::newRow("tc: Latin-1, on one thread") << "" << true << latin << -1 << 0 << "";
-    QTest::newRow("tc: a fault in a middle entry") << "" << true << collection(60, entreeSeule(33, "<entry id=\"1\">\n<title>x</titl></entry>"))
-                                                   << -1 << 1 << "ligne";
+    QTest::newRow("tc: Latin-1") << "" << true << latin << -1 << 41 << "" << "";
+    QByteArray w1252 = collection(40, {}, "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n");
+    w1252.replace("é", "\x80");
+    QTest::newRow("tc: Windows-1252") << "" << true << w1252 << -1 << 41 << "+Livre €&3" << "";
+    // US-ASCII holds no byte beyond 0x7F: such a byte is a fault wherever it stands, here in
+    // the titles, before any row.
+    QByteArray ascii = collection(40, {}, "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n");
+    QTest::newRow("tc: declared US-ASCII, with UTF-8 bytes") << "" << true << ascii << -1 << 0 << "" << "(ligne 4 : XML mal formé)";
+    ascii.replace("Prêté", "Prete").replace("é", "e");
+    QTest::newRow("tc: declared US-ASCII") << "" << true << ascii << -1 << 41 << "" << "";
+    QTest::newRow("tc: a fault in a middle entry") << "" << true << collection(60, seul(33, "<entry id=\"1\">\n<title>x</titl></entry>"))
+                                                   << -1 << 34 << "" << "ligne 139";
     QTest::newRow("tc: a fault after CR LF lines") << "" << true
-                                                   << collection(60, entreeSeule(33, "<entry id=\"1\"><title>x</title>\r\n<a></entry>"), kTete, "\r\n")
-                                                   << -1 << 1 << "ligne";
+                                                   << collection(60, seul(33, "<entry id=\"1\"><title>x</title>\r\n<a></entry>"), kTete, "\r\n")
+                                                   << -1 << 34 << "" << "ligne 139";
     QTest::newRow("tc: a value beyond a cell in a middle entry") << "" << true
-                                                                 << collection(60, entreeSeule(33, "<entry id=\"1\"><title>" + QByteArray(33000, 'x') + "</title></entry>"))
-                                                                 << -1 << 1 << "32767";
-    QTest::newRow("tc: cut short") << "" << true << collection(60).left(6000) << -1 << 1 << "s'arrête avant sa fin";
-    QTest::newRow("tc: stopped") << "" << true << collection(60) << 25 << 1 << "";
+                                                                 << collection(60, seul(33, "<entry id=\"1\"><title>" + QByteArray(33000, 'x') + "</title></entry>"))
+                                                                 << -1 << 34 << "" << "32767";
+    QTest::newRow("tc: a text beyond the bound of one token") << "" << true
+                                                              << collection(60, seul(33, "<entry id=\"1\"><x>" + QByteArray(600 * 1024, 'x') + "</x></entry>"))
+                                                              << -1 << 34 << "" << "plus de 512 Kio";
+    QTest::newRow("tc: cut short") << "" << true << collection(60).left(6000) << -1 << -1 << "" << "s'arrête avant sa fin";
+    QTest::newRow("tc: stopped") << "" << true << collection(60) << 25 << 26 << "" << "";
 
-    QTest::newRow("ods: written by LibreOffice") << kFixtures + "/ods/valeurs-lo.ods" << false << QByteArray() << -1 << 0 << "";
-    QTest::newRow("ods: rows, repeats, covered cells") << "" << false << classeur(80) << -1 << 1 << "";
+    QTest::newRow("ods: written by LibreOffice") << kFixtures + "/ods/valeurs-lo.ods" << false << QByteArray() << -1 << -1 << "" << "";
+    QTest::newRow("ods: rows, repeats, covered cells") << "" << false << classeur(400) << -1 << 458 << "-caché" << "";
     QTest::newRow("ods: a row in a comment") << "" << false
-                                             << classeur(40, entreeSeule(20, "<!-- <table:table-row><table:table-cell/></table:table-row> -->"))
-                                             << -1 << 30 << "";
+                                             << classeur(40, seul(20, "<!-- <table:table-row><table:table-cell><text:p>faux</text:p></table:table-cell></table:table-row> -->"))
+                                             << -1 << 46 << "-faux" << "";
     QTest::newRow("ods: rows in a group") << "" << false
-                                          << classeur(40, entreeSeule(20, "<table:table-row-group><table:table-row><table:table-cell><text:p>g</text:p></table:table-cell></table:table-row></table:table-row-group>"))
-                                          << -1 << 30 << "";
+                                          << classeur(40, seul(20, "<table:table-row-group><table:table-row><table:table-cell><text:p>g</text:p></table:table-cell></table:table-row></table:table-row-group>"))
+                                          << -1 << 47 << "" << "";
+    // Drawings beside the rows are no rows, whatever they hold.
+    QTest::newRow("ods: shapes beside a group of rows") << "" << false
+                                                        << classeur(40, seul(20, "<table:shapes><table:table-row><table:table-cell><text:p>faux</text:p></table:table-cell></table:table-row></table:shapes>"
+                                                                                 "<table:table-row-group><table:table-row><table:table-cell><text:p>g</text:p></table:table-cell></table:table-row></table:table-row-group>"))
+                                                        << -1 << 47 << "-faux" << "";
+    QTest::newRow("ods: namespaces declared again on the groups") << "" << false
+                                                                  << classeur(40, seul(20, "<table:table-row-group xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" xmlns:p=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\">"
+                                                                                           "<p:table-row><p:table-cell><text:p>g</text:p></p:table-cell></p:table-row></table:table-row-group>"))
+                                                                     .replace("<table:table-row>", "<table:table-header-rows xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><table:table-row>")
+                                                                     .replace("</table:table-row>\n<table:table-row", "</table:table-row></table:table-header-rows>\n<table:table-row")
+                                                                  << -1 << 47 << "" << "";
     QTest::newRow("ods: names that begin like a row") << "" << false
-                                                      << classeur(40, entreeSeule(20, "<table:table-rows><t:table-row><table:table-cell><text:p>p</text:p></table:table-cell></t:table-row></table:table-rows>"))
-                                                      << -1 << 30 << "";
-    QTest::newRow("ods: a fault in a middle row") << "" << false << classeur(60, entreeSeule(33, "<table:table-row><text:p></table:table-row>"))
-                                                  << -1 << 1 << "ligne";
+                                                      << classeur(40, seul(20, "<table:table-rows><t:table-row><table:table-cell><text:p>p</text:p></table:table-cell></t:table-row></table:table-rows>"))
+                                                      << -1 << 47 << "" << "";
+    QTest::newRow("ods: a fault in a middle row") << "" << false << classeur(60, seul(33, "<table:table-row><text:p></table:table-row>"))
+                                                  << -1 << -1 << "" << "ligne";
     QTest::newRow("ods: rows beyond the last in a middle row") << "" << false
-                                                               << classeur(60, entreeSeule(33, "<table:table-row table:number-rows-repeated=\"1048576\"><table:table-cell><text:p>z</text:p></table:table-cell></table:table-row>"))
-                                                               << -1 << 1 << "1048576";
-    QTest::newRow("ods: an empty row in the middle ends the table") << "" << false
-                                                                    << classeur(60, entreeSeule(33, "<table:table-row><table:table-cell/></table:table-row>"))
-                                                                    << -1 << 1 << "";
-    QTest::newRow("ods: stopped") << "" << false << classeur(60) << 25 << 1 << "";
-    // Of two declarations of a prefix on one element the reader keeps the last; the pieces too.
+                                                               << classeur(60, seul(33, "<table:table-row table:number-rows-repeated=\"1048576\"><table:table-cell><text:p>z</text:p></table:table-cell></table:table-row>"))
+                                                               << -1 << -1 << "" << "1048576";
+    QTest::newRow("ods: stopped") << "" << false << classeur(60) << 25 << 26 << "" << "";
+    // Of two declarations of a prefix on one element, the file is refused: XML allows only one.
     QTest::newRow("ods: a prefix declared twice") << "" << false
                                                   << classeur(60).replace("<office:document-content ", "<office:document-content xmlns:text=\"urn:autre\" ")
-                                                  << -1 << 1 << "";
+                                                  << -1 << 0 << "" << "XML mal formé";
 }
 
-void TstParallelRead::sameAsOneThread()
+void TstParallelRead::sameEveryWay()
 {
     QFETCH(QString, fichier);
     QFETCH(bool, tellico);
     QFETCH(QByteArray, partie);
     QFETCH(int, arret);
-    QFETCH(int, pieces);
+    QFETCH(int, lignes);
+    QFETCH(QString, texte);
     QFETCH(QString, cause);
     QString path = fichier;
     if (path.isEmpty()) {
@@ -214,16 +239,24 @@ void TstParallelRead::sameAsOneThread()
                                                                     {QStringLiteral("content.xml"), partie}};
         QVERIFY(ZipFixture::ecrire(path, parts));
     }
-    const Lu seul = lire(path, tellico, arret, {1, 0, 64});
+    const Lu seul = lire(path, tellico, arret, {std::numeric_limits<qint64>::max(), 64 * 1024});
     QVERIFY2(seul.cause.contains(cause), qPrintable(seul.cause));
     QVERIFY(cause.isEmpty() || !seul.cause.isEmpty());
-    QVERIFY(seul.rows.size() > 1);
-    for (const ReglageParallele &r : {ReglageParallele{1, 3, 64}, ReglageParallele{300, 2, 64}}) {
+    if (lignes >= 0) QVERIFY2(seul.rows.size() == lignes, qPrintable(QString::number(seul.rows.size()) + u' ' + seul.cause));
+    if (texte.startsWith(u'-'))
+        for (const QString &row : seul.rows) QVERIFY2(!row.contains(texte.mid(1)), qPrintable(row));
+    if (texte.startsWith(u'+')) QVERIFY(seul.rows.join(u'\n').contains(texte.mid(1)));
+    if (cause.isEmpty() && seul.rows.size() > 1) {
+        // No row is wider than the titles.
+        const qsizetype titres = seul.rows.first().count(u'|');
+        for (const QString &row : seul.rows) QVERIFY2(row.section(u'#', 0, 0).count(u'|') <= titres, qPrintable(row));
+    }
+    // Blocks of one byte cut every token and character; a large part is cut in blocks of a few.
+    const qsizetype petit = partie.size() > 100 * 1024 ? 5 : 1;
+    for (const ReglageLectureXml &r : {ReglageLectureXml{0, petit}, ReglageLectureXml{0, 300}}) {
         const Lu lu = lire(path, tellico, arret, r);
         QCOMPARE(lu.cause, seul.cause);
         QCOMPARE(lu.rows, seul.rows);
-        if (pieces > 0) QVERIFY2(lu.morceaux >= (r.morceau == 1 ? pieces : 1), qPrintable(QString::number(lu.morceaux)));
-        else if (fichier.isEmpty()) QCOMPARE(lu.morceaux, 0);
     }
 }
 

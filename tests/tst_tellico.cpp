@@ -169,6 +169,14 @@ void TstTellico::builtByHand_data()
         << QStringList{"Titre|Mots|Image"} << "imbrique ses éléments sur plus de 100 niveaux";
     QTest::newRow("another program's zip") << ZipFixture::Parts{{QStringLiteral("tellico.xml"), "<autre/>"}} << QStringList()
                                            << "n'est pas une collection Tellico";
+    // The columns are known with the first entry: a later <fields> would widen the rows.
+    QTest::newRow("fields after the entries")
+        << avec(collection("<entry id=\"1\"><title>Un</title></entry><fields><field name=\"note\" title=\"Note\" type=\"1\"/></fields>"
+                           "<entry id=\"2\"><title>Deux</title><note>n</note></entry>"))
+        << QStringList{"Titre|Mots|Image", "Un||"} << "la collection déclare des champs après ses entrées";
+    QTest::newRow("an entity the file does not declare")
+        << avec(collection("<entry id=\"1\"><title>Un</title></entry><entry id=\"2\"><title>&nbsp;</title></entry>"))
+        << QStringList{"Titre|Mots|Image", "Un||"} << "(ligne 3 : XML mal formé)";
     const QByteArray entier = collection("<entry id=\"1\"><title>Un</title></entry>");
     QTest::newRow("cut short") << avec(entier.left(entier.indexOf("</title>"))) << QStringList{"Titre|Mots|Image"}
                                << "s'arrête avant sa fin";

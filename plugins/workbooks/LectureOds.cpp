@@ -9,7 +9,6 @@
 // as far as the table can use them: an empty cell or row repeated a billion times costs one
 // step, a filled one stops at the last column kept and the last row of a sheet.
 #include "LectureClasseur.h"
-#include "LectureParallele.h"
 #include "PaquetZip.h"
 #include "TexteTableaux.h"
 
@@ -26,12 +25,12 @@ const QLatin1String kOffice("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
 
 // The last row and column LibreOffice's sheets hold.
 
-bool est(const QXmlStreamReader &x, QLatin1String ns, QStringView name)
+bool est(const JetonXml &x, QLatin1String ns, QStringView name)
 {
     return x.name() == name && x.namespaceUri() == ns;
 }
 
-qint64 repetition(const QXmlStreamAttributes &a, QLatin1String name)
+qint64 repetition(const AttributsXml &a, QLatin1String name)
 {
     bool ok = false;
     const qint64 n = a.value(kTable, name).toLongLong(&ok);
@@ -66,12 +65,7 @@ struct Ligne
     QStringList cellules;
     qint64 fois = 1;
 };
-struct Lignes : Repetition::Lot
-{
-    std::vector<Ligne> lignes;
-};
-
-class OdsReader : public Repetition
+class OdsReader
 {
 public:
     OdsReader(const PaquetZip &pkg, MiseEnTableau &table, const ChoixFeuille &choix)
@@ -155,11 +149,9 @@ private:
         return m.cause();
     }
 
-    // The rows of the table (at its start element), through its end or the table's. Once the
-    // titles are known, the rows that follow are read on several threads (LectureParallele.h).
+    // The rows of the table (at its start element), through its end or the table's.
     QString lireTable(PartieXml &p)
     {
-        RepetitionArmee lignes(p);
         int profondeur = 1;
         while (m_suite && p.suivant()) {
             if (p.xml.isEndElement()) {
@@ -167,12 +159,10 @@ private:
                 continue;
             }
             if (!p.xml.isStartElement()) continue;
-            if (estRepete(p.xml)) {
-                const QString qualifie = p.xml.qualifiedName().toString();
-                m_suite = lireUn(p);
-                if (m_suite && m_table.colonnesUtiles() < std::numeric_limits<int>::max()) lignes.armer(this, qualifie);
-            }
-            else if (p.xml.namespaceUri() == kTable
+            if (p.xml.namespaceUri() == kTable && p.xml.name() == u"table-row") {
+                Ligne l;
+                m_suite = lire(p, l) && remettre(l);
+            } else if (p.xml.namespaceUri() == kTable
                      && (p.xml.name() == u"table-header-rows" || p.xml.name() == u"table-rows" || p.xml.name() == u"table-row-group"))
                 ++profondeur;   // rows grouped: read inside
             else if (!p.sauter()) break;
@@ -184,13 +174,9 @@ private:
         return QString();
     }
 
-    std::unique_ptr<Lot> lot() const override { return std::make_unique<Lignes>(); }
-    bool estRepete(const QXmlStreamReader &x) const override { return x.namespaceUri() == kTable && x.name() == u"table-row"; }
-
     // One row element (at its start element): its cells up to the last column kept.
-    bool lire(PartieXml &p, Lot &lot) const override
+    bool lire(PartieXml &p, Ligne &l) const
     {
-        Ligne l;
         l.fois = repetition(p.xml.attributes(), QLatin1String("number-rows-repeated"));
         qint64 colonne = 0;
         QString texte;
@@ -202,7 +188,7 @@ private:
                 if (!p.sauter()) return false;
                 continue;
             }
-            const QXmlStreamAttributes a = p.xml.attributes();
+            const AttributsXml a = p.xml.attributes();
             const qint64 n = repetition(a, QLatin1String("number-columns-repeated"));
             // A cell hidden under a merged one shows nothing, whatever it still holds.
             if (!lireCellule(p, a, texte)) return false;
@@ -213,40 +199,33 @@ private:
             }
             colonne = std::min(colonne + n, kMaxColonnesFeuille);
         }
-        if (!p.cause().isEmpty()) return false;
-        static_cast<Lignes &>(lot).lignes.push_back(std::move(l));
-        return true;
+        return p.cause().isEmpty();
     }
 
-    // The rows in the order of the file, each handed over as many times as it repeats. False
-    // once the table wants no more rows.
-    bool remettre(Lot &lot) override
+    // The row handed over as many times as it repeats. False once the table wants no more rows.
+    bool remettre(const Ligne &l)
     {
-        for (const Ligne &l : static_cast<Lignes &>(lot).lignes) {
-            // A blank row is not handed, however often it repeats: the layout learns of it from
-            // the next row's number, and the blank rows that pad a sheet's end cost nothing.
-            if (l.cellules.isEmpty()) {
-                m_ligne = std::min(kMaxLignesFeuille, m_ligne + std::min(l.fois, kMaxLignesFeuille));
-                continue;
-            }
-            const qint64 jusque = m_ligne + l.fois;
-            for (; m_ligne < jusque; ++m_ligne) {
-                if (m_ligne >= kMaxLignesFeuille) {
-                    m_pourquoi = TexteClasseur("ods02", QStringLiteral("la feuille répète ses lignes au-delà de la dernière ligne (%1)"))
-                                     .arg(kMaxLignesFeuille);
-                    return m_suite = false;
-                }
-                if (!m_table.ligne(m_ligne + 1, l.cellules)) return m_suite = false;
-            }
-            // Known once the titles are: the rows read on other threads see it unchanged.
-            const qint64 limite = std::min<qint64>(m_table.colonnesUtiles(), kMaxColonnesFeuille);
-            if (limite != m_limite) m_limite = limite;
+        // A blank row is not handed, however often it repeats: the layout learns of it from
+        // the next row's number, and the blank rows that pad a sheet's end cost nothing.
+        if (l.cellules.isEmpty()) {
+            m_ligne = std::min(kMaxLignesFeuille, m_ligne + std::min(l.fois, kMaxLignesFeuille));
+            return true;
         }
+        const qint64 jusque = m_ligne + l.fois;
+        for (; m_ligne < jusque; ++m_ligne) {
+            if (m_ligne >= kMaxLignesFeuille) {
+                m_pourquoi = TexteClasseur("ods02", QStringLiteral("la feuille répète ses lignes au-delà de la dernière ligne (%1)"))
+                                 .arg(kMaxLignesFeuille);
+                return false;
+            }
+            if (!m_table.ligne(m_ligne + 1, l.cellules)) return false;
+        }
+        m_limite = std::min<qint64>(m_table.colonnesUtiles(), kMaxColonnesFeuille);
         return true;
     }
 
     // The text a cell shows (at its start element), through its end.
-    static bool lireCellule(PartieXml &p, const QXmlStreamAttributes &a, QString &texte)
+    static bool lireCellule(PartieXml &p, const AttributsXml &a, QString &texte)
     {
         texte.clear();
         bool paragraphe = false;
@@ -302,20 +281,12 @@ private:
         return profondeur == 0;
     }
 
-    static bool tient(PartieXml &p, qint64 taille)
-    {
-        if (taille <= kMaxTexteCellule) return true;
-        p.echec(TexteClasseur("cause58", QStringLiteral("la partie %1 du classeur contient un texte de plus de %2 caractères, "
-                                                        "plus qu'une cellule ne peut en contenir"))
-                    .arg(p.nom())
-                    .arg(kMaxTexteCellule));
-        return false;
-    }
+    static bool tient(PartieXml &p, qint64 taille) { return taille <= kMaxTexteCellule || p.texteTropLong(); }
 
     // A cell without paragraphs, from its typed value.
-    static QString valeur(const QXmlStreamAttributes &a)
+    static QString valeur(const AttributsXml &a)
     {
-        const QStringView type = a.value(kOffice, QLatin1String("value-type"));
+        const QString type = a.value(kOffice, QLatin1String("value-type"));
         const auto nombre = [&](double facteur) {
             bool ok = false;
             const double v = a.value(kOffice, QLatin1String("value")).toDouble(&ok);
@@ -328,19 +299,19 @@ private:
         }
         if (type == u"currency") {
             const QString n = nombre(1);
-            const QStringView monnaie = a.value(kOffice, QLatin1String("currency"));
-            return n.isEmpty() || monnaie.isEmpty() ? n : n + u' ' + monnaie.toString();
+            const QString monnaie = a.value(kOffice, QLatin1String("currency"));
+            return n.isEmpty() || monnaie.isEmpty() ? n : n + u' ' + monnaie;
         }
         if (type == u"boolean") return a.value(kOffice, QLatin1String("boolean-value")) == u"true" ? QStringLiteral("VRAI") : QStringLiteral("FAUX");
         if (type == u"date") {
-            const QString iso = a.value(kOffice, QLatin1String("date-value")).toString();
+            const QString iso = a.value(kOffice, QLatin1String("date-value"));
             const QDateTime dt = QDateTime::fromString(iso, Qt::ISODate);
             const QDate d = dt.isValid() ? dt.date() : QDate::fromString(iso, Qt::ISODate);
             if (!d.isValid()) return iso;
             return TexteCellule::DateHeure(d, iso.contains(u'T') ? dt.time() : QTime(), true);
         }
         if (type == u"time") return heure(a.value(kOffice, QLatin1String("time-value")));
-        return a.value(kOffice, QLatin1String("string-value")).toString();
+        return a.value(kOffice, QLatin1String("string-value"));
     }
 
     const PaquetZip &m_pkg;

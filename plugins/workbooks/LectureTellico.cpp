@@ -5,7 +5,6 @@
 // "s" ("authors" holding "author" elements, "citationss" holding "citations" rows of "column"
 // elements).
 #include "LectureTellico.h"
-#include "LectureParallele.h"
 #include "PaquetZip.h"
 #include "TexteTableaux.h"
 
@@ -13,6 +12,7 @@
 #include <QHash>
 #include <QSet>
 #include <QStringList>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -72,12 +72,8 @@ struct Entree
     QStringList valeurs;
     qint64 id = -1;
 };
-struct Entrees : Repetition::Lot
-{
-    std::vector<Entree> entrees;
-};
 
-class TellicoReader : public Repetition
+class TellicoReader
 {
 public:
     TellicoReader(const PaquetZip &pkg, TableSink &sink, const QString &dossier)
@@ -118,17 +114,16 @@ private:
         return false;
     }
 
-    // The entries after the first are read on several threads (LectureParallele.h).
     void lireCollection(PartieXml &p)
     {
-        RepetitionArmee entrees(p);
         while (m_suite && p.suivant() && !p.xml.isEndElement()) {
             if (!p.xml.isStartElement()) continue;
             if (p.xml.name() == u"fields") lireChamps(p);
             else if (p.xml.name() == u"entry") {
-                const QString qualifie = p.xml.qualifiedName().toString();
                 if (!m_titres && !envoyerTitres()) return;
-                if (lireUn(p)) entrees.armer(this, qualifie);
+                // A failure of the part ends the loop through suivant(); remettre() stops it itself.
+                Entree e;
+                if (lire(p, e)) remettre(e);
             }
             else if (p.xml.name() == u"borrowers") lirePrets(p);
             else if (!p.sauter()) m_suite = false;
@@ -137,11 +132,17 @@ private:
 
     void lireChamps(PartieXml &p)
     {
+        // The columns are given with the first entry: fields declared after it would make rows
+        // wider than the titles, or lose their values without a word.
+        if (m_titres) {
+            arreter(TexteClasseur("tc05", QStringLiteral("la collection déclare des champs après ses entrées")));
+            return;
+        }
         while (p.suivant() && !p.xml.isEndElement()) {
             if (!p.xml.isStartElement()) continue;
             if (p.xml.name() == u"field") {
-                const QXmlStreamAttributes a = p.xml.attributes();
-                Champ c{a.value(QLatin1String("name")).toString(), a.value(QLatin1String("title")).toString(),
+                const AttributsXml a = p.xml.attributes();
+                Champ c{a.value(QLatin1String("name")), a.value(QLatin1String("title")),
                         a.value(QLatin1String("type")).toInt(), (a.value(QLatin1String("flags")).toInt() & kPlusieurs) != 0};
                 if (!c.nom.isEmpty() && !m_parNom.contains(c.nom)) {
                     const int i = int(m_champs.size());
@@ -164,13 +165,24 @@ private:
         return m_sink.titres(titres) || (m_suite = false);
     }
 
-    std::unique_ptr<Lot> lot() const override { return std::make_unique<Entrees>(); }
-    bool estRepete(const QXmlStreamReader &x) const override { return x.name() == u"entry"; }
+    // The field an element of an entry gives, by the element's name: its number, or
+    // -2 - its number when the element holds the values of a field of several values; -1 none.
+    int champ(const JetonXml &x) const
+    {
+        const quint32 n = x.numeroNom();
+        if (n >= m_parNumero.size()) m_parNumero.resize(n + 1, kInconnu);
+        int &c = m_parNumero[n];
+        if (c == kInconnu) {
+            const QString nom = x.name().toString();
+            c = m_parNom.value(nom, -1);
+            if (c < 0 && m_parPluriel.contains(nom)) c = -2 - m_parPluriel.value(nom);
+        }
+        return c;
+    }
 
     // One entry (at its element): its values by field.
-    bool lire(PartieXml &p, Lot &lot) const override
+    bool lire(PartieXml &p, Entree &e) const
     {
-        Entree e;
         bool ok = false;
         const qint64 id = p.xml.attributes().value(QLatin1String("id")).toLongLong(&ok);
         e.id = ok ? id : -1;
@@ -178,35 +190,27 @@ private:
         QString texte;
         while (p.suivant() && !p.xml.isEndElement()) {
             if (!p.xml.isStartElement()) continue;
-            // The name is looked up where the reader holds it, without a copy.
-            const QStringView vue = p.xml.name();
-            const QString nom = QString::fromRawData(vue.data(), vue.size());
-            if (const auto un = m_parNom.constFind(nom); un != m_parNom.cend()) {
-                if (!valeur(p, m_champs[*un], texte)) return false;
-                e.valeurs[*un] = texte;
-            } else if (const auto plusieurs = m_parPluriel.constFind(nom); plusieurs != m_parPluriel.cend()) {
-                if (!valeursJointes(p, m_champs[*plusieurs], texte)) return false;
-                e.valeurs[*plusieurs] = texte;
+            const int c = champ(p.xml);
+            if (c >= 0) {
+                if (!valeur(p, m_champs[size_t(c)], texte)) return false;
+                e.valeurs[c] = texte;
+            } else if (c < -1) {
+                if (!valeursJointes(p, m_champs[size_t(-2 - c)], texte)) return false;
+                e.valeurs[-2 - c] = texte;
             } else if (!p.sauter()) return false;
         }
-        if (!p.cause().isEmpty()) return false;
-        static_cast<Entrees &>(lot).entrees.push_back(std::move(e));
-        return true;
+        return p.cause().isEmpty();
     }
 
-    // The entries in the order of the file: their pictures, their rows.
-    bool remettre(Lot &lot) override
+    // The entry's picture and row.
+    bool remettre(Entree &e)
     {
-        for (Entree &e : static_cast<Entrees &>(lot).entrees) {
-            if (!m_titres && !envoyerTitres()) return false;
-            if (m_pret >= 0) e.valeurs[m_pret].clear();   // filled from the loans
-            QString image;
-            if (m_image >= 0 && !e.valeurs[m_image].isEmpty() && !imageDeLEntree(e.valeurs[m_image], e.valeurs.value(0), &image))
-                return false;
-            m_ids.push_back(e.id);
-            if (!m_sink.ligneImage(e.valeurs, image)) return m_suite = false;
-        }
-        return true;
+        if (m_pret >= 0) e.valeurs[m_pret].clear();   // filled from the loans
+        QString image;
+        if (m_image >= 0 && !e.valeurs[m_image].isEmpty() && !imageDeLEntree(e.valeurs[m_image], e.valeurs.value(0), &image))
+            return false;
+        m_ids.push_back(e.id);
+        return m_sink.ligneImage(e.valeurs, image) || (m_suite = false);
     }
 
     // The value of a one-value field (at its element), made one line.
@@ -305,13 +309,13 @@ private:
                 continue;
             }
             if (!p.xml.isStartElement()) continue;
-            const QXmlStreamAttributes a = p.xml.attributes();
+            const AttributsXml a = p.xml.attributes();
             if (p.xml.name() == u"borrower") {
-                emprunteur = uneLigne(a.value(QLatin1String("name")).toString());
+                emprunteur = uneLigne(a.value(QLatin1String("name")));
                 ++profondeur;
             } else if (p.xml.name() == u"loan") {
                 m_prets.push_back({a.value(QLatin1String("entryRef")).toLongLong(),
-                                   CellulePretee(emprunteur, QDate::fromString(a.value(QLatin1String("loanDate")).toString(), Qt::ISODate))});
+                                   CellulePretee(emprunteur, QDate::fromString(a.value(QLatin1String("loanDate")), Qt::ISODate))});
                 if (!p.sauter()) return;
             } else if (!p.sauter()) return;
         }
@@ -341,6 +345,8 @@ private:
     const QString m_oui;
     std::vector<Champ> m_champs;
     QHash<QString, int> m_parNom, m_parPluriel;
+    static constexpr int kInconnu = std::numeric_limits<int>::min();
+    mutable std::vector<int> m_parNumero;   // champ() by the number of the element's name
     int m_image = -1;
     int m_pret = -1;
     bool m_titres = false;

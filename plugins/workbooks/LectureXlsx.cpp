@@ -79,10 +79,9 @@ QHash<QString, Relation> relations(const PaquetZip &pkg, const QString &part, QS
                 PartieXml::Sorte::Petite);
     while (p.ouvrant()) {
         if (p.xml.name() == u"Relationship") {
-            const QXmlStreamAttributes a = p.xml.attributes();
+            const AttributsXml a = p.xml.attributes();
             if (a.value(QLatin1String("TargetMode")) == u"External") continue;
-            out.insert(a.value(QLatin1String("Id")).toString(),
-                       Relation{a.value(QLatin1String("Type")).toString(), resolve(part, a.value(QLatin1String("Target")).toString())});
+            out.insert(a.value(QLatin1String("Id")), Relation{a.value(QLatin1String("Type")), resolve(part, a.value(QLatin1String("Target")))});
         }
     }
     *error = p.cause();
@@ -166,17 +165,18 @@ private:
         PartieXml p(m_pkg, part, PartieXml::Sorte::Petite);
         while (p.ouvrant()) {
             if (p.xml.name() == u"workbookPr") {
-                const QStringView v = p.xml.attributes().value(QLatin1String("date1904"));
+                const QString v = p.xml.attributes().value(QLatin1String("date1904"));
                 m_1904 = v == u"1" || v == u"true";
             } else if (p.xml.name() == u"sheet") {
                 // The relationship id is r:id, whatever prefix the file binds.
                 Relation rel;
-                for (const QXmlStreamAttribute &a : p.xml.attributes())
-                    if (a.name() == u"id" && !a.namespaceUri().isEmpty()) rel = rels.value(a.value().toString());
+                const AttributsXml a = p.xml.attributes();
+                for (qsizetype i = 0; i < a.size(); ++i)
+                    if (a.nom(i).local == u"id" && !a.nom(i).uri.isEmpty()) rel = rels.value(a.valeur(i));
                 if (rel.target.isEmpty() && sheets->empty())
                     return TexteClasseur("cause41", QStringLiteral("la première feuille du classeur est introuvable"));
                 if (rel.type.endsWith(u"/worksheet"))
-                    sheets->emplace_back(p.xml.attributes().value(QLatin1String("name")).toString(), rel.target);
+                    sheets->emplace_back(p.xml.attributes().value(QLatin1String("name")), rel.target);
             }
         }
         return p.cause();
@@ -212,9 +212,9 @@ private:
         while (p.suivant()) {
             if (p.xml.isEndElement() && p.xml.name() == u"cellXfs") inCellXfs = false;
             if (!p.xml.isStartElement()) continue;
-            const QXmlStreamAttributes a = p.xml.attributes();
+            const AttributsXml a = p.xml.attributes();
             const int id = a.value(QLatin1String("numFmtId")).toInt();
-            if (p.xml.name() == u"numFmt") custom.insert(id, TexteCellule::PartiesFormat(a.value(QLatin1String("formatCode")).toString()));
+            if (p.xml.name() == u"numFmt") custom.insert(id, TexteCellule::PartiesFormat(a.value(QLatin1String("formatCode"))));
             else if (p.xml.name() == u"cellXfs") inCellXfs = true;
             else if (inCellXfs && p.xml.name() == u"xf" && m_formats.size() < kMaxStyles)
                 m_formats.append(custom.contains(id) ? custom.value(id) : TexteCellule::PartiesFormatPredefini(id));
@@ -299,10 +299,10 @@ private:
         quint32 before = 0xFFFFFFFFu;
         while (p.ouvrant()) {
             if (p.xml.name() != u"row") continue;
-            const QStringView r = p.xml.attributes().value(QLatin1String("r"));
+            const QString r = p.xml.attributes().value(QLatin1String("r"));
             const qint64 number = r.isEmpty() ? (rowNumber < kMaxLignesFeuille ? rowNumber + 1 : 0) : rowNumberOf(r);
             if (number == 0) {
-                p.echec(impossibleRow(r.isEmpty() ? QString::number(rowNumber + 1) : r.toString()));
+                p.echec(impossibleRow(r.isEmpty() ? QString::number(rowNumber + 1) : r));
                 break;
             }
             rowNumber = number;
@@ -334,12 +334,12 @@ private:
                 if (!p.sauter()) return false;
                 continue;
             }
-            const QXmlStreamAttributes a = p.xml.attributes();
-            const QStringView ref = a.value(QLatin1String("r"));
+            const AttributsXml a = p.xml.attributes();
+            const QString ref = a.value(QLatin1String("r"));
             column = ref.isEmpty() ? column + 1 : columnOf(ref);
             const QStringView digits = rowPart(ref);
             const qint64 row = digits.isEmpty() ? rowNumber : rowNumberOf(digits);
-            const QString type = a.value(QLatin1String("t")).toString();
+            const QString type = a.value(QLatin1String("t"));
             const int style = a.value(QLatin1String("s")).toInt();
             value.clear();
             inlineText.clear();

@@ -10,14 +10,14 @@
 #include <QByteArray>
 #include <QString>
 #include <QList>
-#include <QXmlStreamReader>
+#include "LectureExpat.h"
+
+#include <deque>
 #include <memory>
-#include <vector>
+#include <mutex>
 
 struct zip;
 class FluxPartie;
-class LectureParallele;
-class Repetition;
 
 class PaquetZip
 {
@@ -39,6 +39,8 @@ public:
 
     struct zip *archive() const { return m_zip; }
     Nature nature() const { return m_nature; }
+    // Held around every use of the archive: its parts may be inflated on several threads.
+    std::mutex &verrou() const { return m_verrou; }
 
     // Copies entry `name` (exact name) into the file `dest`, bounded like a part (`plafond`
     // bytes inflated, at most 250 times its compressed size beyond 1 MiB): "" when written,
@@ -48,12 +50,12 @@ public:
 private:
     struct zip *m_zip = nullptr;
     Nature m_nature;
+    mutable std::mutex m_verrou;
 };
 
-// One part of the package read as XML. Use suivant() / ouvrant() / texte() / sauter() rather
-// than the stream reader's own loops: they keep the bounds. cause() says why reading stopped.
-// The part is handed to the stream reader a block at a time (addData), so that the repeated
-// elements of the part can be read on several threads (repeter(), LectureParallele.h).
+// One part of the package read as XML, once and in order (LectureExpat.h). Use suivant() /
+// ouvrant() / texte() / sauter(): the token they stand at is `xml`. cause() says why reading
+// stopped.
 class PartieXml
 {
 public:
@@ -63,11 +65,6 @@ public:
     // An absent part leaves present() false and cause() empty. `doctype`: the format writes a
     // document type declaration, which is then allowed as long as it declares nothing.
     PartieXml(const PaquetZip &pkg, const QString &name, Sorte sorte, bool doctype = false);
-    // A piece of a part read apart: `debut`, `octets` and `fin` make its whole document, whose
-    // elements count their depth from `profondeur` (the depth of the piece's wrapper is
-    // `profondeur` + 1). Its tokens are bounded by their length in characters.
-    PartieXml(const QByteArray &debut, const QByteArray &octets, const QByteArray &fin, const QString &nom,
-              PaquetZip::Nature nature, int profondeur);
     ~PartieXml();
 
     bool presente() const { return m_presente; }
@@ -85,71 +82,26 @@ public:
     // At a start element: moves past its end.
     bool sauter();
 
-    // At the end of the first of the elements that repeat at this level (its name `qualifie`
-    // as written, prefix included): the following ones may be read on several threads, by `r`,
-    // until repeter(nullptr) (before the caller leaves the level). Once per part.
-    void repeter(Repetition *r, QStringView qualifie);
-    // The reading was stopped by Repetition::remettre(): suivant() answers false, cause() "".
-    bool arretee() const { return m_arret; }
+    JetonXml xml;
 
-    QXmlStreamReader xml;
-
-    // "" when the document was read to its end; else the cause in French.
+    // "" when the document was read to its end (or as far as the reader went); else the cause in French.
     QString cause() const;
     // Ends reading with a cause of the caller's (e.g. a value the part holds that is wrong).
     void echec(const QString &why) { if (m_echec.isEmpty()) m_echec = why; }
+    // The cause of a text beyond a cell, which ends the reading.
+    bool texteTropLong();
 
 private:
-    friend class LectureParallele;
-
-    bool alimenter();
-    // Feeds the reader from the bytes to come, at most one block, keeping the bound on the
-    // bytes of one token; false at their end or at that bound.
-    bool alimenterBloc();
-    bool donnerBorne(const char *data, qint64 n, qint64 *pris);
-    void donner(const char *data, qint64 n, bool tout = false);
-    // The bytes to come: those handed back first, then the part's.
-    qint64 lireSource(char *buf, qint64 max);
-    void rendre(QList<QByteArray> octets);
-
     QString m_nom;
     PaquetZip::Nature m_nature;
-    bool m_doctype = false;
-    qint64 m_bloc = 0;                 // fed at a time
     std::unique_ptr<FluxPartie> m_flux;
-    QList<QByteArray> m_rendus;        // bytes handed back, read before the rest of the part
-    qsizetype m_rendusPos = 0;
+    std::unique_ptr<LectureExpat> m_lecture;
+    std::deque<NomXml> m_noms;          // of the part, by number
+    size_t m_position = 0;              // of the next token in the lot
     QString m_echec;
-    QString m_causeJeton;
+    QString m_causeFin;                 // given with the last lot
     bool m_presente = false;
     bool m_fini = false;
-    bool m_finAtteinte = false;        // the reader asked beyond the last byte
-    bool m_valider = false;            // the bytes fed are checked as UTF-8
-    bool m_fauteUtf8 = false;          // and one was not
-    QByteArray m_retenue;              // the start of a character the next block ends
-    bool m_arret = false;
-    bool m_morceau = false;
-    int m_profondeur = 0;
-    qint64 m_depuisMarque = 0;         // bytes fed since the current token began
-    qint64 m_caracteres = 0;           // characters fed (UTF-8)
-    qint64 m_finJeton = 0;             // character offset of the end of the last token
-    qint64 m_lignesSautees = 0;        // lines of the pieces read apart
-    char m_premier = 0;                // the part's first byte
-    bool m_armee = false;
-    std::vector<QXmlStreamNamespaceDeclarations> m_espaces;   // of the enclosing elements
-    std::unique_ptr<LectureParallele> m_parallele;
-};
-
-// Arms the parallel reading of a level for the time of a scope (see PartieXml::repeter).
-class RepetitionArmee
-{
-public:
-    explicit RepetitionArmee(PartieXml &p) : m_p(p) {}
-    ~RepetitionArmee() { m_p.repeter(nullptr, {}); }
-    void armer(Repetition *r, QStringView qualifie) { m_p.repeter(r, qualifie); }
-
-private:
-    PartieXml &m_p;
 };
 
 // The longest text a cell can hold.

@@ -10,33 +10,26 @@
 
 namespace TellicoFuzz {
 
+// A collection's rows are exactly as wide as its titles.
 struct Sink : ParallelFuzz::Journal
 {
     qint64 lignes = 0;
-    qsizetype colonnes = -1;
     bool titres(const QStringList &t) override
     {
-        if (colonnes >= 0) std::abort();   // the titles come once, before every row
-        colonnes = t.size();
         Journal::titres(t);
         return true;
     }
     bool ligne(const QStringList &v) override
     {
-        if (colonnes < 0 || v.size() != colonnes) std::abort();
+        if (v.size() != colonnes) std::abort();
         ++lignes;
         return Journal::ligne(v);
     }
     bool ligneImage(const QStringList &v, const QString &image) override
     {
-        if (colonnes < 0 || v.size() != colonnes) std::abort();
+        if (v.size() != colonnes) std::abort();
         ++lignes;
         return Journal::ligneImage(v, image);
-    }
-    bool colonne(const QString &titre) override
-    {
-        ++colonnes;
-        return Journal::colonne(titre);
     }
     bool cellule(qint64 ligne, int colonne, const QString &valeur) override
     {
@@ -53,7 +46,7 @@ inline void verifier(const QString &images)
     if (QDir(Fuzz::env().root()).entryList(QDir::Files).contains(QStringLiteral("evasion.png"))) std::abort();
 }
 
-// Read on one thread, then on several: the same calls and cause.
+// Parsed on the reading thread, then on threads of its own: the same calls and cause.
 inline void read(const QByteArray &collection)
 {
     ParallelFuzz::deuxFois([&] {

@@ -1,17 +1,12 @@
 #pragma once
-// What both .xlsx fuzz targets share: a table that keeps nothing and a check on the reader's
-// outcome.
+// What both .xlsx fuzz targets share: the sheet asked for, and the reading done both ways
+// (ParallelFuzz.h) with a check on its outcome.
 #include "LectureClasseur.h"
+#include "ParallelFuzz.h"
 
 #include <cstdlib>
 
 namespace XlsxFuzzSink {
-
-struct Sink : TableSink
-{
-    bool titres(const QStringList &t) override { return !t.isEmpty(); }
-    bool ligne(const QStringList &) override { return true; }
-};
 
 // The sheet asked for, by the input's size: the first worksheet, the first holding a cell (each
 // sheet read in turn), or one by name (the names read and compared).
@@ -25,11 +20,14 @@ inline ChoixFeuille choix(size_t size)
 
 inline void read(const QByteArray &workbook)
 {
-    Sink sink;
-    MiseEnTableau table(sink);
-    const QString cause = LireXlsxDonnees(workbook, table, choix(size_t(workbook.size())));
-    // A failure is always told in words; a table that ended was read without one.
-    if (!cause.isEmpty() && table.etat() == MiseEnTableau::Etat::Fini) std::abort();
+    ParallelFuzz::deuxFois([&] {
+        ParallelFuzz::Journal sink;
+        MiseEnTableau table(sink);
+        const QString cause = LireXlsxDonnees(workbook, table, choix(size_t(workbook.size())));
+        // A failure is always told in words; a table that ended was read without one.
+        if (!cause.isEmpty() && table.etat() == MiseEnTableau::Etat::Fini) std::abort();
+        return sink.appels << cause;
+    });
 }
 
 } // namespace XlsxFuzzSink
