@@ -7,9 +7,7 @@
 //
 // The pictures are small JPEG files in the working folder; the page with pictures copies them,
 // so its goal is its own time plus the time of a plain copy of the same files ("copies").
-//
-//   bench_export            every line
-//   bench_export --goals    the same, printed for scripts/bench goals
+// scripts/bench goals runs it after bench_goals.
 #include "CategoryGen.h"
 #include "Conversion.h"
 #include "DemandeExport.h"

@@ -1,0 +1,180 @@
+#pragma once
+// A cell's text encoded straight into the export's bytes, as the list hands it (a narrow cell of
+// Latin-1 as a QLatin1StringView, any other as a QStringView): no QString is made per cell. Each
+// function gives the same bytes as encoding the QString of the cell the plain way (toUtf8, or
+// SortieExport's Windows-1252 with numeric references), which the writers' tests compare.
+#include "CaracteresEtroits.h"
+
+#include <QByteArray>
+#include <QLatin1StringView>
+#include <QStringView>
+
+#include <cstdio>
+#include <cstring>
+
+namespace EncodageExport {
+
+// What QString::toUtf8 puts for a surrogate that has no partner.
+inline constexpr char kSurrogateSeule = '?';
+
+// f(code point) for each character of the text; a lone surrogate comes as 0xFFFFFFFF.
+template <class F>
+inline void caracteres(QLatin1StringView v, F &&f)
+{
+    const uchar *p = reinterpret_cast<const uchar *>(v.data());
+    for (qsizetype i = 0, n = v.size(); i < n; ++i) f(char32_t(p[i]));
+}
+
+template <class F>
+inline void caracteres(QStringView v, F &&f)
+{
+    const char16_t *p = v.utf16();
+    const qsizetype n = v.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        if ((c & 0xF800) != 0xD800) {
+            f(char32_t(c));
+        } else if (c < 0xDC00 && i + 1 < n && (p[i + 1] & 0xFC00) == 0xDC00) {
+            f(char32_t(0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(p[i + 1]) - 0xDC00)));
+            ++i;
+        } else {
+            f(char32_t(0xFFFFFFFF));
+        }
+    }
+}
+
+inline void utf8(QByteArray &out, char32_t c)
+{
+    if (c < 0x80) {
+        out.append(char(c));
+    } else if (c < 0x800) {
+        const char b[2] = {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
+        out.append(b, 2);
+    } else if (c == 0xFFFFFFFF) {
+        out.append(kSurrogateSeule);
+    } else if (c < 0x10000) {
+        const char b[3] = {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
+        out.append(b, 3);
+    } else {
+        const char b[4] = {char(0xF0 | (c >> 18)), char(0x80 | ((c >> 12) & 0x3F)), char(0x80 | ((c >> 6) & 0x3F)),
+                           char(0x80 | (c & 0x3F))};
+        out.append(b, 4);
+    }
+}
+
+// "&#n;", a lone surrogate as U+FFFD.
+inline void reference(QByteArray &out, char32_t c)
+{
+    char b[16];
+    const int n = std::snprintf(b, sizeof b, "&#%u;", unsigned(c == 0xFFFFFFFF ? 0xFFFD : c));
+    out.append(b, n);
+}
+
+// The text in UTF-8, each character first offered to `special(c, out)`, which returns true when
+// it wrote the character itself. A run of ASCII in a narrow cell goes in one copy.
+template <class Special>
+inline void enUtf8(QByteArray &out, QLatin1StringView v, Special &&special)
+{
+    caracteres(v, [&](char32_t c) {
+        if (!special(c, out)) utf8(out, c);
+    });
+}
+template <class Special>
+inline void enUtf8(QByteArray &out, QStringView v, Special &&special)
+{
+    caracteres(v, [&](char32_t c) {
+        if (!special(c, out)) utf8(out, c);
+    });
+}
+
+// The text in UTF-8 as it is: a narrow cell's runs of ASCII in one copy each.
+inline void brut(QByteArray &out, QLatin1StringView v)
+{
+    const char *p = v.data();
+    const qsizetype n = v.size();
+    qsizetype i = 0;
+    while (i < n) {
+        qsizetype j = i;
+        while (j < n && uchar(p[j]) < 0x80) ++j;
+        out.append(p + i, j - i);
+        for (; j < n && uchar(p[j]) >= 0x80; ++j) utf8(out, char32_t(uchar(p[j])));
+        i = j;
+    }
+}
+inline void brut(QByteArray &out, QStringView v)
+{
+    caracteres(v, [&](char32_t c) { utf8(out, c); });
+}
+
+// Whether the text holds one of the characters (all below 0x80).
+template <class View>
+inline bool contient(View v, const char *quoi)
+{
+    bool trouve = false;
+    caracteres(v, [&](char32_t c) {
+        if (c < 0x80 && c && std::strchr(quoi, int(c))) trouve = true;
+    });
+    return trouve;
+}
+
+// "&", "<", ">" and the double quote as entities; false for any other character.
+inline bool entiteHtml(char32_t c, QByteArray &out)
+{
+    switch (c) {
+    case U'&': out.append("&amp;", 5); return true;
+    case U'<': out.append("&lt;", 4); return true;
+    case U'>': out.append("&gt;", 4); return true;
+    case U'"': out.append("&quot;", 6); return true;
+    default: return false;
+    }
+}
+
+// The page without pictures: escaped, and ASCII alone, every other character as a reference.
+template <class View>
+inline void htmlAscii(QByteArray &out, View v)
+{
+    caracteres(v, [&](char32_t c) {
+        if (entiteHtml(c, out)) return;
+        if (c < 0x80) out.append(char(c));
+        else reference(out, c);
+    });
+}
+
+// The accented small letters as the picture page writes them, "œ" as "oe"; null for the others.
+inline const char *accentHtml(char32_t c)
+{
+    switch (c) {
+    case U'à': return "&agrave;";
+    case U'â': return "&acirc;";
+    case U'ç': return "&ccedil;";
+    case U'é': return "&eacute;";
+    case U'è': return "&egrave;";
+    case U'ê': return "&ecirc;";
+    case U'ë': return "&euml;";
+    case U'î': return "&icirc;";
+    case U'ï': return "&iuml;";
+    case U'ô': return "&ocirc;";
+    case U'ù': return "&ugrave;";
+    case U'œ': return "oe";
+    default: return nullptr;
+    }
+}
+
+// The picture page: escaped, the accented letters as entities, in Windows-1252, what the code
+// page cannot hold as a reference.
+template <class View>
+inline void html1252(QByteArray &out, View v)
+{
+    caracteres(v, [&](char32_t c) {
+        if (entiteHtml(c, out)) return;
+        if (const char *e = accentHtml(c)) {
+            out.append(e);
+            return;
+        }
+        const int b = c < 0x10000 ? Etroits::octet(char16_t(c)) : -1;
+        if (b >= 0) out.append(char(b));
+        else reference(out, c);
+    });
+}
+
+} // namespace EncodageExport
