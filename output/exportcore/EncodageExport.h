@@ -4,6 +4,7 @@
 // function gives the same bytes as encoding the QString of the cell the plain way (toUtf8, or
 // SortieExport's Windows-1252 with numeric references), which the writers' tests compare.
 #include "CaracteresEtroits.h"
+#include "TexteUtf16.h"
 
 #include <QByteArray>
 #include <QLatin1StringView>
@@ -17,7 +18,7 @@ namespace EncodageExport {
 // What QString::toUtf8 puts for a surrogate that has no partner.
 inline constexpr char kSurrogateSeule = '?';
 
-// f(code point) for each character of the text; a lone surrogate comes as 0xFFFFFFFF.
+// f(code point) for each character of the text; a lone surrogate comes as TexteUtf16::Seule.
 template <class F>
 inline void caracteres(QLatin1StringView v, F &&f)
 {
@@ -28,50 +29,25 @@ inline void caracteres(QLatin1StringView v, F &&f)
 template <class F>
 inline void caracteres(QStringView v, F &&f)
 {
-    const char16_t *p = v.utf16();
-    const qsizetype n = v.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = p[i];
-        if ((c & 0xF800) != 0xD800) {
-            f(char32_t(c));
-        } else if (c < 0xDC00 && i + 1 < n && (p[i + 1] & 0xFC00) == 0xDC00) {
-            f(char32_t(0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(p[i + 1]) - 0xDC00)));
-            ++i;
-        } else {
-            f(char32_t(0xFFFFFFFF));
-        }
-    }
+    TexteUtf16::caracteres(v, [&](qsizetype, char32_t c) { f(c); });
 }
 
 inline void utf8(QByteArray &out, char32_t c)
 {
-    if (c < 0x80) {
-        out.append(char(c));
-    } else if (c < 0x800) {
-        const char b[2] = {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
-        out.append(b, 2);
-    } else if (c == 0xFFFFFFFF) {
-        out.append(kSurrogateSeule);
-    } else if (c < 0x10000) {
-        const char b[3] = {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
-        out.append(b, 3);
-    } else {
-        const char b[4] = {char(0xF0 | (c >> 18)), char(0x80 | ((c >> 12) & 0x3F)), char(0x80 | ((c >> 6) & 0x3F)),
-                           char(0x80 | (c & 0x3F))};
-        out.append(b, 4);
-    }
+    if (c == TexteUtf16::Seule) out.append(kSurrogateSeule);
+    else TexteUtf16::utf8(out, c);
 }
 
 // "&#n;", a lone surrogate as U+FFFD.
 inline void reference(QByteArray &out, char32_t c)
 {
     char b[16];
-    const int n = std::snprintf(b, sizeof b, "&#%u;", unsigned(c == 0xFFFFFFFF ? 0xFFFD : c));
+    const int n = std::snprintf(b, sizeof b, "&#%u;", unsigned(c == TexteUtf16::Seule ? 0xFFFD : c));
     out.append(b, n);
 }
 
 // The text in UTF-8, each character first offered to `special(c, out)`, which returns true when
-// it wrote the character itself. A run of ASCII in a narrow cell goes in one copy.
+// it wrote the character itself.
 template <class Special>
 inline void enUtf8(QByteArray &out, QLatin1StringView v, Special &&special)
 {

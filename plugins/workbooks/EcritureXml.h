@@ -2,6 +2,7 @@
 // The text of the workbook writers' sheets, appended straight to the part's bytes in UTF-8,
 // escaped as XML wants, without a QString or an XML writer object per cell.
 #include "EcritureClasseur.h"
+#include "TexteUtf16.h"
 
 #include <QByteArray>
 #include <QStringView>
@@ -51,41 +52,13 @@ inline bool EspaceAuBord(QStringView v)
     return !v.isEmpty() && (Blanc(v.front().unicode()) || Blanc(v.back().unicode()));
 }
 
-// One character in UTF-8 (c is a code point; a lone surrogate becomes U+FFFD).
-inline void Utf8(QByteArray &out, char32_t c)
-{
-    if (c < 0x80) {
-        out.append(char(c));
-    } else if (c < 0x800) {
-        const char b[2] = {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
-        out.append(b, 2);
-    } else if (c < 0x10000) {
-        const char b[3] = {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
-        out.append(b, 3);
-    } else {
-        const char b[4] = {char(0xF0 | (c >> 18)), char(0x80 | ((c >> 12) & 0x3F)), char(0x80 | ((c >> 6) & 0x3F)),
-                           char(0x80 | (c & 0x3F))};
-        out.append(b, 4);
-    }
-}
+inline void Utf8(QByteArray &out, char32_t c) { TexteUtf16::utf8(out, c); }
 
 // f(i, code point) for each character; a lone surrogate comes as U+FFFD.
 template <class F>
 inline void Caracteres(QStringView v, F &&f)
 {
-    const char16_t *p = v.utf16();
-    const qsizetype n = v.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = p[i];
-        if ((c & 0xF800) != 0xD800) {
-            f(i, char32_t(c));
-        } else if (c < 0xDC00 && i + 1 < n && (p[i + 1] & 0xFC00) == 0xDC00) {
-            f(i, char32_t(0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(p[i + 1]) - 0xDC00)));
-            ++i;
-        } else {
-            f(i, char32_t(0xFFFD));
-        }
-    }
+    TexteUtf16::caracteres(v, [&](qsizetype i, char32_t c) { f(i, c == TexteUtf16::Seule ? char32_t(0xFFFD) : c); });
 }
 
 // "&", "<" and ">" as entities; false for any other character.
