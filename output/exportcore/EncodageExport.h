@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 namespace EncodageExport {
 
@@ -105,10 +106,36 @@ inline bool entiteHtml(char32_t c, QByteArray &out)
     }
 }
 
+// The bytes of a narrow cell up to its first one that a page must change (markup, or outside
+// printable ASCII), appended in one copy; returns where it stopped.
+inline qsizetype asciiSimple(QByteArray &out, QLatin1StringView v, qsizetype i)
+{
+    const char *p = v.data();
+    qsizetype j = i;
+    for (const qsizetype n = v.size(); j < n; ++j) {
+        const uchar c = uchar(p[j]);
+        if (c < 0x20 || c > 0x7E || c == '&' || c == '<' || c == '>' || c == '"') break;
+    }
+    out.append(p + i, j - i);
+    return j;
+}
+
 // The page without pictures: escaped, and ASCII alone, every other character as a reference.
 template <class View>
 inline void htmlAscii(QByteArray &out, View v)
 {
+    if constexpr (std::is_same_v<View, QLatin1StringView>) {
+        // Runs of plain ASCII in one copy, the rest one character at a time.
+        for (qsizetype i = 0; i < v.size();) {
+            i = asciiSimple(out, v, i);
+            if (i >= v.size()) break;
+            const char32_t c = uchar(v.data()[i++]);
+            if (entiteHtml(c, out)) continue;
+            if (c < 0x80) out.append(char(c));
+            else reference(out, c);
+        }
+        return;
+    }
     caracteres(v, [&](char32_t c) {
         if (entiteHtml(c, out)) return;
         if (c < 0x80) out.append(char(c));
@@ -136,21 +163,32 @@ inline const char *accentHtml(char32_t c)
     }
 }
 
-// The picture page: escaped, the accented letters as entities, in Windows-1252, what the code
-// page cannot hold as a reference.
+// One character of the picture page: escaped, an accented letter as its entity, in
+// Windows-1252, what the code page cannot hold as a reference.
+inline void car1252(QByteArray &out, char32_t c)
+{
+    if (entiteHtml(c, out)) return;
+    if (const char *e = accentHtml(c)) {
+        out.append(e);
+        return;
+    }
+    const int b = c < 0x10000 ? Etroits::octet(char16_t(c)) : -1;
+    if (b >= 0) out.append(char(b));
+    else reference(out, c);
+}
+
+// The picture page's text, as car1252 writes each character.
 template <class View>
 inline void html1252(QByteArray &out, View v)
 {
-    caracteres(v, [&](char32_t c) {
-        if (entiteHtml(c, out)) return;
-        if (const char *e = accentHtml(c)) {
-            out.append(e);
-            return;
+    if constexpr (std::is_same_v<View, QLatin1StringView>) {
+        for (qsizetype i = 0; i < v.size();) {
+            i = asciiSimple(out, v, i);
+            if (i < v.size()) car1252(out, char32_t(uchar(v.data()[i++])));
         }
-        const int b = c < 0x10000 ? Etroits::octet(char16_t(c)) : -1;
-        if (b >= 0) out.append(char(b));
-        else reference(out, c);
-    });
+    } else {
+        caracteres(v, [&](char32_t c) { car1252(out, c); });
+    }
 }
 
 } // namespace EncodageExport
