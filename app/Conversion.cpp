@@ -23,7 +23,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
+#include <cstdio>
 #include <new>
+#include <unistd.h>
 
 namespace {
 
@@ -200,6 +202,34 @@ QString ecrireKvl(KvlClass &category, const QString &path)
     return SauverFormat2(&category, &erreur) ? QString() : uneLigne(erreur);
 }
 
+// How far a write has gone, for a user watching a terminal: one line rewritten in place on
+// stderr, nothing in a pipe or a log (the import tells what it reads the same way).
+class ProgressionTerminal
+{
+public:
+    ProgressionTerminal() : m_actif(isatty(STDERR_FILENO)) {}
+    ~ProgressionTerminal()
+    {
+        if (m_ecrit) std::fputc('\n', stderr);
+    }
+    bool operator()(qint64 faites, qint64 total)
+    {
+        if (!m_actif || total <= 0) return true;
+        const int pourcent = int(faites * 100 / total);
+        if (pourcent == m_pourcent) return true;
+        m_pourcent = pourcent;
+        m_ecrit = true;
+        std::fprintf(stderr, "\r%s", qPrintable(Msg(621, {QString::number(faites), QString::number(total)})));
+        std::fflush(stderr);
+        return true;
+    }
+
+private:
+    bool m_actif;
+    bool m_ecrit = false;
+    int m_pourcent = -1;
+};
+
 // The export's own writers, every entry and column, without numbers.
 QString exporter(FormatExport format, KvlClass &category, const QString &path)
 {
@@ -207,6 +237,10 @@ QString exporter(FormatExport format, KvlClass &category, const QString &path)
     d.numeroter = false;
     d.voirResultat = false;
     d.setChemin(path);
+    ProgressionTerminal terminal;
+    SuiviExport suivi;
+    suivi.etape = [&terminal](qint64 faites, qint64 total) { return terminal(faites, total); };
+    d.suivi = &suivi;
     QString erreur;
     return EcrireExport(format, d, &erreur) ? QString() : uneLigne(erreur);
 }
@@ -221,17 +255,25 @@ QString ecrireTexteTab(KvlClass &category, const QString &path)
     return exporter(FormatExport::TexteTab, category, path);
 }
 
+// As Fichier > Exporter writes it: the page with the pictures beside it, in images/, when the
+// category has any; the plain table when it has none.
 QString ecrireHtml(KvlClass &category, const QString &path)
 {
-    return exporter(FormatExport::HtmlSansImages, category, path);
+    const KvlListModel *lv = category.MyLV();
+    bool images = false;
+    for (int i = 1; lv && i <= lv->count() && !images; ++i) images = !lv->tag(i).isEmpty();
+    return exporter(images ? FormatExport::HtmlAvecImages : FormatExport::HtmlSansImages, category, path);
 }
 
 // The workbook writers are the spreadsheet plug-in's, which reach the category as every
-// plug-in does: by member name, through the category's facade.
+// plug-in does: by member name, through the category's facade, the entries in packed batches.
 QString ecrireClasseur(QString (*ecrire)(QObject *, const QString &), KvlClass &category, const QString &path)
 {
     KvlFacade *facade = FacadePourPlugins(&category);
+    ProgressionTerminal terminal;
+    facade->list()->setSuiviLecture([&terminal](qint64 faites, qint64 total) { return terminal(faites, total); });
     const QString cause = ecrire(facade, path);
+    facade->list()->setSuiviLecture({});
     facade->list()->releaseProxies();
     return uneLigne(cause);
 }
@@ -275,6 +317,7 @@ const LigneEcrivain kEcrivains[] = {
     {"kvl", ecrireKvl},
     {"csv", ecrireCsv},
     {"txt", ecrireTexteTab},
+    {"tsv", ecrireTexteTab},
     {"xlsx", ecrireXlsx},
     {"html", ecrireHtml},
     {"htm", ecrireHtml},

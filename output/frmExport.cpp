@@ -10,8 +10,13 @@
 #include "WindowTranslator.h"
 #include "modLang.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -159,6 +164,57 @@ void InstallerChoixColonnes()
 {
     Routines().ChoisirColonnes = ChoisirColonnes;
     setChoixColonnesExport(ChoisirColonnesExport);
+}
+
+int frmExportSuivi::delaiMs = 500;
+
+frmExportSuivi::frmExportSuivi(const QString &fichier, QWidget *parent)
+    : QDialog(parent), m_fichier(QFileInfo(fichier).fileName())
+{
+    setObjectName(QStringLiteral("ExportSuivi"));
+    setWindowTitle(Msg(620, {m_fichier}));
+    setWindowModality(Qt::ApplicationModal);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setTextFormat(Qt::PlainText);
+    Label1->setMinimumWidth(360);
+    Barre = new QProgressBar(this);
+    Barre->setObjectName(QStringLiteral("Barre"));
+    btArreter = new QPushButton(Msg(622), this);
+    btArreter->setObjectName(QStringLiteral("btArreter"));
+    auto *boutons = new QHBoxLayout;
+    boutons->addStretch(1);
+    boutons->addWidget(btArreter);
+    auto *tout = new QVBoxLayout(this);
+    tout->addWidget(Label1);
+    tout->addWidget(Barre);
+    tout->addLayout(boutons);
+    connect(btArreter, &QPushButton::clicked, this, &frmExportSuivi::reject);
+    m_depuis.start();
+}
+
+bool frmExportSuivi::etape(qint64 faites, qint64 total)
+{
+    if (m_arret) return false;
+    if (!isVisible()) {
+        if (m_depuis.elapsed() < delaiMs) return true;
+        show();
+        raise();
+        activateWindow();
+    }
+    Barre->setMaximum(int(qMax<qint64>(total, 1)));
+    Barre->setValue(int(qMin(faites, total)));
+    const QString texte = Msg(621, {QString::number(faites), QString::number(total)});
+    if (Label1->text() != texte) Label1->setText(texte);
+    QCoreApplication::processEvents();
+    return !m_arret;
+}
+
+void frmExportSuivi::reject()
+{
+    m_arret = true;
+    btArreter->setEnabled(false);
 }
 
 #include "moc_frmExport.cpp"

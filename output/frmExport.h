@@ -5,10 +5,13 @@
 // it, so the caller reads OK and the rows' selection before destroying it.
 #include "TwoStepDialog.h"
 
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QList>
 
 class QCheckBox;
 class QListWidget;
+class QProgressBar;
 struct ChoixColonnes;
 struct ChoixExport;
 
@@ -52,3 +55,31 @@ bool ChoisirColonnesExport(const QStringList &entetes, ChoixExport &choix);
 
 // Hands the chooser to the other parts through the command registry, and to the export.
 void InstallerChoixColonnes();
+
+// The progress of a long export: the file, a bar counting the entries written, and "Arrêter".
+// It comes up only once the export has lasted half a second; until then nothing is shown and
+// the user's input waits. Closing it asks for the stop too.
+class frmExportSuivi : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmExportSuivi(const QString &fichier, QWidget *parent = nullptr);
+
+    // The writer's report: shows the window when the export lasts, moves the bar, lets the
+    // windows paint and the button be pressed. False once the user asked to stop.
+    bool etape(qint64 faites, qint64 total);
+    bool arretDemande() const { return m_arret; }
+    void reject() override;
+
+    // How long an export runs before the window comes up (tests make it 0).
+    static int delaiMs;
+
+    QLabel *Label1 = nullptr;
+    QProgressBar *Barre = nullptr;
+    QPushButton *btArreter = nullptr;
+
+private:
+    QString m_fichier;
+    QElapsedTimer m_depuis;
+    bool m_arret = false;
+};

@@ -7,6 +7,8 @@
 #include "FichierSortie.h"
 #include "KvlClass.h"
 #include "KvlRoutines.h"
+#include "ListFacade.h"
+#include "frmExport.h"
 #include "MessageBoxes.h"
 #include "Options.h"
 #include "Paths.h"
@@ -14,6 +16,7 @@
 #include "Questions.h"
 #include "modLang.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QFileInfo>
 
@@ -84,7 +87,15 @@ void ExporterCategorie(KvlClass *category, bool *selectionUniquement)
         // the one it would replace) is shown.
         const QFileInfo avant(demande.chemin);
         const QDateTime ancien = avant.exists() ? avant.lastModified() : QDateTime();
-        if (!ExporterAvecPlugin(ListePluginsExport.at(p), category, demande.chemin)) return;
+        // A plug-in that takes the entries in batches shows the progress, and can be stopped,
+        // through them.
+        frmExportSuivi suivi(demande.chemin, QApplication::activeWindow());
+        ListFacade *liste = FacadePourPlugins(category)->list();
+        liste->setSuiviLecture([&suivi](qint64 faites, qint64 total) { return suivi.etape(faites, total); });
+        const bool appele = ExporterAvecPlugin(ListePluginsExport.at(p), category, demande.chemin);
+        liste->setSuiviLecture({});
+        suivi.hide();
+        if (!appele || suivi.arretDemande()) return;
         const QFileInfo apres(demande.chemin);
         const bool ecrit = apres.isFile() && (!ancien.isValid() || apres.lastModified() != ancien);
         if (ecrit && demande.voirResultat) MontrerFichier(demande.chemin, 140);
@@ -92,7 +103,15 @@ void ExporterCategorie(KvlClass *category, bool *selectionUniquement)
     }
 
     QString erreur;
-    if (!EcrireExport(FormatExport(type), demande, &erreur)) {
+    frmExportSuivi fenetre(demande.chemin, QApplication::activeWindow());
+    SuiviExport suivi;
+    suivi.etape = [&fenetre](qint64 faites, qint64 total) { return fenetre.etape(faites, total); };
+    demande.suivi = &suivi;
+    const bool ecrit = EcrireExport(FormatExport(type), demande, &erreur);
+    fenetre.hide();
+    // Stopped: no file, nothing to say.
+    if (suivi.arrete()) return;
+    if (!ecrit) {
         AfficheMessage(erreur.isEmpty() ? Msg(62) : Msg(62) + u'\n' + erreur, 0, QString());
         return;
     }

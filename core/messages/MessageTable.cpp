@@ -288,6 +288,9 @@ constexpr Entry kMessages[] = {
     {602, "Page %1 sur %2", nullptr},
     {603, "%titre% : le titre ci-dessus — %nb% : le nombre d'entrées — %nomcat% : le nom de la liste", nullptr},
     {604, "%titre% - %nb% %nomcat%", nullptr},
+    {620, "Exportation de %1", nullptr},
+    {621, "%1 entrée(s) sur %2 écrite(s)", nullptr},
+    {622, "Arrêter", nullptr},
 
     // 640–689: windows, dialogs and files as on every desktop.
     {640, "Cette image (%1) est utilisée par %2 autre(s) entrée(s), qui n'en auront plus.", nullptr},

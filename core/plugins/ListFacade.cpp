@@ -5,8 +5,10 @@
 #include "Twips.h"
 
 #include <QRect>
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <type_traits>
 
 namespace {
 
@@ -215,6 +217,63 @@ int ListItemsFacade::AddPackedRows(const QByteArray &cells, const QByteArray &ro
     return m.appendPackedRows(cells, rows, tags);
 }
 
+QVariantList ListItemsFacade::PackedRows(int first, int count)
+{
+    const KvlListModel &m = m_list->model();
+    if (first < 1 || first > m.count() + 1 || count < 0) throw KvlListError(KvlListError::InvalidPosition, "Index out of bounds");
+    if (m_arrete) return {};
+    const int fin = first + std::min(count, m.count() - first + 1);
+    // As LotEmballe packs them: a row narrow when every character has a byte, else UTF-16 from
+    // an even offset; cells separated by NUL.
+    QByteArray octets, rangs;
+    QStringList images;
+    octets.reserve(qsizetype(fin - first) * 16 * std::max(1, m.columnCount()));
+    rangs.reserve(qsizetype(fin - first) * qsizetype(3 * sizeof(quint32)));
+    for (int pos = first; pos < fin; ++pos) {
+        const qsizetype debut = octets.size();
+        bool etroit = true;
+        m.forEachCell(pos, [&](int col, auto v) {
+            if (!etroit) return;
+            if (col) octets.append('\0');
+            if constexpr (std::is_same_v<decltype(v), QLatin1StringView>) {
+                octets.append(v.data(), v.size());
+            } else {
+                for (const QChar c : v) {
+                    const int b = KvlListModel::narrowByte(c.unicode());
+                    if (b < 0) {
+                        etroit = false;
+                        return;
+                    }
+                    octets.append(char(b));
+                }
+            }
+        });
+        quint32 rang[3] = {quint32(debut), 0, 0};
+        if (!etroit) {
+            octets.resize(debut);
+            if (octets.size() % 2) octets.append('\0');
+            rang[0] = quint32(octets.size());
+            m.forEachCell(pos, [&](int col, auto v) {
+                if (col) octets.append("\0\0", 2);
+                for (const QChar c : v.toString()) {
+                    const char16_t u = c.unicode();
+                    octets.append(reinterpret_cast<const char *>(&u), 2);
+                }
+            });
+            rang[2] = 1;
+        }
+        rang[1] = quint32(octets.size() - qsizetype(rang[0]));
+        rangs.append(reinterpret_cast<const char *>(rang), sizeof rang);
+        const QString image = m.tag(pos);
+        if (!image.isEmpty()) {
+            images.resize(pos - first);
+            images.append(image);
+        }
+    }
+    if (m_suivi && !m_suivi(fin - 1, m.count())) m_arrete = true;
+    return {octets, rangs, images};
+}
+
 void ListItemsFacade::Reserve(int count)
 {
     KvlListModel &m = m_list->model();
@@ -263,6 +322,11 @@ void ListFacade::releaseProxies()
 {
     m_columns->releaseProxies();
     m_items->releaseProxies();
+}
+
+void ListFacade::setSuiviLecture(std::function<bool(qint64, qint64)> suivi)
+{
+    m_items->setSuiviLecture(std::move(suivi));
 }
 
 void ListFacade::endHandOver()

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <utility>
 
 class KvlClass;
@@ -155,6 +156,17 @@ public:
     Q_INVOKABLE int AddPackedRows(const QByteArray &cells, const QByteArray &rows, const QStringList &tags = QStringList());
     // Room for `count` more entries, when a reader knows how many will come.
     Q_INVOKABLE void Reserve(int count);
+    // The other way, for a plug-in that exports: up to `count` entries from position `first`,
+    // packed as AddPackedRows takes them (LotEmballe.h): a list of the cells' bytes, the rows
+    // (Rang after Rang) and the pictures (shorter than the rows when the last have none). One
+    // call per batch instead of a call per cell. An empty list when the user stopped the export
+    // that reads them (see ListFacade::setSuiviLecture); a position outside the entries throws.
+    Q_INVOKABLE QVariantList PackedRows(int first, int count);
+    void setSuiviLecture(std::function<bool(qint64 lues, qint64 total)> suivi)
+    {
+        m_suivi = std::move(suivi);
+        m_arrete = false;
+    }
     void releaseProxies();
     // Whether Add was called since the last time this was asked.
     bool takeAdded() { return std::exchange(m_added, false); }
@@ -164,6 +176,8 @@ private:
     ListFacade *m_list;
     QHash<int, ListItemFacade *> m_items;
     bool m_added = false;
+    std::function<bool(qint64, qint64)> m_suivi;
+    bool m_arrete = false;
 };
 
 // MyLV: the category's list. Its Top/Left/Width/Height (twips) and Visible are those of the
@@ -181,6 +195,9 @@ public:
     KvlListModel &model() const;
     // Frees the entry and column objects handed out so far (no plug-in object holds them).
     void releaseProxies();
+    // Told, after each batch PackedRows hands out, the entries handed so far and their number;
+    // answering false stops the export (the next batches come empty). Empty: nobody watches.
+    void setSuiviLecture(std::function<bool(qint64 lues, qint64 total)> suivi);
     // The end of a hand-over: the objects go, and rows the plug-in added while the list is
     // sorted take their sorted places (they were appended, so that the positions the plug-in
     // was given stayed true while it ran).

@@ -72,11 +72,17 @@ public:
     Echec etat() const { return m_etat; }
 
     // Compresses [debut, fin) of the input into *sortie, its CRC-32 into *crc.
-    Echec bloc(const Entree &entree, qint64 debut, qint64 fin, bool dernier, QByteArray *sortie, uLong *crc)
+    Echec bloc(const Entree &entree, qint64 debut, qint64 fin, bool dernier, QByteArray *sortie, uLong *crc,
+               const QByteArray &amorce = QByteArray())
     {
         if (deflateReset(&m_z) != Z_OK) return Echec::Zlib;
         const qint64 depuis = std::max<qint64>(0, debut - kFenetre);
-        if (depuis < debut) {
+        if (debut == 0 && !amorce.isEmpty()) {
+            // The part before this call's input.
+            const qsizetype n = std::min<qsizetype>(amorce.size(), kFenetre);
+            const auto *p = reinterpret_cast<const Bytef *>(amorce.constData() + amorce.size() - n);
+            if (deflateSetDictionary(&m_z, p, uInt(n)) != Z_OK) return Echec::Zlib;
+        } else if (depuis < debut) {
             m_dico.clear();
             entree.parcourir(depuis, debut, [&](const Bytef *p, qint64 n) { m_dico.insert(m_dico.end(), p, p + n); });
             if (deflateSetDictionary(&m_z, m_dico.data(), uInt(m_dico.size())) != Z_OK) return Echec::Zlib;
@@ -127,7 +133,7 @@ private:
 } // namespace
 
 Echec Comprimer(const std::vector<QByteArray> &pieces, int niveau, Flux *flux,
-                const std::function<void(double)> &progression, qsizetype tailleBloc)
+                const std::function<void(double)> &progression, qsizetype tailleBloc, const Suite &suite)
 {
     *flux = Flux{};
     const Entree entree(pieces);
@@ -160,8 +166,8 @@ Echec Comprimer(const std::vector<QByteArray> &pieces, int niveau, Flux *flux,
                         e = g_echecType;
                         break;
                     }
-                    e = c.bloc(entree, i * pas, std::min(total, (i + 1) * pas), i == nBlocs - 1, &sorties[size_t(i)],
-                               &crcs[size_t(i)]);
+                    e = c.bloc(entree, i * pas, std::min(total, (i + 1) * pas), suite.fin && i == nBlocs - 1,
+                               &sorties[size_t(i)], &crcs[size_t(i)], suite.amorce);
                     if (e != Echec::Aucun) break;
                     qint64 faits = 0;
                     {

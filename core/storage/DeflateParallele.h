@@ -28,10 +28,21 @@ struct Flux
 
 enum class Echec { Aucun, Memoire, Zlib };
 
+// A stream made in several calls, one part of the input after another, so that a large output
+// is never held whole: `amorce` is the input just before this part (its last 32 KiB are what the
+// first block may refer back to), and `fin` false leaves the stream open, its last block ended on
+// a byte boundary like the others, for the next part's blocks to follow. The CRC is the part's.
+struct Suite
+{
+    QByteArray amorce;
+    bool fin = true;
+};
+
 // Compresses the pieces at a zlib level (1..9) into *flux. progression(fraction) runs on the
 // calling thread after each finished block. On failure *flux is left empty.
 Echec Comprimer(const std::vector<QByteArray> &pieces, int niveau, Flux *flux,
-                const std::function<void(double)> &progression = {}, qsizetype tailleBloc = kTailleBloc);
+                const std::function<void(double)> &progression = {}, qsizetype tailleBloc = kTailleBloc,
+                const Suite &suite = Suite());
 
 } // namespace DeflateParallele
 

@@ -34,6 +34,15 @@ QString AvecExtension(const QString &path, const QString &extension)
     return path + u'.' + extension;
 }
 
+namespace {
+
+bool arrete(const DemandeExport &d)
+{
+    return d.suivi && d.suivi->arrete();
+}
+
+} // namespace
+
 bool EcrireExport(FormatExport format, const DemandeExport &demande, QString *erreur)
 {
     using Codage = SortieExport::Codage;
@@ -62,9 +71,14 @@ bool EcrireExport(FormatExport format, const DemandeExport &demande, QString *er
         ecrire(d, out);
         const bool fini = out.finir();
         erreurSysteme = out.erreurSysteme();
-        return fini && ajouts.echec.isEmpty();
+        return fini && ajouts.echec.isEmpty() && !arrete(d);
     }, erreur);
     if (!ecrit) ajouts.retirer();
+    // Stopped by the user: nothing is left, and there is nothing to tell.
+    if (arrete(d)) {
+        if (erreur) erreur->clear();
+        return false;
+    }
     if (!ajouts.echec.isEmpty()) {
         if (erreur) *erreur = ajouts.echec;
         return false;

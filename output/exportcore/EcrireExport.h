@@ -28,5 +28,6 @@ QString ExtensionDuType(const QString &filtre, int index);
 QString AvecExtension(const QString &path, const QString &extension);
 
 // True when written; otherwise *erreur says why, naming the file, and nothing of this export is
-// left beside it (the picture page's pictures go too).
+// left beside it (the picture page's pictures go too). An export stopped through demande.suivi
+// is not written either, and *erreur is left empty.
 bool EcrireExport(FormatExport format, const DemandeExport &demande, QString *erreur = nullptr);

@@ -3,16 +3,20 @@
 #include "modLang.h"
 #include "CausesEchec.h"
 #include "DemandeExport.h"
+#include "EncodageExport.h"
 #include "ExportTexte.h"
 #include "Helpers.h"
 #include "SortieExport.h"
+#include "TextCodec.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QUrl>
 
 #include <cerrno>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +39,35 @@ QString premierCaractere(const QString &text)
 {
     if (text.isEmpty()) return QString();
     return text.left(text.at(0).isHighSurrogate() && text.size() > 1 ? 2 : 1);
+}
+
+// Text of the page's own making in its bytes: Windows-1252, a reference for what it cannot hold.
+QByteArray octetsHtml(const QString &text)
+{
+    return TextCodec::encodeWindows1252(SortieExport::referencesNumeriques(text));
+}
+
+// The picture's size in its 150 by 200 box, its proportions kept: the box itself when the
+// picture cannot be read (missing, or not a picture).
+QString tailleImage(const QString &workingFolder, const QString &name)
+{
+    constexpr int kLargeur = 150, kHauteur = 200;
+    QSize taille;
+    if (!workingFolder.isEmpty() && isBareFileName(name)) {
+        QImageReader lecteur(workingFolder + name);
+        taille = lecteur.size();
+        // A picture turned by its orientation tag shows turned in the browser.
+        if (lecteur.transformation() & QImageIOHandler::TransformationRotate90) taille.transpose();
+    }
+    int w = kLargeur, h = kHauteur;
+    if (taille.width() > 0 && taille.height() > 0) {
+        if (qint64(taille.width()) * kHauteur >= qint64(taille.height()) * kLargeur) {
+            h = qMax(1, int((qint64(taille.height()) * kLargeur + taille.width() / 2) / taille.width()));
+        } else {
+            w = qMax(1, int((qint64(taille.width()) * kHauteur + taille.height() / 2) / taille.height()));
+        }
+    }
+    return QStringLiteral("width=\"%1\" height=\"%2\"").arg(w).arg(h);
 }
 
 bool memesOctets(const QString &a, const QString &b)
@@ -225,35 +258,48 @@ void EcrireHtmlAvecImages(const DemandeExport &d, SortieExport &out)
     out.ligne(QStringLiteral("   <th>&nbsp;</th>"));
     out.ligne(QStringLiteral("  </tr>"));
 
-    const QList<int> colonnes = d.colonnesChoisies();
-    for (int i : d.lignes()) {
+    // What every entry repeats is encoded once: the fixed lines, and each chosen column's
+    // label before its value.
+    const QByteArray numero = octetsHtml(QStringLiteral("<p><u>") + E(EchapperHtml(EnteteNumero())));
+    std::vector<QByteArray> etiquettes(size_t(d.nombreColonnes()) + 1);
+    for (int k : d.colonnesChoisies())
+        etiquettes[size_t(k)] = octetsHtml(QStringLiteral("<p><u>") + E(EchapperHtml(d.entete(k)) + QStringLiteral(": </u> ")));
+    const QList<int> lignes = d.lignes();
+    const qint64 total = lignes.size();
+    qint64 faites = 0;
+    for (int i : lignes) {
         const QString texte = d.valeur(i, 1);
-        out.ligne(QStringLiteral("  <tr>"));
-        out.ligne(QStringLiteral("   <td width=\"17%\" align=\"left\" valign=\"top\"><a name=\"")
-                  + E(EchapperHtml(premierCaractere(texte))) + QStringLiteral("\"><a/>"));
+        QByteArray &b = out.bloc();
+        b.append("  <tr>\r\n   <td width=\"17%\" align=\"left\" valign=\"top\"><a name=\"");
+        EncodageExport::html1252(b, QStringView(premierCaractere(texte)));
+        b.append("\"><a/>");
+        out.finLigne();
         const QString image = d.image(i);
         if (!image.isEmpty()) {
             const QString copie = CopierImage(d.dossierTravail, images, image, d.ajouts);
             if (d.ajouts && !d.ajouts->echec.isEmpty()) return;   // the page is not kept
             // Percent-encoded, the name stays one path segment inside images/ whatever it holds.
             out.ligne(QStringLiteral("<img src=\"images/") + E(QString::fromLatin1(QUrl::toPercentEncoding(copie)))
-                      + QStringLiteral("\" width=\"150\" height=\"200\" alt=\"\"/></td>"));
+                      + QStringLiteral("\" ") + tailleImage(d.dossierTravail, image) + QStringLiteral(" alt=\"\"/></td>"));
         } else {
-            out.texte(QStringLiteral("&nbsp;</td>"));
+            out.bloc().append("&nbsp;</td>");
         }
-        out.ligne(QStringLiteral("   <td><div align=\"left\">"));
-        if (d.numeroter)
-            out.ligne(QStringLiteral("<p><u>") + E(EchapperHtml(EnteteNumero())) + QString::number(i)
-                      + QStringLiteral("</u><br/></p>"));
-        for (int k : colonnes) {
-            const QString p = QStringLiteral("<p><u>")
-                              + E(EchapperHtml(d.entete(k)) + QStringLiteral(": </u> ") + EchapperHtml(d.valeur(i, k)))
-                              + QStringLiteral("</p>");
+        QByteArray &c = out.bloc();
+        c.append("   <td><div align=\"left\">\r\n");
+        if (d.numeroter) {
+            c.append(numero);
+            c.append(QByteArray::number(i));
+            c.append("</u><br/></p>\r\n");
+        }
+        d.cellules(i, [&](int k, auto v) {
+            c.append(etiquettes[size_t(k)]);
+            EncodageExport::html1252(c, v);
             // The first column's paragraph runs on into the next line.
-            if (k == 1) out.texte(p);
-            else out.ligne(p);
-        }
-        out.ligne(QStringLiteral("  </div></td></tr>"));
+            c.append(k == 1 ? "</p>" : "</p>\r\n");
+        });
+        c.append("  </div></td></tr>");
+        out.finLigne();
+        if (!d.avancer(++faites, total)) return;
     }
 
     out.ligne(QStringLiteral(" </table>"));
@@ -284,16 +330,29 @@ void EcrireHtmlSansImages(const DemandeExport &d, SortieExport &out)
         ligne(QStringLiteral("   <TD><B>") + EchapperHtml(d.entete(k)) + QStringLiteral("</B></TD>"));
     ligne(QStringLiteral("  </TR>"));
 
-    for (int i : d.lignes()) {
+    const QList<int> lignes = d.lignes();
+    const qint64 total = lignes.size();
+    qint64 faites = 0;
+    for (int i : lignes) {
         const QString texte = d.valeur(i, 1);
-        ligne(QStringLiteral("  <TR><a name=\"") + EchapperHtml(premierCaractere(texte)) + QStringLiteral("\">"));
-        if (d.numeroter) ligne(QStringLiteral("   <TD>") + QString::number(i) + QStringLiteral("</TD>"));
-        for (int k : colonnes) {
-            // Every cell but the first ends with a hard space, so an empty cell keeps its border.
-            ligne(QStringLiteral("   <TD>") + EchapperHtml(d.valeur(i, k))
-                      + (k == 1 ? QStringLiteral("</TD>") : QStringLiteral("&nbsp;</TD>")));
+        QByteArray &b = out.bloc();
+        b.append("  <TR><a name=\"");
+        EncodageExport::htmlAscii(b, QStringView(premierCaractere(texte)));
+        b.append("\">\r\n");
+        if (d.numeroter) {
+            b.append("   <TD>");
+            b.append(QByteArray::number(i));
+            b.append("</TD>\r\n");
         }
-        ligne(QStringLiteral("  </TR>"));
+        d.cellules(i, [&](int k, auto v) {
+            b.append("   <TD>");
+            EncodageExport::htmlAscii(b, v);
+            // Every cell but the first ends with a hard space, so an empty cell keeps its border.
+            b.append(k == 1 ? "</TD>\r\n" : "&nbsp;</TD>\r\n");
+        });
+        b.append("  </TR>");
+        out.finLigne();
+        if (!d.avancer(++faites, total)) return;
     }
 
     ligne(QStringLiteral(" </TABLE>"));

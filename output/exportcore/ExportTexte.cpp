@@ -1,6 +1,7 @@
 #include "ExportTexte.h"
 
 #include "DemandeExport.h"
+#include "EncodageExport.h"
 #include "Helpers.h"
 #include "SortieExport.h"
 #include "modLang.h"
@@ -10,10 +11,10 @@
 
 namespace {
 
-// The header and entry lines of CSV or tab text: the number when numbering is on, then the
-// chosen columns, each field made safe for the format and joined by the separator.
+// The header line of CSV or tab text: the number's header when numbering is on, then the
+// chosen columns' headers, each made safe for the format and joined by the separator.
 template <typename Champ>
-void ecrireLignes(const DemandeExport &d, SortieExport &out, QChar separateur, Champ champ)
+void ecrireEntete(const DemandeExport &d, SortieExport &out, QChar separateur, Champ champ)
 {
     const QList<int> colonnes = d.colonnesChoisies();
     QStringList champs;
@@ -21,17 +22,51 @@ void ecrireLignes(const DemandeExport &d, SortieExport &out, QChar separateur, C
     if (d.numeroter) champs.append(champ(EnteteNumero()));
     for (int k : colonnes) champs.append(champ(d.entete(k)));
     out.ligne(champs.join(separateur));
-    for (int i : d.lignes()) {
-        champs.clear();
-        if (d.numeroter) champs.append(QString::number(i));
-        for (int k : colonnes) champs.append(champ(d.valeur(i, k)));
-        out.ligne(champs.join(separateur));
+}
+
+// The entry lines: the number when numbering is on, then the chosen columns, each field
+// encoded by `champ(bytes, value)` straight into the output, joined by the separator.
+template <typename Champ>
+void ecrireEntrees(const DemandeExport &d, SortieExport &out, char separateur, Champ champ)
+{
+    const QList<int> lignes = d.lignes();
+    const qint64 total = lignes.size();
+    qint64 faites = 0;
+    for (int i : lignes) {
+        QByteArray &b = out.bloc();
+        bool premier = true;
+        if (d.numeroter) {
+            b.append(QByteArray::number(i));
+            premier = false;
+        }
+        d.cellules(i, [&](int, auto v) {
+            if (!premier) b.append(separateur);
+            premier = false;
+            champ(b, v);
+        });
+        out.finLigne();
+        if (!d.avancer(++faites, total)) return;
     }
 }
 
 void ecrireCsv(const DemandeExport &d, SortieExport &out, QChar separateur)
 {
-    ecrireLignes(d, out, separateur, [separateur](const QString &v) { return ChampCsv(v, separateur); });
+    ecrireEntete(d, out, separateur, [separateur](const QString &v) { return ChampCsv(v, separateur); });
+    const char sep = char(separateur.unicode());
+    const char speciaux[] = {sep, '"', '\r', '\n', '\0'};
+    ecrireEntrees(d, out, sep, [&speciaux](QByteArray &b, auto v) {
+        if (!EncodageExport::contient(v, speciaux)) {
+            EncodageExport::brut(b, v);
+            return;
+        }
+        b.append('"');
+        EncodageExport::enUtf8(b, v, [](char32_t c, QByteArray &o) {
+            if (c != U'"') return false;
+            o.append("\"\"", 2);
+            return true;
+        });
+        b.append('"');
+    });
 }
 
 } // namespace
@@ -121,5 +156,16 @@ void EcrireCsvPointVirgule(const DemandeExport &d, SortieExport &out)
 
 void EcrireTexteTab(const DemandeExport &d, SortieExport &out)
 {
-    ecrireLignes(d, out, u'\t', ChampTab);
+    ecrireEntete(d, out, u'\t', ChampTab);
+    ecrireEntrees(d, out, '\t', [](QByteArray &b, auto v) {
+        if (!EncodageExport::contient(v, "\t\r\n")) {
+            EncodageExport::brut(b, v);
+            return;
+        }
+        EncodageExport::enUtf8(b, v, [](char32_t c, QByteArray &o) {
+            if (c != U'\t' && c != U'\r' && c != U'\n') return false;
+            o.append(' ');
+            return true;
+        });
+    });
 }

@@ -9,6 +9,7 @@
 
 namespace {
 
+// Large enough that a write costs little beside its bytes, small enough to stay in the caches.
 constexpr qsizetype kBloc = 1 << 20;
 
 } // namespace
@@ -26,6 +27,12 @@ void SortieExport::texte(const QString &text)
 void SortieExport::ligne(const QString &text)
 {
     ajouter(text);
+    m_bloc.append("\r\n", 2);
+    if (m_bloc.size() >= kBloc) finir();
+}
+
+void SortieExport::finLigne()
+{
     m_bloc.append("\r\n", 2);
     if (m_bloc.size() >= kBloc) finir();
 }

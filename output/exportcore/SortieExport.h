@@ -23,6 +23,10 @@ public:
 
     void texte(const QString &text);
     void ligne(const QString &text = QString());
+    // For writers that encode straight into the gathered bytes (EncodageExport.h): the block,
+    // and the end of a line written there (CR LF, and the block goes out once large).
+    QByteArray &bloc() { return m_bloc; }
+    void finLigne();
     // Writes what is still gathered and flushes a file's buffer; true when every byte reached the
     // device.
     bool finir();

@@ -1,4 +1,9 @@
 #include "EcritureClasseur.h"
+#include "ArchiveClasseur.h"
+#include "CaracteresEtroits.h"
+#include "EcritureXml.h"
+#include "LectureClasseur.h"
+#include "RemiseCategorie.h"
 #include "TexteTableaux.h"
 #include "AtomicFile.h"
 #include "CausesEchec.h"
@@ -8,85 +13,96 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <cerrno>
-#include <map>
-#include <xlsxwriter.h>
+#include <cstring>
 
 using namespace KvlByName;
 
 namespace {
 
 // The largest sheet a workbook holds.
-constexpr qint64 MaxLignes = LXW_ROW_MAX;
-constexpr qint64 MaxColonnes = LXW_COL_MAX;
+constexpr qint64 MaxLignes = kMaxLignesFeuille;
+constexpr qint64 MaxColonnes = kMaxColonnesFeuille;
 constexpr int MaxCaracteres = 32767;   // of one cell
-
-// The library's error in the user's words. Its file errors leave the system's cause in errno
-// (`err`, read at once after the failed call): a full disk says so.
-QString causeXlsx(lxw_error e, int err = 0)
-{
-    switch (e) {
-    case LXW_ERROR_MEMORY_MALLOC_FAILED: return CausesEchec::MemoireInsuffisante().toLower();
-    case LXW_ERROR_CREATING_XLSX_FILE:
-    case LXW_ERROR_CREATING_TMPFILE:
-    case LXW_ERROR_READING_TMPFILE:
-    case LXW_ERROR_ZIP_FILE_OPERATION:
-    case LXW_ERROR_ZIP_FILE_ADD:
-    case LXW_ERROR_ZIP_CLOSE:
-        if (err != 0) return CausesEchec::Systeme(err);
-        return TexteClasseur("cause16", QStringLiteral("le classeur n'a pas pu être écrit sur le disque"));
-    default: return TexteClasseur("cause17", QStringLiteral("le classeur n'a pas pu être écrit (erreur interne n° %1)")).arg(int(e));
-    }
-}
-
-QString celluleRefusee(lxw_error e, qint64 row, qint64 col)
-{
-    char ref[16] = {};
-    lxw_rowcol_to_cell(ref, lxw_row_t(row), lxw_col_t(col));
-    if (e == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
-        return TexteClasseur("cause18", QStringLiteral("la cellule %1 dépasse les %2 caractères qu'une cellule peut contenir"))
-            .arg(QString::fromLatin1(ref))
-            .arg(MaxCaracteres);
-    return TexteClasseur("cause19", QStringLiteral("la cellule %1 ne peut pas être écrite (%2)")).arg(QString::fromLatin1(ref), causeXlsx(e));
-}
-
-// The workbook under construction; dropped without being written unless closed.
-class Classeur
-{
-public:
-    explicit Classeur(const QString &path)
-    {
-        lxw_workbook_options options = {};
-        options.constant_memory = LXW_TRUE;   // rows go to disk as they are written
-        m_book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
-        if (m_book) m_sheet = workbook_add_worksheet(m_book, "Feuil1");
-    }
-    ~Classeur()
-    {
-        if (m_book) lxw_workbook_free(m_book);
-    }
-    lxw_worksheet *sheet() const { return m_sheet; }
-    // The workbook's format for a number format code, made once.
-    lxw_format *format(const QByteArray &code)
-    {
-        auto it = m_formats.find(code);
-        if (it != m_formats.end()) return it->second;
-        lxw_format *f = workbook_add_format(m_book);
-        if (f) format_set_num_format(f, code.constData());
-        return m_formats.emplace(code, f).first->second;
-    }
-    lxw_error close()
-    {
-        lxw_workbook *book = std::exchange(m_book, nullptr);
-        return workbook_close(book);
-    }
-
-private:
-    lxw_workbook *m_book = nullptr;
-    lxw_worksheet *m_sheet = nullptr;
-    std::map<QByteArray, lxw_format *> m_formats;
-};
+// Entries asked of the host in one call.
+constexpr int TailleLotExport = 4096;
 
 QString texte(const Result &r) { return r.value.toString(); }
+
+// "A", "B"… "Z", "AA"… as a sheet names column `col` (0-based).
+QByteArray lettres(qint64 col)
+{
+    QByteArray out;
+    for (qint64 n = col + 1; n > 0; n = (n - 1) / 26) out.prepend(char('A' + (n - 1) % 26));
+    return out;
+}
+
+QString celluleTropLongue(qint64 row, qint64 col)
+{
+    return TexteClasseur("cause18", QStringLiteral("la cellule %1 dépasse les %2 caractères qu'une cellule peut contenir"))
+        .arg(QString::fromLatin1(lettres(col) + QByteArray::number(row + 1)))
+        .arg(MaxCaracteres);
+}
+
+const char kTypes[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+    "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+    "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+    "<Override PartName=\"/xl/workbook.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+    "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+    "<Override PartName=\"/xl/styles.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+    "</Types>";
+
+const char kRels[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+    "Target=\"xl/workbook.xml\"/></Relationships>";
+
+const char kWorkbook[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+    "<sheets><sheet name=\"Feuil1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+
+const char kWorkbookRels[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+    "Target=\"worksheets/sheet1.xml\"/>"
+    "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+    "Target=\"styles.xml\"/></Relationships>";
+
+// A number shows as many decimals as its text had (NombreDuTexte): cell style 1 + d shows d
+// decimals, by a format of its own ("0", "0.0"…), style 0 being the plain one.
+QByteArray styles()
+{
+    QByteArray numFmts, xfs;
+    for (int d = 0; d <= EcritureXml::MaxDecimales; ++d) {
+        const QByteArray code = d ? "0." + QByteArray(d, '0') : QByteArray("0");
+        numFmts += "<numFmt numFmtId=\"" + QByteArray::number(164 + d) + "\" formatCode=\"" + code + "\"/>";
+        xfs += "<xf numFmtId=\"" + QByteArray::number(164 + d) +
+               "\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>";
+    }
+    const QByteArray n = QByteArray::number(EcritureXml::MaxDecimales + 1);
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+           "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+           "<numFmts count=\"" + n + "\">" + numFmts + "</numFmts>"
+           "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font></fonts>"
+           "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
+           "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
+           "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+           "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+           "<cellXfs count=\"" + QByteArray::number(EcritureXml::MaxDecimales + 2) + "\">"
+           "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>" + xfs + "</cellXfs>"
+           "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+           "</styleSheet>";
+}
 
 } // namespace
 
@@ -115,8 +131,43 @@ std::optional<NombreCellule> NombreDuTexte(const QString &texte)
     return n;
 }
 
-QString ParcourirCategorie(QObject *kvl, qint64 maxLignes, qint64 maxColonnes,
-                           const std::function<QString(qint64, qint64, const QString &)> &cellule)
+QString ExportArrete()
+{
+    // Never shown: a stopped export says nothing.
+    return QStringLiteral("\x1b");
+}
+
+bool LireLigneEmballee(QByteArrayView octets, QByteArrayView rangs, qsizetype i, LigneClasseur &ligne)
+{
+    constexpr qsizetype kRang = 3 * qsizetype(sizeof(quint32));
+    if (i < 0 || i >= rangs.size() / kRang) return false;
+    quint32 r[3];
+    std::memcpy(r, rangs.data() + i * kRang, sizeof r);
+    const quint64 fin = quint64(r[0]) + r[1];
+    if (fin > quint64(octets.size())) return false;
+    ligne.vider();
+    const char *d = octets.data() + r[0];
+    if (r[2]) {
+        if (r[0] % 2 || r[1] % 2) return false;
+        ligne.texte.resize(r[1] / 2);
+        std::memcpy(ligne.texte.data(), d, r[1]);
+    } else {
+        ligne.texte.resize(r[1]);
+        for (quint32 k = 0; k < r[1]; ++k) ligne.texte[k] = Etroits::caractere(quint8(d[k]));
+    }
+    // Each NUL ends a cell and leaves the text.
+    size_t w = 0;
+    for (size_t k = 0; k < ligne.texte.size(); ++k) {
+        if (ligne.texte[k]) ligne.texte[w++] = ligne.texte[k];
+        else ligne.fins.push_back(w);
+    }
+    ligne.fins.push_back(w);
+    ligne.texte.resize(w);
+    return true;
+}
+
+QString ParcourirLignes(QObject *kvl, qint64 maxLignes, qint64 maxColonnes,
+                        const std::function<QString(qint64, const LigneClasseur &)> &ligne)
 {
     QObject *lv = object(get(kvl, QStringLiteral("MyLV")));
     const Result colCount = get(kvl, QStringLiteral("ColCount"));
@@ -128,44 +179,108 @@ QString ParcourirCategorie(QObject *kvl, qint64 maxLignes, qint64 maxColonnes,
         return TexteClasseur("cause21", QStringLiteral("la catégorie a %1 entrées, une feuille Excel n'en contient que %2")).arg(items).arg(maxLignes - 1);
     if (cols > maxColonnes)
         return TexteClasseur("cause22", QStringLiteral("la catégorie a %1 colonnes, une feuille Excel n'en contient que %2")).arg(cols).arg(maxColonnes);
+    LigneClasseur l;
     for (qint64 k = 1; k <= cols; ++k) {
         const Result title = get(object(call(lv, QStringLiteral("ColumnHeaders"), {k})), QStringLiteral("Text"));
         if (!title) return TexteClasseur("cause24", QStringLiteral("le titre de la colonne %1 est illisible (%2)")).arg(k).arg(title.error);
         // The lent column under the name the text exports give it too; every reader takes it back.
-        if (QString e = cellule(0, k - 1, ColonnePretee::Affiche(texte(title))); !e.isEmpty()) return e;
+        l.ajouter(ColonnePretee::Affiche(texte(title)));
     }
+    if (QString e = ligne(0, l); !e.isEmpty()) return e;
+    const auto illisible = [](qint64 n, const QString &why) {
+        return TexteClasseur("cause25", QStringLiteral("l'entrée %1 est illisible (%2)")).arg(n).arg(why);
+    };
+    QObject *liste = object(get(lv, QStringLiteral("ListItems")));
+    if (ALaMethode(liste, "PackedRows")) {
+        for (qint64 n = 1; n <= items;) {
+            const Result lot = call(liste, QStringLiteral("PackedRows"), {n, TailleLotExport});
+            if (!lot) return illisible(n, lot.error);
+            const QVariantList parties = lot.value.toList();
+            if (parties.isEmpty()) return ExportArrete();
+            const QByteArray octets = parties.value(0).toByteArray(), rangs = parties.value(1).toByteArray();
+            const qsizetype nombre = rangs.size() / qsizetype(3 * sizeof(quint32));
+            if (nombre == 0) return illisible(n, QStringLiteral("PackedRows"));
+            for (qsizetype i = 0; i < nombre && n <= items; ++i, ++n) {
+                if (!LireLigneEmballee(octets, rangs, i, l)) return illisible(n, QStringLiteral("PackedRows"));
+                // An entry holds no cells past its last value: they are empty, as by name.
+                while (l.nombre() < cols) l.fins.push_back(l.texte.size());
+                if (QString e = ligne(n, l); !e.isEmpty()) return e;
+            }
+        }
+        return QString();
+    }
+    // A host of an earlier build: every cell by name.
     for (qint64 n = 1; n <= items; ++n) {
+        l.vider();
         QObject *item = object(call(lv, QStringLiteral("ListItems"), {n}));
         const Result text = get(item, QStringLiteral("Text"));
-        if (!text) return TexteClasseur("cause25", QStringLiteral("l'entrée %1 est illisible (%2)")).arg(n).arg(text.error);
-        if (QString e = cellule(n, 0, texte(text)); !e.isEmpty()) return e;
+        if (!text) return illisible(n, text.error);
+        l.ajouter(texte(text));
         for (qint64 c = 1; c < cols; ++c) {
             const Result sub = call(item, QStringLiteral("SubItems"), {c});
-            if (!sub) return TexteClasseur("cause25", QStringLiteral("l'entrée %1 est illisible (%2)")).arg(n).arg(sub.error);
-            if (QString e = cellule(n, c, texte(sub)); !e.isEmpty()) return e;
+            if (!sub) return illisible(n, sub.error);
+            l.ajouter(texte(sub));
         }
+        if (QString e = ligne(n, l); !e.isEmpty()) return e;
     }
     return QString();
 }
 
+QString ParcourirCategorie(QObject *kvl, qint64 maxLignes, qint64 maxColonnes,
+                           const std::function<QString(qint64, qint64, const QString &)> &cellule)
+{
+    return ParcourirLignes(kvl, maxLignes, maxColonnes, [&](qint64 row, const LigneClasseur &l) {
+        for (qsizetype c = 0; c < l.nombre(); ++c)
+            if (QString e = cellule(row, c, l.cellule(c).toString()); !e.isEmpty()) return e;
+        return QString();
+    });
+}
+
 QString EcrireClasseur(QObject *kvl, const QString &path)
 {
-    AtomicFile::TempFile temp(AtomicFile::finalPath(path));
-    if (!temp.isOpen() || !temp.closeHandle()) return temp.errorString();
-    Classeur book(temp.path());
-    if (!book.sheet()) return TexteClasseur("cause23", QStringLiteral("le classeur ne peut pas être créé"));
+    ArchiveClasseur archive(path);
+    archive.ajouter("[Content_Types].xml", QByteArray(kTypes));
+    archive.ajouter("_rels/.rels", QByteArray(kRels));
+    archive.ajouter("xl/workbook.xml", QByteArray(kWorkbook));
+    archive.ajouter("xl/_rels/workbook.xml.rels", QByteArray(kWorkbookRels));
+    archive.ajouter("xl/styles.xml", styles());
+    archive.commencer("xl/worksheets/sheet1.xml");
+    if (!archive.erreur().isEmpty()) return archive.erreur();
+    QByteArray &x = archive.flux();
+    x += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+         "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheetData>";
+    std::vector<QByteArray> colonnes;   // each column's letters
     // Column titles are text whatever they hold; a value that is a number is written as one.
-    const QString e = ParcourirCategorie(kvl, MaxLignes, MaxColonnes, [&](qint64 row, qint64 col, const QString &value) -> QString {
-        if (value.isEmpty()) return QString();
-        const std::optional<NombreCellule> n = row > 0 ? NombreDuTexte(value) : std::nullopt;
-        const lxw_error e =
-            n ? worksheet_write_number(book.sheet(), lxw_row_t(row), lxw_col_t(col), n->valeur, book.format(n->format))
-              : worksheet_write_string(book.sheet(), lxw_row_t(row), lxw_col_t(col), value.toUtf8().constData(), nullptr);
-        return e == LXW_NO_ERROR ? QString() : celluleRefusee(e, row, col);
+    const QString e = ParcourirLignes(kvl, MaxLignes, MaxColonnes, [&](qint64 row, const LigneClasseur &l) -> QString {
+        const QByteArray r = QByteArray::number(row + 1);
+        x += "<row r=\"" + r + "\">";
+        for (qsizetype c = 0; c < l.nombre(); ++c) {
+            const QStringView v = l.cellule(c);
+            if (v.isEmpty()) continue;
+            if (v.size() > MaxCaracteres) return celluleTropLongue(row, c);
+            while (qsizetype(colonnes.size()) <= c) colonnes.push_back(lettres(qint64(colonnes.size())));
+            x += "<c r=\"";
+            x += colonnes[size_t(c)];
+            x += r;
+            const std::optional<NombreCellule> n = row > 0 && EcritureXml::PeutEtreNombre(v) ? NombreDuTexte(v.toString()) : std::nullopt;
+            if (n) {
+                x += "\" s=\"";
+                x += QByteArray::number(1 + EcritureXml::Decimales(*n));
+                x += "\"><v>";
+                EcritureXml::Nombre(x, n->valeur);
+                x += "</v></c>";
+            } else {
+                x += EcritureXml::EspaceAuBord(v) ? "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">" : "\" t=\"inlineStr\"><is><t>";
+                EcritureXml::TexteXlsx(x, v);
+                x += "</t></is></c>";
+            }
+        }
+        x += "</row>";
+        return archive.verser() ? QString() : archive.erreur();
     });
     if (!e.isEmpty()) return e;
-    errno = 0;
-    if (const lxw_error e = book.close(); e != LXW_NO_ERROR) return causeXlsx(e, errno);
-    if (!temp.commit()) return temp.errorString();
-    return QString();
+    x += "</sheetData></worksheet>";
+    if (!archive.terminer()) return archive.erreur();
+    return archive.fermer();
 }

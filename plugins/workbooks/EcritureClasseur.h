@@ -4,9 +4,13 @@
 // column c + 1), every entry and column in list order, selected or not. A value whose whole
 // text is a number (a year, a page count, "12,5") is written as a number shown as typed, so
 // spreadsheets sort and add it; every other value, and every column title, as text.
+#include <QByteArrayView>
 #include <QObject>
 #include <QString>
+#include <QStringView>
 #include <functional>
+#include <string>
+#include <vector>
 
 // The category's table as both workbook writers take it, by member name: `cellule(row, column,
 // text)` for the titles (row 0) then each entry (rows from 1), columns from 0, in list order; an
@@ -14,6 +18,43 @@
 // category has more rows (titles included) or columns than `maxLignes`, `maxColonnes`.
 QString ParcourirCategorie(QObject *kvl, qint64 maxLignes, qint64 maxColonnes,
                            const std::function<QString(qint64, qint64, const QString &)> &cellule);
+
+// One row of the category as the writers take it: its text and where each cell ends.
+struct LigneClasseur
+{
+    std::u16string texte;
+    std::vector<size_t> fins;
+
+    qsizetype nombre() const { return qsizetype(fins.size()); }
+    QStringView cellule(qsizetype k) const
+    {
+        const size_t a = k ? fins[size_t(k - 1)] : 0;
+        return QStringView(texte.data() + a, qsizetype(fins[size_t(k)] - a));
+    }
+    void vider()
+    {
+        texte.clear();
+        fins.clear();
+    }
+    void ajouter(QStringView v)
+    {
+        texte.append(reinterpret_cast<const char16_t *>(v.utf16()), size_t(v.size()));
+        fins.push_back(texte.size());
+    }
+};
+
+// Row i of a batch the host packed (ListItems.PackedRows, LotEmballe.h): `octets` the cells'
+// bytes, `rangs` where each row lies. False, and nothing read, for a row outside the bytes,
+// a wide row at an odd offset or of an odd length: a host's batch is checked as any input.
+bool LireLigneEmballee(QByteArrayView octets, QByteArrayView rangs, qsizetype i, LigneClasseur &ligne);
+
+// The same walk a row at a time: the titles as row 0, then each entry. The rows come in
+// batches (PackedRows) from a host that hands them so, else cell by cell by name. A walk the
+// host stopped (the user's stop during the export) ends with ExportArrete().
+QString ParcourirLignes(QObject *kvl, qint64 maxLignes, qint64 maxColonnes,
+                        const std::function<QString(qint64, const LigneClasseur &)> &ligne);
+// The cause a stopped export ends with: the export is not written, and nothing is shown.
+QString ExportArrete();
 
 #include <optional>
 

@@ -15,7 +15,9 @@ namespace {
 // Rows held before they are handed over in one call.
 constexpr qsizetype TailleLot = 1000;
 
-bool aLaMethode(QObject *o, const char *nom)
+} // namespace
+
+bool ALaMethode(QObject *o, const char *nom)
 {
     if (!o) return false;
     const QMetaObject *mo = o->metaObject();
@@ -23,8 +25,6 @@ bool aLaMethode(QObject *o, const char *nom)
         if (mo->method(i).name() == nom) return true;
     return false;
 }
-
-} // namespace
 
 RemiseCategorie::RemiseCategorie(QObject *kvl) : m_kvl(kvl) {}
 
@@ -50,8 +50,8 @@ bool RemiseCategorie::titres(const QStringList &titres)
     m_colonnes = object(get(lv, QStringLiteral("ColumnHeaders")));
     m_items = object(get(lv, QStringLiteral("ListItems")));
     if (!m_colonnes || !m_items) return refus(TexteTableaux("texte02", QStringLiteral("la catégorie n'a pas de liste")), QString());
-    m_parLots = aLaMethode(m_items, "AddRows");
-    m_emballes = aLaMethode(m_items, "AddPackedRows");
+    m_parLots = ALaMethode(m_items, "AddRows");
+    m_emballes = ALaMethode(m_items, "AddPackedRows");
     m_base = get(m_kvl, QStringLiteral("ItemsCount")).value.toLongLong();
     for (const QString &t : titres)
         if (!colonne(t)) return false;
@@ -133,7 +133,7 @@ bool RemiseCategorie::lignes(const LotEmballe &lot)
 void RemiseCategorie::attendues(qint64 rangs)
 {
     // Only a hint: a host without it grows its list as rows come.
-    if (m_items && rangs > 0 && rangs < std::numeric_limits<int>::max() && aLaMethode(m_items, "Reserve"))
+    if (m_items && rangs > 0 && rangs < std::numeric_limits<int>::max() && ALaMethode(m_items, "Reserve"))
         call(m_items, QStringLiteral("Reserve"), {int(rangs)});
 }
 

@@ -14,6 +14,9 @@
 
 #include <functional>
 
+// Whether a host object has a member of that name (a host of an earlier build may lack one).
+bool ALaMethode(QObject *o, const char *nom);
+
 // Where a reader puts the table it finds. Each call answers false when the table must stop
 // there (the receiver refused it and knows why).
 class TableSink

@@ -128,7 +128,8 @@ void gridbook::ExportToFile(const QString &filename)
     } catch (const std::bad_alloc &) {
         cause = TableMessages::Memoire();
     }
-    if (!cause.isEmpty()) TableMessages::Afficher(TableMessages::ExportImpossible(filename, cause), true);
+    // Stopped by the user, the export leaves no file and nothing to tell.
+    if (!cause.isEmpty() && cause != ExportArrete()) TableMessages::Afficher(TableMessages::ExportImpossible(filename, cause), true);
 }
 
 class GridbookFactory : public QObject, public KvlPluginFactory
