@@ -288,6 +288,9 @@ void TestTableFile::tolerance_data()
     QTest::newRow("out of range dependant and sort key")
         << head(1, "7", "1") + QStringList{"Colum1=Prêté|100|", "Dependant=9", "", "[ListItems]", "Count=0"}
         << QStringList{"C Prêté|100||up", "prete=1 dep=0 save=0 key=0 order=1 grid=0"};
+    QTest::newRow("dependant is the last column")
+        << head(2) + QStringList{"Colum1=A|100|", "Colum2=Prêté|100|", "Dependant=2", "", "[ListItems]", "Count=0"}
+        << QStringList{"C A|100||down", "C Prêté|100||", "prete=2 dep=2 save=0 key=0 order=0 grid=0"};
     QTest::newRow("negative sort key")
         << head(1, "-3") + QStringList{"Colum1=Prêté|100|", "Dependant=-1", "", "[ListItems]", "Count=0"}
         << QStringList{"C Prêté|100||down", ok.arg(1).arg(0)};

@@ -64,6 +64,7 @@ private slots:
     void columnStepGivesBackTheEntries();
     void redoPutsAddedEntriesBack_data();
     void redoPutsAddedEntriesBack();
+    void removedEntryBackAtTheEndOfAShorterList();
     void sharedBlockCountedOnce();
 };
 
@@ -181,6 +182,19 @@ void TestUndoJoints::redoPutsAddedEntriesBack()
     QCOMPARE(rows(c.list), (QStringList{"b", "d", "f"}));
     s.rejouer(false);
     QCOMPARE(rows(c.list), apres);
+}
+
+// A list shorter since the step than the place a removed entry had (changed where no guard
+// watched): undone, the entry comes back at its end.
+void TestUndoJoints::removedEntryBackAtTheEndOfAShorterList()
+{
+    Suivie s({"A"}, {"a", "b", "c", "d"});
+    Category &c = *s.c;
+    s.etape(TypeEtape::Suppression, [](Category &k) { k.list.removeEntry(4); });
+    c.list.removeEntry(1);
+    c.list.removeEntry(1);
+    s.rejouer(true);
+    QCOMPARE(rows(c.list), (QStringList{"c", "d"}));
 }
 
 // Steps that took entries out of a table read in one block all keep that block alive: the
