@@ -64,8 +64,8 @@ void BM_DeleteHalfWithDependants(benchmark::State &state)
     const int n = int(state.range(0));
     onFresh(state, [&](Category &c) {
         for (int i = 1; i <= 500; ++i) c.list.setSelected(i, true);
-        c.kvl.dependantcol = 2;
-        const std::vector<int> rows = Dependants::Lignes(c.list, c.kvl.dependantcol, true);
+        c.kvl.setDependantcol(2);
+        const std::vector<int> rows = Dependants::Lignes(c.list, c.kvl.dependantcol(), true);
         EntryDeletion::Supprimer(c.kvl, rows, [](const QString &, qint16 &) { return false; });
         if (c.list.count() != n / 2) state.SkipWithError("not half of the entries deleted");
     });

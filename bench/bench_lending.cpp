@@ -21,9 +21,9 @@ struct Category : BenchGen::Category
     explicit Category(int n) : BenchGen::Category(n)
     {
         list.setColumnText(list.columnCount(), QStringLiteral("Prêté"));
-        kvl.IndexColPrete = list.columnCount();
-        for (int i = 1; i <= n; ++i) list.setCell(i, kvl.IndexColPrete - 1, QString());   // nothing lent yet
-        kvl.dependantcol = 2;
+        kvl.setIndexColPrete(list.columnCount());
+        for (int i = 1; i <= n; ++i) list.setCell(i, kvl.IndexColPrete() - 1, QString());   // nothing lent yet
+        kvl.setDependantcol(2);
     }
 };
 
@@ -98,7 +98,7 @@ void BM_Statistics(benchmark::State &state)
     onFresh(
         state,
         [](Category &c) {
-            const int col = c.kvl.IndexColPrete - 1;
+            const int col = c.kvl.IndexColPrete() - 1;
             for (int i = 1; i <= c.list.count(); ++i)
                 c.list.setCell(i, col, QStringLiteral("Ami %1 - %2/%3/2005").arg(i % 100).arg(1 + i % 28).arg(1 + i % 12));
         },

@@ -129,19 +129,28 @@ void mesurer(const char *titre, int garderUnSur, bool triee)
 struct Historique
 {
     std::deque<std::shared_ptr<EtapeCategorie>> pas;
+    std::vector<size_t> tailles(const KvlListModel &list) const
+    {
+        std::vector<const EtapeCategorie *> etapes;
+        std::vector<size_t> out;
+        for (const auto &e : pas) {
+            etapes.push_back(e.get());
+            out.push_back(e->octets());
+        }
+        TaillesEtapes(etapes, list, out);
+        return out;
+    }
     size_t octets(const KvlListModel &list) const
     {
         size_t n = 0;
-        for (const auto &e : pas) n += e->octets(list);
+        for (size_t t : tailles(list)) n += t;
         return n;
     }
     void ajouter(std::shared_ptr<EtapeCategorie> e, const KvlListModel &list)
     {
         pas.push_back(std::move(e));
         if (pas.size() > 100) pas.pop_front();
-        std::vector<size_t> tailles;
-        for (const auto &p : pas) tailles.push_back(p->octets(list));
-        for (int k = EtapesEnTrop(tailles, BudgetHistoire(list.memoryBytes())); k > 0; --k) pas.pop_front();
+        for (int k = EtapesEnTrop(tailles(list), BudgetHistoire(list.memoryBytes())); k > 0; --k) pas.pop_front();
     }
 };
 

@@ -181,14 +181,14 @@ void frmEditerColonnes::lstRefresh()
         c->setCurrentIndex(-1);
         c->clearEditText();
     }
-    const int dep = Categorie->dependantcol;
+    const int dep = Categorie->dependantcol();
     if (dep >= 0 && dep < lstColonne4->count()) {
         lstColonne4->setCurrentIndex(dep);
     } else {
         lstColonne4->setCurrentIndex(-1);
         lstColonne4->clearEditText();
     }
-    Categorie->IndexColPrete = ColonnePrete(lv);
+    Categorie->setIndexColPrete(ColonnePrete(lv));
 }
 
 int frmEditerColonnes::colonneChoisie(const QComboBox *list) const

@@ -179,7 +179,7 @@ bool frmSuppr::Supprimer(KvlClass *category)
     for (int c = 1; c <= lv->columnCount(); ++c)
         ListView1->setColumnWidth(c - 1, qMax(0, Twips::toPixelsX(lv->column(c).Width, ListView1)));
     // A dependent column that names no column counts as none.
-    if (Dependants::Colonne(*lv, category->dependantcol) == 0) ckDependant->setVisible(false);
+    if (Dependants::Colonne(*lv, category->dependantcol()) == 0) ckDependant->setVisible(false);
     RemplitListe();
     exec();
     return Resultat;
@@ -189,7 +189,7 @@ void frmSuppr::RemplitListe()
 {
     if (!Categorie || !Categorie->MyLV()) return;
     const bool dependance = ckDependant->isChecked() && !ckDependant->isHidden();
-    std::vector<int> rows = Dependants::Lignes(*Categorie->MyLV(), Categorie->dependantcol, dependance);
+    std::vector<int> rows = Dependants::Lignes(*Categorie->MyLV(), Categorie->dependantcol(), dependance);
     changerLignes([&] { m_liste.remplir(std::move(rows)); });
 }
 

@@ -539,10 +539,10 @@ private slots:
         KvlListModel list;
         KvlClass cat;
         cat.setMyLV(&list);
-        cat.IndexColPrete = 7;
+        cat.setIndexColPrete(7);
         for (const QString &c : columns) list.addColumn(0, QString(), c);
         QCOMPARE(TrouverColonnePrete(&cat), found);
-        QCOMPARE(cat.IndexColPrete, index);
+        QCOMPARE(cat.IndexColPrete(), index);
         QCOMPARE(list.columnCount(), int(columns.size()));
     }
 

@@ -67,16 +67,16 @@ void TestColumnEditor::addChecks()
 void TestColumnEditor::addAppendsEmptyColumn()
 {
     auto c = make({"A", "B"}, {"a|b", "x"});
-    c->kvl.dependantcol = 2;
-    c->kvl.IndexColPrete = -1;
+    c->kvl.setDependantcol(2);
+    c->kvl.setIndexColPrete(-1);
     EC::Ajouter(c->kvl, QStringLiteral("Prêté"));
     QCOMPARE(headers(c->list), (QStringList{"A", "B", "Prêté"}));
     QCOMPARE(c->list.column(3).Width, 800.0f);
     QVERIFY(c->list.column(3).Tag.isEmpty());
     QCOMPARE(c->list.cellCount(1), 2);   // nothing is written into the entries
     QCOMPARE(rows(c->list), (QStringList{"a|b|", "x||"}));
-    QCOMPARE(c->kvl.IndexColPrete, 3);
-    QCOMPARE(c->kvl.dependantcol, 2);
+    QCOMPARE(c->kvl.IndexColPrete(), 3);
+    QCOMPARE(c->kvl.dependantcol(), 2);
     QVERIFY(c->kvl.IlFautSauver());
 }
 
@@ -106,15 +106,15 @@ void TestColumnEditor::remove()
     QFETCH(QList<int>, after);
     auto c = make({"A", "B", "Prêté", "D"}, {"a1|b1|p1|d1", "a2|b2"});
     c->list.setTag(1, QStringLiteral("img.jpg"));
-    c->kvl.IndexColPrete = 3;
-    c->kvl.dependantcol = before[0];
+    c->kvl.setIndexColPrete(3);
+    c->kvl.setDependantcol(before[0]);
     c->list.SortKey = qint16(before[1]);
     c->list.Sorted = true;
     QList<int> progress;
     EC::Supprimer(c->kvl, k, [&](int done) { progress << done; });
     QCOMPARE(rows(c->list), expectedRows);
     QCOMPARE(c->list.columnCount(), 3);
-    QCOMPARE((QList<int>{c->kvl.IndexColPrete, c->kvl.dependantcol, c->list.SortKey, c->list.Sorted ? 1 : 0}), after);
+    QCOMPARE((QList<int>{c->kvl.IndexColPrete(), c->kvl.dependantcol(), c->list.SortKey, c->list.Sorted ? 1 : 0}), after);
     // Pictures and keys stay with their entries; the bar runs from 0 to the entry count.
     QCOMPARE(c->list.tag(1), QStringLiteral("img.jpg"));
     QCOMPARE(c->list.key(2), QStringLiteral("k2"));
@@ -138,7 +138,7 @@ void TestColumnEditor::removeChecks()
     EC::Supprimer(c->kvl, 1, [&](int) { progressed = true; });
     QCOMPARE(headers(c->list), QStringList{"Prêté"});
     QVERIFY(!progressed);
-    QCOMPARE(c->kvl.IndexColPrete, 1);
+    QCOMPARE(c->kvl.IndexColPrete(), 1);
 }
 
 void TestColumnEditor::rename_data()
@@ -222,14 +222,14 @@ void TestColumnEditor::move()
         c->list.setColumnTag(col, u't' + c->list.column(col).Text.left(1).toLower());
         c->list.setColumnWidth(col, 1000.0f * float(col));
     }
-    c->kvl.IndexColPrete = 3;
-    c->kvl.dependantcol = before[0];
+    c->kvl.setIndexColPrete(3);
+    c->kvl.setDependantcol(before[0]);
     c->list.SortKey = qint16(before[1]);
     int now = 0;
     QCOMPARE(EC::Deplacer(c->kvl, k, right, &now), moved);
     QCOMPARE(headers(c->list), expectedHeaders);
     QCOMPARE(rows(c->list), expectedRows);
-    QCOMPARE((QList<int>{c->kvl.IndexColPrete, c->kvl.dependantcol, c->list.SortKey}), after);
+    QCOMPARE((QList<int>{c->kvl.IndexColPrete(), c->kvl.dependantcol(), c->list.SortKey}), after);
     QCOMPARE(c->kvl.IlFautSauver(), moved);
     // Width and pre-recorded texts travel with the column.
     for (int col = 1; col <= 4; ++col) {
@@ -243,14 +243,14 @@ void TestColumnEditor::move()
 void TestColumnEditor::dependentChoice()
 {
     auto c = make({"A", "B"}, {});
-    c->kvl.dependantcol = 2;
+    c->kvl.setDependantcol(2);
     EC::ChoisirDependante(c->kvl, 0);
-    QCOMPARE(c->kvl.dependantcol, 0);
+    QCOMPARE(c->kvl.dependantcol(), 0);
     QVERIFY(c->kvl.IlFautSauver());
     EC::ChoisirDependante(c->kvl, 3);   // no such column: none, never a made-up position
-    QCOMPARE(c->kvl.dependantcol, 0);
+    QCOMPARE(c->kvl.dependantcol(), 0);
     EC::ChoisirDependante(c->kvl, 1);
-    QCOMPARE(c->kvl.dependantcol, 1);
+    QCOMPARE(c->kvl.dependantcol(), 1);
 }
 
 void TestColumnEditor::newCategoryChecks_data()
@@ -288,8 +288,8 @@ void TestColumnEditor::newCategoryColumns()
     QCOMPARE(headers(c->list), (QStringList{"A", "B", "Prêté"}));
     QCOMPARE(c->list.count(), 0);
     for (int col = 1; col <= 3; ++col) QCOMPARE(c->list.column(col).Width, 1200.0f);
-    QCOMPARE(c->kvl.dependantcol, 2);
-    QCOMPARE(c->kvl.IndexColPrete, 3);
+    QCOMPARE(c->kvl.dependantcol(), 2);
+    QCOMPARE(c->kvl.IndexColPrete(), 3);
     QVERIFY(c->list.GridLines);
     QVERIFY(c->kvl.IlFautSauver());
     QVERIFY(c->kvl.CheminReel().isEmpty());
@@ -297,8 +297,8 @@ void TestColumnEditor::newCategoryColumns()
     // A name typed as "Prêté" gives two lent-named columns: the last one is the lent column.
     CategorieNeuve::Remplir(c->kvl, {"Prêté", "X"}, 0);
     QCOMPARE(headers(c->list), (QStringList{"Prêté", "X", "Prêté"}));
-    QCOMPARE(c->kvl.IndexColPrete, 3);
-    QCOMPARE(c->kvl.dependantcol, 0);
+    QCOMPARE(c->kvl.IndexColPrete(), 3);
+    QCOMPARE(c->kvl.dependantcol(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestColumnEditor)

@@ -151,7 +151,7 @@ void TestColumnOps::splitAndDuplicateShape()
              qPrintable(table));
     QCOMPARE(c->list.column(3).Tag, QString());
     QVERIFY(c->kvl.IlFautSauver());
-    QCOMPARE(c->kvl.IndexColPrete, 0);   // a new "Prêté" column does not become the lent column
+    QCOMPARE(c->kvl.IndexColPrete(), 0);   // a new "Prêté" column does not become the lent column
 
     auto d = make({"A", "B"}, {"a|b", "|z"});
     d->list.setColumnWidth(1, 2000);
@@ -234,15 +234,15 @@ void TestColumnOps::indexesFollow()
     QFETCH(QList<int>, before);
     QFETCH(QList<int>, after);
     auto c = make({"A", "B", "C", "D", "E", "F"}, {"1|2|3|4|5|6"});
-    c->kvl.IndexColPrete = before[0];
-    c->kvl.dependantcol = before[1];
+    c->kvl.setIndexColPrete(before[0]);
+    c->kvl.setDependantcol(before[1]);
     c->list.SortKey = qint16(before[2]);
     c->list.Sorted = true;
     const QStringList w = op.split(u' ');
     if (w[0] == u"merge") ColumnOps::FusionnerCol(c->kvl, w[1].toInt(), w[2].toInt(), QStringLiteral("-"));
     else if (w[0] == u"split") ColumnOps::SeparerEn2(c->kvl, w[1].toInt(), QStringLiteral("N"), QStringLiteral("-"));
     else ColumnOps::DupliquerCol(c->kvl, w[1].toInt(), QStringLiteral("N"));
-    QCOMPARE((QList<int>{c->kvl.IndexColPrete, c->kvl.dependantcol, c->list.SortKey, c->list.Sorted ? 1 : 0}), after);
+    QCOMPARE((QList<int>{c->kvl.IndexColPrete(), c->kvl.dependantcol(), c->list.SortKey, c->list.Sorted ? 1 : 0}), after);
 }
 
 void TestColumnOps::progressReachesEveryEntry()

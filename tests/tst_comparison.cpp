@@ -106,8 +106,11 @@ void TestComparison::progressStaysWithinItsRange()
 
 void TestComparison::resultListsAreCopies()
 {
-    auto source = make({"Titre", "Année"}, {"Abbey Road|1969|surplus", "Help!|1965"});
-    source->list.column(1).Key = QStringLiteral("cleTitre");
+    auto source = make({}, {});
+    source->list.addColumn(0, QStringLiteral("cleTitre"), QStringLiteral("Titre"), 1440.0f);
+    source->list.addColumn(0, QString(), QStringLiteral("Année"), 1440.0f);
+    for (const QString &row : {QStringLiteral("Abbey Road|1969|surplus"), QStringLiteral("Help!|1965")})
+        source->list.setCells(source->list.addEntry(0, QStringLiteral("k%1").arg(source->list.count() + 1)), row.split(u'|'));
     source->list.setColumnWidth(1, 3000);
     source->list.setTag(1, QStringLiteral("abbey.jpg"));
     source->list.setSmallIcon(1, KvlIcon::Ico);

@@ -1184,7 +1184,7 @@ void TstEnglish::lentColumnUnderTheLanguagesName()
             made->list()->addEntry(0, QStringLiteral("k1"), QStringLiteral("Dune"));
             made->list()->setSubItem(1, 1, QStringLiteral("Paul - 12/03/2005"));
         }
-        made->mykvl->IndexColPrete = 2;
+        made->mykvl->setIndexColPrete(2);
         const QString rapport = StatPrets::Rapport(*made->mykvl, QDate(2005, 3, 12));
         QVERIFY2(rapport.contains(QStringLiteral(": ") + shown + QStringLiteral("\r\n")), qPrintable(rapport));
         QCOMPARE(Msg(221).contains(shown), true);

@@ -183,7 +183,7 @@ void TestEntryDialogs::deleteDialog()
     for (const char *f : {"a.jpg", "b.jpg", "c.jpg"}) QVERIFY(TestFiles::writeAll(dir + QLatin1String(f), "x"));
     auto c = make({"Name", "Group"}, {"a|g1", "b|g2", "c|g1", "d|g3"});
     c->kvl.setTmpFolder(dir);
-    c->kvl.dependantcol = 2;
+    c->kvl.setDependantcol(2);
     c->list.setColumnWidth(2, 3000);
     for (int i = 1; i <= 3; ++i) c->list.setTag(i, QStringLiteral("%1.jpg").arg(QChar(u'a' + i - 1)));
     c->list.setSelected(1, true);

@@ -776,7 +776,7 @@ private slots:
         QCOMPARE(titlesOf(*reopened->list()), titles);
         QCOMPARE(rowsOf(*reopened->list()), before);
         QCOMPARE(reopened->list()->column(3).Tag, QStringLiteral("Rock|Jazz"));   // the genres, through merge and split
-        QCOMPARE(reopened->mykvl->dependantcol, 2);                                // still grouped by artist
+        QCOMPARE(reopened->mykvl->dependantcol(), 2);                                // still grouped by artist
         QVERIFY(QFileInfo::exists(reopened->mykvl->TmpFolder() + "train.jpg"));
         QVERIFY(!QFileInfo::exists(reopened->mykvl->TmpFolder() + "abbey.jpg"));
 

@@ -72,7 +72,7 @@ class TstFilterWindow : public QObject
         lignes += plus;
         auto c = EntryFixtures::make({"Titre", "Artiste", "Genre", "Prêté"}, lignes);
         c->kvl.setTmpFolder(env->newFolder());
-        c->kvl.IndexColPrete = 4;
+        c->kvl.setIndexColPrete(4);
         const QString file = files + QStringLiteral("disques%1.kvl").arg(++fichiers);
         c->kvl.setCheminReel(file);
         if (!SauverFormat2(&c->kvl)) qFatal("fixture not written");

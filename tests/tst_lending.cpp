@@ -109,11 +109,11 @@ void TestLending::lentColumnIsTheLastPrete()
 {
     auto c = make({"Prêté", "Titre", "Prêté", "prêté"}, {});
     QVERIFY(TrouverColonnePrete(&c->kvl));
-    QCOMPARE(c->kvl.IndexColPrete, 3);
+    QCOMPARE(c->kvl.IndexColPrete(), 3);
     auto sans = make({"Titre", "Pret"}, {});
-    sans->kvl.IndexColPrete = 2;
+    sans->kvl.setIndexColPrete(2);
     QVERIFY(!TrouverColonnePrete(&sans->kvl));
-    QCOMPARE(sans->kvl.IndexColPrete, -1);
+    QCOMPARE(sans->kvl.IndexColPrete(), -1);
 }
 
 void TestLending::lend_data()
@@ -196,7 +196,7 @@ void TestLending::lend()
     QFETCH(QList<int>, answers);
 
     auto c = make(columns, before);
-    c->kvl.dependantcol = dependantcol;
+    c->kvl.setDependantcol(dependantcol);
     selectionner(c->list, selected);
     ScriptedQuestions q;
     for (int a : answers) q.messageAnswers.enqueue(a);
@@ -222,7 +222,7 @@ void TestLending::cancelledLoanRegistersNoBorrower()
 {
     // Cancelled at the dependants' question, or every replacement refused: nothing changes.
     auto c = make({"Titre", "Groupe", "Prêté"}, {"a|g|", "b|g|", "c|h|Paul - 01/01/2005"});
-    c->kvl.dependantcol = 2;
+    c->kvl.setDependantcol(2);
     c->list.setSelected(1, true);
     const QString ini = iniNeuf(kIniDeuxEmprunteurs);
     const QByteArray before = TestFiles::readAll(ini);
@@ -290,7 +290,7 @@ void TestLending::giveBack()
     QFETCH(QList<int>, answers);
 
     auto c = make({"Titre", "Groupe", "Prêté"}, before);
-    c->kvl.dependantcol = dependantcol;
+    c->kvl.setDependantcol(dependantcol);
     selectionner(c->list, selected);
     ScriptedQuestions q;
     for (int a : answers) q.messageAnswers.enqueue(a);
@@ -530,8 +530,8 @@ void TestLending::statistics()
     auto c = make(columns, entries);
     QFETCH(int, dependantcol);
     QFETCH(int, lentcol);
-    c->kvl.dependantcol = dependantcol;
-    c->kvl.IndexColPrete = lentcol;
+    c->kvl.setDependantcol(dependantcol);
+    c->kvl.setIndexColPrete(lentcol);
     c->kvl.setCheminReel(path);
     const QString rapport = StatPrets::Rapport(c->kvl, horloge.now().date());
     const QByteArray attendu = TestFiles::readAll(QStringLiteral(KVL_FIXTURES "/lending/") + golden);

@@ -137,7 +137,7 @@ void TestLendingDialogs::lendThroughTheCommand()
 {
     QVERIFY(TestFiles::writeAll(Paths::korvaloIni(), kIni));
     auto c = make({"Titre", "Groupe", "Prêté"}, {"a|g|", "b|g|", "c|h|"});
-    c->kvl.dependantcol = 2;
+    c->kvl.setDependantcol(2);
     c->list.setSelected(1, true);
     ScriptedQuestions q;
     QString titre, textes;
@@ -169,7 +169,7 @@ void TestLendingDialogs::giveBackQuestionCancelled()
 {
     const QString pret = QStringLiteral("Paul - 12/03/2005");
     auto c = make({"Titre", "Groupe", "Prêté"}, {"a|g|" + pret, "b|g|" + pret});
-    c->kvl.dependantcol = 2;
+    c->kvl.setDependantcol(2);
     c->list.setSelected(1, true);
     onNextModal([](QWidget *dep) {
         QCOMPARE(dep->objectName(), QStringLiteral("frmSuppDependant"));
@@ -253,7 +253,7 @@ void TestLendingDialogs::borrowerListCancelWritesNothing()
 void TestLendingDialogs::statisticsWindow()
 {
     auto c = make({"Titre", "Prêté"}, {"a|Paul - 02/01/2005", "b|"});
-    c->kvl.IndexColPrete = 2;
+    c->kvl.setIndexColPrete(2);
     QString montre;
     onNextModal([&](QWidget *w) {
         montre = w->findChild<QPlainTextEdit *>(QStringLiteral("Text1"))->toPlainText();

@@ -778,8 +778,8 @@ void TestListModel::nbSauv()
 void TestListModel::categoryObject()
 {
     KvlClass kvl;
-    QCOMPARE(kvl.IndexColPrete, 0);
-    QCOMPARE(kvl.dependantcol, 0);
+    QCOMPARE(kvl.IndexColPrete(), 0);
+    QCOMPARE(kvl.dependantcol(), 0);
     QVERIFY(!kvl.IlFautSauver());
     QVERIFY(kvl.TmpFolder().isEmpty() && kvl.CheminReel().isEmpty() && kvl.FileType.isEmpty());
     QVERIFY(kvl.KorvaloIni().endsWith("/Korvalo.ini"));

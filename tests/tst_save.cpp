@@ -785,14 +785,14 @@ void TestSave::workingCopyFollowsEachSave()
 
     Category c(folder, env->root() + QStringLiteral("copie-") + kind + QStringLiteral(".kvl"));
     QVERIFY(SauverFormat2(&c.kvl));
-    const QByteArray table = TableFileBytes(c.list, c.kvl.dependantcol, QStringLiteral("2"));
+    const QByteArray table = TableFileBytes(c.list, c.kvl.dependantcol(), QStringLiteral("2"));
     QCOMPARE(readAll(copy), table);
     QCOMPARE(readAll(other), otherBytes);
 
     // A second save writes over the copy the first one left.
     c.list.setText(1, QStringLiteral("Abbey"));
     QVERIFY(SauverFormat2(&c.kvl));
-    QCOMPARE(readAll(copy), TableFileBytes(c.list, c.kvl.dependantcol, QStringLiteral("2")));
+    QCOMPARE(readAll(copy), TableFileBytes(c.list, c.kvl.dependantcol(), QStringLiteral("2")));
 }
 
 QTEST_MAIN(TestSave)

@@ -179,8 +179,8 @@ void TestShapeDialogs::newCategory()
     KvlClass *kvl = f->mykvl;
     QCOMPARE(headers(*kvl->MyLV()), (QStringList{"A", "B", "Prêté"}));
     QCOMPARE(kvl->MyLV()->column(2).Width, 1200.0f);
-    QCOMPARE(kvl->dependantcol, 2);
-    QCOMPARE(kvl->IndexColPrete, 3);
+    QCOMPARE(kvl->dependantcol(), 2);
+    QCOMPARE(kvl->IndexColPrete(), 3);
     QVERIFY(kvl->IlFautSauver());
     QVERIFY(kvl->CheminReel().isEmpty());
     QVERIFY(kvl->MyLV()->GridLines);
@@ -331,12 +331,12 @@ void TestShapeDialogs::columnEditor()
 {
     ScriptedQuestions sq;
     auto c = make({"Titre", "Genre", "Prêté"}, {"t1|g1|p1", "t2|g2"});
-    c->kvl.dependantcol = 2;
+    c->kvl.setDependantcol(2);
     frmEditerColonnes d(&c->kvl);
     d.show();
     QCOMPARE(itemTexts(d.lstColonne3), (QStringList{"Titre", "Genre", "Prêté"}));
     QCOMPARE(d.lstColonne4->currentText(), QStringLiteral("Genre"));
-    QCOMPARE(c->kvl.IndexColPrete, 3);
+    QCOMPARE(c->kvl.IndexColPrete(), 3);
 
     d.newColonne->setText(QStringLiteral("GENRE"));
     d.btAjouter->click();                                  // msg5
@@ -355,8 +355,8 @@ void TestShapeDialogs::columnEditor()
     d.btSupprimer->click();                                // msg8, Yes
     QCOMPARE(headers(c->list), (QStringList{"Genre", "Prêté", "Note"}));
     QCOMPARE(rows(c->list), (QStringList{"g1|p1|", "g2||"}));
-    QCOMPARE(c->kvl.dependantcol, 1);
-    QCOMPARE(c->kvl.IndexColPrete, 2);
+    QCOMPARE(c->kvl.dependantcol(), 1);
+    QCOMPARE(c->kvl.IndexColPrete(), 2);
     QVERIFY(!d.PB->isVisible());
 
     d.lstColonne2->setCurrentIndex(1);
@@ -373,16 +373,16 @@ void TestShapeDialogs::columnEditor()
     d.btDescendre->click();
     QCOMPARE(headers(c->list), (QStringList{"Prêté", "Style", "Note"}));
     QCOMPARE(d.lstColonne3->currentRow(), 1);
-    QCOMPARE(c->kvl.dependantcol, 2);
-    QCOMPARE(c->kvl.IndexColPrete, 1);
+    QCOMPARE(c->kvl.dependantcol(), 2);
+    QCOMPARE(c->kvl.IndexColPrete(), 1);
     QCOMPARE(d.lstColonne4->currentText(), QStringLiteral("Style"));
 
     d.lstColonne4->setEditText(QStringLiteral("Personne"));
     d.Command1->click();                                   // typed name of no column: msg10
-    QCOMPARE(c->kvl.dependantcol, 2);
+    QCOMPARE(c->kvl.dependantcol(), 2);
     d.lstColonne4->setCurrentIndex(0);
     d.Command1->click();                                   // msg12
-    QCOMPARE(c->kvl.dependantcol, 0);
+    QCOMPARE(c->kvl.dependantcol(), 0);
 
     QCOMPARE(sq.texts("message"), (QStringList{Msg(5), Msg(6), Msg(7), Msg(8), Msg(9), Msg(10), Msg(12)}));
     QCOMPARE(sq.asked[3].flags, 4);

@@ -42,7 +42,7 @@ QStringList dump(const KvlClass &cat)
     for (int p = 1; p <= lv.count(); ++p)
         out << QStringLiteral("E %1 %2 [%3] %4").arg(lv.key(p), lv.cells(p).join(u','), lv.tag(p), lv.smallIconKey(p));
     out << QStringLiteral("prete=%1 dep=%2 save=%3 key=%4 order=%5 grid=%6")
-               .arg(cat.IndexColPrete).arg(cat.dependantcol).arg(cat.IlFautSauver()).arg(lv.SortKey)
+               .arg(cat.IndexColPrete()).arg(cat.dependantcol()).arg(cat.IlFautSauver()).arg(lv.SortKey)
                .arg(lv.SortOrder).arg(lv.GridLines);
     return out;
 }
@@ -150,7 +150,7 @@ void TestTableFile::fillExample()
     lv.addEntry(0, QStringLiteral("k2"), QStringLiteral("Kind of Blue"));
     lv.setSubItem(2, 1, QStringLiteral("Jazz"));
     lv.setSubItem(2, 2, QStringLiteral("Léa - 12/03/2024"));
-    m_cat->dependantcol = 0;
+    m_cat->setDependantcol(0);
 }
 
 void TestTableFile::goldenWrite_data()
@@ -217,7 +217,7 @@ void TestTableFile::roundTrip()
     lv.setCells(1, {"x=y=z", "日本", "a|b", "Ann\r\nBob"});
     lv.setTag(1, QStringLiteral("été.jpg"));
     lv.addEntry(0, QStringLiteral("k2"), QString());
-    m_cat->dependantcol = 2;
+    m_cat->setDependantcol(2);
     QVERIFY(writeAll(m_work + "été.jpg", "jpg"));
     const QString file = m_dir + QStringLiteral("rt.kvl");
     m_cat->setCheminReel(file);
@@ -288,6 +288,9 @@ void TestTableFile::tolerance_data()
     QTest::newRow("out of range dependant and sort key")
         << head(1, "7", "1") + QStringList{"Colum1=Prêté|100|", "Dependant=9", "", "[ListItems]", "Count=0"}
         << QStringList{"C Prêté|100||up", "prete=1 dep=0 save=0 key=0 order=1 grid=0"};
+    QTest::newRow("dependant is the last column")
+        << head(2) + QStringList{"Colum1=A|100|", "Colum2=Prêté|100|", "Dependant=2", "", "[ListItems]", "Count=0"}
+        << QStringList{"C A|100||down", "C Prêté|100||", "prete=2 dep=2 save=0 key=0 order=0 grid=0"};
     QTest::newRow("negative sort key")
         << head(1, "-3") + QStringList{"Colum1=Prêté|100|", "Dependant=-1", "", "[ListItems]", "Count=0"}
         << QStringList{"C Prêté|100||down", ok.arg(1).arg(0)};

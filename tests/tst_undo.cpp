@@ -165,8 +165,8 @@ class TestUndo : public QObject
         auto c = EntryFixtures::make({"Titre", "Artiste", "Genre", "Prêté"}, lignes);
         const QString folder = env->newFolder();
         c->kvl.setTmpFolder(folder);
-        c->kvl.IndexColPrete = 4;
-        c->kvl.dependantcol = 2;
+        c->kvl.setIndexColPrete(4);
+        c->kvl.setDependantcol(2);
         c->list.setColumnTag(3, QStringLiteral("Rock|Jazz"));
         c->list.SortKey = 0;
         c->list.setSorted(true);
@@ -960,6 +960,29 @@ void TestUndo::pluginWritingFilesClearsTheHistory()
         QCOMPARE(sauver(f), apresFichier);
         LancerCommande(QStringLiteral("mAnnuler"), {f, f, nullptr});
     }
+    QVERIFY(q->texts(QStringLiteral("message")).isEmpty());
+
+    // A settings file the category holds already (a first run's), rewritten by a second run, is
+    // kept with the step too: undone, it is the first run's again.
+    const QString reglages = f->mykvl->TmpFolder() + QStringLiteral("Vizurerir.ini");
+    const QByteArray premier("[Vizurerir]\nDossier=/premier\n");
+    {
+        EtapeAnnulable etape(f->mykvl, TypeEtape::Plugin);
+        AvantChangementFichier(reglages);
+        QVERIFY(TestFiles::writeAll(reglages, premier));
+    }
+    const Sauvegarde avantReglages = sauver(f);
+    qputenv("KVL_TP_WRITE", "Vizurerir.ini");
+    lancer();
+    qunsetenv("KVL_TP_WRITE");
+    QCOMPARE(TestFiles::readAll(reglages), QByteArray("written by the plug-in"));
+    const Sauvegarde apresReglages = sauver(f);
+    LancerCommande(QStringLiteral("mAnnuler"), {f, f, nullptr});
+    QCOMPARE(TestFiles::readAll(reglages), premier);
+    QCOMPARE(sauver(f), avantReglages);
+    LancerCommande(QStringLiteral("mRetablir"), {f, f, nullptr});
+    QCOMPARE(sauver(f), apresReglages);
+    LancerCommande(QStringLiteral("mAnnuler"), {f, f, nullptr});
     QVERIFY(q->texts(QStringLiteral("message")).isEmpty());
 
     // A picture the category held, written over by the run, cannot be given back.

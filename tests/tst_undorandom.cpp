@@ -104,8 +104,8 @@ class TstUndoRandom : public QObject
             c.list.addColumn(0, QString(), QString::fromUtf8(nom));
         c.list.addColumn(0, QString(), NomColonnePrete());
         c.list.setColumnTag(4, QStringLiteral("Rock|Jazz"));
-        c.kvl.IndexColPrete = 5;
-        c.kvl.dependantcol = 2;
+        c.kvl.setIndexColPrete(5);
+        c.kvl.setDependantcol(2);
         for (int p = 0; p < 4; ++p)
             QVERIFY(TestFiles::writeAll(dossier + QStringLiteral("p%1.jpg").arg(p), dossier.toUtf8() + QByteArray::number(p)));
         QVERIFY(Commentaires::Ecrire(Commentaires::Fichier(dossier), QStringLiteral("Première ligne\nSeconde"), true));
@@ -116,14 +116,14 @@ class TstUndoRandom : public QObject
                              QStringLiteral("k%1").arg(i), tag, KvlListModel::pictureIcon(dossier, tag));
         }
         // Read back as an archive's table is: the entries borrow their cells from the block.
-        const QByteArray octets = TableFileBytes(c.list, c.kvl.dependantcol, QStringLiteral("2"));
+        const QByteArray octets = TableFileBytes(c.list, c.kvl.dependantcol(), QStringLiteral("2"));
         c.kvl.ClearLV();
         auto bloc = std::make_shared<BlocOctets>(size_t(octets.size()));
         memcpy(bloc->data(), octets.constData(), size_t(octets.size()));
         bloc->used = size_t(octets.size());
         ChargerCategorie(&c.kvl, bloc);
         QCOMPARE(c.list.count(), entrees);
-        QCOMPARE(c.kvl.IndexColPrete, 5);
+        QCOMPARE(c.kvl.IndexColPrete(), 5);
         // Read sorted by its first column; unsorted, the sort column in the middle, which the
         // column tools move.
         c.list.setSorted(false);
@@ -153,12 +153,12 @@ class TstUndoRandom : public QObject
             copie.GridLines = l.GridLines;
             ecrite = &copie;   // the sort column left out: the user's view once the user has sorted
         }
-        e.table = TableFileBytes(*ecrite, c.kvl.dependantcol, QStringLiteral("2"));
+        e.table = TableFileBytes(*ecrite, c.kvl.dependantcol(), QStringLiteral("2"));
         for (int p : ordre) e.icones.append(int(l.smallIcon(p)));
         const QDir d(c.dossier);
         for (const QString &nom : d.entryList(QDir::Files | QDir::NoSymLinks, QDir::Name))
             if (nom != QLatin1String("Korvalo.kvl")) e.fichiers.insert(nom, TestFiles::readAll(c.dossier + nom));
-        e.colPrete = c.kvl.IndexColPrete;
+        e.colPrete = c.kvl.IndexColPrete();
         return e;
     }
 
@@ -213,7 +213,7 @@ class TstUndoRandom : public QObject
     {
         EntryOps::Saisie s;
         for (int col = 1; col <= c.list.columnCount(); ++col) {
-            s.valeurs.append(col == c.kvl.IndexColPrete || h.pile(40) ? QString() : h.texte());
+            s.valeurs.append(col == c.kvl.IndexColPrete() || h.pile(40) ? QString() : h.texte());
             s.textesPre.append(h.pile(90) ? c.list.column(col).Tag : EntreeEditee::AjouteTexte(c.list.column(col).Tag, h.mot()));
         }
         if (image) s.image = nomImage(c, h, dehors);
@@ -278,7 +278,7 @@ class TstUndoRandom : public QObject
         case 6: case 7: {   // deletion, with the dependants and the pictures
             if (n == 0) return;
             selectionner(l, h, h.entre(1, 3));
-            const std::vector<int> lignes = Dependants::Lignes(l, c.kvl.dependantcol, h.pile(30));
+            const std::vector<int> lignes = Dependants::Lignes(l, c.kvl.dependantcol(), h.pile(30));
             const qint16 reponse = qint16(h.entre(ReponseImage::Oui, ReponseImage::NonPourTous));
             EtapeAnnulable etape(&c.kvl, TypeEtape::Suppression);
             EntryDeletion::Supprimer(c.kvl, lignes, [&](const QString &chemin, qint16 &answer) {
@@ -585,7 +585,7 @@ private slots:
         remplir(c, dossiers.next(), h, 3000);
         const qsizetype entrees = c.list.count();
         c.etapes.clear();
-        const QByteArray avant = TableFileBytes(c.list, c.kvl.dependantcol, QStringLiteral("2"));
+        const QByteArray avant = TableFileBytes(c.list, c.kvl.dependantcol(), QStringLiteral("2"));
         // What one column of cells costs at most: a number, an end and the cell's bytes.
         qsizetype colonne = 0;
         for (int p = 1; p <= entrees; ++p) colonne += 8 + 4 + 1 + c.list.cell(p, 1).size() * 2;
@@ -600,16 +600,18 @@ private slots:
             }
         }
         QCOMPARE(c.etapes.size(), size_t(1));
-        const QByteArray apres = TableFileBytes(c.list, c.kvl.dependantcol, QStringLiteral("2"));
+        const QByteArray apres = TableFileBytes(c.list, c.kvl.dependantcol(), QStringLiteral("2"));
         QVERIFY(apres != avant);
         EtapeCategorie &e = *c.etapes.front();
         const size_t borne = operation == 1 ? size_t(colonne) + 65536 : operation == 4 ? size_t(entrees) * 200 : 65536;
-        QVERIFY2(e.octets(c.list) <= borne, qPrintable(QStringLiteral("%1 bytes").arg(e.octets(c.list))));
+        std::vector<size_t> taille{e.octets()};
+        TaillesEtapes({&e}, c.list, taille);
+        QVERIFY2(taille[0] <= borne, qPrintable(QStringLiteral("%1 bytes").arg(taille[0])));
         for (int tour = 0; tour < 2; ++tour) {
             c.kvl.Rejouer(e, true);
-            QCOMPARE(TableFileBytes(c.list, c.kvl.dependantcol, QStringLiteral("2")), avant);
+            QCOMPARE(TableFileBytes(c.list, c.kvl.dependantcol(), QStringLiteral("2")), avant);
             c.kvl.Rejouer(e, false);
-            QCOMPARE(TableFileBytes(c.list, c.kvl.dependantcol, QStringLiteral("2")), apres);
+            QCOMPARE(TableFileBytes(c.list, c.kvl.dependantcol(), QStringLiteral("2")), apres);
         }
     }
 
@@ -772,7 +774,12 @@ private slots:
             QVERIFY2(!c.kvl.EtapeEnCours(), qPrintable(QStringLiteral("change %1 left its step open").arg(i)));
             if (budget > 0) {
                 std::vector<size_t> tailles;
-                for (const auto &e : etapes) tailles.push_back(e->octets(c.list));
+                std::vector<const EtapeCategorie *> vues;
+                for (const auto &e : etapes) {
+                    tailles.push_back(e->octets());
+                    vues.push_back(e.get());
+                }
+                TaillesEtapes(vues, c.list, tailles);
                 const int enTrop = EtapesEnTrop(tailles, size_t(budget));
                 if (enTrop > 0) ++coupes;
                 etapes.erase(etapes.begin(), etapes.begin() + enTrop);

@@ -164,7 +164,7 @@ RequeteFiltre FiltreFenetre::requeteDemandee() const
         if (m_list->column(c).Text == QStringLiteral("Prêté")) pretee = c - 1;
     }
     const KvlClass *k = m_fenetre->mykvl;
-    if (k && k->IndexColPrete > 0 && k->IndexColPrete <= m_list->columnCount()) pretee = k->IndexColPrete - 1;
+    if (k && k->IndexColPrete() > 0 && k->IndexColPrete() <= m_list->columnCount()) pretee = k->IndexColPrete() - 1;
     RequeteFiltre r = AnalyserFiltre(txtFiltre->text(), noms, pretee, Msg(484));
     if (m_groupeChoisi) r.termes.push_back({TermeFiltre::Egal, m_colonneGroupes, m_groupe});
     return r;

@@ -29,10 +29,10 @@ public:
     }
     const EtapeCategorie &etape() const { return *m_etape; }
     const std::shared_ptr<EtapeCategorie> &partage() const { return m_etape; }
-    // What the step holds, measured again only after it replayed.
-    size_t octets(const KvlListModel &liste) const
+    // What the step's own records hold, measured again only after it replayed.
+    size_t octets() const
     {
-        if (m_octets == 0) m_octets = m_etape->octets(liste);
+        if (m_octets == 0) m_octets = m_etape->octets();
         return m_octets;
     }
     void undo() override
@@ -174,9 +174,15 @@ void Form1::tenirBudget()
     if (!m_list) return;
     const int n = m_histoire->count();
     std::vector<size_t> tailles;
+    std::vector<const EtapeCategorie *> etapes;
     tailles.reserve(size_t(n));
-    for (int i = 0; i < n; ++i)
-        tailles.push_back(static_cast<const CommandeEtape *>(m_histoire->command(i))->octets(*m_list));
+    etapes.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        const auto *c = static_cast<const CommandeEtape *>(m_histoire->command(i));
+        tailles.push_back(c->octets());
+        etapes.push_back(&c->etape());
+    }
+    TaillesEtapes(etapes, *m_list, tailles);
     const int index = m_histoire->index();
     // Only steps done go, the oldest first: those to redo stay reachable.
     const int enTrop = std::min(EtapesEnTrop(tailles, BudgetHistoire(m_list->memoryBytes())), index);

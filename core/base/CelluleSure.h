@@ -7,8 +7,10 @@
 #include <QString>
 
 // What one character becomes in a cell: "|" the broken bar, a line end (CR or LF) a space; any
-// other stays. A CR LF pair is one line end: the caller drops the LF after a CR.
-inline char16_t CaractereSur(char16_t c)
+// other stays. A CR LF pair is one line end: the caller drops the LF after a CR. The table
+// file's writer applies the same rule to every value, so that no field shifts even for a value
+// that never passed through CelluleSure, and whoever reads a list in the table's line form too.
+constexpr char16_t CaractereSur(char16_t c)
 {
     switch (c) {
     case u'|': return 0x00A6;

@@ -61,6 +61,18 @@ QString EtapeCategorie::garder(const QString &nom)
     return QFile::copy(chemin, dossierPrive(dossier) + garde) ? garde : QString();
 }
 
+void EtapeCategorie::oublierSiInchange(const QString &nom)
+{
+    const auto f = std::find_if(fichiers.begin(), fichiers.end(), [&](const Fichier &x) { return x.nom == nom; });
+    if (f == fichiers.end() || f->garde.isEmpty()) return;
+    QFile present(dossier + nom), garde(dossierPrive(dossier) + f->garde);
+    if (!present.open(QIODevice::ReadOnly) || !garde.open(QIODevice::ReadOnly)) return;
+    if (present.size() != garde.size() || present.readAll() != garde.readAll()) return;
+    garde.close();
+    QFile::remove(garde.fileName());
+    fichiers.erase(f);
+}
+
 bool EtapeCategorie::echanger(Fichier &f)
 {
     const QString prive = dossierPrive(dossier);
@@ -92,6 +104,19 @@ QString EtapeCategorie::echangerFichiers(bool arriere)
         return f.nom;
     }
     return QString();
+}
+
+void TaillesEtapes(const std::vector<const EtapeCategorie *> &etapes, const KvlListModel &liste,
+                   std::vector<size_t> &tailles)
+{
+    std::vector<const void *> comptes;
+    for (size_t i = etapes.size(); i-- > 0;) {
+        for (const auto &[bloc, octets] : etapes[i]->liste.heldStores(liste)) {
+            if (std::find(comptes.begin(), comptes.end(), bloc) != comptes.end()) continue;
+            comptes.push_back(bloc);
+            tailles[i] += octets;
+        }
+    }
 }
 
 size_t BudgetHistoire(size_t octetsListe)

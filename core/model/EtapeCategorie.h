@@ -57,8 +57,9 @@ public:
     bool fichiersChanges() const { return !fichiers.empty(); }
     bool colonnesChangees() const { return liste.columnsChanged(); }
 
-    // What the step holds in memory now, roughly (its kept files lie on disk).
-    size_t octets(const KvlListModel &liste) const { return sizeof(*this) + this->liste.memoryBytes(liste); }
+    // What the step's own records hold in memory now, roughly (its kept files lie on disk; the
+    // blocks of entries it shares with other steps are counted by TaillesEtapes).
+    size_t octets() const { return sizeof(*this) + liste.memoryBytes(); }
 
     // What a working folder holds, to tell what outside code changed among its files: each
     // file's name, then its size and time; the table's own copy left out.
@@ -70,6 +71,7 @@ public:
 
 private:
     friend class KvlClass;
+    friend void TaillesEtapes(const std::vector<const EtapeCategorie *> &, const KvlListModel &, std::vector<size_t> &);
     struct Fichier
     {
         QString nom;    // in the working folder
@@ -83,6 +85,8 @@ private:
     // A copy in the private folder of the file's present version ("" when the file does not
     // exist): the step's own, whatever then happens to the file, written in place or not.
     QString garder(const QString &nom);
+    // The file's record goes, with its kept version, when that version is the file as it is.
+    void oublierSiInchange(const QString &nom);
     QString nomLibre(const QString &nom) const;
 
     KvlListModel::Journal liste;
@@ -92,6 +96,12 @@ private:
     qint32 autreColPrete = 0;
     qint32 autreDependante = 0;
 };
+
+// What each step of a history holds in memory, oldest first: `tailles` comes with each step's
+// own records (EtapeCategorie::octets) and receives the blocks of entries that only steps keep
+// alive, each block once, on the newest step keeping it: the block is freed when that one goes.
+void TaillesEtapes(const std::vector<const EtapeCategorie *> &etapes, const KvlListModel &liste,
+                   std::vector<size_t> &tailles);
 
 // The memory a category's history may hold: half of what its list takes, and at least 64 MiB.
 size_t BudgetHistoire(size_t octetsListe);

@@ -39,8 +39,8 @@ void KvlClass::DebutEtape(TypeEtape type, const QStringList &arguments)
     m_etape->type = type;
     m_etape->arguments = arguments;
     m_etape->dossier = m_tmpFolder;
-    m_etape->autreColPrete = IndexColPrete;
-    m_etape->autreDependante = dependantcol;
+    m_etape->autreColPrete = m_indexColPrete;
+    m_etape->autreDependante = m_dependantcol;
     m_lv->setJournal(&m_etape->liste);
     m_gardeSignalee = false;
 }
@@ -58,7 +58,7 @@ void KvlClass::FinEtape()
     std::shared_ptr<EtapeCategorie> etape = std::move(m_etape);
     if (!etape) return;
     if (m_lv) m_lv->setJournal(nullptr);
-    if (etape->autreColPrete != IndexColPrete || etape->autreDependante != dependantcol) etape->champsChanges = true;
+    if (etape->autreColPrete != m_indexColPrete || etape->autreDependante != m_dependantcol) etape->champsChanges = true;
     if (!etape->vide()) emit etapeTerminee(etape);
 }
 
@@ -72,10 +72,25 @@ int KvlClass::Rejouer(EtapeCategorie &etape, bool arriere, QString *echec)
         return 0;
     }
     if (etape.champsChanges) {
-        std::swap(etape.autreColPrete, IndexColPrete);
-        std::swap(etape.autreDependante, dependantcol);
+        std::swap(etape.autreColPrete, m_indexColPrete);
+        std::swap(etape.autreDependante, m_dependantcol);
     }
     return m_lv ? m_lv->rejouer(etape.liste, arriere) : 0;
+}
+
+// The step open compares them at its end with what it found; with none open, the guard is told.
+void KvlClass::setIndexColPrete(qint32 col)
+{
+    if (col == m_indexColPrete) return;
+    if (!m_etape && m_garde) horsEtape();
+    m_indexColPrete = col;
+}
+
+void KvlClass::setDependantcol(qint32 col)
+{
+    if (col == m_dependantcol) return;
+    if (!m_etape && m_garde) horsEtape();
+    m_dependantcol = col;
 }
 
 void KvlClass::AvantChangementFichier(const QString &nom)
@@ -102,6 +117,11 @@ void KvlClass::FichierCree(const QString &nom)
     for (const EtapeCategorie::Fichier &f : m_etape->fichiers)
         if (f.nom == nom) return;
     m_etape->fichiers.push_back({nom, QString()});
+}
+
+void KvlClass::FichierInchange(const QString &nom)
+{
+    if (m_etape) m_etape->oublierSiInchange(nom);
 }
 
 void KvlClass::ArmerGarde()

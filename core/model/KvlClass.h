@@ -32,8 +32,14 @@ public:
     QString ScriptChemin;
     QString FileType;            // "2" archive format, "1" plain format 1.4
     bool ScriptEdition = false;
-    qint32 IndexColPrete = 0;    // 1-based lent column, -1 none, 0 not yet known
-    qint32 dependantcol = 0;     // 1-based dependent column, 0 none
+
+    // The lent column (1-based, -1 none, 0 not yet known) and the dependent column (1-based, 0
+    // none) are part of the category's content: a change goes into the step open, and one made
+    // while none is open trips the guard, as a change of the list does.
+    qint32 IndexColPrete() const { return m_indexColPrete; }
+    void setIndexColPrete(qint32 col);
+    qint32 dependantcol() const { return m_dependantcol; }
+    void setDependantcol(qint32 col);
 
     // Whoever reaches the working folder through TmpFolder (saving, closing, plug-ins) first
     // waits for the table's working copy while it is being written after opening.
@@ -80,11 +86,20 @@ public:
     // A file the step in progress created that it could not see coming (a plug-in wrote it):
     // the step takes it away when undone.
     void FichierCree(const QString &nom);
+    // A file the step in progress kept (AvantChangementFichier) in case it changed, and that is
+    // the same now: the step forgets it.
+    void FichierInchange(const QString &nom);
 
     // The guard of the history, armed once the category is in its window with its history: from
-    // then on a change of the list, of its columns or of the working folder's files made while no
-    // step is open is told by changementHorsEtape (once until the next step). A debug build stops
-    // there: such a change is a fault of the program.
+    // then on a change made while no step is open is told by changementHorsEtape (once until the
+    // next step); a debug build stops there, as such a change is a fault of the program.
+    // It covers every change of the content: the entries and columns (the model's methods; no
+    // accessor hands out a mutable entry or column), the lent and dependent columns (their
+    // setters), and the working folder's files changed after AvantChangementFichier.
+    // It does not cover:
+    // - a file written into the working folder without AvantChangementFichier first (a plug-in's
+    //   run compares the folder before and after instead: EtapePlugin);
+    // - the views (sort, widths, grid, selection), which are no part of a step.
     void ArmerGarde();
     bool GardeArmee() const { return m_garde; }
     // During a step, before a file of the working folder is written over (by a new file renamed
@@ -141,6 +156,8 @@ private:
     QString m_cheminReel;
     QString m_filename;
     QString m_korvaloIni;
+    qint32 m_indexColPrete = 0;
+    qint32 m_dependantcol = 0;
     bool m_ilFautSauver = false;
     qint16 m_nbSauv = 0;
     QPointer<KvlListModel> m_lv;

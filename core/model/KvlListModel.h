@@ -85,8 +85,8 @@ public:
 
     // ---- columns
     int columnCount() const { return int(m_columns.size()); }
+    // Read only: a column changes through the setters below, which the undo history records.
     const KvlColumn &column(int pos) const;
-    KvlColumn &column(int pos);
     // Inserts a column at pos (0 = append) with empty fields; returns its position.
     int addColumn(int pos = 0, const QString &key = QString(), const QString &text = QString(),
                   float width = -1.0f);
@@ -417,8 +417,12 @@ private:
     void noteColumnOp(int kind, int col, int to, ColumnCells *cells);
     void takeColumnCells(int col, ColumnCells &out);
     void putColumnCells(int col, ColumnCells &cells);
-    void moveCells(int from, int to, int columns);
-    static void moveEntryCells(Entry &e, int from, int to, int columns);
+    // A move leaves out the empty cells an entry had at its end; `trailing` (when given)
+    // receives, by entry number, how many each entry had, which the way back puts again.
+    using Trailing = std::vector<std::pair<quint64, quint32>>;
+    void moveCells(int from, int to, int columns, Trailing *trailing = nullptr);
+    static quint32 moveEntryCells(Entry &e, int from, int to, int columns);
+    void appendEmptyCells(const Trailing &trailing);
     // Drops the stores no entry of the list points into any more (a journal keeps its own).
     void pruneStores();
     void restoreOrder(const std::vector<quint64> &order);
@@ -456,8 +460,12 @@ public:
     int changed() const;
     bool columnsChanged() const { return bool(m_columns); }
     // What the journal holds in memory now, roughly: the entries out of the list, the earlier
-    // contents, a column's cells, and the stores that only the journal keeps alive.
-    size_t memoryBytes(const KvlListModel &list) const;
+    // contents, a column's cells. The stores it keeps are counted apart (heldStores): several
+    // journals keep the same one.
+    size_t memoryBytes() const;
+    // The stores the journal keeps alive that the list no longer holds: each one's identity and
+    // its bytes.
+    std::vector<std::pair<const void *, size_t>> heldStores(const KvlListModel &list) const;
 
 private:
     friend class KvlListModel;
@@ -493,6 +501,7 @@ private:
         int to = 0;        // where a move took it, 0-based
         int columns = 0;   // the column count a move saw
         std::unique_ptr<ColumnCells> cells;
+        Trailing trailing;   // a move's: the empty cells it took from the entries' ends
     };
     struct Op
     {

@@ -21,12 +21,6 @@ const KvlColumn &KvlListModel::column(int pos) const
     return m_columns[size_t(pos - 1)];
 }
 
-KvlColumn &KvlListModel::column(int pos)
-{
-    checkColumn(pos);
-    return m_columns[size_t(pos - 1)];
-}
-
 int KvlListModel::addColumn(int pos, const QString &key, const QString &text, float width)
 {
     if (pos == 0) pos = columnCount() + 1;
@@ -89,9 +83,11 @@ void KvlListModel::moveColumn(int from, int to)
     checkColumn(to);
     if (from == to) return;
     const int n = columnCount();
+    Trailing *trailing = nullptr;
     if (m_journal) {
         noteColumns();
         noteColumnOp(Journal::ColumnOp::Move, from - 1, to - 1, nullptr);
+        trailing = &m_journal->m_ops.back().column->trailing;
     } else {
         unrecorded();
     }
@@ -99,40 +95,44 @@ void KvlListModel::moveColumn(int from, int to)
     KvlColumn c = m_columns[size_t(from - 1)];
     m_columns.erase(m_columns.begin() + (from - 1));
     m_columns.insert(m_columns.begin() + (to - 1), c);
-    moveCells(from - 1, to - 1, n);
+    moveCells(from - 1, to - 1, n, trailing);
     if (!m_bulk) emit columnsChanged();
 }
 
 void KvlListModel::setColumnText(int pos, const QString &text)
 {
-    if (column(pos).Text != text) {
+    checkColumn(pos);
+    if (m_columns[size_t(pos - 1)].Text != text) {
         if (m_journal) noteColumns();
         else unrecorded();
     }
-    column(pos).Text = text;
+    m_columns[size_t(pos - 1)].Text = text;
     if (!m_bulk) emit headerChanged(pos);
 }
 
 void KvlListModel::setColumnWidth(int pos, float twips)
 {
     // A width the user drags is a view; one a step sets (a split halves its column) is part of it.
-    if (m_journal && column(pos).Width != twips) noteColumns();
-    column(pos).Width = twips;
+    checkColumn(pos);
+    if (m_journal && m_columns[size_t(pos - 1)].Width != twips) noteColumns();
+    m_columns[size_t(pos - 1)].Width = twips;
     if (!m_bulk) emit headerChanged(pos);
 }
 
 void KvlListModel::setColumnTag(int pos, const QString &tag)
 {
-    if (column(pos).Tag != tag) {
+    checkColumn(pos);
+    if (m_columns[size_t(pos - 1)].Tag != tag) {
         if (m_journal) noteColumns();
         else unrecorded();
     }
-    column(pos).Tag = tag;
+    m_columns[size_t(pos - 1)].Tag = tag;
 }
 
 void KvlListModel::setColumnIcon(int pos, const QString &icon)
 {
-    KvlColumn &c = column(pos);
+    checkColumn(pos);
+    KvlColumn &c = m_columns[size_t(pos - 1)];
     if (c.Icon == icon) return;
     c.Icon = icon;
     if (!m_bulk) emit headerChanged(pos);
@@ -254,7 +254,9 @@ void KvlListModel::putColumnCells(int col, ColumnCells &cells)
 
 // A column's cells move from one place to another in every entry that holds either: the entry is
 // seen as `columns` cells (those it lacks empty), and empty cells at its end are left out again.
-void KvlListModel::moveEntryCells(Entry &e, int from, int to, int columns)
+// Returns how many empty cells the entry had at its end (past its first): a move and its way
+// back give the entry without them.
+quint32 KvlListModel::moveEntryCells(Entry &e, int from, int to, int columns)
 {
     const int w = e.wide ? 2 : 1;
     const qsizetype units = qsizetype(e.bytes) / w;
@@ -269,7 +271,9 @@ void KvlListModel::moveEntryCells(Entry &e, int from, int to, int columns)
         cells.emplace_back(start, i - start);
         start = i + 1;
     }
-    if (int(cells.size()) <= std::min(from, to)) return;   // holds neither cell
+    if (int(cells.size()) <= std::min(from, to)) return 0;   // holds neither cell
+    quint32 trailing = 0;
+    while (trailing + 1 < cells.size() && cells[cells.size() - 1 - trailing].second == 0) ++trailing;
     while (int(cells.size()) < std::max({columns, from + 1, to + 1})) cells.emplace_back(0, 0);
     const auto cell = cells[size_t(from)];
     cells.erase(cells.begin() + from);
@@ -288,13 +292,35 @@ void KvlListModel::moveEntryCells(Entry &e, int from, int to, int columns)
         out += cells[k].second * w;
     }
     setOwnedCells(e, d, bytes, e.wide);
+    return trailing;
 }
 
 // Each entry on its own: the list is shared out among the cores.
-void KvlListModel::moveCells(int from, int to, int columns)
+void KvlListModel::moveCells(int from, int to, int columns, Trailing *trailing)
 {
     const size_t n = m_entries.size(), parts = threadsFor(n);
+    std::vector<Trailing> found(trailing ? parts : 0);
     runParts(parts, [&](size_t p) {
-        for (size_t i = n * p / parts; i < n * (p + 1) / parts; ++i) moveEntryCells(m_entries[i], from, to, columns);
+        for (size_t i = n * p / parts; i < n * (p + 1) / parts; ++i) {
+            const quint32 t = moveEntryCells(m_entries[i], from, to, columns);
+            if (t && trailing) found[p].emplace_back(m_entries[i].id, t);
+        }
     });
+    if (!trailing) return;
+    trailing->clear();
+    for (const Trailing &f : found) trailing->insert(trailing->end(), f.begin(), f.end());
+    std::sort(trailing->begin(), trailing->end());
+    trailing->shrink_to_fit();
+}
+
+void KvlListModel::appendEmptyCells(const Trailing &trailing)
+{
+    if (trailing.empty()) return;
+    std::string nuls;
+    for (Entry &e : m_entries) {
+        const auto it = std::lower_bound(trailing.begin(), trailing.end(), std::pair<quint64, quint32>{e.id, 0});
+        if (it == trailing.end() || it->first != e.id) continue;
+        nuls.assign(size_t(it->second) * (e.wide ? 2 : 1), '\0');
+        spliceCells(e, qsizetype(e.bytes), 0, nuls.data(), qsizetype(nuls.size()));
+    }
 }

@@ -49,7 +49,7 @@ size_t entriesBytes(const std::vector<Entry> &entries)
 
 } // namespace
 
-size_t KvlListModel::Journal::memoryBytes(const KvlListModel &list) const
+size_t KvlListModel::Journal::memoryBytes() const
 {
     size_t n = sizeof(Journal) + m_ops.capacity() * sizeof(Op) + m_order.capacity() * sizeof(quint64);
     if (m_columns) n += m_columns->capacity() * (sizeof(KvlColumn) + 64);
@@ -57,15 +57,25 @@ size_t KvlListModel::Journal::memoryBytes(const KvlListModel &list) const
         if (op.added) n += sizeof(Added) + entriesBytes(op.added->entries);
         if (op.removed) n += sizeof(Removed) + entriesBytes(op.removed->entries) + op.removed->ids.capacity() * 8;
         if (op.contents) n += sizeof(Contents) + entriesBytes(op.contents->entries);
-        if (op.column) n += sizeof(ColumnOp) + (op.column->cells ? op.column->cells->memoryBytes() : 0);
-    }
-    // The blocks only the journal keeps alive: the cells of entries it took from a file's table.
-    for (const auto &st : m_stores) {
-        if (std::find(list.m_stores.begin(), list.m_stores.end(), st) != list.m_stores.end()) continue;
-        for (const auto &b : st->blocks) n += b->capacity();
-        for (const auto &b : st->kept) n += b->capacity();
+        if (op.column)
+            n += sizeof(ColumnOp) + (op.column->cells ? op.column->cells->memoryBytes() : 0)
+                 + op.column->trailing.capacity() * sizeof(Trailing::value_type);
     }
     return n;
+}
+
+// The blocks that only journals keep alive: the cells of entries taken from a file's table.
+std::vector<std::pair<const void *, size_t>> KvlListModel::Journal::heldStores(const KvlListModel &list) const
+{
+    std::vector<std::pair<const void *, size_t>> out;
+    for (const auto &st : m_stores) {
+        if (std::find(list.m_stores.begin(), list.m_stores.end(), st) != list.m_stores.end()) continue;
+        size_t n = 0;
+        for (const auto &b : st->blocks) n += b->capacity();
+        for (const auto &b : st->kept) n += b->capacity();
+        out.emplace_back(st.get(), n);
+    }
+    return out;
 }
 
 size_t KvlListModel::memoryBytes() const
@@ -384,8 +394,12 @@ int KvlListModel::rejouer(Journal &j, bool backwards)
             else takeColumnCells(op.col, *op.cells);
             break;
         case K::Move:
-            if (backwards) moveCells(op.to, op.col, op.columns);
-            else moveCells(op.col, op.to, op.columns);
+            if (backwards) {
+                moveCells(op.to, op.col, op.columns);
+                appendEmptyCells(op.trailing);
+            } else {
+                moveCells(op.col, op.to, op.columns, &op.trailing);
+            }
             break;
         }
     };
@@ -463,7 +477,30 @@ int KvlListModel::rejouer(Journal &j, bool backwards)
     }
     if (ordre) restoreOrder(j.m_order);
     invalidateIndex();
+    // Done again, the entries the step added stand where the step left them, sorted list or not
+    // (an entry added to a sorted list goes to its end): the sort places the others only.
+    std::vector<std::pair<int, quint64>> ajoutees;   // place, number
+    if (!backwards && Sorted) {
+        const auto ajoutee = [&j](quint64 id) {
+            for (const Journal::Op &op : j.m_ops)
+                if (op.added && id >= op.added->firstId && id < op.added->firstId + quint64(op.added->count)) return true;
+            return false;
+        };
+        if (j.added() > 0)
+            for (size_t i = 0; i < m_entries.size(); ++i)
+                if (m_entries[i].id > j.m_firstNew && ajoutee(m_entries[i].id)) ajoutees.emplace_back(int(i + 1), m_entries[i].id);
+    }
     applySort();
+    if (!ajoutees.empty()) {
+        std::vector<quint64> ids;
+        for (const auto &a : ajoutees) ids.push_back(a.second);
+        std::vector<Entry> remises = extractIds(std::move(ids));
+        std::sort(remises.begin(), remises.end(), [](const Entry &a, const Entry &b) { return a.id < b.id; });
+        std::sort(ajoutees.begin(), ajoutees.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
+        for (size_t k = 0; k < remises.size(); ++k) remises[k].keyNum = ajoutees[k].first;
+        std::sort(remises.begin(), remises.end(), [](const Entry &a, const Entry &b) { return a.keyNum < b.keyNum; });
+        insertAtPlaces(remises);
+    }
     pruneStores();
 
     // The first entry selected becomes the current one.

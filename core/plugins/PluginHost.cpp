@@ -268,15 +268,21 @@ EtapePlugin::EtapePlugin(KvlClass *category, const QString &name) : m_category(c
     category->DebutEtape(TypeEtape::Plugin, {name});
     if (!name.isEmpty()) category->PreciserEtape(TypeEtape::Plugin, {name});
     m_fichiers = EtapeCategorie::empreinte(category->DossierTravailSansAttendre());
+    // The plug-in's settings files the category holds are the ones it rewrites (the folder scan's
+    // on a second run): the step keeps them as they are now.
+    for (auto it = m_fichiers.begin(); it != m_fichiers.end(); ++it)
+        if (EtapeCategorie::estReglages(it.key())) category->AvantChangementFichier(it.key());
 }
 
-// A file the plug-in created belongs to its step, which takes it away when undone; a settings
-// file the category held before may change; any other file changed or removed cannot be given
-// back: the step says so.
+// A file the plug-in created belongs to its step, which takes it away when undone, and so does a
+// settings file it rewrote or removed, which the step kept; any other file changed or removed
+// cannot be given back: the step says so.
 EtapePlugin::~EtapePlugin()
 {
     if (!m_category) return;
     const QMap<QString, QString> apres = EtapeCategorie::empreinte(m_category->DossierTravailSansAttendre());
+    for (auto it = m_fichiers.begin(); it != m_fichiers.end(); ++it)
+        if (EtapeCategorie::estReglages(it.key())) m_category->FichierInchange(it.key());
     for (auto it = apres.begin(); it != apres.end(); ++it) {
         const auto avant = m_fichiers.constFind(it.key());
         if (avant == m_fichiers.constEnd()) m_category->FichierCree(it.key());

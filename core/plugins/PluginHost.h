@@ -85,9 +85,10 @@ void LibererFacePlugins(KvlClass *category);
 bool LancerPluginAutre(const QString &name, qint32 hwnd, KvlClass *category);
 
 // A plug-in's run on a category, for as long as it lives: one step of the category's undo
-// history, named after the plug-in. Files the run created belong to the step; a run that changed
-// or removed other files of the working folder than the settings it found there cannot be taken
-// back, and its step says so. Every hand-over of a category to a plug-in opens one.
+// history, named after the plug-in. Files the run created, and the settings files (".ini") it
+// found there and rewrote, belong to the step; a run that changed or removed any other file of
+// the working folder cannot be taken back, and its step says so. Every hand-over of a category
+// to a plug-in opens one.
 class EtapePlugin
 {
 public:

@@ -383,7 +383,7 @@ void lireTable(KvlClass *category, QByteArrayView bytes, std::shared_ptr<const B
     // Columns and entries reach the views in one reset, already in sort order.
     BulkGuard bulk(lv);
     category->ClearLV();
-    category->IndexColPrete = -1;
+    category->setIndexColPrete(-1);
     const QString lent = QStringLiteral("Prêté");
     qint32 decrites = 0;   // the column lines met, for the refusal's words
     for (qint32 i = 1; i <= n; ++i) {
@@ -397,7 +397,7 @@ void lireTable(KvlClass *category, QByteArrayView bytes, std::shared_ptr<const B
         const QStringView v = valueOf(line);
         const qsizetype bar1 = v.indexOf(u'|');
         const QStringView name = bar1 < 0 ? v : v.first(bar1);
-        if (name == lent) category->IndexColPrete = i;
+        if (name == lent) category->setIndexColPrete(i);
         QStringView width, tag;
         if (bar1 >= 0) {
             const QStringView rest = v.mid(bar1 + 1);
@@ -413,8 +413,8 @@ void lireTable(KvlClass *category, QByteArrayView bytes, std::shared_ptr<const B
             lv->setColumnTag(pos, tag.toString());
         }
     }
-    if (category->IndexColPrete == -1) {
-        category->IndexColPrete = lv->addColumn(0, QString(), lent, 600.0f);
+    if (category->IndexColPrete() == -1) {
+        category->setIndexColPrete(lv->addColumn(0, QString(), lent, 600.0f));
         category->setIlFautSauver(true);
     }
     const int cols = lv->columnCount();
@@ -424,7 +424,7 @@ void lireTable(KvlClass *category, QByteArrayView bytes, std::shared_ptr<const B
 
     if (next(&line)) {
         const qint32 dep = leadingWholeNumber(valueOf(line), &ok);
-        category->dependantcol = (ok && dep >= 0 && dep <= cols) ? dep : 0;
+        category->setDependantcol((ok && dep >= 0 && dep <= cols) ? dep : 0);
     }
     while (cur.next(&raw) && raw != "[ListItems]") {}
     qint64 m = 0;

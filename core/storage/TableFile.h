@@ -33,16 +33,6 @@ void ChargerCategorie(KvlClass *category, std::shared_ptr<const BlocOctets> tabl
 // The text after the first "=", the whole line when it holds none.
 QString ValeurApresEgal(const QString &line);
 
-// A value's character as the table file writes it: "|" becomes "¦" and a line break a blank, so
-// that no field shifts even for a value that never passed through CelluleSure (core/base). The
-// writer follows CelluleSure's rule to the end: the LF of a CR LF pair is dropped, so one break
-// is one blank. Whoever reads a list in the table's line form applies the same rule.
-constexpr char16_t TableValueChar(char16_t c)
-{
-    if (c == u'\r' || c == u'\n') return u' ';
-    return c == u'|' ? char16_t(0x00A6) : c;
-}
-
 // A value or column name typed by the user that the table file could not keep as typed: the
 // number of the message that refuses it (68 a "|", 120 a line break), 0 when it may be kept.
 int RefusTexteTable(const QString &text);

@@ -3,6 +3,7 @@
 // savers, the archive of the working folder (format 2) and the table alone (format 1.4).
 #include "TableFile.h"
 #include "BlocOctets.h"
+#include "CelluleSure.h"
 #include "TableFileOctets.h"
 
 #include "AtomicFile.h"
@@ -34,7 +35,7 @@ enum class Field { Plain, Value, NoBreaks };
 
 inline char16_t safeChar(char16_t c, Field f)
 {
-    if (f == Field::Value) return TableValueChar(c);
+    if (f == Field::Value) return CaractereSur(c);
     if (f == Field::NoBreaks && (c == u'\r' || c == u'\n')) return u' ';
     return c;
 }
@@ -289,7 +290,7 @@ bool SauverFormat2(KvlClass *category, QString *error)
     KvlListModel *lv = category ? category->MyLV() : nullptr;
     if (!lv || lv->columnCount() == 0) return false;
     if (category->TmpFolder().isEmpty()) return false;
-    const std::vector<QByteArray> table = tableChunks(*lv, category->dependantcol, QStringLiteral("2"));
+    const std::vector<QByteArray> table = tableChunks(*lv, category->dependantcol(), QStringLiteral("2"));
     const QString folder = AjouteBackslash(category->TmpFolder());
     // The working folder's copy can be rebuilt from the list: it need not reach the disk.
     QString copyError;
@@ -362,5 +363,5 @@ bool SauverFormat14(KvlClass *category, QString *error)
     if (!lv || lv->columnCount() == 0) return false;
     if (category->CheminReel().isEmpty()) return false;
     return replaceCategoryFile(category->CheminReel(),
-                               TableFileBytes(*lv, category->dependantcol, QStringLiteral("1.4")), error);
+                               TableFileBytes(*lv, category->dependantcol(), QStringLiteral("1.4")), error);
 }

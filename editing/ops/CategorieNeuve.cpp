@@ -24,10 +24,10 @@ void Remplir(KvlClass &cat, const QStringList &noms, int dependante)
 {
     KvlListModel &lv = *cat.MyLV();
     cat.ClearLV();
-    cat.dependantcol = dependante;
+    cat.setDependantcol(dependante);
     for (const QString &n : noms) lv.addColumn(0, QString(), n, LargeurColonne);
     lv.addColumn(0, QString(), NomColonnePrete(), LargeurColonne);
-    cat.IndexColPrete = ColonnePrete(lv);
+    cat.setIndexColPrete(ColonnePrete(lv));
     cat.setCheminReel(QString());
     lv.setGridLines(true);
     cat.setIlFautSauver(true);

@@ -57,8 +57,8 @@ int suivre(int col, int count, int retiree, int inseree, int aucune)
 void SuivreColonnes(KvlClass &cat, int countAvant, int retiree, int inseree)
 {
     KvlListModel &lv = *cat.MyLV();
-    cat.IndexColPrete = suivre(cat.IndexColPrete, countAvant, retiree, inseree, -1);
-    cat.dependantcol = suivre(cat.dependantcol, countAvant, retiree, inseree, 0);
+    cat.setIndexColPrete(suivre(cat.IndexColPrete(), countAvant, retiree, inseree, -1));
+    cat.setDependantcol(suivre(cat.dependantcol(), countAvant, retiree, inseree, 0));
     const int tri = suivre(lv.SortKey + 1, countAvant, retiree, inseree, -1);
     if (tri < 1) {
         lv.Sorted = false;

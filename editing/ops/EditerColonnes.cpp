@@ -9,7 +9,7 @@ namespace {
 
 void apres(KvlClass &cat)
 {
-    cat.IndexColPrete = ColonnePrete(*cat.MyLV());
+    cat.setIndexColPrete(ColonnePrete(*cat.MyLV()));
     cat.setIlFautSauver(true);
 }
 
@@ -104,7 +104,7 @@ void Renommer(KvlClass &cat, int k, const QString &nom)
 
 void ChoisirDependante(KvlClass &cat, int k)
 {
-    cat.dependantcol = k >= 1 && k <= cat.MyLV()->columnCount() ? k : 0;
+    cat.setDependantcol(k >= 1 && k <= cat.MyLV()->columnCount() ? k : 0);
     cat.setIlFautSauver(true);
 }
 
@@ -117,7 +117,7 @@ bool Deplacer(KvlClass &cat, int k, bool versDroite, int *nouvelle)
     if (a < 1 || a + 1 > count) return false;
     // The whole column travels: header text, width, pre-recorded texts, sort arrow and cells.
     lv.moveColumn(a + 1, a);
-    cat.dependantcol = echange(cat.dependantcol, a);
+    cat.setDependantcol(echange(cat.dependantcol(), a));
     lv.SortKey = qint16(echange(lv.SortKey + 1, a) - 1);
     apres(cat);
     if (nouvelle) *nouvelle = versDroite ? k + 1 : k - 1;

@@ -46,13 +46,13 @@ void PreterEntrees(KvlClass &category, const Dialogues &dialogues, const QString
     if (!dialogues.emprunteur || !dialogues.emprunteur(&nom, &email)) return;
 
     KvlListModel &lv = *category.MyLV();
-    if (Dependants::Colonne(lv, category.dependantcol) != 0) {
+    if (Dependants::Colonne(lv, category.dependantcol()) != 0) {
         const int choix = dialogues.dependants ? dialogues.dependants() : Annule;
         if (choix != SelectionSeule && choix != AvecDependants) return;
-        if (choix == AvecDependants) EtendreSelection(lv, category.dependantcol);
+        if (choix == AvecDependants) EtendreSelection(lv, category.dependantcol());
     }
 
-    const int col = category.IndexColPrete - 1;
+    const int col = category.IndexColPrete() - 1;
     const QString cellule = CellulePret(nom, environment().now().date());
     bool remplacer = false, prete = false;
     for (int i = 1, vus = 0, n = lv.count(); i <= n && vus < lv.selectedCount(); ++i) {
@@ -76,18 +76,18 @@ void RendreEntrees(KvlClass &category, const std::function<int()> &dependants)
 {
     if (!verifier(category)) return;
     KvlListModel &lv = *category.MyLV();
-    const bool avecColonne = Dependants::Colonne(lv, category.dependantcol) != 0;
+    const bool avecColonne = Dependants::Colonne(lv, category.dependantcol()) != 0;
     if (avecColonne) {
         const int choix = dependants ? dependants() : Annule;
         if (choix != SelectionSeule && choix != AvecDependants) return;
-        if (choix == AvecDependants) EtendreSelection(lv, category.dependantcol);
+        if (choix == AvecDependants) EtendreSelection(lv, category.dependantcol());
         // Entries lent to the same borrower on the same day come back together.
-        EtendreSelection(lv, category.IndexColPrete);
+        EtendreSelection(lv, category.IndexColPrete());
     } else if (AfficheMessage(Msg(33), 4, QString()) != 6) {
         return;
     }
 
-    const int col = category.IndexColPrete - 1;
+    const int col = category.IndexColPrete() - 1;
     for (int i = 1, vus = 0, n = lv.count(); i <= n && vus < lv.selectedCount(); ++i) {
         if (!lv.isSelected(i)) continue;
         ++vus;

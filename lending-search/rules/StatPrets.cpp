@@ -38,8 +38,8 @@ QString CmpDate(const QString &date)
 QString Rapport(const KvlClass &category, const QDate &aujourdhui)
 {
     const KvlListModel &lv = *category.MyLV();
-    const int colPret = Dependants::Colonne(lv, category.IndexColPrete);
-    const int colDep = Dependants::Colonne(lv, category.dependantcol);
+    const int colPret = Dependants::Colonne(lv, category.IndexColPrete());
+    const int colDep = Dependants::Colonne(lv, category.dependantcol());
 
     std::vector<Ligne> lignes;
     QHash<QString, int> parNom;

@@ -5,6 +5,6 @@
 bool TrouverColonnePrete(KvlClass *category)
 {
     if (!category) return false;
-    category->IndexColPrete = category->MyLV() ? ColonnePrete(*category->MyLV()) : -1;
-    return category->IndexColPrete > 0;
+    category->setIndexColPrete(category->MyLV() ? ColonnePrete(*category->MyLV()) : -1);
+    return category->IndexColPrete() > 0;
 }

@@ -1,5 +1,6 @@
 #include "Recherche.h"
 
+#include "CelluleSure.h"
 #include "KvlListModel.h"
 #include "TableFile.h"
 #include "modLang.h"
@@ -26,7 +27,7 @@ struct Pliage
     char16_t table[65536];
     Pliage()
     {
-        for (int c = 0; c < 65536; ++c) table[c] = char16_t(QChar::toCaseFolded(char16_t(TableValueChar(char16_t(c)))));
+        for (int c = 0; c < 65536; ++c) table[c] = char16_t(QChar::toCaseFolded(char16_t(CaractereSur(char16_t(c)))));
     }
 };
 

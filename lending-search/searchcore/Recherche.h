@@ -3,7 +3,7 @@
 //
 // An entry is read in the table file's line form: its cells up to the column count (missing ones
 // empty), then its picture name, joined by "|", each value made safe as the table writes it
-// (TableValueChar). Letter case is ignored by simple case folding, accented letters included
+// (CaractereSur). Letter case is ignored by simple case folding, accented letters included
 // ("é" finds "É"), but accents are not: "e" does not find "é".
 #include <QString>
 

@@ -25,7 +25,7 @@ bool commeEcrit(View cell)
 {
     for (const auto ch : cell) {
         const char16_t c = QChar(ch).unicode();
-        if (TableValueChar(c) != c) return false;
+        if (CaractereSur(c) != c) return false;
     }
     return true;
 }

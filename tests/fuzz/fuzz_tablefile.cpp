@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     cat.setTmpFolder(work);
     ChargerCategorie(&cat, table);
     table.reset();   // the list alone keeps the bytes its entries borrow
-    const QByteArray back = TableFileBytes(lv, cat.dependantcol, QStringLiteral("2"));
+    const QByteArray back = TableFileBytes(lv, cat.dependantcol(), QStringLiteral("2"));
     // What was read is written in full: one line per column and per entry at least.
     if (lv.columnCount() > 0 && back.count('\n') < lv.columnCount() + lv.count()) __builtin_trap();
     return 0;

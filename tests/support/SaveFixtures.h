@@ -26,7 +26,7 @@ struct Category
         list.addColumn(0, QString(), QStringLiteral("Prêté"));
         list.addEntry(0, QStringLiteral("k1"), QStringLiteral("Abbey Road"));
         list.addEntry(0, QStringLiteral("k2"), QStringLiteral("Été indien"));
-        kvl.IndexColPrete = 2;
+        kvl.setIndexColPrete(2);
         kvl.setIlFautSauver(true);
     }
 };
