@@ -130,7 +130,7 @@ void TstGridbookFormats::collectionPicturesAndLoans()
     QCOMPARE(boxes.texts, QStringList());
     // Known at once, as for a category file: the statistics (and the loan window, and the
     // filter of lent entries) count the loan without another one being made first.
-    QCOMPARE(f->mykvl->IndexColPrete, pretee);
+    QCOMPARE(f->mykvl->IndexColPrete(), pretee);
     const QString rapport = StatPrets::Rapport(*f->mykvl, QDate(2026, 12, 16));
     QVERIFY2(rapport.contains(QStringLiteral("Colonne des prêts : Prêté\r\n")), qPrintable(rapport));
     QVERIFY2(rapport.contains(QStringLiteral("[Paul Martin]\r\n  Nb entrées prêtées")), qPrintable(rapport));

@@ -168,7 +168,7 @@ private:
         image.save(c->kvl.TmpFolder() + kPicture);
         c->lv.setTag(c->lv.count(), kPicture);
         c->lv.setSmallIcon(c->lv.count(), QStringLiteral("ico"));
-        c->kvl.IndexColPrete = ColonnePrete(c->lv);
+        c->kvl.setIndexColPrete(ColonnePrete(c->lv));
         return c;
     }
     QString ecrire(const QString &format, Categorie &c, const QString &fichier)

@@ -319,7 +319,7 @@ bool OuvrirAvecPlugin(const QString &name, qint32 hwnd, KvlClass *category, cons
                     && LateBinding::Appeler(obj.get(), name, QStringLiteral("OpenFile"), {file}, report).ok;
     // The lent column is known as soon as the file is in, as for a category file: the loans
     // it brought count at once (statistics, the loan window, the filter of lent entries).
-    if (ok && category && category->MyLV()) category->IndexColPrete = ColonnePrete(*category->MyLV());
+    if (ok && category && category->MyLV()) category->setIndexColPrete(ColonnePrete(*category->MyLV()));
     return ok;
 }
 
