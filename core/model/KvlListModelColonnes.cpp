@@ -63,14 +63,9 @@ void KvlListModel::removeColumn(int pos)
     else unrecorded();
     if (!m_bulk) emit columnsAboutToChange();
     m_columns.erase(m_columns.begin() + (pos - 1));
-    if (m_journal) {
-        auto cells = std::make_unique<ColumnCells>();
-        takeColumnCells(pos - 1, *cells);
-        noteColumnOp(Journal::ColumnOp::Remove, pos - 1, 0, cells.release());
-    } else {
-        ColumnCells gone;
-        takeColumnCells(pos - 1, gone);
-    }
+    // The step keeps a copy of the column; the entries are rebuilt on every core.
+    if (m_journal) noteColumnOp(Journal::ColumnOp::Remove, pos - 1, 0, copyColumnCells(pos - 1).release());
+    dropColumnCells(pos - 1);
     if (!m_bulk) emit columnsChanged();
 }
 
@@ -99,7 +94,7 @@ void KvlListModel::moveColumn(int from, int to)
     KvlColumn c = m_columns[size_t(from - 1)];
     m_columns.erase(m_columns.begin() + (from - 1));
     m_columns.insert(m_columns.begin() + (to - 1), c);
-    moveCells(from - 1, to - 1, n);
+    moveColumnCells(from - 1, to - 1, n);
     if (!m_bulk) emit columnsChanged();
 }
 
