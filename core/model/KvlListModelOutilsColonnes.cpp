@@ -205,6 +205,15 @@ namespace {
 
 using CellulesEntree = std::vector<std::pair<qsizetype, qsizetype>>;
 
+// The header of a column a tool adds: no pre-recorded texts, no key.
+KvlColumn colonneNeuve(const QString &text, float width)
+{
+    KvlColumn c;
+    c.Text = text;
+    if (width >= 0) c.Width = width;
+    return c;
+}
+
 } // namespace
 
 void KvlListModel::duplicateColumn(int col, const QString &text, float width)
@@ -218,10 +227,7 @@ void KvlListModel::duplicateColumn(int col, const QString &text, float width)
         unrecorded();
     }
     if (!m_bulk) emit columnsAboutToChange();
-    KvlColumn c;
-    c.Text = text;
-    if (width >= 0) c.Width = width;
-    m_columns.insert(m_columns.begin() + col, c);
+    m_columns.insert(m_columns.begin() + col, colonneNeuve(text, width));
     rebuildEntries(SepForms(QString()), [c0](const Entry &, const CellulesEntree &cells, std::vector<NewCell> &out) {
         const int held = int(cells.size());
         // An entry without the cell, or whose last cell it is and empty, reads the copy as empty.
@@ -248,10 +254,7 @@ void KvlListModel::splitColumn(int col, const QString &sep, const QString &text,
         unrecorded();
     }
     if (!m_bulk) emit columnsAboutToChange();
-    KvlColumn c;
-    c.Text = text;
-    if (width >= 0) c.Width = width;
-    m_columns.insert(m_columns.begin() + col, c);
+    m_columns.insert(m_columns.begin() + col, colonneNeuve(text, width));
     const SepForms forms(sep);
     const qsizetype longueur = qsizetype(forms.wide.size());
     rebuildEntries(forms, [&](const Entry &e, const CellulesEntree &cells, std::vector<NewCell> &out) {
