@@ -57,6 +57,7 @@ private:
 void TstOpenRoads::initTestCase()
 {
     m_roads = std::make_unique<TablePluginRoads>();
+    m_roads->choisirFeuilleParDefaut = false;   // the sheet's list is answered here
     InstallerProgramme();   // Importer and the comments window among the routines
     EcrireOption(QStringLiteral("commentAtStartup"), QStringLiteral("0"));
     // This window listens for a second start, as the program's does.
