@@ -8,6 +8,7 @@
 #include "EcritureClasseur.h"
 #include "KvlClass.h"
 #include "KvlListModel.h"
+#include "FeuillesClasseur.h"
 #include "LectureClasseur.h"
 #include "LectureCsv.h"
 #include "LectureTellico.h"
@@ -143,11 +144,7 @@ QString lireClasseur(const QString &path, KvlClass &category, const Conversion::
     MiseEnTableau table(remise);
     // Without a sheet named, the first that holds cells: a workbook whose first sheet is empty
     // (a cover, a chart's data elsewhere) still converts.
-    ChoixFeuille choix;
-    choix.nom = options.feuille;
-    choix.numero = options.numeroFeuille;
-    choix.premiereNonVide = options.feuille.isEmpty() && options.numeroFeuille == 0;
-    const QString cause = LireClasseur(path, table, choix);
+    const QString cause = LireClasseur(path, table, ChoixDeFeuille(options.feuille, options.numeroFeuille));
     remise.finir();
     if (!cause.isEmpty()) return uneLigne(cause);
     if (table.etat() == MiseEnTableau::Etat::A1Vide) return uneLigne(MessageA1Vide());

@@ -4,6 +4,7 @@
 #include "Helpers.h"
 #include "KvlClass.h"
 #include "ScriptedQuestions.h"
+#include "SorteFichier.h"
 #include "TableFile.h"
 #include "TestEnv.h"
 #include "ccZip.h"
@@ -103,6 +104,9 @@ private slots:
     void kind();
     void unreadableIsTrap_data();
     void unreadableIsTrap();
+    void fileKind_data();
+    void fileKind();
+    void fileKindNeverWaits();
     void extract();
     void extractFailure();
     void extractEncrypted();
@@ -185,6 +189,86 @@ void TestCategoryFiles::unreadableIsTrap()
     QCOMPARE(TypeFichierCategorie(m_dir + name), 0);
     QCOMPARE(m_q->texts("message"), QStringList{"trap"});
     QCOMPARE(m_q->asked.first().title, QString());
+}
+
+// What a file is: the name first, the bytes when the name says nothing or something else. Each
+// row also runs without its extension (the bytes alone) and over the same bytes in memory.
+void TestCategoryFiles::fileKind_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("entries");   // an archive of these entries…
+    QTest::addColumn<QByteArray>("bytes");      // …else a file of these bytes, or of the fixture they name
+    QTest::addColumn<int>("kind");               // a SorteFichier
+    QTest::addColumn<int>("bare");               // the same file without its extension
+    using S = SorteFichier;
+    const QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01", 20);
+    QTest::newRow("kvl archive") << "c.kvl" << QStringList{"Korvalo.txt", "Korvalo.kvl"} << QByteArray() << int(S::Categorie) << int(S::Categorie);
+    QTest::newRow("kvl 1.4") << "c.kvl" << QStringList{} << QByteArray("[FileInfo]\r\nType=KVL FILE\r\n") << int(S::Categorie) << int(S::Categorie);
+    QTest::newRow("ods") << "t.ods" << QStringList{} << QByteArray("@ods/table.ods") << int(S::Ods) << int(S::Ods);
+    QTest::newRow("ods without mimetype") << "t.ods" << QStringList{"content.xml", "styles.xml"} << QByteArray() << int(S::Ods) << int(S::Ods);
+    QTest::newRow("odt") << "t.ods" << QStringList{"mimetype:application/vnd.oasis.opendocument.text", "content.xml"}
+                         << QByteArray() << int(S::Ods) << int(S::Autre);
+    QTest::newRow("xlsx") << "t.xlsx" << QStringList{} << QByteArray("@sheets/formules.xlsx") << int(S::Xlsx) << int(S::Xlsx);
+    QTest::newRow("docx") << "t.docx" << QStringList{"[Content_Types].xml", "word/document.xml"} << QByteArray() << int(S::Autre) << int(S::Autre);
+    QTest::newRow("xls") << "t.xls" << QStringList{} << QByteArray("@sheets/biff5.xls") << int(S::Xls) << int(S::Xls);
+    QTest::newRow("tellico") << "l.tc" << QStringList{} << QByteArray("@tellico/livres.tc") << int(S::Tellico) << int(S::Tellico);
+    QTest::newRow("csv") << "t.csv" << QStringList{} << QByteArray("Titre,Année\r\nDune,1965\r\n") << int(S::Texte) << int(S::Texte);
+    QTest::newRow("tab text, cp1252") << "t.tsv" << QStringList{} << QByteArray("Titre\tAnn\xE9""e\nDune\t1965\n") << int(S::Texte) << int(S::Texte);
+    QTest::newRow("UTF-16 with its mark") << "t.csv" << QStringList{} << QByteArray("\xFF\xFE" "A\0,\0B\0", 8) << int(S::Texte) << int(S::Texte);
+    QTest::newRow("png") << "i.png" << QStringList{} << png << int(S::Autre) << int(S::Autre);
+    // A name that promises what the bytes are not: the bytes win when they tell a kind…
+    QTest::newRow("csv named .xls") << "t.xls" << QStringList{} << QByteArray("A\tB\n1\t2\n") << int(S::Texte) << int(S::Texte);
+    QTest::newRow("xlsx named .kvl") << "c.kvl" << QStringList{} << QByteArray("@sheets/formules.xlsx") << int(S::Xlsx) << int(S::Xlsx);
+    QTest::newRow("png named .csv") << "t.csv" << QStringList{} << png << int(S::Texte) << int(S::Autre);
+    // …a category's name stays one (the opener says it is no valid category)…
+    QTest::newRow("text named .kvl") << "c.kvl" << QStringList{} << QByteArray("hello\n") << int(S::Categorie) << int(S::Texte);
+    QTest::newRow("zip named .kvl") << "c.kvl" << QStringList{"korvalo.kvl"} << QByteArray() << int(S::Categorie) << int(S::Autre);
+    // …and a damaged workbook goes to its reader, which says what is wrong with it.
+    QTest::newRow("damaged xlsx") << "t.xlsx" << QStringList{} << QByteArray("PK\x03\x04garbagegarbage", 18) << int(S::Xlsx) << int(S::Autre);
+    QTest::newRow("other zip") << "t.zip" << QStringList{"a.jpg"} << QByteArray() << int(S::Autre) << int(S::Autre);
+    QTest::newRow("empty") << "t.csv" << QStringList{} << QByteArray() << int(S::Texte) << int(S::Autre);
+}
+
+void TestCategoryFiles::fileKind()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, entries);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, kind);
+    QFETCH(int, bare);
+    const QString file = m_dir + name;
+    if (!entries.isEmpty()) {
+        // "name:content", or a name holding "data".
+        QList<std::pair<QString, QByteArray>> parts;
+        for (const QString &e : entries) {
+            const qsizetype colon = e.indexOf(u':');
+            parts.append({e.left(colon), colon < 0 ? QByteArray("data") : e.mid(colon + 1).toUtf8()});
+        }
+        QVERIFY(makeZipOf(file, parts));
+    } else if (bytes.startsWith('@')) {
+        QVERIFY(QFile::copy(QStringLiteral(KVL_FIXTURES "/") + QString::fromUtf8(bytes.mid(1)), file));
+    } else {
+        QVERIFY(writeAll(file, bytes));
+    }
+    const QByteArray content = readAll(file);
+    QCOMPARE(int(SorteDuFichier(file)), kind);
+    QCOMPARE(int(SorteDesOctets(content, name)), kind);
+    const QString sans = m_dir + QStringLiteral("sans-extension");
+    QVERIFY(QFile::rename(file, sans));
+    QCOMPARE(int(SorteDuFichier(sans)), bare);
+    QCOMPARE(int(SorteDesOctets(content, QStringLiteral("sans-extension"))), bare);
+    QVERIFY(m_q->asked.isEmpty());
+}
+
+// Only the first bytes of a regular file are read: a pipe, a folder or a missing file is of no
+// kind, at once.
+void TestCategoryFiles::fileKindNeverWaits()
+{
+    QCOMPARE(::mkfifo(QFile::encodeName(m_dir + "tube.csv").constData(), 0600), 0);
+    QCOMPARE(SorteDuFichier(m_dir + "tube.csv"), SorteFichier::Autre);
+    QCOMPARE(SorteDuFichier(m_dir), SorteFichier::Autre);
+    QCOMPARE(SorteDuFichier(m_dir + "absent.ods"), SorteFichier::Autre);
+    QCOMPARE(ExtensionsDeLaSorte(SorteFichier::Texte), (QStringList{"txt", "csv", "tsv"}));
 }
 
 void TestCategoryFiles::extract()

@@ -86,7 +86,7 @@ private slots:
     void comments_data();
     void comments();
     void dialogFilterAndFolder();
-    void dialogFilterIndexOneAsksAgain();
+    void dialogAllFilesOpensByContent();
     void dialogOneOfTwoAlreadyOpen();
     void dialogSingleFailureEndsTheCommand();
     void saveAsOntoAnOpenFile();
@@ -292,12 +292,12 @@ void TestOpen::failures_data()
     QTest::newRow("missing") << "missing.kvl" << Msg(49) << false;
     QTest::newRow("random bytes") << "random.kvl" << Msg(50) << false;
     // Refused before anything reads them: a read would wait for good on a pipe or a device.
-    QTest::newRow("a folder") << "dossier.kvl" << Msg(50) << false;
-    QTest::newRow("a pipe") << "tube.kvl" << Msg(50) << false;
-    QTest::newRow("a device") << "peripherique.kvl" << Msg(50) << false;
-    QTest::newRow("zip without table") << "autre.zip" << Msg(50) << false;
-    QTest::newRow("table in a folder") << "dossier.zip" << Msg(50) << false;
-    QTest::newRow("other letter case") << "casse.zip" << Msg(50) << false;
+    // What is no file of a kind read here says so, naming it and the kinds read.
+    for (const char *name : {"dossier.kvl", "tube.kvl", "peripherique.kvl"})
+        QTest::newRow(name) << name << Msg(655, {files + name}) << false;
+    QTest::newRow("zip without table") << "autre.zip" << Msg(655, {files + "autre.zip"}) << false;
+    QTest::newRow("table in a folder") << "dossier.zip" << Msg(655, {files + "dossier.zip"}) << false;
+    QTest::newRow("other letter case") << "casse.zip" << Msg(655, {files + "casse.zip"}) << false;
     // The reader's own msg50 (either default text).
     QTest::newRow("refused table") << "Korvalo.ini" << "msg50" << true;
     QTest::newRow("extraction failure") << "casse.kvl" << Msg(52) << true;
@@ -473,8 +473,8 @@ void TestOpen::handOverReportsBadPaths_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
-    QTest::newRow("missing") << "absent.kvl" << Msg(49);
-    QTest::newRow("a folder") << "sous-dossier" << Msg(50);
+    QTest::newRow("missing") << "absent.kvl" << Msg(49) + "\r\n" + files + "absent.kvl";
+    QTest::newRow("a folder") << "sous-dossier" << Msg(655, {files + "sous-dossier"});
 }
 
 void TestOpen::handOverReportsBadPaths()
@@ -495,7 +495,7 @@ void TestOpen::handOverReportsBadPaths()
     s.write(InstanceClass::message(InstanceClass::KindOpen, files + name));
     QVERIFY(QTest::qWaitFor([&] { return s.bytesAvailable() > 0; }, 5000));
     QCOMPARE(s.readAll(), QByteArray("A"));
-    QTRY_COMPARE(q.texts("message"), QStringList{message + "\r\n" + files + name});
+    QTRY_COMPARE(q.texts("message"), QStringList{message});
     receiver->Class_Terminate98();
     QCOMPARE(openCount(), 0);
 }
@@ -570,14 +570,15 @@ void TestOpen::dialogFilterAndFolder()
     QCOMPARE(q.fileRequests[3].initialDir, ailleurs);
 }
 
-void TestOpen::dialogFilterIndexOneAsksAgain()
+// The filter only narrows the listing: under "every file" the file chosen opens as what it is.
+void TestOpen::dialogAllFilesOpensByContent()
 {
     const QString file = makeCategory("index1.kvl", "1");
     ScriptedQuestions q;
-    q.fileAnswers << ScriptedQuestions::files({file}, 1) << ScriptedQuestions::files({file}, 2);
+    q.fileAnswers << ScriptedQuestions::files({file}, 1);
     OuvrirCategorieDialogue();
-    QCOMPARE(q.texts("message"), QStringList{Msg(46)});
-    QCOMPARE(q.fileRequests.size(), 2);
+    QVERIFY(q.texts("message").isEmpty());
+    QCOMPARE(q.fileRequests.size(), 1);
     QVERIFY(windowFor(file));
     QCOMPARE(windowFor(file)->mykvl->FileType, QString("1"));
 }
@@ -614,40 +615,30 @@ void TestOpen::dialogSingleFailureEndsTheCommand()
 
 void TestOpen::pluginImport_data()
 {
-    QTest::addColumn<QString>("plugin");
-    QTest::addColumn<int>("entries");
-    QTest::addColumn<bool>("reported");
-    QTest::newRow("imports") << "t_open" << 2 << false;
-    QTest::newRow("throws") << "t_throws" << 0 << true;
-    QTest::newRow("missing plug-in") << "absent" << 0 << true;
+    QTest::addColumn<int>("filterIndex");   // 0: the test plug-in's own filter
+    QTest::newRow("its own filter") << 0;
+    QTest::newRow("every file") << 1;
+    QTest::newRow("the category filter") << 2;
 }
 
+// A file of a plug-in's own format reaches that plug-in by its extension, whatever filter the
+// dialog had; the import has no path of its own, counts as unchanged and is a recent file.
 void TestOpen::pluginImport()
 {
-    QFETCH(QString, plugin);
-    QFETCH(int, entries);
-    QFETCH(bool, reported);
+    QFETCH(int, filterIndex);
     ScriptedQuestions q;
     setDossierPluginsForTesting(KVL_TEST_PLUGIN_DIR);
     const QStringList names = FiltresOuverture().noms;   // registers every test plug-in
-    // Discovery itself reports the plug-ins that fail; the Open dialog runs it again.
-    const qsizetype discoveryMessages = q.texts("message").size();
     q.asked.clear();
     const QString file = files + "import.tst";
     writeAll(file, "Un|1\nDeux|2\n");
     EcrireOption("FRecent1", "/autre.kvl");
 
-    if (names.contains(plugin)) {
-        q.fileAnswers << ScriptedQuestions::files({file}, int(names.indexOf(plugin)) + 4);
-        OuvrirCategorieDialogue();
-        QCOMPARE(ListePluginsOuverture(), names);
-        QVERIFY(q.fileRequests[0].filter.contains("|Texte test|*.tst"));
-        QCOMPARE(q.fileRequests.size(), 1);   // a plug-in import never shows the dialog again
-    } else {
-        // A plug-in whose filter cannot be read is not in the dialog; reach it directly.
-        ListePluginsOuverture() = QStringList{plugin};
-        QVERIFY(OuvrirFichier(file, 4, true));
-    }
+    q.fileAnswers << ScriptedQuestions::files({file}, filterIndex ? filterIndex : int(names.indexOf("t_open")) + 4);
+    OuvrirCategorieDialogue();
+    QCOMPARE(ListePluginsOuverture(), names);
+    QVERIFY(q.fileRequests[0].filter.contains("|Texte test|*.tst"));
+    QCOMPARE(q.fileRequests.size(), 1);   // a plug-in import never shows the dialog again
     setDossierPluginsForTesting(QString());
 
     QCOMPARE(openCount(), 1);
@@ -655,29 +646,31 @@ void TestOpen::pluginImport()
     QCOMPARE(f->Legende(), QString("import.tst"));
     QVERIFY(f->mykvl->CheminReel().isEmpty());
     QVERIFY(f->mykvl->FileType.isEmpty());
-    QCOMPARE(f->mykvl->ItemsCount(), entries);
+    QCOMPARE(f->mykvl->ItemsCount(), 2);
     QVERIFY(!f->mykvl->IlFautSauver());   // the plug-in set it; the import counts as unchanged
-    QCOMPARE(FichiersRecents().first(), QString("/autre.kvl"));
-    const qsizetype expected = names.contains(plugin) ? discoveryMessages : 0;
-    QCOMPARE(q.texts("message").size() > expected, reported);
+    QCOMPARE(FichiersRecents().mid(0, 2), (QStringList{file, "/autre.kvl"}));
 }
 
-// A plug-in filter's index reaches its plug-in even when no Open dialog listed them first; an
-// index where no plug-in stands opens nothing.
+// Without a dialog, the same: the file's extension names its plug-in; a file that no plug-in
+// names and whose bytes tell no kind gets the one message.
 void TestOpen::pluginImportWithoutTheDialog()
 {
     ScriptedQuestions q;
     setDossierPluginsForTesting(KVL_TEST_PLUGIN_DIR);
-    const QStringList names = FiltresOuverture().noms;
     const QString file = files + "direct.tst";
     writeAll(file, "Un|1\nDeux|2\n");
     ListePluginsOuverture().clear();
-    QVERIFY(OuvrirFichier(file, int(names.indexOf("t_open")) + 4, true));
+    QVERIFY(OuvrirFichier(file, 2, true));
     QCOMPARE(openCount(), 1);
     QCOMPARE(windows().first()->mykvl->ItemsCount(), 2);
-    QVERIFY(!OuvrirFichier(files + "autre.tst", int(names.size()) + 4, true));
+    const QString other = files + "autre.xyz";
+    writeAll(other, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    q.asked.clear();
+    QVERIFY(!OuvrirFichier(other, 4, true));
     setDossierPluginsForTesting(QString());
     QCOMPARE(openCount(), 1);
+    // After what the discovery says of the test plug-ins that fail.
+    QCOMPARE(q.texts("message").last(), Msg(655, {other}));
 }
 
 // ---------------------------------------------------------------- the windows' roads

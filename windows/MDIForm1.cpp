@@ -25,6 +25,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTimer>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QUndoGroup>
@@ -49,6 +52,59 @@ MDIForm1 *MDIForm1::instance()
     return g_instance;
 }
 
+namespace {
+
+// The local files a drop carries, in its order.
+QStringList fichiersDeposes(const QMimeData *data)
+{
+    QStringList out;
+    if (!data || !data->hasUrls()) return out;
+    for (const QUrl &url : data->urls())
+        if (url.isLocalFile()) out << url.toLocalFile();
+    return out;
+}
+
+void accepterFichiers(QDropEvent *event)
+{
+    if (fichiersDeposes(event->mimeData()).isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+} // namespace
+
+void MDIForm1::dragEnterEvent(QDragEnterEvent *event)
+{
+    accepterFichiers(event);
+}
+
+void MDIForm1::dragMoveEvent(QDragMoveEvent *event)
+{
+    accepterFichiers(event);
+}
+
+void MDIForm1::dropEvent(QDropEvent *event)
+{
+    const QStringList fichiers = fichiersDeposes(event->mimeData());
+    if (fichiers.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    // Opened once the drop is over, so that the file manager is not held by a question; after
+    // a save that runs, like a hand-over.
+    QTimer::singleShot(0, this, [fichiers] {
+        ApresEnregistrement([fichiers] {
+            if (!Routines().OuvrirFichier) return;
+            for (const QString &f : fichiers) Routines().OuvrirFichier(f, 2, true);
+        });
+    });
+}
+
 MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
 {
     g_instance = this;
@@ -57,6 +113,7 @@ MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(QStringLiteral("Korvalo v2"));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    setAcceptDrops(true);
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);

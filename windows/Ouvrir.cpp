@@ -15,6 +15,7 @@
 #include "Questions.h"
 #include "RecentFiles.h"
 #include "RecentFilesMenu.h"
+#include "SorteFichier.h"
 #include "Sauver.h"
 #include "TableFile.h"
 #include "modLang.h"
@@ -88,36 +89,51 @@ bool lireCategorie(KvlClass *kvl, const QString &file, qint32 kind)
     }
 }
 
+// The open plug-in that reads the file: the one whose Open filter names the file's own extension
+// when that is none of the kinds told here (another plug-in's format), else the one whose filter
+// names an extension of the file's kind. "" when none does.
+QString pluginDuFichier(const QString &file, SorteFichier sorte)
+{
+    const FiltresPlugins plugins = FiltresOuverture();
+    // "|description|patterns" for each plug-in, in the order of its name.
+    const QStringList parts = plugins.filtre.split(u'|');
+    auto pluginListant = [&](const QStringList &extensions) -> QString {
+        for (qsizetype i = 0; i < plugins.noms.size() && 2 * i + 2 < parts.size(); ++i)
+            for (const QString &motif : parts[2 * i + 2].split(u';', Qt::SkipEmptyParts))
+                if (extensions.contains(motif.trimmed().section(u'.', -1), Qt::CaseInsensitive)) return plugins.noms[i];
+        return QString();
+    };
+    const QString ext = QFileInfo(file).suffix();
+    if (!ext.isEmpty() && SorteDuNom(file) == SorteFichier::Autre)
+        if (QString p = pluginListant({ext}); !p.isEmpty()) return p;
+    return sorte == SorteFichier::Autre ? QString() : pluginListant(ExtensionsDeLaSorte(sorte));
+}
+
 // What every road checks before it reads a file: that it is there, a regular file, and of a
-// category kind when no plug-in reads it (`kind`, 0 for a plug-in's file). False, the user told why.
-bool fichierLisible(const QString &file, int filterIndex, qint32 *kind)
+// kind read here, which the file itself tells: a category file's format in `*kind`, else the
+// plug-in that reads it in `*plugin`. False, the user told why.
+bool fichierLisible(const QString &file, qint32 *kind, QString *plugin)
 {
     *kind = 0;
+    plugin->clear();
     if (!QFileInfo::exists(file)) {
         AfficheMessage(MessageFichier(Msg(49), file), 0, QString());
         SupprimerFichierRecent(file);
         return false;
     }
     // Only a regular file is read: a pipe or a device would hold the program for good.
-    if (!QFileInfo(file).isFile()) {
+    const SorteFichier sorte = QFileInfo(file).isFile() ? SorteDuFichier(file) : SorteFichier::Autre;
+    if (sorte == SorteFichier::Categorie) {
+        *kind = TypeFichierCategorie(file);
+        if (*kind != 0) return true;
         AfficheMessage(MessageFichier(Msg(50), file), 0, QString());
         return false;
     }
-    if (filterIndex < 4) {
-        *kind = TypeFichierCategorie(file);
-        if (*kind == 0) {
-            AfficheMessage(MessageFichier(Msg(50), file), 0, QString());
-            return false;
-        }
-    }
-    return true;
-}
-
-// The open plug-in of a filter index, found afresh when no Open dialog listed them first.
-QString pluginDuFiltre(int filterIndex)
-{
-    if (ListePluginsOuverture().isEmpty()) ListePluginsOuverture() = FiltresOuverture().noms;
-    return ListePluginsOuverture().value(filterIndex - 4);
+    if (QFileInfo(file).isFile()) *plugin = pluginDuFichier(file, sorte);
+    if (!plugin->isEmpty()) return true;
+    // One message, whatever the file is: which file, and what is read here.
+    AfficheMessage(Msg(655, {file}), 0, QString());
+    return false;
 }
 
 } // namespace
@@ -166,38 +182,28 @@ FileDialogResult DemanderFichierOuverture(const QString &title, bool multiSelect
     const FiltresPlugins plugins = FiltresOuverture();
     req.filter = FiltreOuverture() + plugins.filtre;
     ListePluginsOuverture() = plugins.noms;
-    for (;;) {
-        const FileDialogResult res = questions().fileDialog(req);
-        if (!res.accepted || res.files.isEmpty()) return {};
-        const QString first = res.files.first();
-        const QString folder = first.left(first.size() - NomFichier(first).size());
-        EcrireOption(QStringLiteral("OpenInitDir"), folder);
-        req.initialDir = folder;
-        req.filterIndex = res.filterIndex;
-        if (res.filterIndex != 1) return res;
-        AfficheMessage(Msg(46), 0, QString());
-    }
+    const FileDialogResult res = questions().fileDialog(req);
+    if (!res.accepted || res.files.isEmpty()) return {};
+    const QString first = res.files.first();
+    EcrireOption(QStringLiteral("OpenInitDir"), first.left(first.size() - NomFichier(first).size()));
+    return res;
 }
 
 void OuvrirCategorieDialogue()
 {
-    for (int filterIndex = 2;;) {
-        const FileDialogResult res = DemanderFichierOuverture(Msg(71), true, filterIndex);
-        if (!res.accepted) return;
-        const QString first = res.files.first();
-        if (res.files.size() == 1) {
-            // Opened or not, the user is back where they were: the opener has told why it failed.
-            OuvrirFichier(first, res.filterIndex, true);
-            return;
-        }
-        for (const QString &path : res.files)
-            if (!OuvrirFichier(path, res.filterIndex, true))
-                AfficheMessage(Msg(47) + QStringLiteral("\r\n") + path, 0, QString());
+    const FileDialogResult res = DemanderFichierOuverture(Msg(71), true);
+    if (!res.accepted) return;
+    if (res.files.size() == 1) {
+        // Opened or not, the user is back where they were: the opener has told why it failed.
+        OuvrirFichier(res.files.first(), res.filterIndex, true);
         return;
     }
+    for (const QString &path : res.files)
+        if (!OuvrirFichier(path, res.filterIndex, true))
+            AfficheMessage(Msg(47) + QStringLiteral("\r\n") + path, 0, QString());
 }
 
-bool OuvrirFichier(const QString &file, int filterIndex, bool reportAlreadyOpen)
+bool OuvrirFichier(const QString &file, int /*filterIndex*/, bool reportAlreadyOpen)
 {
     // An empty recent-file slot or command line names no file: nothing to open, nothing to say.
     if (file.isEmpty()) return false;
@@ -211,9 +217,10 @@ bool OuvrirFichier(const QString &file, int filterIndex, bool reportAlreadyOpen)
         }
         return false;
     }
-    const bool categoryFile = filterIndex < 4;
     qint32 kind = 0;
-    if (!fichierLisible(file, filterIndex, &kind)) return false;
+    QString plugin;
+    if (!fichierLisible(file, &kind, &plugin)) return false;
+    const bool categoryFile = kind != 0;
 
     Form1 *form = NouvelleFenetreCategorie(NomFichier(file));
     if (!form) return false;
@@ -230,17 +237,16 @@ bool OuvrirFichier(const QString &file, int filterIndex, bool reportAlreadyOpen)
         KvlListModel *list = kvl->MyLV();
         list->GridLines = form->mAfficherGrille && form->mAfficherGrille->isChecked();
         list->View = 3;
-        const QString name = pluginDuFiltre(filterIndex);
-        if (name.isEmpty()) {
-            // No plug-in stands at that place: nothing was opened, so no empty window stays.
+        // A plug-in that went through but brought no table (the user cancelled it, or it told
+        // why it could not) leaves no empty window behind; a failing one keeps its window.
+        if (OuvrirAvecPlugin(plugin, qint32(form->internalWinId()), kvl, file) && kvl->ColCount() == 0) {
             abandonner(form);
             return false;
         }
-        // A plug-in that went through but brought no table (the user cancelled it, or it told
-        // why it could not) leaves no empty window behind; a failing one keeps its window.
-        if (OuvrirAvecPlugin(name, qint32(form->internalWinId()), kvl, file) && kvl->ColCount() == 0) {
-            abandonner(form);
-            return false;
+        // Opened again from the recent files, it is read again the same way.
+        if (kvl->ColCount() > 0) {
+            AjouterFichierRecent(file);
+            MajMenuRecent(form);
         }
     }
 
@@ -263,13 +269,13 @@ bool OuvrirFichier(const QString &file, int filterIndex, bool reportAlreadyOpen)
     return true;
 }
 
-bool LireFichierDansCategorie(KvlClass *kvl, const QString &file, int filterIndex)
+bool LireFichierDansCategorie(KvlClass *kvl, const QString &file)
 {
     qint32 kind = 0;
-    if (!kvl || !fichierLisible(file, filterIndex, &kind)) return false;
+    QString plugin;
+    if (!kvl || !fichierLisible(file, &kind, &plugin)) return false;
     if (kind != 0) return lireCategorie(kvl, file, kind);
-    const QString name = pluginDuFiltre(filterIndex);
-    return !name.isEmpty() && OuvrirAvecPlugin(name, 0, kvl, file) && kvl->ColCount() > 0;
+    return OuvrirAvecPlugin(plugin, 0, kvl, file) && kvl->ColCount() > 0;
 }
 
 void InstallerOuvertureSauvegarde()

@@ -42,13 +42,12 @@ void Importer(KvlClass *category)
     const FileDialogResult choix = DemanderFichierOuverture(Msg(400), false);
     if (!choix.accepted) return;
     const QString file = choix.files.first();
-    const int filterIndex = choix.filterIndex;
     CategorieLue source;
     if (source.dossier.isEmpty()) {
         AfficheMessage(Msg(202, {DossierTemp()}), 0, QString());
         return;
     }
-    if (!LireFichierDansCategorie(&source.kvl, file, filterIndex)) return;
+    if (!LireFichierDansCategorie(&source.kvl, file)) return;
     if (source.liste.count() == 0) {
         AfficheMessage(Msg(401, {NomFichier(file)}), 0, QString());
         return;

@@ -296,6 +296,8 @@ constexpr Entry kMessages[] = {
     {640, "Cette image (%1) est utilisée par %2 autre(s) entrée(s), qui n'en auront plus.", nullptr},
     {641, "Tous les fichiers (*)", nullptr},
     {642, "Email :", nullptr},
+    {655, "Korvalo ne sait pas lire ce fichier :\r\n%1\r\nIl lit les catégories (.kvl), les classeurs (.xls, .xlsx, "
+          ".ods), les collections Tellico (.tc) et les textes en colonnes (.csv, .tsv, .txt).", nullptr},
 
     // 690–709: the lower layers' words (an export's pictures, loading a plug-in, an archive's notes).
     {690, "Impossible de copier l'image « %1 » dans le dossier « images » : %2", nullptr},

@@ -33,29 +33,6 @@ QString FeuilleAbsente(const ChoixFeuille &choix)
         .arg(choix.nom.isEmpty() ? QString::number(choix.numero) : choix.nom);
 }
 
-SorteFichier SorteDuFichier(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return SorteFichier::Autre;
-    const QByteArray head = f.read(8);
-    f.close();
-    // An .xls workbook is a compound document; the others are zip archives, told apart by the
-    // parts they hold. Anything else (a text file named .xls, an empty file) is no workbook,
-    // whatever its name says.
-    if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return SorteFichier::Xls;
-    if (!head.startsWith("PK\x03\x04")) return SorteFichier::Autre;
-    PaquetZip pkg;
-    if (pkg.ouvrirFichier(path).isEmpty()) {
-        if (pkg.contient(QStringLiteral("tellico.xml"))) return SorteFichier::Tellico;
-        if (pkg.contient(QStringLiteral("content.xml")) && !pkg.contient(QStringLiteral("[Content_Types].xml"))) return SorteFichier::Ods;
-    }
-    // A damaged archive, or one without the part that tells: its name says which reader is to
-    // say what is wrong with it.
-    if (path.endsWith(QStringLiteral(".tc"), Qt::CaseInsensitive)) return SorteFichier::Tellico;
-    if (path.endsWith(QStringLiteral(".ods"), Qt::CaseInsensitive)) return SorteFichier::Ods;
-    return SorteFichier::Xlsx;
-}
-
 QString LireClasseur(const QString &path, MiseEnTableau &table, const ChoixFeuille &choix)
 {
     QFile f(path);
@@ -66,6 +43,8 @@ QString LireClasseur(const QString &path, MiseEnTableau &table, const ChoixFeuil
     case SorteFichier::Xlsx: return LireXlsx(path, table, choix);
     case SorteFichier::Ods: return LireOds(path, table, choix);
     case SorteFichier::Tellico:
+    case SorteFichier::Categorie:
+    case SorteFichier::Texte:
     case SorteFichier::Autre: break;
     }
     return TexteClasseur("cause30", QStringLiteral("le fichier n'est pas un classeur Excel (.xls ou .xlsx)"));

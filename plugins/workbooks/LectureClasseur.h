@@ -1,8 +1,9 @@
 #pragma once
 // Reading the first sheet of a workbook into the sheet layout (MiseEnTableau): `.xls` files
 // through our own BIFF reader, `.xlsx` and `.ods` files through libzip and QXmlStreamReader.
-// The kind is told by the file's content, not by its name.
+// The kind is the one SorteDuFichier tells.
 #include "MiseEnTableau.h"
+#include "SorteFichier.h"
 
 #include <QByteArray>
 #include <QString>
@@ -23,10 +24,6 @@ struct ChoixFeuille
 };
 // The cause when the workbook has no sheet of that name or number.
 QString FeuilleAbsente(const ChoixFeuille &choix);
-// What a file is, told by its content: a workbook of one of the three kinds, a Tellico
-// collection (a zip holding tellico.xml), or something else.
-enum class SorteFichier { Xls, Xlsx, Ods, Tellico, Autre };
-SorteFichier SorteDuFichier(const QString &path);
 
 // Feeds the chosen sheet (the first by default) of the workbook at `path`, row by row, to `table` and ends it with
 // fin(). Returns "" when the file was read as far as the table goes, else the cause of the

@@ -1,11 +1,14 @@
 #include "gridbook.h"
 #include "TexteTableaux.h"
 #include "EcritureClasseur.h"
+#include "FeuillesClasseur.h"
 #include "ImportSuivi.h"
 #include "LectureClasseur.h"
 #include "LectureTellico.h"
 #include "PluginInterface.h"
+#include "frmFeuilles.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QDir>
@@ -50,6 +53,25 @@ private:
     QObject *m_wait;
 };
 
+// The sheet to read: the first that holds a table, unless several do; the user then chooses
+// among them. Nothing when the user cancelled.
+std::optional<ChoixFeuille> feuilleAOuvrir(const QString &filename, SorteFichier sorte)
+{
+    const ChoixFeuille parDefaut = ChoixDeFeuille(QString(), 0);
+    if (sorte != SorteFichier::Xls && sorte != SorteFichier::Xlsx && sorte != SorteFichier::Ods) return parDefaut;
+    std::vector<FeuilleClasseur> feuilles;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const QString cause = FeuillesDuClasseur(filename, &feuilles);
+        QApplication::restoreOverrideCursor();
+        // A list that cannot be made leaves the reading to say what is wrong.
+        if (!cause.isEmpty() || FeuillesRemplies(feuilles) < 2) return parDefaut;
+    }
+    const std::optional<int> choisie = frmFeuilles::Demander(filename, feuilles, FeuilleParDefaut(feuilles));
+    if (!choisie) return std::nullopt;
+    return ChoixDeFeuille(QString(), *choisie);
+}
+
 } // namespace
 
 gridbook::gridbook() : TablePlugin(identite) {}
@@ -82,6 +104,8 @@ void gridbook::OpenFile(const QString &filename)
             return;
         }
         f.close();
+        const std::optional<ChoixFeuille> choix = feuilleAOuvrir(filename, sorte);
+        if (!choix) return;
         MiseEnTableau::Etat etat = MiseEnTableau::Etat::Fini;
         qint64 vides = 0;
         const BilanSuivi suivi = SuivreImport(filename, remise, [&](TableSink &file) {
@@ -90,7 +114,7 @@ void gridbook::OpenFile(const QString &filename)
                 return;
             }
             MiseEnTableau table(file);
-            cause = LireClasseur(filename, table);
+            cause = LireClasseur(filename, table, *choix);
             etat = table.etat();
             vides = table.lignesVides();
         });

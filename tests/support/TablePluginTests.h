@@ -13,7 +13,10 @@
 #include "ScriptedQuestions.h"
 #include "TestEnv.h"
 
+#include <QApplication>
+#include <QPushButton>
 #include <QStringList>
+#include <QTimer>
 #include <memory>
 
 // A category list in the same form: the column titles, then every entry with all its cells.
@@ -45,6 +48,15 @@ public:
         frame = nouveauCadre();
         setDossierPluginsForTesting(QStringLiteral(KVL_BIN_DIR "/plugins"));
         ListerPlugins();   // registers them, so that each test may create them by name
+        // A workbook of several tables asks for its sheet: unless a test answers itself, the
+        // sheet chosen at first is read.
+        m_feuilles.setInterval(5);
+        QObject::connect(&m_feuilles, &QTimer::timeout, [this] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!choisirFeuilleParDefaut || !w || !w->isVisible() || w->objectName() != QLatin1String("frmFeuilles")) return;
+            if (auto *ok = w->findChild<QPushButton *>(QStringLiteral("btOK"))) ok->click();
+        });
+        m_feuilles.start();
     }
     ~TablePluginRoads()
     {
@@ -65,4 +77,8 @@ public:
     std::unique_ptr<ScriptedQuestions> questions;
     std::unique_ptr<MDIForm1> frame;
     QString files;
+    bool choisirFeuilleParDefaut = true;
+
+private:
+    QTimer m_feuilles;
 };
