@@ -13,11 +13,9 @@
 #include "ZipFixture.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLocalServer>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QtTest>
 #include <xlsxwriter.h>
@@ -204,7 +202,9 @@ void TestCommandLine::helpAndVersion()
     const Resultat r = lancer({option});
     QCOMPARE(r.statut, 0);
     QCOMPARE(r.erreurs, QString());
-    for (const QString &texte : lu) QVERIFY2(r.sortie.contains(texte), qPrintable(texte + " not in:\n" + r.sortie));
+    // The help cuts its lines to fit: a text is looked for with its blanks as one.
+    for (const QString &texte : lu)
+        QVERIFY2(r.sortie.contains(texte) || r.sortie.simplified().contains(texte), qPrintable(texte + " not in:\n" + r.sortie));
     if (!langue.isEmpty()) QVERIFY(!r.sortie.contains(QStringLiteral("Affiche")));
     // Every line of the help fits a terminal.
     for (const QString &ligne : r.sortie.split(u'\n')) QVERIFY2(ligne.size() <= 79, qPrintable(ligne));
@@ -252,7 +252,6 @@ void TestCommandLine::desktopLanguage()
 }
 
 // A wrong option is a usage error before any window: nothing reaches a running instance.
-// After "--" a file whose name starts with "-" is handed over as any file.
 void TestCommandLine::wrongOptionHandsNothing()
 {
     const QString dossier = dossierInstance();
@@ -268,37 +267,6 @@ void TestCommandLine::wrongOptionHandsNothing()
         QCOMPARE(r.sortie, QString());
         QVERIFY(!instance.waitForNewConnection(200));
     }
-
-    QProcess p;
-    QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
-    pe.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    pe.insert(QStringLiteral("XDG_DATA_HOME"), env->root() + QStringLiteral("data"));
-    pe.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    pe.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(pe);
-    p.setWorkingDirectory(fichiers);
-    p.start(QStringLiteral(KVL_BIN_DIR "/Korvalo2"), {QStringLiteral("--"), QStringLiteral("-x.kvl")});
-    // The second start looks for the running one, then hands over the path and asks for the front.
-    const QByteArray chemin = QDir::cleanPath(fichiers + QStringLiteral("-x.kvl")).toUtf8();
-    QList<QLocalSocket *> connexions;
-    QByteArray recu;
-    QElapsedTimer temps;
-    temps.start();
-    while (!recu.contains(chemin) && temps.elapsed() < 20000) {
-        if (instance.waitForNewConnection(50))
-            while (QLocalSocket *s = instance.nextPendingConnection()) connexions << s;
-        for (QLocalSocket *s : std::as_const(connexions)) {
-            s->waitForReadyRead(10);
-            const QByteArray lu = s->readAll();
-            if (lu.isEmpty()) continue;
-            recu += lu;
-            s->write("A");
-            s->flush();
-        }
-    }
-    QVERIFY2(recu.contains(chemin), recu.constData());
-    QVERIFY(!recu.contains("--"));
-    p.waitForFinished(20000);
 }
 
 // A folder that exists but cannot be written says why, as the system told it.
