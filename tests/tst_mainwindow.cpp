@@ -272,7 +272,7 @@ private slots:
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_W, Qt::ControlModifier);
         QTRY_VERIFY(b.isNull());
         QCOMPARE(frame->activeCategoryWindow(), a);
-        QTRY_COMPARE(titre(), QStringLiteral("Korvalo v2 - [c1.kvl]*"));
+        QTRY_COMPARE(titre(), QStringLiteral("Korvalo v2 - [c1.kvl*]"));
         QCOMPARE(frame->TabCaption(a->Tag()), QStringLiteral("c1.kvl*"));
         // Saved: the mark goes from the title as from the tab.
         a->mykvl->setIlFautSauver(false);

@@ -56,6 +56,7 @@ namespace {
 // unsaved mark: whichever window became the current one, the mark is that window's.
 void majMarqueTitre(MDIForm1 *frame)
 {
+    if (!frame->MDIArea) return;   // the title is set before the area is made
     const Form1 *f = frame->activeCategoryWindow();
     const bool marque = f && f->isWindowModified();
     if (frame->windowTitle().contains(QLatin1String("[*]")) && frame->isWindowModified() != marque)
