@@ -4,6 +4,7 @@
 #include "CelluleSure.h"
 #include "ColonnePretee.h"
 #include "DemandeExport.h"
+#include "Phrases.h"
 #include "EcrireExport.h"
 #include "EcritureClasseur.h"
 #include "KvlClass.h"
@@ -111,12 +112,10 @@ void signaler(const QString &path, qint64 lignesVides)
                         << TableMessages::LignesVides(lignesVides) << Qt::endl;
 }
 
-// The message box's lines as one line.
-QString uneLigne(QString text)
+// The message box's lines as one line of sentences.
+QString uneLigne(const QString &text)
 {
-    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    text.replace(u'\n', u' ');
-    return text.simplified();
+    return EnPhrases(text);
 }
 
 QString lireCategorie(const QString &path, KvlClass &category, const Conversion::OptionsLecture &)
@@ -337,6 +336,20 @@ Ecrivain EcrivainPour(const QString &extension)
     for (const LigneEcrivain &l : kEcrivains)
         if (extension.compare(QLatin1String(l.extension), Qt::CaseInsensitive) == 0) return l.ecrivain;
     return nullptr;
+}
+
+QStringList ExtensionsLues()
+{
+    QStringList out;
+    for (const LigneLecteur &l : kLecteurs) out << u'.' + QString::fromLatin1(l.extension);
+    return out;
+}
+
+QStringList ExtensionsEcrites()
+{
+    QStringList out;
+    for (const LigneEcrivain &l : kEcrivains) out << u'.' + QString::fromLatin1(l.extension);
+    return out;
 }
 
 } // namespace Conversion

@@ -4,6 +4,7 @@
 // names, by the writer the program itself uses for that format. Readers and writers are rows of
 // two tables keyed by extension, so a new format is one row.
 #include <QString>
+#include <QStringList>
 
 class KvlClass;
 
@@ -29,5 +30,8 @@ using Ecrivain = QString (*)(KvlClass &category, const QString &path);
 // reads or writes no such file.
 Lecteur LecteurPour(const QString &extension);
 Ecrivain EcrivainPour(const QString &extension);
+// Every extension read and written, with their dots, in the tables' order (for the help).
+QStringList ExtensionsLues();
+QStringList ExtensionsEcrites();
 
 } // namespace Conversion

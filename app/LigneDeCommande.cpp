@@ -1,19 +1,26 @@
 #include "LigneDeCommande.h"
 
 #include "CategoryFiles.h"
+#include "CausesEchec.h"
 #include "Helpers.h"
 #include "KvlClass.h"
 #include "KvlListModel.h"
 #include "LanguePlugin.h"
 #include "Options.h"
+#include "LangueDepart.h"
 #include "modLang.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <algorithm>
+#include <utility>
+#include <cerrno>
 #include <cstdio>
 #include <unistd.h>
 
@@ -29,22 +36,26 @@ struct Jeu
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")}};
     QCommandLineOption convertir{QStringLiteral("convert")};
     QCommandLineOption separateur{QStringLiteral("delimiter"), QString(), QStringLiteral("c")};
-    QCommandLineOption codage{QStringLiteral("encoding"), QString(), QStringLiteral("codage")};
+    QCommandLineOption codage{QStringLiteral("encoding"), QString(), QStringLiteral("c")};
     QCommandLineOption sansEntete{QStringLiteral("no-header")};
-    QCommandLineOption feuille{QStringLiteral("sheet"), QString(), QStringLiteral("feuille")};
+    QCommandLineOption feuille{QStringLiteral("sheet"), QString(), QStringLiteral("c")};
 
     explicit Jeu(QCommandLineParser &p, bool textes)
     {
+        // "-bogus" is one unknown option, not six letters.
+        p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         if (textes) {
             aide.setDescription(Msg(542));
             version.setDescription(Msg(543));
-            convertir.setDescription(Msg(537));
+            convertir.setDescription(Msg(537) + u' ' + Msg(777, {Conversion::ExtensionsLues().join(QStringLiteral(", "))})
+                                     + u' ' + Msg(778, {Conversion::ExtensionsEcrites().join(QStringLiteral(", "))}));
             separateur.setDescription(Msg(538));
+            separateur.setValueName(Msg(774));
             codage.setDescription(Msg(539));
+            codage.setValueName(Msg(775));
             sansEntete.setDescription(Msg(540));
             feuille.setDescription(Msg(541));
-            p.setApplicationDescription(Msg(534));
-            p.addPositionalArgument(QStringLiteral("fichier"), Msg(535), QStringLiteral("[fichier | --convert SOURCE CIBLE]"));
+            feuille.setValueName(Msg(776));
         }
         p.addOptions({aide, version, convertir, separateur, codage, sansEntete, feuille});
     }
@@ -52,16 +63,47 @@ struct Jeu
     {
         return p.isSet(separateur) || p.isSet(codage) || p.isSet(sansEntete) || p.isSet(feuille);
     }
+    QList<const QCommandLineOption *> toutes() const
+    {
+        return {&aide, &version, &convertir, &separateur, &codage, &sansEntete, &feuille};
+    }
 };
 
-// Whether an argument names one of the program's own options: other words starting with "-"
-// (Qt's own, such as -platform, or a file's name) keep the road they always had.
-bool optionDuProgramme(const QString &a)
+// Qt's own options, which the application object takes off the line for itself: those that
+// take a value, then those that stand alone. Either may be written with one dash or two.
+const QStringList kQtAvecValeur = {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+                                   "qwindowicon", "qwindowtitle", "session", "style", "stylesheet", "display",
+                                   "geometry", "title", "name", "visual", "qmljsdebugger", "ncols", "cmap"};
+const QStringList kQtSeules = {"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"};
+
+QString nomOption(const QString &a)
 {
-    static const QStringList noms = {"-h", "--help", "-v", "--version", "--convert", "--delimiter",
-                                     "--encoding", "--no-header", "--sheet"};
-    const QString nom = a.section(u'=', 0, 0);
-    return noms.contains(nom);
+    QString nom = a.section(u'=', 0, 0);
+    while (nom.startsWith(u'-')) nom.remove(0, 1);
+    return nom;
+}
+
+// The arguments without Qt's own options, up to "--", after which every word is a file's.
+QStringList sansOptionsQt(const QStringList &arguments)
+{
+    QStringList reste = arguments.mid(0, 1);
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &a = arguments[i];
+        if (a == QLatin1String("--")) {
+            reste += arguments.mid(i);
+            break;
+        }
+        if (a.startsWith(u'-') && a.size() > 1) {
+            const QString nom = nomOption(a);
+            if (kQtAvecValeur.contains(nom)) {
+                if (!a.contains(u'=')) ++i;
+                continue;
+            }
+            if (kQtSeules.contains(nom)) continue;
+        }
+        reste << a;
+    }
+    return reste;
 }
 
 Demande erreur(int numero, const QStringList &valeurs)
@@ -107,19 +149,16 @@ bool lireOptions(const QCommandLineParser &p, const Jeu &j, Conversion::OptionsL
 Demande Analyser(const QStringList &arguments)
 {
     Demande d;
-    const QStringList apres = arguments.mid(1);
-    d.fichier = apres.join(u' ');
-    const qsizetype fin = apres.indexOf(QStringLiteral("--"));
-    const QStringList avant = fin < 0 ? apres : apres.mid(0, fin);
-    // Without an option of the program's own, or when the line names a file after all, it is
-    // the one path it has always been.
-    if (std::none_of(avant.begin(), avant.end(), optionDuProgramme) || QFileInfo(d.fichier).isFile()) return d;
-
     QCommandLineParser p;
     const Jeu j(p, false);
-    if (!p.parse(arguments)) {
+    if (!p.parse(sansOptionsQt(arguments))) {
         const QStringList inconnues = p.unknownOptionNames();
         if (!inconnues.isEmpty()) return erreur(556, {inconnues.first()});
+        // The parser's other faults, told in its own (untranslated) words: said in ours.
+        static const QRegularExpression nomite(QStringLiteral("'([^']+)'"));
+        const QString nom = nomite.match(p.errorText()).captured(1);
+        if (p.errorText().startsWith(QLatin1String("Missing value"))) return erreur(794, {nom});
+        if (p.errorText().startsWith(QLatin1String("Unexpected value"))) return erreur(795, {nom});
         d.action = Demande::Erreur;
         d.erreur = p.errorText();
         return d;
@@ -136,6 +175,7 @@ Demande Analyser(const QStringList &arguments)
     } else if (j.lecture(p)) {
         return erreur(551, {});
     } else {
+        // The words of a path with blanks, from a launcher that does not quote it, are one path.
         d.fichier = p.positionalArguments().join(u' ');
     }
     return d;
@@ -155,6 +195,58 @@ QTextStream &erreurs()
     return s;
 }
 
+QString usage()
+{
+    return Msg(770, {QCoreApplication::applicationName()});
+}
+
+// A description cut into lines of at most 79 characters, every line but the first indented.
+QString couper(const QString &texte, qsizetype retrait)
+{
+    const qsizetype largeur = std::max<qsizetype>(79 - retrait, 30);
+    QString out;
+    qsizetype ligne = 0;
+    for (const QString &mot : texte.split(u' ', Qt::SkipEmptyParts)) {
+        if (ligne > 0 && ligne + 1 + mot.size() > largeur) {
+            out += u'\n' + QString(retrait, u' ');
+            ligne = 0;
+        } else if (ligne > 0) {
+            out += u' ';
+            ++ligne;
+        }
+        out += mot;
+        ligne += mot.size();
+    }
+    return out;
+}
+
+// The help, composed here rather than by Qt so that every word of it, headings and the names of
+// the values included, is in the user's language.
+QString aide()
+{
+    QCommandLineParser p;
+    const Jeu j(p, true);
+    QList<std::pair<QString, QString>> options;
+    for (const QCommandLineOption *o : j.toutes()) {
+        QStringList noms;
+        for (const QString &n : o->names()) noms << (n.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + n;
+        QString gauche = noms.join(QStringLiteral(", "));
+        if (!o->valueName().isEmpty()) gauche += QStringLiteral(" <") + o->valueName() + u'>';
+        options.append({gauche, o->description()});
+    }
+    const std::pair<QString, QString> argument{Msg(773), Msg(535)};
+    qsizetype large = argument.first.size();
+    for (const auto &o : std::as_const(options)) large = std::max(large, o.first.size());
+    const qsizetype retrait = 2 + large + 2;
+    const auto ligne = [&](const std::pair<QString, QString> &o) {
+        return QStringLiteral("  ") + o.first.leftJustified(large + 2) + couper(o.second, retrait) + u'\n';
+    };
+    QString out = usage() + u'\n' + Msg(534) + QStringLiteral("\n\n") + Msg(771) + u'\n';
+    for (const auto &o : std::as_const(options)) out += ligne(o);
+    out += u'\n' + Msg(772) + u'\n' + ligne(argument);
+    return out;
+}
+
 int echec(int statut, const QString &texte)
 {
     erreurs() << QCoreApplication::applicationName() << ": " << texte << Qt::endl;
@@ -167,6 +259,23 @@ void progression(const QString &texte)
     if (isatty(STDERR_FILENO)) erreurs() << texte << Qt::endl;
 }
 
+// A cause that names the file and the failure again ("Impossible d'écrire « x.csv » : …") loses
+// that head: the line already says both.
+QString sansRedite(const QString &cause, int numero, const QString &chemin)
+{
+    const QString tete = RemplirMessage(CausesEchec::Message(numero), {QFileInfo(chemin).fileName(), QString()});
+    return cause.startsWith(tete, Qt::CaseInsensitive) ? cause.mid(tete.size()) : cause;
+}
+
+// Why the target cannot be written before any writer tries: its folder is missing, or the
+// system refuses to write there (no right, a read-only file system), told from errno.
+QString causeDossierCible(const QString &cible)
+{
+    const QByteArray dossier = QFile::encodeName(QFileInfo(cible).absolutePath());
+    if (::access(dossier.constData(), W_OK | X_OK) != 0) return CausesEchec::Systeme(errno);
+    return QString();
+}
+
 int convertir(const Demande &d)
 {
     const QFileInfo source(d.source);
@@ -177,6 +286,7 @@ int convertir(const Demande &d)
     const QString extension = QFileInfo(d.cible).suffix();
     const Conversion::Ecrivain ecrire = Conversion::EcrivainPour(extension);
     if (!ecrire) return echec(CibleImpossible, Msg(545, {d.cible, Msg(549, {extension})}));
+    if (const QString cause = causeDossierCible(d.cible); !cause.isEmpty()) return echec(CibleImpossible, Msg(545, {d.cible, cause}));
 
     // The category's working folder lies in a temporary root of this process's own, so that the
     // running program's folders are never touched.
@@ -192,12 +302,14 @@ int convertir(const Demande &d)
     progression(Msg(552, {d.source}));
     QString cause = lire(d.source, categorie, d.options);
     if (cause.isEmpty() && categorie.ColCount() == 0) cause = Msg(555);
-    if (!cause.isEmpty()) return echec(SourceIllisible, Msg(544, {d.source, cause}));
+    if (!cause.isEmpty())
+        return echec(SourceIllisible, Msg(544, {d.source, sansRedite(cause, CausesEchec::MsgLectureImpossible, d.source)}));
 
-    progression(Msg(553, {d.cible, QString::number(lv.count())}));
+    progression(MsgNombre(553, 784, lv.count(), {d.cible, QString::number(lv.count())}));
     cause = ecrire(categorie, d.cible);
     categorie.TmpFolder();   // the working copy of the table is written before the folder goes
-    if (!cause.isEmpty()) return echec(CibleImpossible, Msg(545, {d.cible, cause}));
+    if (!cause.isEmpty())
+        return echec(CibleImpossible, Msg(545, {d.cible, sansRedite(cause, CausesEchec::MsgEcritureImpossible, d.cible)}));
     return 0;
 }
 
@@ -206,17 +318,12 @@ int convertir(const Demande &d)
 int Executer(const Demande &demande)
 {
     // The user's language, for the program's texts, the plug-in readers' causes and Qt's own.
-    ChangeLangue(LireOption(QStringLiteral("KVLLangue"), QStringLiteral("default")));
+    ChangeLangue(LangueDeDepart());
     LanguePlugin::Choisir(FichierLangue());
     ChargerTraductionsQt();
 
     switch (demande.action) {
-    case Demande::Aide: {
-        QCommandLineParser p;
-        const Jeu j(p, true);
-        sortie() << p.helpText() << Qt::flush;
-        return 0;
-    }
+    case Demande::Aide: sortie() << aide() << Qt::flush; return 0;
     case Demande::Version:
         sortie() << QCoreApplication::applicationName() << ' ' << QCoreApplication::applicationVersion() << Qt::endl;
         return 0;
@@ -226,7 +333,7 @@ int Executer(const Demande &demande)
                                   ? Msg(demande.numeroErreur, demande.erreur.split(u'\x1F'))
                                   : demande.erreur;
         echec(Usage, texte);
-        erreurs() << Msg(557, {QCoreApplication::applicationName()}) << Qt::endl;
+        erreurs() << usage() << Qt::endl << Msg(557, {QCoreApplication::applicationName()}) << Qt::endl;
         return Usage;
     }
     case Demande::Fenetre: break;

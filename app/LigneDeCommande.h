@@ -1,9 +1,11 @@
 #pragma once
 // The program's command line. Without options it is what it always was: every argument joined by
-// blanks is one category to open, handed to the running instance when there is one. With options
-// it follows the usual conventions (QCommandLineParser): --help and --version answer on standard
-// output, --convert SOURCE TARGET converts a file without a window, and the reading options go
-// with it. A file whose name starts with "-" still opens, alone or after "--".
+// blanks is one category to open, handed to the running instance when there is one. Options follow
+// the usual conventions (QCommandLineParser): --help and --version answer on standard output,
+// --convert SOURCE TARGET converts a file without a window, and the reading options go with it.
+// An option the program does not know is a usage error (status 64, no window). "--" ends the
+// options, so a file whose name starts with "-" opens after it. Qt's own options (-platform,
+// -style…) are left to the application object.
 #include "Conversion.h"
 
 #include <QString>

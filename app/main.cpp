@@ -6,7 +6,8 @@
 
 int main(int argc, char *argv[])
 {
-    // Help, version and conversions answer without a window.
+    // Help, version, conversions and a wrong command line answer without a window, and hand
+    // nothing to a running instance.
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     const LigneDeCommande::Demande demande = LigneDeCommande::Analyser(arguments);
@@ -19,6 +20,7 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(true);
     InstallerProgramme();
     Demarrage demarrage;
-    if (!demarrage.Main(Demarrage::LigneDeCommande(QApplication::arguments()))) return 0;
+    // The file as the command line named it: after "--", and without Qt's own options.
+    if (!demarrage.Main(demande.fichier)) return 0;
     return app.exec();
 }

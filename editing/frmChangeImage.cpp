@@ -9,6 +9,7 @@
 #include "Twips.h"
 #include "WindowTranslator.h"
 #include "mImages.h"
+#include "LangueDepart.h"
 #include "modLang.h"
 
 #include <QGroupBox>
@@ -117,10 +118,12 @@ void frmChangeImage::Command1_Click()
     // A fresh answer for every press: each deletion here is asked about.
     qint16 answer = 0;
     const int autres = Utilisations ? Utilisations(item->text()) : 0;
-    const QString avertissement = autres > 0 ? Msg(640, {item->text(), QString::number(autres)}) : QString();
+    const QString avertissement = autres > 0 ? MsgNombre(640, 783, autres, {item->text(), QString::number(autres)}) : QString();
     if (SupprimeImage(Dossier, item->text(), answer,
-                      [&avertissement](const QString &path) { return DemandeSuppressionImage(path, avertissement); }))
+                      [&avertissement](const QString &path) { return DemandeSuppressionImage(path, avertissement); })) {
+        if (autres > 0 && Retirer) Retirer(item->text());
         delete List1->takeItem(List1->row(item));
+    }
 }
 
 void frmChangeImage::btAjouter_Click()

@@ -22,6 +22,8 @@ public:
     // How many other entries of the category use a picture; their count is said before a
     // deletion is asked.
     std::function<int(const QString &name)> Utilisations;
+    // Called once a picture's file is deleted, for the other entries that used it to lose it.
+    std::function<void(const QString &name)> Retirer;
     bool DejaFerme() const { return isClosing(); }
 
     QGroupBox *Frame1;

@@ -391,11 +391,13 @@ void frmEditEntree::btmoins_Click()
 
 void frmEditEntree::Img_Click()
 {
-    const KvlListModel *liste = Entree.Liste;
+    KvlListModel *liste = Entree.Liste;
     const int sauf = Entree.Index;
-    const QString chosen = ChoisitImage(Entree.Dossier, Entree.NomImage, [liste, sauf](const QString &nom) {
-        return liste ? UtilisationsImage(*liste, nom, sauf) : 0;
-    });
+    const QString chosen = ChoisitImage(
+        Entree.Dossier, Entree.NomImage, [liste, sauf](const QString &nom) { return liste ? UtilisationsImage(*liste, nom, sauf) : 0; },
+        [liste, sauf](const QString &nom) {
+            if (liste) RetirerImage(*liste, nom, sauf);
+        });
     if (chosen.isEmpty()) return;
     if (chosen == QLatin1String("#")) {
         Entree.NomImage.clear();

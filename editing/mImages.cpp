@@ -40,11 +40,13 @@ bool DemandeRemplacementImage(const QString &existing, const QString &incoming)
     return dlg->Remplacer;
 }
 
-QString ChoisitImage(const QString &folder, const QString &name, const std::function<int(const QString &)> &utilisations)
+QString ChoisitImage(const QString &folder, const QString &name, const std::function<int(const QString &)> &utilisations,
+                     const std::function<void(const QString &)> &retirer)
 {
     auto dlg = std::make_unique<frmChangeImage>();
     dlg->Dossier = folder;
     dlg->Utilisations = utilisations;
+    dlg->Retirer = retirer;
     for (const QString &picture : ListeImages(folder)) dlg->AjouteNom(picture);
     const QString current = CheminImage(folder, name);
     if (!current.isEmpty() && QFileInfo(current).isFile()) ChargeImage(dlg->Img, current);

@@ -20,9 +20,11 @@ bool SupprimeImage(const QString &folder, const QString &name, qint16 &answer);
 bool DemandeRemplacementImage(const QString &existing, const QString &incoming);
 // The picture chooser over folder's pictures, previewing name: "" cancelled, "#" no picture,
 // else the chosen file name relative to folder. `utilisations` tells how many other entries use
-// a picture, which its deletion then says first.
+// a picture, which its deletion then says first; `retirer` takes a deleted picture away from
+// those entries.
 QString ChoisitImage(const QString &folder, const QString &name,
-                     const std::function<int(const QString &name)> &utilisations = {});
+                     const std::function<int(const QString &name)> &utilisations = {},
+                     const std::function<void(const QString &name)> &retirer = {});
 
 // Loads a picture file into a box that stretches it to its size. A file that cannot be read as
 // a picture leaves the box empty; false then.

@@ -306,7 +306,10 @@ void frmPrint::placer(QWidget *w, const QRectF &zone)
 
 void frmPrint::ActualiseNomCat()
 {
-    NomCat->setText(Impression::ComposerLegende(Texte, Titre, NbEntrees, NomCategorie));
+    // A long caption keeps both its ends, the file's name among them; the whole text is the tip.
+    const QString legende = Impression::ComposerLegende(Texte, Titre, NbEntrees, NomCategorie);
+    NomCat->setText(NomCat->fontMetrics().elidedText(legende, Qt::ElideMiddle, NomCat->width()));
+    NomCat->setToolTip(legende);
 }
 
 void frmPrint::ajouterColonne(const QString &entete, double largeur)

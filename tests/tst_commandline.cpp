@@ -1,21 +1,28 @@
 // The command line, run as the user runs it: the built Korvalo2 started as a process, never a
-// window. --help and --version in French and English; --convert from every kind of file the
-// program reads to every kind it writes, each result read back; each exit status with its one
-// line on standard error; the old single file argument left to the window's road.
+// window. --help and --version in French and English, chosen or from the desktop; --convert from
+// every kind of file the program reads to every kind it writes, each result read back; each exit
+// status with its one line on standard error; a wrong option handing nothing to a running
+// instance, and "--" handing the file after it.
 #include "EntryFixtures.h"
 #include "TableFile.h"
 #include "TestEnv.h"
 #include "TestFiles.h"
 #include "TextCodec.h"
+#include "Unprivileged.h"
 #include "XlsFixture.h"
 #include "ZipFixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLocalServer>
 #include <QProcess>
 #include <QtTest>
 #include <xlsxwriter.h>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,10 +55,14 @@ class TestCommandLine : public QObject
     QString config;
     QString runtime;
 
-    Resultat lancer(const QStringList &arguments, const QString &dossier = QString())
+    // `bureau`: the desktop's language variables for this run (name=value), the others unset.
+    Resultat lancer(const QStringList &arguments, const QString &dossier = QString(), const QStringList &bureau = {})
     {
         QProcess p;
         QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
+        if (!bureau.isEmpty())
+            for (const char *v : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"}) pe.remove(QLatin1String(v));
+        for (const QString &v : bureau) pe.insert(v.section(u'=', 0, 0), v.section(u'=', 1));
         pe.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
         pe.insert(QStringLiteral("XDG_DATA_HOME"), env->root() + QStringLiteral("data"));
         pe.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
@@ -63,6 +74,15 @@ class TestCommandLine : public QObject
         if (!p.waitForFinished(60000)) return {};
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
                 QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    // The private folder a running instance's socket lies in, for the runs of lancer().
+    QString dossierInstance()
+    {
+        const QString d = runtime + QStringLiteral("korvalo2/");
+        QDir().mkpath(d);
+        QFile(d).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return d;
     }
 
     void langue(const QString &nom)
@@ -87,6 +107,11 @@ private slots:
 
     void helpAndVersion_data();
     void helpAndVersion();
+    void desktopLanguage_data();
+    void desktopLanguage();
+    void wrongOptionHandsNothing();
+    void unwritableFolder_data();
+    void unwritableFolder();
     void everyPair_data();
     void everyPair();
     void exitStatuses_data();
@@ -149,10 +174,19 @@ void TestCommandLine::helpAndVersion_data()
     QTest::addColumn<QStringList>("lu");
     const QStringList options = {"--help", "--convert", "--delimiter", "--encoding", "--no-header", "--sheet", "--version"};
     QTest::newRow("aide") << QString() << "--help"
-                          << options + QStringList{"Korvalo, gestionnaire de catalogues", "Affiche cette aide.", "Convertit le fichier SOURCE"};
+                          << options + QStringList{"Utilisation : Korvalo2 [options] [fichier | --convert SOURCE CIBLE]",
+                                                   "Korvalo, gestionnaire de catalogues", "Affiche cette aide.",
+                                                   "Convertit le fichier SOURCE", "--delimiter <séparateur>",
+                                                   "--encoding <codage>", "--sheet <feuille>", "Options :", "Arguments :",
+                                                   "Formats lus : .kvl, .xls, .xlsx, .txt, .csv, .tsv, .ods, .tc.",
+                                                   "Formats écrits : .kvl, .csv, .txt, .xlsx, .html, .htm, .ods."};
     QTest::newRow("-h") << QString() << "-h" << options;
     QTest::newRow("help") << "English" << "--help"
-                          << options + QStringList{"Korvalo, a catalogue manager", "Displays this help.", "Converts the file SOURCE"};
+                          << options + QStringList{"Usage: Korvalo2 [options] [file | --convert SOURCE TARGET]",
+                                                   "Korvalo, a catalogue manager", "Displays this help.", "Converts the file SOURCE",
+                                                   "--delimiter <delimiter>", "--encoding <encoding>", "--sheet <sheet>",
+                                                   "Options:", "Arguments:", "Formats read: .kvl, .xls, .xlsx, .txt, .csv, .tsv, .ods, .tc.",
+                                                   "Formats written: .kvl, .csv, .txt, .xlsx, .html, .htm, .ods."};
     QTest::newRow("version") << QString() << "--version" << QStringList{"Korvalo2 2.2\n"};
     QTest::newRow("-v") << "English" << "-v" << QStringList{"Korvalo2 2.2\n"};
 }
@@ -170,8 +204,133 @@ void TestCommandLine::helpAndVersion()
     const Resultat r = lancer({option});
     QCOMPARE(r.statut, 0);
     QCOMPARE(r.erreurs, QString());
-    for (const QString &texte : lu) QVERIFY2(r.sortie.contains(texte), qPrintable(texte + " not in:\n" + r.sortie));
+    // The help cuts its lines to fit: a text is looked for with its blanks as one.
+    for (const QString &texte : lu)
+        QVERIFY2(r.sortie.contains(texte) || r.sortie.simplified().contains(texte), qPrintable(texte + " not in:\n" + r.sortie));
     if (!langue.isEmpty()) QVERIFY(!r.sortie.contains(QStringLiteral("Affiche")));
+    // Every line of the help fits a terminal.
+    for (const QString &ligne : r.sortie.split(u'\n')) QVERIFY2(ligne.size() <= 79, qPrintable(ligne));
+}
+
+// Never chosen, the language is the desktop's where the program has a file for it; a choice
+// holds over the desktop. English to the last word: its help, a usage error, a failure.
+void TestCommandLine::desktopLanguage_data()
+{
+    QTest::addColumn<QString>("choix");
+    QTest::addColumn<QStringList>("bureau");
+    QTest::addColumn<bool>("anglais");
+    QTest::newRow("LANG English") << QString() << QStringList{"LANG=en_US.UTF-8"} << true;
+    QTest::newRow("LC_MESSAGES English") << QString() << QStringList{"LANG=fr_FR.UTF-8", "LC_MESSAGES=en_GB.UTF-8"} << true;
+    QTest::newRow("LC_ALL French") << QString() << QStringList{"LC_ALL=fr_FR.UTF-8", "LANG=en_US.UTF-8"} << false;
+    QTest::newRow("a language without a file") << QString() << QStringList{"LANG=ja_JP.UTF-8"} << false;
+    QTest::newRow("French chosen") << "default" << QStringList{"LANG=en_US.UTF-8"} << false;
+}
+
+void TestCommandLine::desktopLanguage()
+{
+    QFETCH(QString, choix);
+    QFETCH(QStringList, bureau);
+    QFETCH(bool, anglais);
+    langue(choix);
+    const Resultat aide = lancer({QStringLiteral("--help")}, QString(), bureau);
+    QCOMPARE(aide.statut, 0);
+    const Resultat usage = lancer({QStringLiteral("--bogus")}, QString(), bureau);
+    QCOMPARE(usage.statut, 64);
+    const Resultat echec = lancer({QStringLiteral("--convert"), QStringLiteral("absent.kvl"), QStringLiteral("x.csv")}, QString(), bureau);
+    QCOMPARE(echec.statut, 1);
+    const QString tout = aide.sortie + usage.erreurs + echec.erreurs;
+    if (anglais) {
+        QVERIFY2(usage.erreurs.startsWith(QStringLiteral("Korvalo2: unknown option: bogus\nUsage: Korvalo2 [options] [file | --convert "
+                                                         "SOURCE TARGET]\n\"Korvalo2 --help\" describes the options.\n")),
+                 qPrintable(usage.erreurs));
+        QCOMPARE(echec.erreurs, QStringLiteral("Korvalo2: cannot read \"absent.kvl\": the file does not exist\n"));
+        for (const char *mot : {"fichier", "codage", "feuille", "séparateur", "CIBLE", "Affiche", "Convertit", "Formats lus",
+                                "Utilisation", "option inconnue", "impossible"})
+            QVERIFY2(!tout.contains(QString::fromUtf8(mot)), mot);
+    } else {
+        QVERIFY2(aide.sortie.startsWith(QStringLiteral("Utilisation : ")), qPrintable(aide.sortie));
+        QVERIFY2(usage.erreurs.startsWith(QStringLiteral("Korvalo2: option inconnue : bogus\n")), qPrintable(usage.erreurs));
+    }
+}
+
+// A wrong option is a usage error before any window: nothing reaches a running instance.
+void TestCommandLine::wrongOptionHandsNothing()
+{
+    const QString dossier = dossierInstance();
+    QLocalServer instance;
+    QLocalServer::removeServer(dossier + QStringLiteral("instance"));
+    QVERIFY(instance.listen(dossier + QStringLiteral("instance")));
+    const QString fichiers = env->newFolder();
+    QVERIFY(TestFiles::writeAll(fichiers + QStringLiteral("-x.kvl"), "x"));
+    // No display: a window would not even start.
+    for (const QStringList &arguments : {QStringList{"--bogus"}, QStringList{"-bogus", "-x.kvl"}, QStringList{"--bogus=1", "--", "-x.kvl"}}) {
+        const Resultat r = lancer(arguments, fichiers);
+        QCOMPARE(r.statut, 64);
+        QCOMPARE(r.sortie, QString());
+        QVERIFY(!instance.waitForNewConnection(200));
+    }
+}
+
+// A folder that exists but cannot be written says why, as the system told it.
+void TestCommandLine::unwritableFolder_data()
+{
+    QTest::addColumn<bool>("lectureSeule");   // a read-only file system, else no right to write
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("no right") << false << "vous n'avez pas le droit d'écrire à cet endroit";
+    QTest::newRow("read-only file system") << true << "le disque est protégé en écriture";
+}
+
+void TestCommandLine::unwritableFolder()
+{
+    QFETCH(bool, lectureSeule);
+    QFETCH(QString, cause);
+    const QString u = env->newFolder();
+    for (const char *d : {"config", "data", "run"}) QDir().mkpath(u + QLatin1String(d));
+    QFile::setPermissions(u + QStringLiteral("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QVERIFY(QFile::copy(sources + QStringLiteral("table.csv"), u + QStringLiteral("table.csv")));
+    const QString ferme = u + QStringLiteral("ferme");
+    QDir().mkpath(ferme);
+    struct Demontage
+    {
+        QByteArray chemin;
+        ~Demontage()
+        {
+            if (!chemin.isEmpty()) ::umount2(chemin.constData(), MNT_DETACH);
+        }
+    } demontage;
+    if (lectureSeule) {
+        // Read-only for the superuser too: the program runs as the test does.
+        const QByteArray c = QFile::encodeName(ferme);
+        if (::mount("tmpfs", c.constData(), "tmpfs", MS_RDONLY, "size=64k") != 0) QSKIP("mounting needs the superuser");
+        demontage.chemin = c;
+        const Resultat r = lancer({QStringLiteral("--convert"), u + QStringLiteral("table.csv"), ferme + QStringLiteral("/x.csv")});
+        QCOMPARE(r.statut, 2);
+        QCOMPARE(r.erreurs, QStringLiteral("Korvalo2: impossible d'écrire « %1/x.csv » : %2\n").arg(ferme, cause));
+        return;
+    }
+    const QByteArray programme = KVL_BIN_DIR "/Korvalo2";
+    const QByteArray source = QFile::encodeName(u + QStringLiteral("table.csv"));
+    const QByteArray cible = QFile::encodeName(ferme + QStringLiteral("/x.csv"));
+    const QByteArray erreurs = QFile::encodeName(u + QStringLiteral("erreurs.txt"));
+    QList<QByteArray> environnement{"HOME=" + QFile::encodeName(u), "XDG_CONFIG_HOME=" + QFile::encodeName(u + QStringLiteral("config")),
+                                    "XDG_DATA_HOME=" + QFile::encodeName(u + QStringLiteral("data")),
+                                    "XDG_RUNTIME_DIR=" + QFile::encodeName(u + QStringLiteral("run")), "QT_QPA_PLATFORM=offscreen",
+                                    "LC_MESSAGES=C", "PATH=/usr/bin:/bin"};
+    const int statut = Unprivileged::run({u}, [&]() -> int {
+        // The folder closed to its owner, whom the work runs as.
+        if (::chmod(QFile::encodeName(ferme).constData(), 0555) != 0) return 120;
+        const int fd = ::open(erreurs.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || ::dup2(fd, STDERR_FILENO) < 0) return 121;
+        const char *argv[] = {programme.constData(), "--convert", source.constData(), cible.constData(), nullptr};
+        std::vector<const char *> envp;
+        for (const QByteArray &e : environnement) envp.push_back(e.constData());
+        envp.push_back(nullptr);
+        ::execve(programme.constData(), const_cast<char **>(argv), const_cast<char **>(envp.data()));
+        return 122;
+    });
+    QCOMPARE(statut, 2);
+    QCOMPARE(TextCodec::decode(TestFiles::readAll(u + QStringLiteral("erreurs.txt"))),
+             QStringLiteral("Korvalo2: impossible d'écrire « %1 » : %2\n").arg(QFile::decodeName(cible), cause));
 }
 
 void TestCommandLine::everyPair_data()
@@ -229,12 +388,26 @@ void TestCommandLine::exitStatuses_data()
                                      << "Korvalo2: impossible de lire « faux.pdf » : Korvalo ne sait pas lire les fichiers « .pdf »\n";
     QTest::newRow("a kind not written") << QStringList{"--convert", src, "x.pdf"} << 2
                                         << "Korvalo2: impossible d'écrire « x.pdf » : Korvalo ne sait pas écrire les fichiers « .pdf »\n";
-    QTest::newRow("no such folder") << QStringList{"--convert", src, "absent/x.kvl"} << 2 << "Korvalo2: impossible d'écrire « absent/x.kvl » : ";
+    QTest::newRow("no such folder") << QStringList{"--convert", src, "absent/x.kvl"} << 2
+                                    << "Korvalo2: impossible d'écrire « absent/x.kvl » : le dossier est introuvable\n";
     QTest::newRow("no such folder for an export") << QStringList{"--convert", src, "absent/x.csv"} << 2
-                                                  << "Korvalo2: impossible d'écrire « absent/x.csv » : ";
+                                                  << "Korvalo2: impossible d'écrire « absent/x.csv » : le dossier est introuvable\n";
+    // The writer's own words name the file and the failure again: said once.
+    for (const char *e : {"csv", "kvl", "xlsx", "ods", "html"})
+        QTest::addRow("a folder as target, .%s", e) << QStringList{"--convert", src, QStringLiteral("dossier.") + QLatin1String(e)} << 2
+                                                    << QStringLiteral("Korvalo2: impossible d'écrire « dossier.%1 » : ").arg(QLatin1String(e));
+    const QString usage = QStringLiteral("Utilisation : Korvalo2 [options] [fichier | --convert SOURCE CIBLE]\n« Korvalo2 --help » décrit "
+                                         "les options.\n");
     QTest::newRow("one file only") << QStringList{"--convert", src} << 64
-                                   << "Korvalo2: --convert demande deux fichiers : SOURCE et CIBLE\n« Korvalo2 --help » décrit les options.\n";
-    QTest::newRow("unknown option") << QStringList{"--convert", "--bavard", src, "x.csv"} << 64 << "Korvalo2: option inconnue : bavard\n";
+                                   << "Korvalo2: --convert demande deux fichiers : SOURCE et CIBLE\n" + usage;
+    QTest::newRow("unknown option") << QStringList{"--convert", "--bavard", src, "x.csv"} << 64
+                                    << "Korvalo2: option inconnue : bavard\n" + usage;
+    QTest::newRow("unknown option alone") << QStringList{"--bogus"} << 64 << "Korvalo2: option inconnue : bogus\n" + usage;
+    QTest::newRow("a value missing") << QStringList{"--convert", src, "x.csv", "--sheet"} << 64
+                                     << "Korvalo2: l'option --sheet demande une valeur\n" + usage;
+    QTest::newRow("a value not taken") << QStringList{"--convert", "--no-header=1", src, "x.csv"} << 64
+                                       << "Korvalo2: l'option --no-header ne prend pas de valeur\n" + usage;
+    QTest::newRow("unknown word of one dash") << QStringList{"-bogus", src} << 64 << "Korvalo2: option inconnue : bogus\n" + usage;
     QTest::newRow("reading option alone") << QStringList{"--sheet", "2", src} << 64
                                           << "Korvalo2: les options --delimiter, --encoding, --no-header et --sheet ne vont qu'avec --convert\n";
     QTest::newRow("delimiter not understood") << QStringList{"--convert", "--delimiter", "x", src, "y.csv"} << 64
@@ -254,11 +427,13 @@ void TestCommandLine::exitStatuses()
     QVERIFY(TestFiles::writeAll(dossier + QStringLiteral("faux.kvl"), "pas une catégorie"));
     QVERIFY(TestFiles::writeAll(dossier + QStringLiteral("faux.xlsx"), "pas un classeur"));
     QVERIFY(TestFiles::writeAll(dossier + QStringLiteral("faux.pdf"), "%PDF"));
+    for (const char *e : {"csv", "kvl", "xlsx", "ods", "html"}) QDir().mkpath(dossier + QStringLiteral("dossier.") + QLatin1String(e));
     for (QString &a : arguments) a.replace(QLatin1String("%1"), sources);
     const Resultat r = lancer(arguments, dossier);
     QCOMPARE(r.statut, statut);
     QCOMPARE(r.sortie, QString());
     QVERIFY2(r.erreurs.startsWith(message), qPrintable(r.erreurs));
+    QVERIFY2(r.erreurs.count(QStringLiteral("crire « ")) + r.erreurs.count(QStringLiteral("lire « ")) <= 1, qPrintable(r.erreurs));
     if (statut != 64) QCOMPARE(r.erreurs.count(u'\n'), 1);
     QCOMPARE(QDir(dossier).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }

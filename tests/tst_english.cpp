@@ -7,7 +7,9 @@
 #include "Commandes.h"
 #include "Comparaison.h"
 #include "Emprunteurs.h"
+#include "EcrireExport.h"
 #include "EntryFixtures.h"
+#include "EtapeCategorie.h"
 #include "Form1.h"
 #include "Helpers.h"
 #include "ccZip.h"
@@ -889,9 +891,10 @@ void TstEnglish::noFrenchLeft()
 void TstEnglish::pluginKeys()
 {
     const QDir root(QDir::cleanPath(QStringLiteral(KVL_FIXTURES "/../..")));
-    // TexteViz("key", …), TexteTableaux(…), TexteClasseur(…), LanguePlugin::Texte("Section", "key", …)
-    const QRegularExpression appel(
-        QStringLiteral("\\b(TexteViz|TexteTableaux|TexteClasseur|TexteLignes|LanguePlugin::Texte)\\(\\s*\"([^\"]+)\"(?:,\\s*\"([^\"]+)\")?"));
+    // TexteViz("key", …), TexteTableaux(…), TexteClasseur(…), LanguePlugin::Texte("Section", "key", …);
+    // a counting text (TexteVizNombre…) has its singular under "key_1" too.
+    const QRegularExpression appel(QStringLiteral(
+        "\\b(TexteViz|TexteTableaux|TexteClasseur|TexteLignes|LanguePlugin::Texte)(Nombre)?\\(\\s*\"([^\"]+)\"(?:,\\s*\"([^\"]+)\")?"));
     const QHash<QString, QString> sectionDe = {{QStringLiteral("TexteViz"), QStringLiteral("Vizurerir")},
                                                {QStringLiteral("TexteTableaux"), QStringLiteral("Tableaux")},
                                                {QStringLiteral("TexteClasseur"), QStringLiteral("GridBook")},
@@ -907,10 +910,15 @@ void TstEnglish::pluginKeys()
             const QString texte = QString::fromUtf8(TestFiles::readAll(it.next()));
             for (auto m = appel.globalMatch(texte); m.hasNext();) {
                 const auto r = m.next();
+                const bool compte = !r.captured(2).isEmpty();
+                const auto vouloir = [&](const QString &section, const QString &cle) {
+                    voulues[section].insert(cle);
+                    if (compte) voulues[section].insert(cle + QStringLiteral("_1"));
+                };
                 if (r.captured(1) == QLatin1String("LanguePlugin::Texte")) {
-                    if (!r.captured(3).isEmpty()) voulues[r.captured(2)].insert(r.captured(3));
+                    if (!r.captured(4).isEmpty()) vouloir(r.captured(3), r.captured(4));
                 } else {
-                    voulues[sectionDe.value(r.captured(1))].insert(r.captured(2));
+                    vouloir(sectionDe.value(r.captured(1)), r.captured(3));
                 }
             }
         }
@@ -964,7 +972,7 @@ void TstEnglish::pluginRoads_data()
         << QStringLiteral("Choose a start folder for your search.");
     QTest::newRow("folder-scan summary")
         << 0 << QStringLiteral("frm4/Text1_L4") << QStringLiteral("    Sous Repertoires : OUI")
-        << QStringLiteral("    Sub-folders: YES");
+        << QStringLiteral("    Sub-folders: yes");
     QTest::newRow("folder-scan columns")
         << 0 << QStringLiteral("frm3/Colonne_C_1") << QStringLiteral("Nom de la Colonne") << QStringLiteral("Column Name");
     QTest::newRow("folder-scan results")
@@ -972,9 +980,9 @@ void TstEnglish::pluginRoads_data()
     QTest::newRow("spreadsheet and tab-text messages")
         << 1 << QStringLiteral("message box faux.xls/text")
         << QStringLiteral("L'importation de faux.xls s'est arrêtée : le fichier n'est pas un classeur Excel (.xls ou "
-                          ".xlsx).\n0 entrée(s) importée(s) avant l'arrêt.")
+                          ".xlsx).\n0 entrée importée avant l'arrêt.")
         << QStringLiteral("The import of faux.xls stopped: the file is not an Excel workbook (.xls or .xlsx).\n0 "
-                          "entry(ies) imported before the stop.");
+                          "entries imported before the stop.");
     QTest::newRow("the folder scan's name in menus and windows")
         << 1 << QStringLiteral("Vizurerir/Libelle") << QStringLiteral("Analyse de dossiers") << QStringLiteral("Folder scan");
     QTest::newRow("plug-ins' descriptions")
@@ -1105,7 +1113,7 @@ void TstEnglish::backToFrenchAtOnce()
             QCOMPARE(cadre->findChild<QMenu *>(QStringLiteral("mFichier"))->title(), QStringLiteral("&File"));
             QCOMPARE(comparaison->windowTitle(), QStringLiteral("Comparison of two lists"));
         }
-        QCOMPARE(f->panelText(1), langue.isEmpty() ? QStringLiteral("0 entrée(s)") : QStringLiteral("0 entry(ies)"));
+        QCOMPARE(f->panelText(1), langue.isEmpty() ? QStringLiteral("0 entrée(s)") : QStringLiteral("0 entries"));
     }
     delete comparaison;
     choisirLangue(QString());
@@ -1227,7 +1235,8 @@ void TstEnglish::oneTextService()
 
 // Words of the desktop conventions, in each language: the file dialogs' catch-all filter, the
 // picture chooser's hint, the About box's address line, the input box's title, the message
-// on a shared picture.
+// on a shared picture, the export's types, a plug-in's undo step named for what it does, the
+// wait while a category loads.
 void TstEnglish::desktopWords_data()
 {
     QTest::addColumn<int>("quoi");
@@ -1239,8 +1248,18 @@ void TstEnglish::desktopWords_data()
                                      << "Choose a picture from the list on the left";
     QTest::newRow("about box") << 2 << "    Email : " << "    Email: ";
     QTest::newRow("input box title") << 3 << "Korvalo" << "Korvalo";
-    QTest::newRow("shared picture") << 4 << "Cette image (a.jpg) est utilisée par 2 autre(s) entrée(s), qui n'en auront plus."
-                                    << "This picture (a.jpg) is used by 2 other entry(ies), which will lose it.";
+    QTest::newRow("shared picture") << 4 << "Cette image (a.jpg) est utilisée par 2 autres entrées, qui n'en auront plus."
+                                    << "This picture (a.jpg) is used by 2 other entries, which will lose it.";
+    QTest::newRow("export types")
+        << 5
+        << "Tous les fichiers (*)|*|Internet files with images|*.htm|Internet files without images(*.htm)|*.htm|text file "
+           "(*.txt)|*.txt|CSV (séparateur virgule) (*.csv)|*.csv|CSV (séparateur point-virgule) (*.csv)|*.csv|text file "
+           "(tabulation)|*.txt"
+        << "All files (*)|*|Web page with pictures (*.htm)|*.htm|Web page without pictures (*.htm)|*.htm|Text file "
+           "(*.txt)|*.txt|CSV (comma separated) (*.csv)|*.csv|CSV (semicolon separated) (*.csv)|*.csv|Text file, tab "
+           "separated (*.txt)|*.txt";
+    QTest::newRow("folder scan's step") << 6 << "analyse de dossiers" << "folder scan";
+    QTest::newRow("loading") << 7 << "Chargement Veuillez patienter...." << "Loading, please wait...";
 }
 
 void TstEnglish::desktopWords()
@@ -1256,6 +1275,18 @@ void TstEnglish::desktopWords()
             return debut < 0 ? credit : credit.mid(debut, credit.indexOf(u':', debut) - debut + 2);
         }
         case 3: return frmInputText().windowTitle();
+        case 5: return FiltreExport();
+        case 6: {
+            EtapeCategorie etape;
+            etape.type = TypeEtape::Plugin;
+            etape.arguments = {QStringLiteral("Vizurerir"), QStringLiteral("Analyse de dossiers")};
+            return Form1::NomEtape(etape);
+        }
+        case 7: {
+            Form1 f(QStringLiteral("k1"));
+            const auto *l = f.findChild<QLabel *>(QStringLiteral("Label1"));
+            return l ? l->text() : QStringLiteral("no label");
+        }
         default: return Msg(640, {QStringLiteral("a.jpg"), QStringLiteral("2")});
         }
     };

@@ -150,7 +150,7 @@ private slots:
         QTest::addColumn<QString>("compte");
         QTest::addColumn<QString>("tous");
         QTest::newRow("French") << false << "2 entrées sur 5 affichées" << "5 entrée(s)";
-        QTest::newRow("English") << true << "2 entries of 5 shown" << "5 entry(ies)";
+        QTest::newRow("English") << true << "2 entries of 5 shown" << "5 entries";
     }
     void typingEscAndTheCount()
     {

@@ -862,7 +862,7 @@ void TstGridbook::partialImportTold()
     QCOMPARE(boxes.texts.size(), 1);
     QVERIFY2(boxes.texts[0].contains(QStringLiteral("casse.xlsx")), qPrintable(boxes.texts[0]));
     QVERIFY2(boxes.texts[0].contains(QStringLiteral("illisible")), qPrintable(boxes.texts[0]));
-    QVERIFY2(boxes.texts[0].contains(QStringLiteral("2 entrée(s) importée(s)")), qPrintable(boxes.texts[0]));
+    QVERIFY2(boxes.texts[0].contains(QStringLiteral("2 entrées importées")), qPrintable(boxes.texts[0]));
     QCOMPARE(messages(), QStringList());
 }
 

@@ -1,5 +1,6 @@
 #include "CelluleSure.h"
 #include "Helpers.h"
+#include "Phrases.h"
 #include "TestEnv.h"
 
 #include <QDir>
@@ -34,6 +35,8 @@ private slots:
     void viderDossierDeletes_data();
     void viderDossierDeletes();
     void fermerCategories();
+    void enPhrases_data();
+    void enPhrases();
 
 private:
     QString makeCat(const QString &path);
@@ -328,6 +331,27 @@ void TestHelpers::fermerCategories()
     FermerCategories();
     QCOMPARE(calls, 1);
     setFermerCategoriesHandler(nullptr);
+}
+
+// A message box's lines on one line, as sentences: never "Erreur Le fichier…".
+void TestHelpers::enPhrases_data()
+{
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<QString>("ligne");
+    QTest::newRow("one line") << "le fichier est vide" << "le fichier est vide";
+    QTest::newRow("two lines, CR LF") << "Erreur de lecture\r\nLe fichier est vide" << "Erreur de lecture. Le fichier est vide";
+    QTest::newRow("LF and CR") << "Un\nDeux\rTrois" << "Un. Deux. Trois";
+    QTest::newRow("a line that ends already") << "Fini !\nSuite." << "Fini ! Suite.";
+    QTest::newRow("a line that leads on") << "Causes :\nune, deux" << "Causes : une, deux";
+    QTest::newRow("blank lines and blanks dropped") << "  Un  \r\n\r\n\n  Deux " << "Un. Deux";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestHelpers::enPhrases()
+{
+    QFETCH(QString, texte);
+    QFETCH(QString, ligne);
+    QCOMPARE(EnPhrases(texte), ligne);
 }
 
 QTEST_MAIN(TestHelpers)

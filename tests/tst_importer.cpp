@@ -231,13 +231,12 @@ void TstImporter::inTheUsersLanguage_data()
                               << QStringList{"Importer un fichier texte", "La première ligne donne les noms des colonnes",
                                              "Importer"}
                               << "Importer"
-                              << "1 ligne(s) avaient moins de champs que la première (la première : ligne 3) ; leurs "
-                                 "dernières cellules sont vides.";
+                              << "1 ligne avait moins de champs que la première (ligne 3) ; ses dernières cellules "
+                                 "sont vides.";
     QTest::newRow("English") << KVL_BIN_DIR "/lang/English.ini"
                              << QStringList{"Import a text file", "The first line gives the column names", "Import"}
                              << "Import"
-                             << "1 line(s) had fewer fields than the first one (the first: line 3); their last cells "
-                                "are empty.";
+                             << "1 line had fewer fields than the first one (line 3); its last cells are empty.";
 }
 
 void TstImporter::inTheUsersLanguage()

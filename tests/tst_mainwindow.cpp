@@ -246,6 +246,39 @@ private slots:
         QCOMPARE(frame->TabCaption(f->Tag()), QStringLiteral("b.kvl"));
     }
 
+    // The frame's title names the maximised window with its mark, whichever window becomes the
+    // current one: Ctrl+W on another tab leaves the title of the window that comes back.
+    void frameTitleFollowsTheCurrentWindow()
+    {
+        // The title as the window system shows it: Qt's "[*]" is the mark or nothing.
+        const auto titre = [this] {
+            QString t = frame->windowTitle();
+            return t.replace(QLatin1String("[*]"), frame->isWindowModified() ? QStringLiteral("*") : QString());
+        };
+        Form1 *a = newWindow(QStringLiteral("c1.kvl"));
+        a->list()->addColumn(0, QString(), QStringLiteral("Titre"));
+        a->showMaximized();
+        {
+            EtapeAnnulable etape(a->mykvl, TypeEtape::Ajout);
+            a->list()->appendRaw({QStringLiteral("x")}, QString(), QString(), KvlIcon::NoIco);
+            a->mykvl->setIlFautSauver(true);
+        }
+        QPointer<Form1> b = newWindow(QStringLiteral("c2.kvl"));
+        b->showMaximized();
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+        QCOMPARE(frame->activeCategoryWindow(), b.data());
+        QTRY_COMPARE(titre(), QStringLiteral("Korvalo v2 - [c2.kvl]"));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_W, Qt::ControlModifier);
+        QTRY_VERIFY(b.isNull());
+        QCOMPARE(frame->activeCategoryWindow(), a);
+        QTRY_COMPARE(titre(), QStringLiteral("Korvalo v2 - [c1.kvl*]"));
+        QCOMPARE(frame->TabCaption(a->Tag()), QStringLiteral("c1.kvl*"));
+        // Saved: the mark goes from the title as from the tab.
+        a->mykvl->setIlFautSauver(false);
+        QCOMPARE(titre(), QStringLiteral("Korvalo v2 - [c1.kvl]"));
+    }
+
     // The Fenêtre menu lists the open categories in tab order, the active one ticked; Alt+n
     // activates the n-th; closing a window brings back the one active before it.
     void windowMenuListsTheCategories()
@@ -300,6 +333,25 @@ private slots:
         QTest::keyClick(frame->menuBar(), Qt::Key_Q, Qt::ControlModifier);
         QTRY_VERIFY(!frame->isVisible());
         QCOMPARE(frame->TabsCount(), 0);
+    }
+
+    // With several categories to save, each question says which one it asks about.
+    void quitQuestionsNameTheirCategory()
+    {
+        ScriptedQuestions q;
+        setFichierLangue(QStringLiteral(KVL_BIN_DIR "/lang/English.ini"));
+        for (const char *nom : {"a.kvl", "b.kvl"}) {
+            Form1 *f = newWindow(QLatin1String(nom));
+            f->mykvl->setCheminReel(env->root() + QLatin1String(nom));
+            f->mykvl->setIlFautSauver(true);
+        }
+        q.platformAnswers.enqueue(MsgBox::No);
+        q.platformAnswers.enqueue(MsgBox::No);
+        frame->close();
+        QStringList textes = q.texts("platformMessage");
+        textes.sort();
+        QCOMPARE(textes, (QStringList{"Do you want to save the changes to the category \"a.kvl\"?",
+                                      "Do you want to save the changes to the category \"b.kvl\"?"}));
     }
 
     // ---- toolbars

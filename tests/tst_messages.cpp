@@ -7,6 +7,7 @@
 #include "ScriptedQuestions.h"
 #include "TestEnv.h"
 #include "TextCodec.h"
+#include "LangueDepart.h"
 #include "modLang.h"
 
 #include <QtTest>
@@ -30,6 +31,10 @@ private slots:
     void changeLangue();
     void listeLangues();
     void listeLanguesWithoutFolders();
+    void langueDeDepart_data();
+    void langueDeDepart();
+    void comptes_data();
+    void comptes();
 
     void getMsgFallbacks_data();
     void getMsgFallbacks();
@@ -163,6 +168,94 @@ void TstMessages::changeLangue()
     else if (file.startsWith("user:")) expected = userLang() + file.mid(5);
     else if (file.startsWith("prog:")) expected = progLang() + file.mid(5);
     QCOMPARE(FichierLangue(), expected);
+}
+
+// Until the user chooses, the desktop's language decides where a file speaks it; a choice, even
+// French, holds over the desktop.
+void TstMessages::langueDeDepart_data()
+{
+    QTest::addColumn<QString>("choix");   // option KVLLangue, "" never chosen
+    QTest::addColumn<QStringList>("bureau");   // LC_ALL, LC_MESSAGES, LANG ("" unset)
+    QTest::addColumn<QString>("langue");
+    QTest::newRow("English desktop") << "" << QStringList{"", "", "en_US.UTF-8"} << "English";
+    QTest::newRow("LC_MESSAGES before LANG") << "" << QStringList{"", "en_GB", "fr_FR.UTF-8"} << "English";
+    QTest::newRow("LC_ALL before both") << "" << QStringList{"fr_FR.UTF-8", "en_GB", "en_US"} << "default";
+    QTest::newRow("empty values skipped") << "" << QStringList{"", "", "en"} << "English";
+    QTest::newRow("German: a file of its own name") << "" << QStringList{"de_DE.UTF-8@euro", "", ""} << "Deutsch";
+    QTest::newRow("no file for it: French") << "" << QStringList{"", "", "ja_JP.UTF-8"} << "default";
+    QTest::newRow("C locale: French") << "" << QStringList{"", "", "C.UTF-8"} << "default";
+    QTest::newRow("POSIX: French") << "" << QStringList{"POSIX", "", ""} << "default";
+    QTest::newRow("nothing set: French") << "" << QStringList{"", "", ""} << "default";
+    QTest::newRow("French chosen on an English desktop") << "default" << QStringList{"", "", "en_US.UTF-8"} << "default";
+    QTest::newRow("English chosen on a French desktop") << "English" << QStringList{"", "", "fr_FR.UTF-8"} << "English";
+}
+
+void TstMessages::langueDeDepart()
+{
+    QFETCH(QString, choix);
+    QFETCH(QStringList, bureau);
+    QFETCH(QString, langue);
+    Options::reopen();   // the settings file went with the last test
+    writeFile(progLang() + "English.ini", {"[other]"});
+    writeFile(userLang() + "Deutsch.ini", {"[other]"});
+    writeFile(userLang() + "default.ini", {"[other]"});
+    if (!choix.isEmpty()) EcrireOption(QStringLiteral("KVLLangue"), choix);
+    const char *variables[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    QByteArray avant[3];
+    for (int i = 0; i < 3; ++i) {
+        avant[i] = qgetenv(variables[i]);
+        if (bureau[i].isEmpty()) qunsetenv(variables[i]);
+        else qputenv(variables[i], bureau[i].toUtf8());
+    }
+    const QString lue = LangueDeDepart();
+    for (int i = 0; i < 3; ++i) {
+        if (avant[i].isNull()) qunsetenv(variables[i]);
+        else qputenv(variables[i], avant[i]);
+    }
+    QCOMPARE(lue, langue);
+}
+
+// One rule for every count: French puts 0 and 1 in the singular, English 1 alone. The status
+// bar's and the print question's French words stay those of the first version.
+void TstMessages::comptes_data()
+{
+    QTest::addColumn<bool>("anglais");
+    QTest::addColumn<int>("pluriel");
+    QTest::addColumn<int>("singulier");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QStringList>("valeurs");
+    QTest::addColumn<QString>("texte");
+    const QStringList sur = {"%n", "100 000"};
+    QTest::newRow("fr 0 shown") << false << 480 << 782 << 0 << sur << "0 entrée sur 100 000 affichée";
+    QTest::newRow("fr 1 shown") << false << 480 << 782 << 1 << sur << "1 entrée sur 100 000 affichée";
+    QTest::newRow("fr 2 shown") << false << 480 << 782 << 2 << sur << "2 entrées sur 100 000 affichées";
+    QTest::newRow("en 0 shown") << true << 480 << 782 << 0 << sur << "0 entries of 100 000 shown";
+    QTest::newRow("en 1 shown") << true << 480 << 782 << 1 << sur << "1 entry of 100 000 shown";
+    QTest::newRow("en 2 shown") << true << 480 << 782 << 2 << sur << "2 entries of 100 000 shown";
+    QTest::newRow("en 1 page") << true << 209 << 781 << 1 << QStringList{"%n"} << "There is 1 page to print\r\nGo on printing?";
+    QTest::newRow("en 3 pages") << true << 209 << 781 << 3 << QStringList{"%n"} << "There are 3 pages to print\r\nGo on printing?";
+    QTest::newRow("fr 1 page, as first written") << false << 209 << 781 << 1 << QStringList{"%n"}
+                                                 << "Il y a 1 page(s) à imprimer\r\nPoursuivre l'impression?";
+    QTest::newRow("en 1 entry") << true << 94 << 780 << 1 << QStringList{"%n"} << "1 entry";
+    QTest::newRow("en 0 entries") << true << 94 << 780 << 0 << QStringList{"%n"} << "0 entries";
+    QTest::newRow("fr 1 entry, as first written") << false << 94 << 780 << 1 << QStringList{"%n"} << "1 entrée(s)";
+    QTest::newRow("fr 1 other entry") << false << 640 << 783 << 1 << QStringList{"a.jpg", "%n"}
+                                      << "Cette image (a.jpg) est utilisée par 1 autre entrée, qui n'en aura plus.";
+    QTest::newRow("en 1 other entry") << true << 640 << 783 << 1 << QStringList{"a.jpg", "%n"}
+                                      << "This picture (a.jpg) is used by 1 other entry, which will lose it.";
+}
+
+void TstMessages::comptes()
+{
+    QFETCH(bool, anglais);
+    QFETCH(int, pluriel);
+    QFETCH(int, singulier);
+    QFETCH(int, n);
+    QFETCH(QStringList, valeurs);
+    QFETCH(QString, texte);
+    if (anglais) setFichierLangue(QStringLiteral(KVL_BIN_DIR "/lang/English.ini"));
+    valeurs.replaceInStrings(QStringLiteral("%n"), QString::number(n));
+    QCOMPARE(MsgNombre(pluriel, singulier, n, valeurs), texte);
 }
 
 void TstMessages::listeLangues()

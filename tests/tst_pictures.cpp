@@ -335,7 +335,7 @@ void TstPictures::chooserDeleteSaysWhoElseUsesThePicture()
                  [&c](const QString &nom) { return UtilisationsImage(c->list, nom, 1); });
     const QString question = QStringLiteral("Voulez-vous supprimer cette image de la catégorie?");
     QCOMPARE(asked, (QStringList{Msg(640, {QStringLiteral("melody.jpg"), QStringLiteral("2")}) + u'\n' + question, question}));
-    QVERIFY(asked.first().startsWith(QStringLiteral("Cette image (melody.jpg) est utilisée par 2 autre(s) entrée(s)")));
+    QVERIFY(asked.first().startsWith(QStringLiteral("Cette image (melody.jpg) est utilisée par 2 autres entrées")));
     QVERIFY(QFile::exists(f + QStringLiteral("melody.jpg")));
 }
 

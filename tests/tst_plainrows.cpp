@@ -142,7 +142,7 @@ void TstPlainrows::openRoad_data()
                                       << QStringList{"Titre|Note", "a¦b|x", "c|"} << "";
     QTest::newRow("too many fields: told once, import goes on")
         << QByteArray("A\tB\r\n1\t2\t3\r\n4\t5\t6\r\n7\t8\r\n") << QStringList{"A|B", "1|2", "4|5", "7|8"}
-        << "2 ligne(s) avaient plus de champs que de colonnes (la première : ligne 2)";
+        << "2 lignes avaient plus de champs que de colonnes (la première : ligne 2)";
     QTest::newRow("title line only") << QByteArray("A\tB\r\n")
                                                                              << QStringList{"A|B"} << "";
     QTest::newRow("empty file: nothing imported, no window") << QByteArray() << QStringList()

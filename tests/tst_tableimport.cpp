@@ -55,7 +55,7 @@ void TstTableImport::openFailures()
     QCOMPARE(boxes.texts.size(), 1);
     QVERIFY2(boxes.texts[0].startsWith(QStringLiteral("L'importation de %1 s'est arrêtée : %2").arg(name, cause)),
              qPrintable(boxes.texts[0]));
-    QVERIFY(boxes.texts[0].endsWith(QStringLiteral("\n0 entrée(s) importée(s) avant l'arrêt.")));
+    QVERIFY(boxes.texts[0].endsWith(QStringLiteral("\n0 entrée importée avant l'arrêt.")));
     QCOMPARE(c.lv.count(), 0);
     QVERIFY(!c.kvl.IlFautSauver());
     QCOMPARE(m_roads->messages(), QStringList());

@@ -62,6 +62,7 @@
 #include <QTreeWidget>
 #include <QUndoStack>
 #include <QTimer>
+#include <QToolBar>
 #include <QtTest>
 
 using EntryFixtures::rows;
@@ -133,6 +134,22 @@ QPushButton *bouton(QWidget *w, const char *name)
     auto *b = w->findChild<QPushButton *>(QLatin1String(name));
     if (!b) qFatal("no button %s on %s", name, qPrintable(w->objectName()));
     return b;
+}
+
+// From the entry editor's picture, the chooser: picture `nom` deleted from the category (asked
+// and confirmed), then the chooser's button `fin` pressed.
+Scenario &supprimerImage(Scenario &s, const QString &nom, const char *fin)
+{
+    return s.then("frmEditEntree", [](QWidget *w) { qobject_cast<frmEditEntree *>(w)->Img_Click(); })
+        .then("frmChangeImage", [nom, fin](QWidget *w) {
+            auto *c = qobject_cast<frmChangeImage *>(w);
+            const auto found = c->List1->findItems(nom, Qt::MatchExactly);
+            QVERIFY(!found.isEmpty());
+            c->List1->setCurrentItem(found.first());
+            c->Command1->click();
+            bouton(w, fin)->click();
+        })
+        .then("frmSupprImg", [](QWidget *w) { bouton(w, "btOui")->click(); });
 }
 
 // The entry editor: its row `row` takes `text` (the list of cells, then the combo box).
@@ -254,6 +271,8 @@ private slots:
     void sortColumnFollowsAColumnStep();
     void picturePaneFollows();
     void saveQuestionFollowsTheHistory();
+    void undoAndRedoAfterEverySave();
+    void sharedPictureDeletedFromEveryEntry();
     void hundredStepsAtMost();
     void commentChangedAtOpening();
     void pluginWritingFilesClearsTheHistory_data();
@@ -351,16 +370,7 @@ void TestUndo::changer(Form1 *f, const QString &kind)
     } else if (kind == QLatin1String("picture removed")) {
         // The picture's file deleted from the chooser, then "no picture" for the entry.
         selectionner(lv, {position("Let It Be")});
-        s.then("frmEditEntree", [](QWidget *w) { qobject_cast<frmEditEntree *>(w)->Img_Click(); })
-            .then("frmChangeImage", [](QWidget *w) {
-                auto *c = qobject_cast<frmChangeImage *>(w);
-                const auto found = c->List1->findItems(QStringLiteral("letitbe.jpg"), Qt::MatchExactly);
-                QVERIFY(!found.isEmpty());
-                c->List1->setCurrentItem(found.first());
-                c->Command1->click();
-                c->Command2->click();
-            })
-            .then("frmSupprImg", [](QWidget *w) { bouton(w, "btOui")->click(); })
+        supprimerImage(s, QStringLiteral("letitbe.jpg"), "Command2")
             .then("frmEditEntree", [](QWidget *w) { qobject_cast<frmEditEntree *>(w)->btAjouter->click(); });
         commande = QStringLiteral("editentree");
     } else if (kind == QLatin1String("delete") || kind == QLatin1String("delete key") || kind == QLatin1String("delete button")) {
@@ -841,6 +851,116 @@ void TestUndo::saveQuestionFollowsTheHistory()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(q->texts(QStringLiteral("platformMessage")).size(), 1);
     QVERIFY(!fenetre);
+}
+
+// Ctrl+S, then Ctrl+Z, the toolbar's Undo and Ctrl+Y, each followed by Ctrl+S: every one acts,
+// the Edit items and the toolbar's buttons show the history's state without a menu being opened
+// (nothing here opens one), and each save holds the state it was made in.
+void TestUndo::undoAndRedoAfterEverySave()
+{
+    Form1 *f = ouvrir(QStringLiteral("Disques.kvl"));
+    QVERIFY(f);
+    KvlListModel &lv = *f->list();
+    const Sauvegarde etat0 = sauver(f);
+    const auto auClavier = [&] {
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+        f->ListView1->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), f->ListView1);
+    };
+    const auto editer = [&](const QString &titre) {
+        selectionner(lv, {1});
+        Scenario s;
+        s.then("frmEditEntree", [titre](QWidget *w) {
+            auto *ed = qobject_cast<frmEditEntree *>(w);
+            saisir(ed, 0, titre);
+            ed->btAjouter->click();
+        });
+        LancerCommande(QStringLiteral("mModifierEnree"), {f, f, nullptr});
+        QVERIFY(s.done());
+    };
+    // Ctrl+S as the user presses it; what the file holds then.
+    const auto ctrlS = [&]() -> Sauvegarde {
+        auClavier();
+        QTest::keyClick(f->ListView1, Qt::Key_S, Qt::ControlModifier);
+        if (!QTest::qWaitFor([&] { return !f->mykvl->IlFautSauver(); })) return {QStringLiteral("not saved by Ctrl+S")};
+        return lireArchive(f->mykvl->CheminReel(), env->newFolder(QStringLiteral("lu%1").arg(++lectures)));
+    };
+    QAction *annuler = f->action(QStringLiteral("mAnnuler"));
+    QAction *retablir = f->action(QStringLiteral("mRetablir"));
+    QAction *boutonAnnuler = frame->toolbarButton(frame->Toolbar1, QStringLiteral("mAnnuler"));
+    QAction *boutonRetablir = frame->toolbarButton(frame->Toolbar1, QStringLiteral("mRetablir"));
+    QVERIFY(annuler && retablir && boutonAnnuler && boutonRetablir);
+    const auto etat = [&](bool peutAnnuler, bool peutRetablir) {
+        QCOMPARE(annuler->isEnabled(), peutAnnuler);
+        QCOMPARE(boutonAnnuler->isEnabled(), peutAnnuler);
+        QCOMPARE(retablir->isEnabled(), peutRetablir);
+        QCOMPARE(boutonRetablir->isEnabled(), peutRetablir);
+    };
+
+    editer(QStringLiteral("Un"));
+    const Sauvegarde etat1 = ctrlS();
+    QVERIFY(etat1 != etat0);
+    etat(true, false);
+    editer(QStringLiteral("Deux"));
+    const Sauvegarde etat2 = ctrlS();
+    QVERIFY(etat2 != etat1);
+    etat(true, false);
+    QCOMPARE(boutonAnnuler->toolTip(), QStringLiteral("Annuler la modification d'une entrée"));
+
+    auClavier();
+    QTest::keyClick(f->ListView1, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(ctrlS(), etat1);
+    etat(true, true);
+
+    QWidget *bouton = frame->Toolbar1->widgetForAction(boutonAnnuler);
+    QVERIFY(bouton);
+    QTest::mouseClick(bouton, Qt::LeftButton);
+    QCOMPARE(ctrlS(), etat0);
+    etat(false, true);
+
+    auClavier();
+    QTest::keyClick(f->ListView1, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(ctrlS(), etat1);
+    etat(true, true);
+}
+
+// A picture two other entries use, deleted from the chooser of a third: its file and both
+// references go in the one step of the editor, and come back together.
+void TestUndo::sharedPictureDeletedFromEveryEntry()
+{
+    Form1 *f = ouvrir(QStringLiteral("Disques.kvl"));
+    QVERIFY(f);
+    KvlListModel &lv = *f->list();
+    const auto position = [&](const char *titre) {
+        for (int i = 1; i <= lv.count(); ++i)
+            if (lv.text(i) == QLatin1String(titre)) return i;
+        return 0;
+    };
+    {
+        EtapeAnnulable etape(f->mykvl, TypeEtape::Image);
+        lv.setTag(position("So What"), QStringLiteral("kind.jpg"));
+    }
+    const Sauvegarde avant = sauver(f);
+    QVERIFY(avant.join(u'\n').count(QStringLiteral("kind.jpg")) >= 3);   // two rows and the file
+    const int pas = f->Histoire()->count();
+
+    selectionner(lv, {position("Blue Train")});
+    Scenario s;
+    supprimerImage(s, QStringLiteral("kind.jpg"), "btAnnuler")
+        .then("frmEditEntree", [](QWidget *w) { qobject_cast<frmEditEntree *>(w)->Annuler->click(); });
+    LancerCommande(QStringLiteral("editentree"), {f, f, nullptr});
+    QVERIFY(s.done());
+    QCOMPARE(f->Histoire()->count(), pas + 1);
+    QCOMPARE(lv.tag(position("Kind of Blue")), QString());
+    QCOMPARE(lv.tag(position("So What")), QString());
+    const Sauvegarde apres = sauver(f);
+    QVERIFY2(!apres.join(u'\n').contains(QStringLiteral("kind.jpg")), qPrintable(apres.join(u'\n')));
+
+    LancerCommande(QStringLiteral("mAnnuler"), {f, f, nullptr});
+    QCOMPARE(sauver(f), avant);
+    LancerCommande(QStringLiteral("mRetablir"), {f, f, nullptr});
+    QCOMPARE(sauver(f), apres);
 }
 
 // A comment changed in the window shown as the category opens is the window's first step:

@@ -39,7 +39,10 @@ void maj(const Liee &l)
     l.action->setText(texte);
     // A toolbar button says it in its tip.
     if (l.action->icon().isNull() == false) l.action->setToolTip(texte);
-    l.action->setEnabled(CommandeDisponible(QLatin1String(l.retablir ? kRetablir : kAnnuler), FenetreCategorieActive()));
+    // The group alone says whether there is a step: a state read from anything else (a save
+    // under way, which window has the focus at that moment) would stay wrong until the next
+    // change of the history.
+    l.action->setEnabled(Possible(l.retablir));
 }
 
 void majTout()
@@ -93,6 +96,7 @@ void Lier(QAction *a, const QString &commande)
     const bool annuler = commande == QLatin1String(kAnnuler);
     if (!a || (!annuler && commande != QLatin1String(kRetablir))) return;
     groupe();
+    a->setProperty(kProprieteHistoire, true);
     liees().append({a, !annuler});
     maj(liees().last());
     const Liee l = liees().last();

@@ -9,6 +9,9 @@ class QAction;
 
 namespace ActionsHistoire {
 
+// Set on every item linked to the group: its state is the group's, never recomputed elsewhere.
+inline constexpr const char *kProprieteHistoire = "suitHistoire";
+
 // Links the item to the group when its command is undo or redo; nothing for any other command.
 void Lier(QAction *a, const QString &commande);
 // The caption for the active history's next undo (or redo): "Annuler" alone when there is none.

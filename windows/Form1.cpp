@@ -15,6 +15,7 @@
 #include "RecentFiles.h"
 #include "RecentFilesMenu.h"
 #include "RendreMemoire.h"
+#include "LangueDepart.h"
 #include "modLang.h"
 #include "WindowTranslator.h"
 #include "Twips.h"
@@ -336,7 +337,7 @@ void Form1::majStatus()
     const int count = mykvl ? mykvl->ItemsCount() : 0;
     const int selected = mykvl ? mykvl->SelItemsCount() : 0;
     const QString filtre = m_filtre ? m_filtre->texteCompte() : QString();
-    m_panels[0]->setText(filtre.isEmpty() ? Msg(94, {QString::number(count)}) : filtre);
+    m_panels[0]->setText(filtre.isEmpty() ? MsgNombre(94, 780, count, {QString::number(count)}) : filtre);
     m_panels[1]->setText(Msg(95, {QString::number(selected)}));
 }
 

@@ -8,6 +8,7 @@
 #include "KvlClass.h"
 #include "KvlListModel.h"
 #include "Options.h"
+#include "LangueDepart.h"
 #include "modLang.h"
 
 #include <QAbstractListModel>
@@ -150,7 +151,7 @@ int FiltreFenetre::affichees() const
 QString FiltreFenetre::texteCompte() const
 {
     if (!actif()) return QString();
-    return Msg(480, {QString::number(affichees()), QString::number(m_list->count())});
+    return MsgNombre(480, 782, affichees(), {QString::number(affichees()), QString::number(m_list->count())});
 }
 
 // ---------------------------------------------------------------- the runs

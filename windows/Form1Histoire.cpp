@@ -80,6 +80,18 @@ bool compteEntrees(const EtapeCategorie &etape)
     }
 }
 
+// A plug-in's step says what the user chose ("folder scan"): its label in the language of now
+// when the language file gives one, else the label it had, else the plug-in's name.
+QString nomPlugin(const QStringList &a)
+{
+    QString libelle = TexteDuFichier(a[0], QStringLiteral("Libelle"));
+    if (libelle.isEmpty()) libelle = a.value(1);
+    if (libelle.isEmpty()) return Msg(327, {a[0]});
+    // A label is a title ("Folder scan"); inside a sentence it reads as words.
+    if (libelle.size() > 1 && libelle.at(1).isLower()) libelle[0] = libelle.at(0).toLower();
+    return libelle;
+}
+
 } // namespace
 
 QString Form1::NomEtape(const EtapeCategorie &etape)
@@ -108,7 +120,7 @@ QString Form1::NomEtape(const EtapeCategorie &etape)
     case TypeEtape::Duplication: return a.size() >= 1 ? Msg(322, {a[0]}) : Msg(319);
     case TypeEtape::Pret: return compte(323, 324, n);
     case TypeEtape::Retour: return compte(325, 326, n);
-    case TypeEtape::Plugin: return a.size() >= 1 ? Msg(327, {a[0]}) : compte(306, 307, n);
+    case TypeEtape::Plugin: return a.size() >= 1 ? nomPlugin(a) : compte(306, 307, n);
     }
     return compte(306, 307, n);
 }

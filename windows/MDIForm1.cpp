@@ -19,6 +19,7 @@
 #include "RecentFilesMenu.h"
 #include "frmLang.h"
 #include "frmTip.h"
+#include "LangueDepart.h"
 #include "modLang.h"
 #include "WindowTranslator.h"
 #include "Twips.h"
@@ -72,6 +73,17 @@ void accepterFichiers(QDropEvent *event)
     }
     event->setDropAction(Qt::CopyAction);
     event->accept();
+}
+
+// The title names the current window when it is maximised ("Korvalo v2 - [c1.kvl]"), with its
+// unsaved mark: whichever window became the current one, the mark is that window's.
+void majMarqueTitre(MDIForm1 *frame)
+{
+    if (!frame->MDIArea) return;   // the title is set before the area is made
+    const Form1 *f = frame->activeCategoryWindow();
+    const bool marque = f && f->isWindowModified();
+    if (frame->windowTitle().contains(QLatin1String("[*]")) && frame->isWindowModified() != marque)
+        frame->setWindowModified(marque);
 }
 
 } // namespace
@@ -208,7 +220,7 @@ void MDIForm1::Form_Load()
 
     m_etatForm1 = LireEtatForm1();
 
-    ChangeLangue(LireOption(QStringLiteral("KVLLangue"), QStringLiteral("default")));
+    ChangeLangue(LangueDeDepart());
     AppliqueLangue(this);
 
     mPlugin->menuAction()->setVisible(false);
@@ -469,6 +481,7 @@ Form1 *MDIForm1::nouvelleFenetreCategorie()
     connect(f, &Form1::legendeChange, this, [this, f] {
         TabsSetCaption(f->Tag(), f->TexteOnglet());
         majListeFenetres();
+        majMarqueTitre(this);
     });
     connect(f, &Form1::fermee, this, [this](const QString &key) {
         TabsRemove(key);
@@ -529,9 +542,14 @@ void MDIForm1::subWindowActivated(QMdiSubWindow *window)
         showMenus(f->topMenus());
         f->Form_Activate();
     } else {
-        Histoires->setActiveStack(nullptr);
+        // The area says "none" too while a dialog of the frame has the focus (a save's): the
+        // current window's history stays the active one, so Undo and Redo still show its state
+        // when the frame comes back.
+        const Form1 *courante = activeCategoryWindow();
+        Histoires->setActiveStack(courante ? courante->Histoire() : nullptr);
         showMenus(m_menus);
     }
+    majMarqueTitre(this);
     majMenus();
 }
 
@@ -638,6 +656,8 @@ void MDIForm1::changeEvent(QEvent *event)
         MajMenuRecent(this);
         RedrawAll();
     }
+    // The area writes a maximised window's name into the title after its activation.
+    if (event->type() == QEvent::WindowTitleChange) majMarqueTitre(this);
     QMainWindow::changeEvent(event);
 }
 

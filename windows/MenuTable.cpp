@@ -341,7 +341,7 @@ void MajEtat(QWidget *owner, Cible cible)
 {
     ::Form1 *fenetre = cible ? cible(owner) : nullptr;
     for (QAction *a : owner->findChildren<QAction *>()) {
-        if (a->property(kJamais).toBool() || !appartient(a, owner)) continue;
+        if (a->property(kJamais).toBool() || a->property(ActionsHistoire::kProprieteHistoire).toBool() || !appartient(a, owner)) continue;
         const QString commande = a->property(kCommande).toString();
         if (commande.isEmpty()) continue;
         a->setEnabled(CommandeDisponible(commande, fenetre));

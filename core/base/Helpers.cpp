@@ -1,9 +1,11 @@
 #include "Helpers.h"
 #include "Paths.h"
+#include "Phrases.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringList>
 #include <cmath>
 #include <limits>
 
@@ -99,6 +101,20 @@ bool isBareFileName(QStringView name)
     if (name.contains(u'/') || name.contains(u'\\') || name.contains(QChar(0))) return false;
     if (name.size() >= 2 && name[1] == u':' && name[0].isLetter()) return false;   // drive
     return true;
+}
+
+QString EnPhrases(const QString &text)
+{
+    static const QRegularExpression finDeLigne(QStringLiteral("\\r\\n|\\r|\\n"));
+    QStringList phrases;
+    for (const QString &ligne : text.split(finDeLigne)) {
+        const QString l = ligne.simplified();
+        if (l.isEmpty()) continue;
+        // A line closes the sentence before it unless that one already ended or leads on.
+        if (!phrases.isEmpty() && !QStringLiteral(".!?:;,\u2026").contains(phrases.last().back())) phrases.last() += u'.';
+        phrases << l;
+    }
+    return phrases.join(u' ');
 }
 
 int MaxLongueur(const QString &text, int n)

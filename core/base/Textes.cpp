@@ -1,5 +1,6 @@
 #include "Textes.h"
 #include "IniFile.h"
+#include "LangueUsager.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -127,6 +128,18 @@ QString Texte(const char *section, const char *cle, const QString &francais)
     return Texte(QString::fromLatin1(section), QString::fromLatin1(cle), francais);
 }
 
+bool FormeSinguliere(qint64 n)
+{
+    const QLocale::Language langue = LocaleDeLangue(LangueChoisie()).language();
+    return langue == QLocale::French ? (n == 0 || n == 1 || n == -1) : (n == 1 || n == -1);
+}
+
+QString TexteNombre(const QString &section, qint64 n, const QString &clePluriel, const QString &francaisPluriel,
+                    const QString &cleSingulier, const QString &francaisSingulier)
+{
+    return FormeSinguliere(n) ? Texte(section, cleSingulier, francaisSingulier) : Texte(section, clePluriel, francaisPluriel);
+}
+
 QString CodeTexteIni(const QString &text)
 {
     QString out;
@@ -174,6 +187,20 @@ QLocale LocaleDeLangue(const QString &languageFile)
             return QLocale(language);
     }
     return QLocale::c();
+}
+
+QLocale::Language LangueDuBureau()
+{
+    for (const char *variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QString valeur = qEnvironmentVariable(variable);
+        if (valeur.isEmpty()) continue;
+        // "en_US.UTF-8@euro": the language is the part before the country, codeset and modifier.
+        const QString code = valeur.section(u'.', 0, 0).section(u'@', 0, 0);
+        if (code == QLatin1String("C") || code == QLatin1String("POSIX")) return QLocale::AnyLanguage;
+        const QLocale::Language langue = QLocale(code).language();
+        return langue == QLocale::C ? QLocale::AnyLanguage : langue;
+    }
+    return QLocale::AnyLanguage;
 }
 
 QString FichierTraduit(const QString &francais)

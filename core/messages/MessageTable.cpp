@@ -249,8 +249,8 @@ constexpr Entry kMessages[] = {
     {534, "Korvalo, gestionnaire de catalogues pour les collections personnelles.", nullptr},
     {535, "La catégorie à ouvrir ; quand Korvalo est déjà ouvert, elle s'ouvre dans sa fenêtre.", nullptr},
     {536, "Une entrée égale existe déjà : « %1 ». L'ajouter quand même ?", nullptr},
-    {537, "Convertit le fichier SOURCE en CIBLE sans ouvrir de fenêtre, au format que nomme l'extension de CIBLE "
-          "(.kvl, .csv, .txt, .xlsx, .html).", nullptr},
+    {537, "Convertit le fichier SOURCE en CIBLE sans ouvrir de fenêtre, au format que nomme l'extension de CIBLE.",
+     nullptr},
     {538, "Le séparateur des champs du fichier CSV lu : , ; | ou tab.", nullptr},
     {539, "Le codage du fichier CSV lu : UTF-8, UTF-16 ou Windows-1252.", nullptr},
     {540, "La première ligne du fichier CSV lu est une entrée, non les noms des colonnes.", nullptr},
@@ -293,7 +293,7 @@ constexpr Entry kMessages[] = {
     {622, "Arrêter", nullptr},
 
     // 640–689: windows, dialogs and files as on every desktop.
-    {640, "Cette image (%1) est utilisée par %2 autre(s) entrée(s), qui n'en auront plus.", nullptr},
+    {640, "Cette image (%1) est utilisée par %2 autres entrées, qui n'en auront plus.", nullptr},
     {641, "Tous les fichiers (*)", nullptr},
     {642, "Email :", nullptr},
     {655, "Korvalo ne sait pas lire ce fichier :\r\n%1\r\nIl lit les catégories (.kvl), les classeurs (.xls, .xlsx, "
@@ -311,6 +311,35 @@ constexpr Entry kMessages[] = {
     {698, "pas de mot de passe pour : %1", nullptr},
     {699, "décompression : %1", nullptr},
     {700, "erreur : %1", nullptr},
+
+    // 770–779: the command line's help.
+    {770, "Utilisation : %1 [options] [fichier | --convert SOURCE CIBLE]", nullptr},
+    {771, "Options :", nullptr},
+    {772, "Arguments :", nullptr},
+    {773, "fichier", nullptr},
+    {774, "séparateur", nullptr},
+    {775, "codage", nullptr},
+    {776, "feuille", nullptr},
+    {777, "Formats lus : %1.", nullptr},
+    {778, "Formats écrits : %1.", nullptr},
+
+    // 780–789: the singular of the messages that count (MsgNombre), beside their plural. The
+    // status bar's and the print's French words stay those of the first version.
+    {780, "%1 entrée(s)", nullptr},                                            // of 94
+    {781, "Il y a %1 page(s) à imprimer\r\nPoursuivre l'impression?", nullptr}, // of 209
+    {782, "%1 entrée sur %2 affichée", nullptr},                               // of 480
+    {783, "Cette image (%1) est utilisée par %2 autre entrée, qui n'en aura plus.", nullptr}, // of 640
+    {784, "Écriture de %1 : %2 entrée…", nullptr},                             // of 553
+
+    // 790–793: the export's own file types, as the first version named them.
+    {790, "Internet files with images", nullptr},
+    {791, "Internet files without images(*.htm)", nullptr},
+    {792, "text file (*.txt)", nullptr},
+    {793, "text file (tabulation)", nullptr},
+
+    // 794–799: the command line's faults.
+    {794, "l'option %1 demande une valeur", nullptr},
+    {795, "l'option %1 ne prend pas de valeur", nullptr},
 };
 
 const Entry *find(int number)

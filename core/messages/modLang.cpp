@@ -1,6 +1,9 @@
 #include "modLang.h"
 #include "CausesEchec.h"
+#include "Options.h"
 #include "IniFile.h"
+#include "LangueDepart.h"
+#include "LangueUsager.h"
 #include "MessageBoxes.h"
 #include "MessageTable.h"
 #include "Textes.h"
@@ -77,6 +80,24 @@ bool ChangeLangue(const QString &name)
     return false;
 }
 
+QString LangueDisponible(QLocale::Language langue)
+{
+    if (langue == QLocale::AnyLanguage || langue == QLocale::C || langue == QLocale::French) return QString();
+    for (const QString &nom : ListeLangues()) {
+        if (nom.compare(QLatin1String("default"), Qt::CaseInsensitive) == 0) continue;
+        if (LocaleDeLangue(nom + QStringLiteral(".ini")).language() == langue) return nom;
+    }
+    return QString();
+}
+
+QString LangueDeDepart()
+{
+    const QString choisie = LireOption(QStringLiteral("KVLLangue"), QString());
+    if (!choisie.isEmpty()) return choisie;
+    const QString bureau = LangueDisponible(LangueDuBureau());
+    return bureau.isEmpty() ? QStringLiteral("default") : bureau;
+}
+
 QString GetMsg(const QString &key, const QString &defaultText)
 {
     const QString file = LangueChoisie();
@@ -116,6 +137,11 @@ QString RemplirMessage(const QString &modele, const QStringList &valeurs)
 QString Msg(int number, const QStringList &valeurs)
 {
     return RemplirMessage(Msg(number), valeurs);
+}
+
+QString MsgNombre(int pluriel, int singulier, qint64 n, const QStringList &valeurs)
+{
+    return Msg(FormeSinguliere(n) ? singulier : pluriel, valeurs);
 }
 
 void EcritTexteDefaut(const QString &key, const QString &text)

@@ -1,5 +1,6 @@
 #include "PluginHost.h"
 #include "CausesEchec.h"
+#include "DossierDepart.h"
 #include "KvlClass.h"
 #include "KvlListModel.h"
 #include "LateBinding.h"
@@ -28,6 +29,14 @@ QHash<QString, QString> &registry()
 {
     static QHash<QString, QString> r;
     return r;
+}
+
+// What each plug-in calls itself ("Libelle") in the language its menu was last made in, by name:
+// its undo step says what the user chose in that menu.
+QHash<QString, QString> &libelles()
+{
+    static QHash<QString, QString> l;
+    return l;
 }
 
 // One loader per library, never unloaded: objects made from a library may still live.
@@ -211,6 +220,7 @@ QList<PluginInfo> PluginsAutres(int limit)
         if (std::unique_ptr<QObject> obj{CreerPlugin(p.name, false)}) {
             const QString libelle = LateBinding::LireTexte(obj.get(), p.name, QStringLiteral("Libelle"), false);
             if (!libelle.isEmpty()) out.last().libelle = libelle;
+            libelles().insert(p.name, libelle);
         }
         if (limit > 0 && out.size() >= limit) break;
     }
@@ -266,7 +276,8 @@ EtapePlugin::EtapePlugin(KvlClass *category, const QString &name) : m_category(c
 {
     if (!category) return;
     category->DebutEtape(TypeEtape::Plugin, {name});
-    if (!name.isEmpty()) category->PreciserEtape(TypeEtape::Plugin, {name});
+    const QString libelle = libelles().value(name);
+    if (!name.isEmpty()) category->PreciserEtape(TypeEtape::Plugin, libelle.isEmpty() ? QStringList{name} : QStringList{name, libelle});
     m_fichiers = EtapeCategorie::empreinte(category->DossierTravailSansAttendre());
     // The plug-in's settings files the category holds are the ones it rewrites (the folder scan's
     // on a second run): the step keeps them as they are now.
@@ -315,6 +326,7 @@ bool OuvrirAvecPlugin(const QString &name, qint32 hwnd, KvlClass *category, cons
     ChangementGroupe groupe{category ? category->MyLV() : nullptr};
     PluginPtr obj(CreerPlugin(name, report));
     if (!obj) return false;
+    if (category) category->setProperty(kCheminSource, file);
     const bool ok = InitPlugin(obj.get(), name, hwnd, category, report)
                     && LateBinding::Appeler(obj.get(), name, QStringLiteral("OpenFile"), {file}, report).ok;
     // The lent column is known as soon as the file is in, as for a category file: the loans

@@ -8,8 +8,11 @@
 
 QString DossierDepart(const KvlClass *categorie, const QString &cle)
 {
-    if (categorie && !categorie->CheminReel().isEmpty()) {
-        const QFileInfo fichier(categorie->CheminReel());
+    const QString source = !categorie                             ? QString()
+                           : !categorie->CheminReel().isEmpty() ? categorie->CheminReel()
+                                                                : categorie->property(kCheminSource).toString();
+    if (!source.isEmpty()) {
+        const QFileInfo fichier(source);
         if (fichier.absoluteDir().exists()) return fichier.absolutePath() + u'/';
     }
     return LireOption(cle, Paths::documentsFolder());

@@ -183,7 +183,9 @@ bool SauverCategorie(KvlClass *category, bool saveAs, bool noConfirmation)
                 result = true;
                 return;
             }
-            const int r = questions().platformMessage(Msg(160), MsgBox::YesNoCancel, category->filename());
+            // Named in the text too: at Ctrl+Q the questions of several categories follow each other.
+            const QString nom = category->filename().isEmpty() ? Msg(79) : category->filename();
+            const int r = questions().platformMessage(Msg(160, {nom}), MsgBox::YesNoCancel, category->filename());
             if (r == MsgBox::No) result = true;
             if (r != MsgBox::Yes) return;
         }

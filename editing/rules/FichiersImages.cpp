@@ -82,6 +82,16 @@ int UtilisationsImage(const KvlListModel &liste, const QString &name, int sauf)
     return n;
 }
 
+void RetirerImage(KvlListModel &liste, const QString &name, int sauf)
+{
+    if (name.isEmpty()) return;
+    for (int i = 1; i <= liste.count(); ++i) {
+        if (i == sauf || liste.tag(i) != name) continue;
+        liste.setTag(i, QString());
+        liste.setSmallIcon(i, KvlListModel::pictureIcon(QString(), QString()));
+    }
+}
+
 QString NomImageImportee(const QString &source)
 {
     QString name = QFileInfo(source).fileName();

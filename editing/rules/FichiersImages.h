@@ -39,6 +39,9 @@ bool SupprimeImage(const QString &folder, const QString &name, qint16 &answer, c
 // How many entries of the list, the one at position `sauf` (1-based) aside, have `name` as
 // their picture.
 int UtilisationsImage(const KvlListModel &liste, const QString &name, int sauf = 0);
+// After its file was deleted: the entries (the one at `sauf` aside) whose picture was `name`
+// lose it, tag and icon, so no row names a file that is gone. Inside the step that deleted it.
+void RetirerImage(KvlListModel &liste, const QString &name, int sauf = 0);
 
 // The name a file from disk takes in a folder: its file name with "|" and line breaks replaced,
 // so that the table file stays sound.

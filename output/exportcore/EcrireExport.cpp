@@ -13,9 +13,9 @@
 
 QString FiltreExport()
 {
-    return Msg(641) + QStringLiteral("|*|Internet files with images|*.htm")
-           + QStringLiteral("|Internet files without images(*.htm)|*.htm|text file (*.txt)|*.txt|") + Msg(217)
-           + QStringLiteral("|*.csv|") + Msg(601) + QStringLiteral("|*.csv|text file (tabulation)|*.txt");
+    return Msg(641) + u'|' + QStringLiteral("*|") + Msg(790) + QStringLiteral("|*.htm|") + Msg(791)
+           + QStringLiteral("|*.htm|") + Msg(792) + QStringLiteral("|*.txt|") + Msg(217) + QStringLiteral("|*.csv|") + Msg(601)
+           + QStringLiteral("|*.csv|") + Msg(793) + QStringLiteral("|*.txt");
 }
 
 QString ExtensionDuType(const QString &filtre, int index)

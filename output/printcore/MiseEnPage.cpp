@@ -1,6 +1,7 @@
 #include "MiseEnPage.h"
 
 #include "KvlListModel.h"
+#include "LangueDepart.h"
 #include "modLang.h"
 
 #include <QFont>
@@ -356,5 +357,5 @@ bool PeindrePages(const QList<PageImprimee> &pages, QPagedPaintDevice *device, Q
 
 QString QuestionNombrePages(int pages)
 {
-    return Msg(209, {QString::number(pages)});
+    return MsgNombre(209, 781, pages, {QString::number(pages)});
 }

@@ -180,7 +180,9 @@ void frmApercuCsv::compte(const BilanCsv &bilan, int generation)
         return;
     }
     const qint64 entrees = bilan.rangs - (chkEntete->isChecked() && bilan.rangs > 0 ? 1 : 0);
-    lblCompte->setText(TexteLignes("apercuCompte", QStringLiteral("%1 entrée(s) à importer")).arg(entrees));
+    lblCompte->setText(TexteLignesNombre("apercuCompte", entrees, QStringLiteral("%1 entrées à importer"),
+                                         QStringLiteral("%1 entrée à importer"))
+                           .arg(entrees));
     // What the whole file showed of its encoding, beside the automatic choice.
     cbEncodage->setItemText(0, nomEncodage(EncodageCsv::Detecte) + QStringLiteral(" (") + nomEncodage(bilan.encodage)
                                    + QStringLiteral(")"));

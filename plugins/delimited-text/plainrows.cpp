@@ -17,8 +17,11 @@ const TablePlugin::Identite identite{"PlainRows", "Importer des fichiers textes 
 
 QString champsIgnores(const BilanTexte &b)
 {
-    return TexteLignes("champsIgnores", QStringLiteral("%1 ligne(s) avaient plus de champs que de colonnes (la première : "
-                                                 "ligne %2) ; les champs en trop ont été ignorés."))
+    return TexteLignesNombre("champsIgnores", b.lignesCoupees,
+                             QStringLiteral("%1 lignes avaient plus de champs que de colonnes (la première : ligne %2) ; "
+                                            "les champs en trop ont été ignorés."),
+                             QStringLiteral("%1 ligne avait plus de champs que de colonnes (ligne %2) ; les champs en trop "
+                                            "ont été ignorés."))
         .arg(b.lignesCoupees)
         .arg(b.premiereCoupee);
 }
@@ -28,18 +31,26 @@ QString rapportCsv(const BilanCsv &b)
 {
     QStringList lignes;
     if (b.champsMultilignes > 0)
-        lignes << TexteLignes("rapportMultilignes", QStringLiteral("%1 cellule(s) tenaient sur plusieurs lignes : chaque retour "
-                                                             "à la ligne y est devenu une espace."))
+        lignes << TexteLignesNombre("rapportMultilignes", b.champsMultilignes,
+                                    QStringLiteral("%1 cellules tenaient sur plusieurs lignes : chaque retour à la ligne y "
+                                                   "est devenu une espace."),
+                                    QStringLiteral("%1 cellule tenait sur plusieurs lignes : chaque retour à la ligne y est "
+                                                   "devenu une espace."))
                       .arg(b.champsMultilignes);
     if (b.rangsCourts > 0)
-        lignes << TexteLignes("rapportCourts", QStringLiteral("%1 ligne(s) avaient moins de champs que la première (la "
-                                                        "première : ligne %2) ; leurs dernières cellules sont vides."))
+        lignes << TexteLignesNombre("rapportCourts", b.rangsCourts,
+                                    QStringLiteral("%1 lignes avaient moins de champs que la première (la première : ligne "
+                                                   "%2) ; leurs dernières cellules sont vides."),
+                                    QStringLiteral("%1 ligne avait moins de champs que la première (ligne %2) ; ses "
+                                                   "dernières cellules sont vides."))
                       .arg(b.rangsCourts)
                       .arg(b.premierCourt);
     if (b.rangsLongs > 0)
-        lignes << TexteLignes("rapportLongs", QStringLiteral("%1 ligne(s) avaient plus de champs que la première (la première : "
-                                                       "ligne %2) ; les champs en trop sont dans les colonnes ajoutées "
-                                                       "à droite."))
+        lignes << TexteLignesNombre("rapportLongs", b.rangsLongs,
+                                    QStringLiteral("%1 lignes avaient plus de champs que la première (la première : ligne "
+                                                   "%2) ; les champs en trop sont dans les colonnes ajoutées à droite."),
+                                    QStringLiteral("%1 ligne avait plus de champs que la première (ligne %2) ; les champs "
+                                                   "en trop sont dans les colonnes ajoutées à droite."))
                       .arg(b.rangsLongs)
                       .arg(b.premierLong);
     if (b.lignesVides > 0) lignes << TableMessages::LignesVides(b.lignesVides);

@@ -52,8 +52,10 @@ void frmSearch::montrerProgression()
 {
     const QString folder = m_progression.dossier();
     if (folder.isEmpty()) return;
+    const auto fichiers = m_progression.fichiers.load();
     const QString text = folder + u'\n'
-                         + TexteViz("frmSearch.Fichiers", QStringLiteral("%1 fichiers")).arg(m_progression.fichiers.load());
+                         + TexteVizNombre("frmSearch.Fichiers", fichiers, QStringLiteral("%1 fichiers"), QStringLiteral("%1 fichier"))
+                               .arg(fichiers);
     if (Label1->text() != text) Label1->setText(text);
 }
 

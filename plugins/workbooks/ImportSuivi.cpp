@@ -190,7 +190,10 @@ public:
     void montrer(qint64 lues)
     {
         const QString texte =
-            TexteTableaux("texte01", QStringLiteral("Importation de %1 en cours...\n%2 entrée(s) lue(s)")).arg(m_fichier).arg(lues);
+            TexteTableauxNombre("texte01", lues, QStringLiteral("Importation de %1 en cours...\n%2 entrées lues"),
+                                QStringLiteral("Importation de %1 en cours...\n%2 entrée lue"))
+                .arg(m_fichier)
+                .arg(lues);
         if (m_label->text() != texte) m_label->setText(texte);
     }
     bool arretDemande() const { return m_arret; }

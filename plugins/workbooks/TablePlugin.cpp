@@ -48,7 +48,9 @@ void Afficher(const QString &texte, bool avertissement)
 
 QString ImportInterrompu(const QString &fichier, const QString &cause, qint64 entrees)
 {
-    return TexteTableaux("texte07", QStringLiteral("L'importation de %1 s'est arrêtée : %2.\n%3 entrée(s) importée(s) avant l'arrêt."))
+    return TexteTableauxNombre("texte07", entrees,
+                               QStringLiteral("L'importation de %1 s'est arrêtée : %2.\n%3 entrées importées avant l'arrêt."),
+                               QStringLiteral("L'importation de %1 s'est arrêtée : %2.\n%3 entrée importée avant l'arrêt."))
         .arg(QFileInfo(fichier).fileName(), cause)
         .arg(entrees);
 }

@@ -21,6 +21,10 @@ TestEnv::TestEnv()
     // The desktop registration writes under $XDG_DATA_HOME: keep it inside the test folder.
     qputenv("XDG_DATA_HOME", QFile::encodeName(root() + QStringLiteral("xdg-data")));
     QDir().mkpath(programFolder());
+    // Until a language is chosen the desktop's decides: the tests start in French whatever the
+    // machine speaks, and the programs they start do too.
+    qunsetenv("LC_ALL");
+    qputenv("LC_MESSAGES", "C");
     Paths::setProgramFolderForTesting(programFolder());
     Options::setSettingsPathForTesting(settingsFile());
 }
