@@ -767,9 +767,17 @@ void TstGridbook::dateFormats_data()
     QTest::newRow("elapsed hours") << "[h]:mm" << "18:00";
     QTest::newRow("12-hour clock") << "h:mm AM/PM" << "18:00";
     QTest::newRow("date and time") << "yyyy-mm-dd hh:mm:ss" << "29/02/2024 18:00:00";
-    QTest::newRow("quoted letters") << "0.00\" days\"" << "45351.75";
+    QTest::newRow("quoted letters") << "0.000\" days\"" << "45351.750";
+    QTest::newRow("fixed decimals") << "0.000" << "45351.750";
+    QTest::newRow("grouped, no group mark shown") << "#,##0.000" << "45351.750";
+    QTest::newRow("no decimals") << "0" << "45351.75";
+    QTest::newRow("optional decimal") << "0.0#" << "45351.75";
+    QTest::newRow("percentage") << "0.0%" << "45351.75";
+    QTest::newRow("exponent") << "0.00E+00" << "45351.75";
+    QTest::newRow("fraction") << "# ?/?" << "45351.75";
+    QTest::newRow("decimals of the negative section") << "0;-0.00" << "45351.75";
     QTest::newRow("escaped letter") << "0\\d" << "45351.75";
-    QTest::newRow("colour and locale") << "[Red][$-40C]0.00" << "45351.75";
+    QTest::newRow("colour and locale") << "[Red][$-40C]0.000" << "45351.750";
     QTest::newRow("general") << "General" << "45351.75";
 }
 
@@ -779,7 +787,7 @@ void TstGridbook::dateFormats()
     QFETCH(QString, shown);
     const TexteCellule::Parties p = TexteCellule::PartiesFormat(code);
     const QString text = p.estDate() ? TexteCellule::Serie(45351.75, p.date, p.heure, p.secondes, false)
-                                     : TexteCellule::Nombre(45351.75);
+                                     : TexteCellule::Nombre(45351.75, p.decimales);
     QCOMPARE(text, shown);
 }
 
@@ -906,7 +914,11 @@ void TstGridbook::exportRoundTrip()
     PlainMessageBoxes boxes;
     const QString file = path(QStringLiteral("sortie.xlsx"));
     QFile::remove(file);
-    QVERIFY(ExporterAvecPlugin(QStringLiteral("gridbook"), &out.kvl, file));
+    // Written and read by a French user: "1,5" is a number to both.
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    const bool ecrit = ExporterAvecPlugin(QStringLiteral("gridbook"), &out.kvl, file);
+    QLocale::setDefault(QLocale::c());
+    QVERIFY(ecrit);
     QCOMPARE(counter.shown, 1);
     QCOMPARE(counter.where, QRect(300, 250, 200, 100));
     QVERIFY(!out.wait->isVisible());
@@ -957,32 +969,37 @@ void TstGridbook::numberOfAText_data()
     QTest::addColumn<bool>("number");
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("format");
-    QTest::newRow("year") << "1965" << true << 1965.0 << "0";
-    QTest::newRow("zero") << "0" << true << 0.0 << "0";
-    QTest::newRow("negative") << "-3" << true << -3.0 << "0";
-    QTest::newRow("point") << "4.5" << true << 4.5 << "0.0";
-    QTest::newRow("comma, trailing zero kept") << "12,50" << true << 12.5 << "0.00";
-    QTest::newRow("below one") << "0.05" << true << 0.05 << "0.00";
-    QTest::newRow("ISBN, 13 digits") << "9782070368228" << true << 9782070368228.0 << "0";
-    QTest::newRow("15 significant digits") << "123456789.012345" << true << 123456789.012345 << "0.000000";
-    QTest::newRow("16 digits: text") << "1234567890123456" << false << 0.0 << "";
-    QTest::newRow("leading zeros: a code") << "007" << false << 0.0 << "";
-    QTest::newRow("minus zero") << "-0" << false << 0.0 << "";
-    QTest::newRow("plus sign") << "+3" << false << 0.0 << "";
-    QTest::newRow("group separator") << "1 000" << false << 0.0 << "";
-    QTest::newRow("exponent") << "12e3" << false << 0.0 << "";
-    QTest::newRow("no digit after the mark") << "12." << false << 0.0 << "";
-    QTest::newRow("no digit before the mark") << ".5" << false << 0.0 << "";
-    QTest::newRow("two marks") << "1.2.3" << false << 0.0 << "";
-    QTest::newRow("thousand, English grouping") << "1,000" << false << 0.0 << "";
-    QTest::newRow("thousand, German grouping") << "1.000" << false << 0.0 << "";
-    QTest::newRow("negative thousand") << "-2,500" << false << 0.0 << "";
-    QTest::newRow("grouped twice") << "1,234,567" << false << 0.0 << "";
-    QTest::newRow("two decimals") << "1,00" << true << 1.0 << "0.00";
-    QTest::newRow("four decimals") << "1,0005" << true << 1.0005 << "0.0000";
-    QTest::newRow("blank around") << " 12" << false << 0.0 << "";
-    QTest::newRow("other digits") << "١٢" << false << 0.0 << "";
-    QTest::newRow("empty") << "" << false << 0.0 << "";
+    QTest::addColumn<bool>("francais");   // the decimal mark is ",", else "."
+    QTest::newRow("year") << "1965" << true << 1965.0 << "0" << false;
+    QTest::newRow("zero") << "0" << true << 0.0 << "0" << false;
+    QTest::newRow("negative") << "-3" << true << -3.0 << "0" << false;
+    QTest::newRow("point") << "4.5" << true << 4.5 << "0.0" << false;
+    QTest::newRow("comma, trailing zero kept") << "12,50" << true << 12.5 << "0.00" << true;
+    QTest::newRow("below one") << "0.05" << true << 0.05 << "0.00" << false;
+    QTest::newRow("ISBN, 13 digits") << "9782070368228" << true << 9782070368228.0 << "0" << false;
+    QTest::newRow("15 significant digits") << "123456789.012345" << true << 123456789.012345 << "0.000000" << false;
+    QTest::newRow("16 digits: text") << "1234567890123456" << false << 0.0 << "" << false;
+    QTest::newRow("leading zeros: a code") << "007" << false << 0.0 << "" << false;
+    QTest::newRow("minus zero") << "-0" << false << 0.0 << "" << false;
+    QTest::newRow("plus sign") << "+3" << false << 0.0 << "" << false;
+    QTest::newRow("group separator") << "1 000" << false << 0.0 << "" << false;
+    QTest::newRow("exponent") << "12e3" << false << 0.0 << "" << false;
+    QTest::newRow("no digit after the mark") << "12." << false << 0.0 << "" << false;
+    QTest::newRow("no digit before the mark") << ".5" << false << 0.0 << "" << false;
+    QTest::newRow("two marks") << "1.2.3" << false << 0.0 << "" << false;
+    QTest::newRow("thousand, English grouping") << "1,000" << false << 0.0 << "" << true;
+    QTest::newRow("thousand, German grouping") << "1.000" << false << 0.0 << "" << false;
+    QTest::newRow("negative thousand") << "-2,500" << false << 0.0 << "" << true;
+    QTest::newRow("grouped twice") << "1,234,567" << false << 0.0 << "" << true;
+    QTest::newRow("two decimals") << "1,00" << true << 1.0 << "0.00" << true;
+    QTest::newRow("four decimals") << "1,0005" << true << 1.0005 << "0.0000" << true;
+    QTest::newRow("blank around") << " 12" << false << 0.0 << "" << false;
+    QTest::newRow("other digits") << "١٢" << false << 0.0 << "" << false;
+    QTest::newRow("empty") << "" << false << 0.0 << "" << false;
+    // A reader shows a number with its own decimal mark: the other language's mark stays text.
+    QTest::newRow("comma in English") << "9,99" << false << 0.0 << "" << false;
+    QTest::newRow("point in French") << "4.5" << false << 0.0 << "" << true;
+    QTest::newRow("whole number in French") << "-3" << true << -3.0 << "0" << true;
 }
 
 void TstGridbook::numberOfAText()
@@ -991,7 +1008,10 @@ void TstGridbook::numberOfAText()
     QFETCH(bool, number);
     QFETCH(double, value);
     QFETCH(QString, format);
+    QFETCH(bool, francais);
+    QLocale::setDefault(francais ? QLocale(QLocale::French, QLocale::France) : QLocale(QLocale::English, QLocale::UnitedStates));
     const std::optional<NombreCellule> n = NombreDuTexte(text);
+    QLocale::setDefault(QLocale::c());
     QCOMPARE(n.has_value(), number);
     if (!n) return;
     QCOMPARE(n->valeur, value);
@@ -1005,8 +1025,10 @@ void TstGridbook::numberOfAText()
 // they read this very file too, LibreOffice showing each cell as a user sees it.
 void TstGridbook::numbersAreNumbers()
 {
+    QLocale::setDefault(QLocale::c());
     Category out;
-    // "Tirage" holds what half the world reads as a thousands separator: it must stay text.
+    // "Tirage" holds what half the world reads as a thousands separator: it must stay text. The
+    // decimal mark is the point here: "12,50" stays text too, which a French user's would not.
     const QStringList rows{"Titre|Année|Pages|Prix|Note|Code|Tirage", "Dune|1965|412|12,50|4.5|007|1,000",
                            "Ubik|1969|9|9.99|-3|1 000|1.000", "Solaris|1961||10|1234567890123456|12e3|1,234,567"};
     for (const QString &t : rows.first().split(u'|')) out.lv.addColumn(0, QString(), t);

@@ -1,10 +1,12 @@
 // Whatever Korvalo writes, it reads back whole. A category built to be hard (an empty first cell
-// in the first entry, empty cells at a row's end, codes with leading zeros, "1,000" and "9,99",
-// a date, 20 digits, accents, a character outside the Basic Multilingual Plane, a 10 000-character
+// in the first entry, empty cells at a row's end, codes with leading zeros, "1,000", "9,99",
+// "12,50" and "12.50", a date, 20 digits, accents, a character outside the Basic Multilingual Plane, a 10 000-character
 // cell, a "¦", lent entries and a picture) goes out in every format the program both writes and
 // reads, by the writers and readers of the command line's conversion, and comes back column by
 // column and cell by cell, the lent column found again. Pictures come back through .kvl alone.
-// In both languages: the lent column goes out under "Prêté" or "Lent" and comes back as itself.
+// In both languages, each with its own decimal mark (a French user's "9,99" is a number, an
+// English user's is a text): the lent column goes out under "Prêté" or "Lent" and comes back as
+// itself, and every number comes back as typed.
 //
 // LibreOffice reads the .xlsx and .ods made here too, and shows every cell as written (a number
 // by its value, with its own decimal mark). Its readings of these files are recorded under
@@ -41,10 +43,10 @@ QList<QStringList> tableDifficile()
 {
     const QString longue = QString(10000, u'x').replace(0, 6, QStringLiteral("début ")) + QStringLiteral(" fin");
     return {
-        {"Titre", "Code", "Tirage", "Prix", "Parution", "Remarque", "Prêté"},
-        {"", "007", "1,000", "9,99", "25/12/2024", "", ""},
-        {"Dune", "0", "1,234,567", "12,5", "01/02/2024", QStringLiteral("a¦b"), "Ann - 01/02/2024"},
-        {QStringLiteral("Élan \U0001D11E ¦ été"), "12345678901234567890", "1.000", "-3", "", longue,
+        {"Titre", "Code", "Tirage", "Prix", "Poids", "Parution", "Remarque", "Prêté"},
+        {"", "007", "1,000", "9,99", "12,50", "25/12/2024", "", ""},
+        {"Dune", "0", "1,234,567", "12,5", "12.50", "01/02/2024", QStringLiteral("a¦b"), "Ann - 01/02/2024"},
+        {QStringLiteral("Élan \U0001D11E ¦ été"), "12345678901234567890", "1.000", "-3", "0.5", "", longue,
          "Paul Martin - 15/12/2026"},
     };
 }
@@ -148,9 +150,13 @@ private slots:
 
 private:
     QString englishFile() const { return QStringLiteral(KVL_BIN_DIR "/lang/English.ini"); }
+    // The language and the locale a user of it runs: a workbook's number is shown back with the
+    // locale's decimal mark.
     void choisirLangue(const QString &langue)
     {
-        ChoisirLangue(langue == QLatin1String("English") ? englishFile() : QString());
+        const bool anglais = langue == QLatin1String("English");
+        ChoisirLangue(anglais ? englishFile() : QString());
+        QLocale::setDefault(anglais ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale(QLocale::French, QLocale::France));
         lent = ColonnePretee::NomAffiche();
     }
     // The hard category, its picture in its working folder.
@@ -197,12 +203,9 @@ void TstRoundTrip::initTestCase()
     env = std::make_unique<TestEnv>();
     setDossierTemp(env->newFolder("temp"));
     QVERIFY2(QFileInfo(englishFile()).isFile(), "the build copies lang/English.ini beside the program");
-    // The category was typed by a French user: a number a workbook keeps is shown back with the
-    // reader's decimal mark, a comma here.
-    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
 }
 
-void TstRoundTrip::cleanup() { ChoisirLangue(QString()); }
+void TstRoundTrip::cleanup() { choisirLangue(QStringLiteral("Français")); }
 
 void TstRoundTrip::everyFormatReadsBackWhole_data()
 {
@@ -250,7 +253,8 @@ void TstRoundTrip::libreOfficeShowsEveryCell_data()
 }
 
 // The workbooks Korvalo writes, as LibreOffice shows them: each cell as written, a number by its
-// value. In English, as the recorded readings were made, so the lent column is "Lent" there.
+// value. In English, as the recorded readings were made, so the lent column is "Lent" there and
+// "12.50" the number LibreOffice (in English too) shows as typed.
 void TstRoundTrip::libreOfficeShowsEveryCell()
 {
     QFETCH(QString, format);

@@ -17,6 +17,14 @@ bool TextesPartages::ajouter(QStringView texte)
     return true;
 }
 
+bool TextesPartages::ajouterUtf8(QByteArrayView octets)
+{
+    if (taille() >= kMax) return false;
+    m_octets.append(octets);
+    m_fins.push_back(quint32(m_octets.size()));
+    return true;
+}
+
 QString TextesPartages::texte(qsizetype i) const
 {
     const quint32 d = debut(i);

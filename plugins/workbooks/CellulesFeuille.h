@@ -22,6 +22,8 @@ public:
 
     // False, with nothing added, once kMax texts are held.
     bool ajouter(QStringView texte);
+    // The same for a text already in UTF-8 (valid, as the XML parser hands it): kept as it is.
+    bool ajouterUtf8(QByteArrayView octets);
     qsizetype taille() const { return qsizetype(m_fins.size()); }
     bool vide(qsizetype i) const { return m_fins[size_t(i)] == debut(i); }
     // Every character as it was added: a leading U+FEFF is text, not a byte-order mark.

@@ -11,6 +11,7 @@
 #include "PluginInterface.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 #include <cerrno>
 #include <cstring>
@@ -111,6 +112,9 @@ std::optional<NombreCellule> NombreDuTexte(const QString &texte)
     static const QRegularExpression nombre(QStringLiteral("^(-?)([0-9]+)(?:([.,])([0-9]+))?$"));
     const QRegularExpressionMatch m = nombre.match(texte);
     if (!m.hasMatch()) return std::nullopt;
+    // A reader shows a number with its own language's decimal mark, so only that mark makes a
+    // number: "9,99" read back in English would become "9.99". The other mark keeps its text.
+    if (m.hasCaptured(3) && m.capturedView(3) != QLocale().decimalPoint()) return std::nullopt;
     const QString entier = m.captured(2);
     const QString decimales = m.captured(4);
     // "007" or "01234" is a code, not a number: a number would lose its zeros.

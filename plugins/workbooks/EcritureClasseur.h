@@ -60,7 +60,8 @@ QString ExportArrete();
 
 // A cell's text read as a number: its value and the number format that shows it with the
 // text's decimals, trailing zeros included (the decimal mark is the reader's). Only an optional
-// "-", digits and an optional "." or "," with digits after it make a number, of at most 15
+// "-", digits and an optional decimal mark of the current language ("," in French, "." in
+// English) with digits after it make a number, of at most 15
 // significant digits (what a spreadsheet keeps exactly); "-0" and a code with leading zeros
 // ("007") stay text. So does a mark followed by exactly three digits ("1,000", "1.000"): half
 // the world reads it as a thousands separator, and a cell no reader can take two ways is the

@@ -316,7 +316,7 @@ private:
     {
         const TexteCellule::Parties p = xf < m_parties.size() ? m_parties[xf] : TexteCellule::Parties();
         if (p.estDate()) return TexteCellule::Serie(v, p.date, p.heure, p.secondes, m_1904);
-        return TexteCellule::Nombre(v);
+        return TexteCellule::Nombre(v, p.decimales);
     }
 
     // Before any cell: the text result a formula announced must have come first.

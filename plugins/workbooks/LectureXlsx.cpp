@@ -35,25 +35,63 @@ QString decodeEscapes(const QString &s)
     return out;
 }
 
-// The text of a string item (at its start element): its <t> elements, rich-text runs joined,
-// phonetic runs left out. False on a failure (the part says which).
-bool richText(PartieXml &p, QString &out)
+// UTF-16 code units of valid UTF-8 (the unit of kMaxTexteCellule): each byte that starts a
+// character counts one, and a character beyond the Basic Multilingual Plane two.
+qsizetype unitesUtf16(QByteArrayView b)
+{
+    qsizetype n = 0;
+    for (const char c : b) {
+        const auto u = static_cast<unsigned char>(c);
+        n += (u & 0xC0) != 0x80 ? 1 : 0;
+        n += u >= 0xF0 ? 1 : 0;
+    }
+    return n;
+}
+
+// The text of a string item (at its start element) as the UTF-8 the parser hands: its <t>
+// elements, rich-text runs joined, phonetic runs left out. False on a failure (the part says
+// which). A workbook may hold millions of shared strings no cell uses: none is decoded to be kept.
+bool richTextUtf8(PartieXml &p, QByteArray &out)
 {
     out.clear();
-    QString run;
+    qsizetype unites = 0;
     int depth = 1;
     while (depth > 0 && p.suivant()) {
         if (p.xml.isStartElement()) {
             if (p.xml.name() == u"t") {
-                if (!p.texte(run, out.size())) return false;
-                out += run;
+                int dans = 1;
+                while (dans > 0 && p.suivant()) {
+                    if (p.xml.isStartElement()) ++dans;
+                    else if (p.xml.isEndElement()) --dans;
+                    else if (p.xml.isCharacters()) {
+                        const QByteArrayView b = p.xml.utf8();
+                        if ((unites += unitesUtf16(b)) > kMaxTexteCellule) return p.texteTropLong();
+                        out.append(b);
+                    }
+                }
+                if (dans > 0) return false;
             } else if (p.xml.name() == u"rPh") {
                 if (!p.sauter()) return false;
             } else ++depth;
         } else if (p.xml.isEndElement()) --depth;
     }
-    out = decodeEscapes(out);
     return depth == 0;
+}
+
+// Every character as written: a leading U+FEFF is text, not a byte-order mark.
+QString depuisUtf8(QByteArrayView octets)
+{
+    QStringDecoder d(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return d.decode(octets);
+}
+
+// The same, decoded, escapes (_xHHHH_) mended.
+bool richText(PartieXml &p, QString &out)
+{
+    QByteArray octets;
+    if (!richTextUtf8(p, octets)) return false;
+    out = decodeEscapes(depuisUtf8(octets));
+    return true;
 }
 
 // "part" resolved against the folder of `base` ("xl/workbook.xml"); "/x" is from the root.
@@ -189,11 +227,14 @@ private:
         if (part.isEmpty()) return QString();
         PartieXml p(m_pkg, part, PartieXml::Sorte::Chaines);
         if (!p.presente()) return partieAbsente(part);
-        QString text;
+        QByteArray octets;
         while (p.ouvrant()) {
             if (p.xml.name() != u"si") continue;
-            if (!richText(p, text)) break;
-            if (!m_strings.ajouter(text)) {
+            if (!richTextUtf8(p, octets)) break;
+            // An escaped character (_xHHHH_) is rare: only such a text is decoded to be mended.
+            const bool garde = octets.contains("_x") ? m_strings.ajouter(decodeEscapes(depuisUtf8(octets)))
+                                                     : m_strings.ajouterUtf8(octets);
+            if (!garde) {
                 p.echec(TexteClasseur("cause42", QStringLiteral("la partie %1 du classeur contient plus de %2 textes partagés")).arg(part).arg(TextesPartages::kMax));
                 break;
             }
@@ -239,7 +280,7 @@ private:
         if (!ok) return value;
         const TexteCellule::Parties p = m_formats.value(style);
         if (p.estDate()) return TexteCellule::Serie(v, p.date, p.heure, p.secondes, m_1904);
-        return TexteCellule::Nombre(v);
+        return TexteCellule::Nombre(v, p.decimales);
     }
 
     // Column number of a cell reference ("BC12" -> 55), 0 when it holds none.

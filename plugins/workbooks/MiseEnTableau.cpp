@@ -44,10 +44,11 @@ void MiseEnTableau::fin()
 
 namespace TexteCellule {
 
-QString Nombre(double v)
+QString Nombre(double v, int decimales)
 {
     QLocale locale;
     locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    if (decimales >= 0 && std::isfinite(v) && std::fabs(v) < 1e15) return locale.toString(v, 'f', decimales);
     if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15) return locale.toString(qint64(v));
     return locale.toString(v, 'g', 15);
 }
@@ -89,6 +90,9 @@ Parties PartiesFormat(const QString &code)
     Parties p;
     // Only the first section (positive numbers) decides.
     bool quote = false;
+    bool point = false;   // past the decimal point
+    bool autre = false;   // a percentage, fraction, exponent or optional decimal: left as it was
+    int zeros = 0;
     for (qsizetype i = 0; i < code.size(); ++i) {
         const QChar c = code.at(i);
         if (quote) {
@@ -97,6 +101,11 @@ Parties PartiesFormat(const QString &code)
         }
         if (c == u'"') quote = true;
         else if (c == u';') break;
+        else if (c == u'.') {
+            autre = autre || point;
+            point = true;
+        } else if (c == u'0') zeros += point ? 1 : 0;
+        else if (c == u'%' || c == u'/' || c == u'e' || c == u'E' || (point && (c == u'#' || c == u'?'))) autre = true;
         else if (c == u'\\' || c == u'_' || c == u'*') ++i;   // the next character is literal
         else if (c == u'[') {
             const qsizetype end = code.indexOf(u']', i);
@@ -136,6 +145,8 @@ Parties PartiesFormat(const QString &code)
         const bool dayOrYear = bare.contains(u'd') || bare.contains(u'y');
         if (!dayOrYear) p.date = false;
     }
+    // Past 30 decimals a spreadsheet shows no more either; such a code is left as it was.
+    if (point && zeros > 0 && zeros <= 30 && !autre && !p.estDate()) p.decimales = zeros;
     return p;
 }
 
@@ -147,6 +158,7 @@ Parties PartiesFormatPredefini(int id)
     if ((id >= 18 && id <= 21) || (id >= 32 && id <= 33) || (id >= 45 && id <= 47)) p.heure = true;
     if (id == 22) p.date = p.heure = true;
     p.secondes = id == 19 || id == 21 || id == 45 || id == 46 || id == 47;
+    if (id == 2 || id == 4 || id == 39 || id == 40) p.decimales = 2;
     return p;
 }
 

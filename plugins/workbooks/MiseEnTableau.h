@@ -52,8 +52,9 @@ private:
 namespace TexteCellule {
 
 // Whole numbers without decimals, others with the locale's decimal separator (no grouping,
-// at most 15 significant digits so that binary noise does not show).
-QString Nombre(double v);
+// at most 15 significant digits so that binary noise does not show). A number format that fixes
+// its decimals ("0.00") gives their count: the number shows exactly that many, as the sheet does.
+QString Nombre(double v, int decimales = -1);
 // The French short forms: "dd/MM/yyyy", "HH:mm" or "HH:mm:ss", or both separated by a space.
 QString DateHeure(const QDate &date, const QTime &time, bool secondes);
 // A date serial number (days since the sheet's epoch, fraction = time of day) shown under a
@@ -61,16 +62,19 @@ QString DateHeure(const QDate &date, const QTime &time, bool secondes);
 QString Serie(double v, bool avecDate, bool avecHeure, bool secondes, bool epoque1904);
 
 // The date and time parts a number format code shows (quoted texts, escapes and bracketed
-// colours or locales aside; [h], [mm], [ss] count as time).
+// colours or locales aside; [h], [mm], [ss] count as time), and its fixed count of decimals
+// when it shows a plain number ("0.00", "#,##0.00"; not a percentage, fraction or exponent).
 struct Parties
 {
     bool date = false;
     bool heure = false;
     bool secondes = false;
+    int decimales = -1;   // the fixed count of decimals, -1 when the format fixes none
     bool estDate() const { return date || heure; }
 };
 Parties PartiesFormat(const QString &code);
-// Built-in number formats 14–22, 27–36, 45–47 and 50–58 are dates or times.
+// Built-in number formats 14–22, 27–36, 45–47 and 50–58 are dates or times; 2, 4, 39 and 40
+// show two decimals.
 Parties PartiesFormatPredefini(int id);
 
 } // namespace TexteCellule
