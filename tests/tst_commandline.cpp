@@ -179,14 +179,14 @@ void TestCommandLine::helpAndVersion_data()
                                                    "Convertit le fichier SOURCE", "--delimiter <séparateur>",
                                                    "--encoding <codage>", "--sheet <feuille>", "Options :", "Arguments :",
                                                    "Formats lus : .kvl, .xls, .xlsx, .txt, .csv, .tsv, .ods, .tc.",
-                                                   "Formats écrits : .kvl, .csv, .txt, .xlsx, .html, .htm, .ods."};
+                                                   "Formats écrits : .kvl, .csv, .txt, .tsv, .xlsx, .html, .htm, .ods."};
     QTest::newRow("-h") << QString() << "-h" << options;
     QTest::newRow("help") << "English" << "--help"
                           << options + QStringList{"Usage: Korvalo2 [options] [file | --convert SOURCE TARGET]",
                                                    "Korvalo, a catalogue manager", "Displays this help.", "Converts the file SOURCE",
                                                    "--delimiter <delimiter>", "--encoding <encoding>", "--sheet <sheet>",
                                                    "Options:", "Arguments:", "Formats read: .kvl, .xls, .xlsx, .txt, .csv, .tsv, .ods, .tc.",
-                                                   "Formats written: .kvl, .csv, .txt, .xlsx, .html, .htm, .ods."};
+                                                   "Formats written: .kvl, .csv, .txt, .tsv, .xlsx, .html, .htm, .ods."};
     QTest::newRow("version") << QString() << "--version" << QStringList{"Korvalo2 2.2\n"};
     QTest::newRow("-v") << "English" << "-v" << QStringList{"Korvalo2 2.2\n"};
 }

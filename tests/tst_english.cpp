@@ -426,7 +426,7 @@ private:
                     },
                     QString(), QString()});
         out.append({QStringLiteral("questions"), QStringLiteral("other"), [this] { return questionsPosees(); },
-                    QStringLiteral("question1"), QStringLiteral("Do you want to save the changes to this category?")});
+                    QStringLiteral("question1"), QStringLiteral("Do you want to save the changes to the category \"New\"?")});
         out.append({QStringLiteral("comparison questions"), QStringLiteral("other"), [this] { return comparaisonPosee(); },
                     QStringLiteral("question5"), QStringLiteral("You must select two columns")});
         out.append({QStringLiteral("failure messages"), QStringLiteral("other"), [this] { return echecsSignales(); },

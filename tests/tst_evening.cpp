@@ -385,7 +385,11 @@ private slots:
         QVERIFY(livres);
         QCOMPARE(rowsOf(*livres->list()), (QStringList{"Dune|Herbert|1965", "Ubik|Dick|1969"}));
 
+        // Its second sheet holds cells too: the workbook asks, and the first is offered.
+        Scenario feuilles;
+        feuilles.then("frmFeuilles", [](QWidget *w) { w->findChild<QPushButton *>(QStringLiteral("btOK"))->click(); });
         Form1 *table = openThroughPlugin(QStringLiteral(KVL_FIXTURES "/sheets/table.xls"), QStringLiteral("gridbook"));
+        QVERIFY(feuilles.done());
         QVERIFY(table);
         QCOMPARE(rowsOf(*table->list()), (QStringList{"Dune|Herbert|1965", "Fondation||1951", "Hypérion|Simmons|", "|orphelin|1", "Ignorée|x|2"}));
 

@@ -236,12 +236,12 @@ void TstPlainrows::delimitedRoad_data()
         << QStringList{"Titre|Auteur|Année|Prix|Note", "Dune|Frank Herbert|1965|9.5|Lu \"deux fois\"",
                        "L'Écume des jours|Boris Vian|1947|7,2|première ligne seconde ligne",
                        "Ubik, le roman|Philip K. Dick|1969||a;b¦c", "  espaces  |€ et œ|2001|12|"}
-        << "1 cellule(s) tenaient sur plusieurs lignes : chaque retour à la ligne y est devenu une espace.";
+        << "1 cellule tenait sur plusieurs lignes : chaque retour à la ligne y est devenu une espace.";
     QTest::newRow("rows of other lengths reported")
         << "t.csv" << QByteArray("A,B\n1\n2,3,4\n") << true << 1 << QStringList{"A|B|Colonne 3", "1||", "2|3|4"}
-        << "1 ligne(s) avaient moins de champs que la première (la première : ligne 2) ; leurs dernières cellules "
-           "sont vides.\n1 ligne(s) avaient plus de champs que la première (la première : ligne 3) ; les champs en "
-           "trop sont dans les colonnes ajoutées à droite.";
+        << "1 ligne avait moins de champs que la première (ligne 2) ; ses dernières cellules sont vides.\n"
+           "1 ligne avait plus de champs que la première (ligne 3) ; les champs en trop sont dans les colonnes "
+           "ajoutées à droite.";
     QTest::newRow(".txt split at semicolons") << "t.txt" << QByteArray("Titre;Auteur\r\n\"Dune\";Herbert\r\n") << true << 1
                                               << QStringList{"Titre|Auteur", "Dune|Herbert"} << "";
     QTest::newRow(".txt of tab text: no preview, quotes kept")
@@ -392,7 +392,7 @@ void TstPlainrows::stopKeepsRows()
         if (clicked || !w || w->objectName() != QLatin1String("ImportSuivi") || !w->isVisible()) return;
         auto *stop = w->findChild<QPushButton *>(QStringLiteral("btArreter"));
         auto *label = w->findChild<QLabel *>(QStringLiteral("Label1"));
-        if (!stop || !label || !label->text().contains(QStringLiteral("entrée(s) lue(s)"))) return;
+        if (!stop || !label || !label->text().contains(QStringLiteral(" lue"))) return;
         QCOMPARE(stop->text(), QStringLiteral("Arrêter"));
         stop->click();
         clicked = true;
@@ -435,7 +435,7 @@ void TstPlainrows::progressCountsWhileTheSheetIsGathered()
     QCOMPARE(sink.rows.size(), 8000);
     QCOMPARE(titre, QStringLiteral("Importation de grand.xlsx"));
     QVERIFY(!vus.isEmpty());
-    QVERIFY2(vus.last().contains(QRegularExpression(QStringLiteral("\\n[1-9][0-9]* entrée\\(s\\) lue\\(s\\)"))),
+    QVERIFY2(vus.last().contains(QRegularExpression(QStringLiteral("\\n[1-9][0-9]* entrées? lues?"))),
              qPrintable(vus.last()));
 }
 

@@ -508,7 +508,12 @@ int KvlListModel::rejouer(Journal &j, bool backwards)
             for (size_t i = 0; i < m_entries.size(); ++i)
                 if (m_entries[i].id > j.m_firstNew && ajoutee(m_entries[i].id)) ajoutees.emplace_back(int(i + 1), m_entries[i].id);
     }
-    applySort();
+    // A step that only changed entries' contents left them where they stood, sorted list or not
+    // (an edit does not move its entry): replayed, they stay there too, so the list comes back
+    // in the order it had on that side.
+    const bool contenusSeuls = !j.m_columns && !j.m_ops.empty()
+                               && std::all_of(j.m_ops.begin(), j.m_ops.end(), [](const Journal::Op &op) { return bool(op.contents); });
+    if (!contenusSeuls) applySort();
     if (!ajoutees.empty()) {
         std::vector<quint64> ids;
         for (const auto &a : ajoutees) ids.push_back(a.second);
