@@ -159,6 +159,20 @@ void saisir(frmEditEntree *ed, int row, const QString &text)
     ed->Combo1->setEditText(text);
 }
 
+// The first entry's first cell changed through the editor, as the user does it.
+bool editerPremiere(Form1 *f, const QString &titre)
+{
+    selectionner(*f->list(), {1});
+    Scenario s;
+    s.then("frmEditEntree", [titre](QWidget *w) {
+        auto *ed = qobject_cast<frmEditEntree *>(w);
+        saisir(ed, 0, titre);
+        ed->btAjouter->click();
+    });
+    LancerCommande(QStringLiteral("mModifierEnree"), {f, f, nullptr});
+    return s.done();
+}
+
 } // namespace
 
 class TestUndo : public QObject
@@ -795,18 +809,7 @@ void TestUndo::saveQuestionFollowsTheHistory()
     // The frame's group follows the active window's history.
     QCOMPARE(frame->Histoires->activeStack(), f->Histoire());
     KvlClass *k = f->mykvl;
-    KvlListModel &lv = *f->list();
-    const auto editer = [&](const QString &titre) {
-        selectionner(lv, {1});
-        Scenario s;
-        s.then("frmEditEntree", [titre](QWidget *w) {
-            auto *ed = qobject_cast<frmEditEntree *>(w);
-            saisir(ed, 0, titre);
-            ed->btAjouter->click();
-        });
-        LancerCommande(QStringLiteral("mModifierEnree"), {f, f, nullptr});
-        QVERIFY(s.done());
-    };
+    const auto editer = [&](const QString &titre) { QVERIFY(editerPremiere(f, titre)); };
     const auto annuler = [&] { LancerCommande(QStringLiteral("mAnnuler"), {f, f, nullptr}); };
     const auto retablir = [&] { LancerCommande(QStringLiteral("mRetablir"), {f, f, nullptr}); };
     QVERIFY(!k->IlFautSauver());
@@ -860,7 +863,6 @@ void TestUndo::undoAndRedoAfterEverySave()
 {
     Form1 *f = ouvrir(QStringLiteral("Disques.kvl"));
     QVERIFY(f);
-    KvlListModel &lv = *f->list();
     const Sauvegarde etat0 = sauver(f);
     const auto auClavier = [&] {
         frame->activateWindow();
@@ -868,17 +870,7 @@ void TestUndo::undoAndRedoAfterEverySave()
         f->ListView1->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), f->ListView1);
     };
-    const auto editer = [&](const QString &titre) {
-        selectionner(lv, {1});
-        Scenario s;
-        s.then("frmEditEntree", [titre](QWidget *w) {
-            auto *ed = qobject_cast<frmEditEntree *>(w);
-            saisir(ed, 0, titre);
-            ed->btAjouter->click();
-        });
-        LancerCommande(QStringLiteral("mModifierEnree"), {f, f, nullptr});
-        QVERIFY(s.done());
-    };
+    const auto editer = [&](const QString &titre) { QVERIFY(editerPremiere(f, titre)); };
     // Ctrl+S as the user presses it; what the file holds then.
     const auto ctrlS = [&]() -> Sauvegarde {
         auClavier();
