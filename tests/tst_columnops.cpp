@@ -29,6 +29,8 @@ private slots:
     void indexesFollow_data();
     void indexesFollow();
     void progressReachesEveryEntry();
+    void everyFormOfEntryAndItsUndo_data();
+    void everyFormOfEntryAndItsUndo();
 
 private:
     std::unique_ptr<TestEnv> env;
@@ -258,6 +260,70 @@ void TestColumnOps::progressReachesEveryEntry()
     });
     QCOMPARE(last, 5000);
     QVERIFY(calls < 10);   // the bar is not repainted per entry
+}
+
+// The tools work on each entry's own bytes: narrow (Latin-1 and the Windows-1252 letters), wide
+// (a letter outside them), an entry holding fewer cells than the columns. Each gives what the
+// plain rule gives on texts, and its step undone and done again gives each state back.
+void TestColumnOps::everyFormOfEntryAndItsUndo_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<int>("a");
+    QTest::addColumn<int>("b");
+    QTest::addColumn<QString>("sep");
+    QTest::newRow("duplicate the first") << "duplicate" << 1 << 0 << "";
+    QTest::newRow("duplicate the last") << "duplicate" << 3 << 0 << "";
+    QTest::newRow("split at a space") << "split" << 2 << 0 << " ";
+    QTest::newRow("split at a wide letter") << "split" << 2 << 0 << "\u03A9";
+    QTest::newRow("split at a Windows-1252 letter") << "split" << 1 << 0 << "\u0153";
+    QTest::newRow("split the last, short entries") << "split" << 3 << 0 << "-";
+    QTest::newRow("merge into the first") << "merge" << 1 << 3 << " - ";
+    QTest::newRow("merge backwards") << "merge" << 3 << 1 << "/";
+    QTest::newRow("merge with a wide separator") << "merge" << 2 << 1 << "\u03A9";
+    QTest::newRow("merge with an empty separator") << "merge" << 2 << 3 << "";
+}
+
+void TestColumnOps::everyFormOfEntryAndItsUndo()
+{
+    QFETCH(QString, op);
+    QFETCH(int, a);
+    QFETCH(int, b);
+    QFETCH(QString, sep);
+    const QStringList entries{"Zoé à Noël|été 1969|x-y", "\u0153uvre \u0153uf|€ 5|",   // narrow
+                              "\u03A9mega|b \u03A9 c|z-", "\u03C0 3|\u03A9|",            // wide
+                              "seul", "a b|", "||"};                                    // short, empty
+    auto c = make({"A", "B", "C"}, entries);
+    // The plain rule, on texts.
+    QStringList expected;
+    for (const QString &row : rows(c->list)) {
+        QStringList cells = row.split(u'|');
+        if (op == u"duplicate") {
+            cells.insert(a, cells[a - 1]);
+        } else if (op == u"split") {
+            const qsizetype at = cells[a - 1].indexOf(sep);
+            cells.insert(a, at < 0 ? QString() : cells[a - 1].mid(at + sep.size()));
+            if (at >= 0) cells[a - 1].truncate(at);
+        } else {
+            cells[a - 1] += sep + cells[b - 1];
+            cells.removeAt(b - 1);
+        }
+        expected << cells.join(u'|');
+    }
+    const QStringList before = rows(c->list);
+    KvlListModel::Journal journal;
+    c->list.setJournal(&journal);
+    if (op == u"duplicate") ColumnOps::DupliquerCol(c->kvl, a, QStringLiteral("N"));
+    else if (op == u"split") ColumnOps::SeparerEn2(c->kvl, a, QStringLiteral("N"), sep);
+    else ColumnOps::FusionnerCol(c->kvl, a, b, sep);
+    c->list.setJournal(nullptr);
+    const QStringList after = rows(c->list);
+    QCOMPARE(after, expected);
+    // The step keeps columns of cells, never an entry's whole content.
+    QCOMPARE(journal.changed(), 0);
+    c->list.rejouer(journal, true);
+    QCOMPARE(rows(c->list), before);
+    c->list.rejouer(journal, false);
+    QCOMPARE(rows(c->list), after);
 }
 
 QTEST_GUILESS_MAIN(TestColumnOps)

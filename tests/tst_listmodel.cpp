@@ -294,7 +294,8 @@ void TestListModel::borrowedCellsBehaveAsOwned_data()
 {
     QTest::addColumn<QString>("change");
     for (const char *c : {"none", "setCell", "addColumn first", "addColumn middle", "removeColumn first",
-                          "removeColumn last", "moveColumn", "sortBy", "setCells"})
+                          "removeColumn last", "moveColumn", "sortBy", "setCells", "duplicateColumn",
+                          "splitColumn", "mergeColumns"})
         QTest::newRow(c) << QString(c);
 }
 
@@ -332,6 +333,9 @@ void TestListModel::borrowedCellsBehaveAsOwned()
         if (change == "moveColumn") l->moveColumn(3, 1);
         if (change == "sortBy") l->sortBy(1, 0);
         if (change == "setCells") l->setCells(5, {"d|e"});
+        if (change == "duplicateColumn") l->duplicateColumn(2, "copy", 100);
+        if (change == "splitColumn") l->splitColumn(1, "b", "rest", 100);
+        if (change == "mergeColumns") l->mergeColumns(3, 1, "\u0152");
     }
     for (int p = 1; p <= owned.count(); ++p) {
         QCOMPARE(borrowed.cells(p), owned.cells(p));

@@ -14,6 +14,7 @@
 #include "PluginHost.h"
 #include "RecentFiles.h"
 #include "RecentFilesMenu.h"
+#include "RendreMemoire.h"
 #include "LangueDepart.h"
 #include "modLang.h"
 #include "WindowTranslator.h"
@@ -82,6 +83,18 @@ Form1::~Form1()
     if (!m_unloaded && mykvl) ViderDossier(mykvl->TmpFolder(), true);
     m_unloaded = true;
     ListView1->setList(nullptr);
+    // The history and the list of a closed category go now rather than with the controls, so
+    // that what they held is given back to the system at once.
+    if (m_histoire) {
+        m_histoire->clear();
+        delete m_histoire;
+        m_histoire = nullptr;
+    }
+    if (!mykvl) {
+        delete m_list;
+        m_list = nullptr;
+    }
+    RendreMemoireLibre();
 }
 
 // ---------------------------------------------------------------- controls

@@ -23,6 +23,7 @@
 #include <QString>
 #include <QStringView>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <string>
 #include <stdexcept>
@@ -98,6 +99,18 @@ public:
     void setColumnWidth(int pos, float twips);
     void setColumnTag(int pos, const QString &tag);
     void setColumnIcon(int pos, const QString &icon);
+    // The column tools, done on the entries' own bytes on every core with one reset of the
+    // views; a step records each as columns taken out and put in, so it keeps the cells of the
+    // columns replaced and no entry's content. Columns 1-based; the sort, lent and dependent
+    // columns are the caller's to follow.
+    // Inserts after column `col` a column `text` of `width` holding a copy of its cells.
+    void duplicateColumn(int col, const QString &text, float width);
+    // Cuts each cell of column `col` at the first `sep` (exact, case-sensitive; an empty one
+    // never cuts): what follows it goes into a column `text` of `width` inserted after `col`.
+    void splitColumn(int col, const QString &sep, const QString &text, float width);
+    // Column `into`'s cell becomes itself, `sep` and column `from`'s cell (a missing cell
+    // reads as empty); column `from` goes with its header.
+    void mergeColumns(int into, int from, const QString &sep);
 
     // ---- entries
     int count() const { return int(m_entries.size()); }
@@ -423,6 +436,17 @@ private:
     void moveCells(int from, int to, int columns, Trailing *trailing = nullptr);
     static quint32 moveEntryCells(Entry &e, int from, int to, int columns);
     void appendEmptyCells(const Trailing &trailing);
+    // The column tools' work (KvlListModelOutilsColonnes.cpp): a copy of a column's cells for
+    // the journal, and every entry rebuilt from the cells `plan` gives it.
+    struct NewCell;
+    struct SepForms;
+    std::unique_ptr<ColumnCells> copyColumnCells(int col) const;
+    // A column's cells out of every entry, as a step does it (its replay goes through
+    // takeColumnCells, which gives the same cells).
+    void dropColumnCells(int col);
+    void rebuildEntries(const SepForms &sep,
+                        const std::function<bool(const Entry &, const std::vector<std::pair<qsizetype, qsizetype>> &,
+                                                 std::vector<NewCell> &)> &plan);
     // Drops the stores no entry of the list points into any more (a journal keeps its own).
     void pruneStores();
     void restoreOrder(const std::vector<quint64> &order);
@@ -491,12 +515,12 @@ private:
     {
         std::vector<Entry> entries;
     };
-    // A column inserted in the middle, removed, or moved. Its cells, while they are out of the
-    // list, are one column's: an inserted column's while the step is undone, a removed one's
-    // while it is done.
+    // A column inserted in the middle, removed, moved, or given other cells (a merge, a split).
+    // Its cells, while they are out of the list, are one column's: an inserted column's while
+    // the step is undone, a removed one's while it is done, a replaced one's other version.
     struct ColumnOp
     {
-        enum Kind : quint8 { Insert, Remove, Move } kind = Insert;
+        enum Kind : quint8 { Insert, Remove, Move, Replace } kind = Insert;
         int col = 0;       // 0-based
         int to = 0;        // where a move took it, 0-based
         int columns = 0;   // the column count a move saw

@@ -57,14 +57,9 @@ void KvlListModel::removeColumn(int pos)
     else unrecorded();
     if (!m_bulk) emit columnsAboutToChange();
     m_columns.erase(m_columns.begin() + (pos - 1));
-    if (m_journal) {
-        auto cells = std::make_unique<ColumnCells>();
-        takeColumnCells(pos - 1, *cells);
-        noteColumnOp(Journal::ColumnOp::Remove, pos - 1, 0, cells.release());
-    } else {
-        ColumnCells gone;
-        takeColumnCells(pos - 1, gone);
-    }
+    // The step keeps a copy of the column; the entries are rebuilt on every core.
+    if (m_journal) noteColumnOp(Journal::ColumnOp::Remove, pos - 1, 0, copyColumnCells(pos - 1).release());
+    dropColumnCells(pos - 1);
     if (!m_bulk) emit columnsChanged();
 }
 

@@ -96,6 +96,10 @@ void KvlListModel::setJournal(Journal *journal)
         for (const auto &st : m_stores)
             if (std::find(m_journal->m_stores.begin(), m_journal->m_stores.end(), st) == m_journal->m_stores.end())
                 m_journal->m_stores.push_back(st);
+        // A step that changed columns alone holds no entry (a column's cells are copies): it keeps
+        // no block alive, so those the list's entries left go now.
+        if (std::all_of(m_journal->m_ops.begin(), m_journal->m_ops.end(), [](const Journal::Op &op) { return bool(op.column); }))
+            m_journal->m_stores.clear();
         for (Entry &e : m_entries) e.noted = false;
         if (m_journal->m_columns) m_journal->m_triApres = {Sorted, SortKey};
         // The order found is needed only when the step took the sort away.
@@ -373,6 +377,7 @@ int KvlListModel::rejouer(Journal &j, bool backwards)
             else key = key == op.col ? -1 : key > op.col ? key - 1 : key;
             break;
         case Op::Move: key = backwards ? move(key, op.to, op.col) : move(key, op.col, op.to); break;
+        case Op::Replace: break;
         }
     };
     if (backwards)
@@ -401,6 +406,19 @@ int KvlListModel::rejouer(Journal &j, bool backwards)
                 moveCells(op.col, op.to, op.columns, &op.trailing);
             }
             break;
+        case K::Replace: {
+            // Either way the column's cells and the version kept change places.
+            auto now = std::make_unique<ColumnCells>();
+            takeColumnCells(op.col, *now);
+            // Every entry whose cell changes is one the step touched.
+            for (Entry &e : m_entries)
+                if (std::binary_search(now->ids.begin(), now->ids.end(), e.id)) e.selected = true;
+            // A version no entry held puts nothing back (an empty set of cells would mean an
+            // empty cell for every entry).
+            if (!op.cells->ids.empty()) putColumnCells(op.col, *op.cells);
+            op.cells = std::move(now);
+            break;
+        }
         }
     };
     // The sort as it was on that side comes back with its columns, and the header's arrow as that

@@ -108,8 +108,12 @@ bool LireArchiveCategorie(KvlClass *category)
     if (!table || category->ColCount() == 0) return category->ColCount() > 0;
     const QString folder = category->DossierTravailSansAttendre();
     try {
-        category->setCopieTable(std::async(std::launch::async, [category, folder, table, hold = g_beforeWorkingCopy] {
-                                    return ecrireCopieTable(category, folder, *table, hold);
+        // The future keeps its function while the category lives: the table is let go once
+        // written, so that the list alone decides how long it stays (a column tool leaves it).
+        category->setCopieTable(std::async(std::launch::async, [category, folder, tableau = table, hold = g_beforeWorkingCopy]() mutable {
+                                    const QString erreur = ecrireCopieTable(category, folder, *tableau, hold);
+                                    tableau.reset();
+                                    return erreur;
                                 }).share());
     } catch (const std::system_error &) {
         // No thread to be had: written now.

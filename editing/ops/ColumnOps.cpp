@@ -11,15 +11,6 @@ namespace ColumnOps {
 
 namespace {
 
-// Progress is reported every so many entries: often enough for a bar, rarely enough to cost
-// nothing at a million entries.
-constexpr int kPas = 4096;
-
-void avancer(const Progression &p, int done, int total)
-{
-    if (p && (done % kPas == 0 || done == total)) p(done);
-}
-
 // The first column headed exactly `text`, as stored or as shown (the lent column under its
 // language's name); 0 when none is (or nothing was chosen).
 int colonne(const KvlListModel &lv, const QString &text)
@@ -103,18 +94,9 @@ void FusionnerCol(KvlClass &cat, int D, int S, const QString &sep, const Progres
     const int count = lv.columnCount();
     if (D == S || D < 1 || S < 1 || D > count || S > count) return;   // the checks rule these out
     cat.PreciserEtape(TypeEtape::Fusion, {ColonnePretee::Affiche(lv.column(D).Text), ColonnePretee::Affiche(lv.column(S).Text)});
-    const int n = lv.count();
-    const int besoin = std::max(D, S);
-    lv.beginBulk();
-    for (int i = 1; i <= n; ++i) {
-        QStringList cs = lv.cells(i);
-        while (cs.size() < besoin) cs.append(QString());   // a missing cell reads as empty
-        cs[D - 1] = cs[D - 1] + sep + cs[S - 1];
-        lv.setCells(i, cs);
-        avancer(progression, i, n);
-    }
-    lv.endBulk();
-    lv.removeColumn(S);   // takes cell S out of every entry with the header
+    // One pass of the list over its entries' bytes; column S goes with its header.
+    lv.mergeColumns(D, S, sep);
+    if (progression) progression(lv.count());
     SuivreColonnes(cat, count, S, 0);
     cat.setIlFautSauver(true);
 }
@@ -124,24 +106,10 @@ void SeparerEn2(KvlClass &cat, int K, const QString &nom, const QString &sep, co
     KvlListModel &lv = *cat.MyLV();
     const int count = lv.columnCount();
     if (K < 1 || K > count) return;
-    const int n = lv.count();
     cat.PreciserEtape(TypeEtape::Separation, {ColonnePretee::Affiche(lv.column(K).Text)});
     lv.setColumnWidth(K, lv.column(K).Width / 2);
-    lv.addColumn(K + 1, QString(), nom, lv.column(K).Width);   // an empty cell K + 1 in every entry
-    lv.beginBulk();
-    for (int i = 1; i <= n; ++i) {
-        const QString v = lv.cell(i, K - 1);
-        const qsizetype at = sep.isEmpty() ? -1 : v.indexOf(sep);
-        if (at >= 0) {
-            QStringList cs = lv.cells(i);
-            while (cs.size() < K + 1) cs.append(QString());
-            cs[K - 1] = v.left(at);
-            cs[K] = v.mid(at + sep.size());
-            lv.setCells(i, cs);
-        }
-        avancer(progression, i, n);
-    }
-    lv.endBulk();
+    lv.splitColumn(K, sep, nom, lv.column(K).Width);
+    if (progression) progression(lv.count());
     SuivreColonnes(cat, count, 0, K + 1);
     cat.setIlFautSauver(true);
 }
@@ -151,16 +119,9 @@ void DupliquerCol(KvlClass &cat, int K, const QString &nom, const Progression &p
     KvlListModel &lv = *cat.MyLV();
     const int count = lv.columnCount();
     if (K < 1 || K > count) return;
-    const int n = lv.count();
     cat.PreciserEtape(TypeEtape::Duplication, {ColonnePretee::Affiche(lv.column(K).Text)});
-    lv.addColumn(K + 1, QString(), nom, lv.column(K).Width);
-    lv.beginBulk();
-    for (int i = 1; i <= n; ++i) {
-        const QString v = lv.cell(i, K - 1);
-        if (!v.isEmpty()) lv.setCell(i, K, v);
-        avancer(progression, i, n);
-    }
-    lv.endBulk();
+    lv.duplicateColumn(K, nom, lv.column(K).Width);
+    if (progression) progression(lv.count());
     SuivreColonnes(cat, count, 0, K + 1);
     cat.setIlFautSauver(true);
 }

@@ -14,7 +14,8 @@ class KvlListModel;
 
 namespace ColumnOps {
 
-// Called during a pass with the number of entries done so far (and once at the end).
+// Called with the number of entries done: once at the end of a pass, which takes well under a
+// second even at a million entries.
 using Progression = std::function<void(int done)>;
 
 // Separator offered when none was stored yet (options FusionnerCol and SeparerEn2).
