@@ -279,6 +279,7 @@ void TestColumnOps::everyFormOfEntryAndItsUndo_data()
     QTest::newRow("split the last, short entries") << "split" << 3 << 0 << "-";
     QTest::newRow("merge into the first") << "merge" << 1 << 3 << " - ";
     QTest::newRow("merge backwards") << "merge" << 3 << 1 << "/";
+    QTest::newRow("merge backwards, past short entries") << "merge" << 3 << 2 << "-";
     QTest::newRow("merge with a wide separator") << "merge" << 2 << 1 << "\u03A9";
     QTest::newRow("merge with an empty separator") << "merge" << 2 << 3 << "";
 }

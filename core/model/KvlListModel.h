@@ -440,7 +440,9 @@ private:
     // the journal, and every entry rebuilt from the cells `plan` gives it.
     struct NewCell;
     struct SepForms;
-    std::unique_ptr<ColumnCells> copyColumnCells(int col) const;
+    // With `everyEntry`, an entry without the cell gets an empty one in the copy: the cells a
+    // merge takes out, since it gives every entry the cell first.
+    std::unique_ptr<ColumnCells> copyColumnCells(int col, bool everyEntry = false) const;
     // A column's cells out of every entry, as a step does it (its replay goes through
     // takeColumnCells, which gives the same cells).
     void dropColumnCells(int col);

@@ -61,7 +61,7 @@ struct KvlListModel::SepForms
     }
 };
 
-std::unique_ptr<KvlListModel::ColumnCells> KvlListModel::copyColumnCells(int col) const
+std::unique_ptr<KvlListModel::ColumnCells> KvlListModel::copyColumnCells(int col, bool everyEntry) const
 {
     // As takeColumnCells gathers them, without taking them out: by the entries' numbers.
     auto out = std::make_unique<ColumnCells>();
@@ -69,7 +69,7 @@ std::unique_ptr<KvlListModel::ColumnCells> KvlListModel::copyColumnCells(int col
     order.reserve(m_entries.size());
     for (quint32 i = 0; i < quint32(m_entries.size()); ++i) {
         qsizetype s, l;
-        if (locateCell(m_entries[i], col, &s, &l)) order.emplace_back(m_entries[i].id, i);
+        if (everyEntry || locateCell(m_entries[i], col, &s, &l)) order.emplace_back(m_entries[i].id, i);
     }
     if (!std::is_sorted(order.begin(), order.end())) std::sort(order.begin(), order.end());
     out->ids.reserve(order.size());
@@ -77,11 +77,11 @@ std::unique_ptr<KvlListModel::ColumnCells> KvlListModel::copyColumnCells(int col
     out->wide.reserve(order.size());
     for (const auto &[id, i] : order) {
         const Entry &e = m_entries[i];
-        qsizetype s, l;
-        locateCell(e, col, &s, &l);
+        qsizetype s = 0, l = 0;
+        if (!locateCell(e, col, &s, &l)) s = l = 0;
         const int w = e.wide ? 2 : 1;
         out->ids.push_back(id);
-        out->bytes.append(e.data + s * w, size_t(l * w));
+        if (l) out->bytes.append(e.data + s * w, size_t(l * w));
         out->ends.push_back(quint32(out->bytes.size()));
         out->wide.push_back(e.wide);
     }
@@ -288,9 +288,11 @@ void KvlListModel::mergeColumns(int into, int from, const QString &sep)
     const int i0 = into - 1, f0 = from - 1;
     if (m_journal) {
         noteColumns();
-        // Both columns' cells are kept: the first's earlier ones, and the second's, which goes.
+        // Both columns' cells are kept: the first's earlier ones, and the second's, which goes;
+        // every entry holds the second once merged (a missing cell reads as empty), so its way
+        // back gives every entry that cell again.
         noteColumnOp(Journal::ColumnOp::Replace, i0, 0, copyColumnCells(i0).release());
-        noteColumnOp(Journal::ColumnOp::Remove, f0, 0, copyColumnCells(f0).release());
+        noteColumnOp(Journal::ColumnOp::Remove, f0, 0, copyColumnCells(f0, true).release());
     } else {
         unrecorded();
     }
