@@ -18,6 +18,7 @@
 #include "TestFiles.h"
 #include "modLang.h"
 
+#include <zip.h>
 #include <QAbstractButton>
 #include <QDropEvent>
 #include <QListWidget>
@@ -39,6 +40,8 @@ private slots:
     void everyRoadOpensByContent();
     void sheetsOfAWorkbook_data();
     void sheetsOfAWorkbook();
+    void tablesSeenInTheBytes_data();
+    void tablesSeenInTheBytes();
     void workbookAsksForItsSheet_data();
     void workbookAsksForItsSheet();
     void oneTableAsksNothing_data();
@@ -251,6 +254,46 @@ void TstOpenRoads::workbookAsksForItsSheet_data()
     QTest::newRow("English, default") << "feuilles.xlsx" << KVL_BIN_DIR "/lang/English.ini" << en << 1
                                       << QStringList{"Titre|Année", "Abbey Road|1969", "Été indien|1975"};
     QTest::newRow("cancelled") << "feuilles.ods" << "" << fr << 0 << QStringList{};
+}
+
+void TstOpenRoads::tablesSeenInTheBytes_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("tables");   // at most 2: the look stops there
+    const QByteArray rows = "<table:table-row><table:table-cell><text:p>a</text:p></table:table-cell></table:table-row>";
+    QTest::newRow("one table") << "<office:spreadsheet><table:table table:name=\"F\">" + rows + "</table:table></office:spreadsheet>" << 1;
+    QTest::newRow("two tables") << "<table:table table:name=\"A\">" + rows + "</table:table><table:table>" + rows + "</table:table>" << 2;
+    QTest::newRow("another prefix, no attribute") << "<t:table>" + rows + "</t:table>" << 1;
+    QTest::newRow("no prefix, then one on a new line") << QByteArray("<table/><x:table\n") << 2;
+    QTest::newRow("rows, columns and styles are not tables")
+        << QByteArray("<table:table-row/><table:table-column/><style:table-properties/><table:tables/><tablex/>") << 0;
+    QTest::newRow("an end tag is not one") << QByteArray("</table:table></table>") << 0;
+}
+
+// Whether a spreadsheet's content may hold two tables, from its bytes, cut anywhere: an
+// element named "table" under any prefix counts.
+void TstOpenRoads::tablesSeenInTheBytes()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, tables);
+    for (qsizetype cut = 0; cut <= content.size(); ++cut) {
+        CompteTables compte;
+        compte.morceau(QByteArrayView(content).first(cut));
+        compte.morceau(QByteArrayView(content).sliced(cut));
+        QVERIFY2(qMin(compte.tables, 2) == tables, qPrintable(QStringLiteral("cut at %1: %2").arg(cut).arg(compte.tables)));
+    }
+    // Through a file: its content inflated from the archive.
+    const QString path = m_roads->files + QStringLiteral("tables.ods");
+    QFile::remove(path);
+    int erreur = 0;
+    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE, &erreur);
+    QVERIFY(z);
+    zip_source_t *src = zip_source_buffer(z, content.constData(), zip_uint64_t(content.size()), 0);
+    QVERIFY(zip_file_add(z, "content.xml", src, 0) >= 0);
+    QCOMPARE(zip_close(z), 0);
+    QCOMPARE(PlusieursTablesPossibles(path), tables >= 2);
+    // Unsure of a file it cannot read: the names are then read as before.
+    QVERIFY(PlusieursTablesPossibles(path + QStringLiteral(".absent")));
 }
 
 // Through the plug-in's real window: the sheets, the first holding a table chosen, and the one

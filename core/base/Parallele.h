@@ -23,3 +23,11 @@ inline size_t threadsFor(size_t n)
     if (n < 20000) return 1;
     return std::min<size_t>(n / 50000 + 1, qBound(1u, std::thread::hardware_concurrency(), 16u));
 }
+
+// How many threads share out n items made in parts of `part` items, each part a few milliseconds
+// of work: one for each part, up to every core.
+inline size_t threadsForParts(size_t n, size_t part)
+{
+    const size_t parts = part ? (n + part - 1) / part : 1;
+    return std::clamp<size_t>(parts, 1, qBound(1u, std::thread::hardware_concurrency(), 16u));
+}

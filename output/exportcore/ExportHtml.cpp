@@ -266,41 +266,54 @@ void EcrireHtmlAvecImages(const DemandeExport &d, SortieExport &out)
         etiquettes[size_t(k)] = octetsHtml(QStringLiteral("<p><u>") + E(EchapperHtml(d.entete(k)) + QStringLiteral(": </u> ")));
     const QList<int> lignes = d.lignes();
     const qint64 total = lignes.size();
-    qint64 faites = 0;
-    for (int i : lignes) {
-        const QString texte = d.valeur(i, 1);
-        QByteArray &b = out.bloc();
-        b.append("  <tr>\r\n   <td width=\"17%\" align=\"left\" valign=\"top\"><a name=\"");
-        EncodageExport::html1252(b, QStringView(premierCaractere(texte)));
-        b.append("\"><a/>");
-        out.finLigne();
-        const QString image = d.image(i);
-        if (!image.isEmpty()) {
+    // The pictures of a round's lines are copied here, in order, before the lines are encoded
+    // on every core: each line's picture cell, "" for a line without one.
+    std::vector<QByteArray> cellulesImage;
+    qsizetype premiere = 0;
+    const auto copier = [&](qsizetype debut, qsizetype fin) {
+        premiere = debut;
+        cellulesImage.assign(size_t(fin - debut), QByteArray());
+        for (qsizetype k = debut; k < fin; ++k) {
+            const QString image = d.image(lignes.at(k));
+            if (image.isEmpty()) continue;
             const QString copie = CopierImage(d.dossierTravail, images, image, d.ajouts);
-            if (d.ajouts && !d.ajouts->echec.isEmpty()) return;   // the page is not kept
+            if (d.ajouts && !d.ajouts->echec.isEmpty()) return false;   // the page is not kept
             // Percent-encoded, the name stays one path segment inside images/ whatever it holds.
-            out.ligne(QStringLiteral("<img src=\"images/") + E(QString::fromLatin1(QUrl::toPercentEncoding(copie)))
-                      + QStringLiteral("\" ") + tailleImage(d.dossierTravail, image) + QStringLiteral(" alt=\"\"/></td>"));
-        } else {
-            out.bloc().append("&nbsp;</td>");
+            cellulesImage[size_t(k - debut)] =
+                octetsHtml(QStringLiteral("<img src=\"images/") + E(QString::fromLatin1(QUrl::toPercentEncoding(copie)))
+                           + QStringLiteral("\" ") + tailleImage(d.dossierTravail, image) + QStringLiteral(" alt=\"\"/></td>"));
         }
-        QByteArray &c = out.bloc();
-        c.append("   <td><div align=\"left\">\r\n");
-        if (d.numeroter) {
-            c.append(numero);
-            c.append(QByteArray::number(i));
-            c.append("</u><br/></p>\r\n");
-        }
-        d.cellules(i, [&](int k, auto v) {
-            c.append(etiquettes[size_t(k)]);
-            EncodageExport::html1252(c, v);
-            // The first column's paragraph runs on into the next line.
-            c.append(k == 1 ? "</p>" : "</p>\r\n");
-        });
-        c.append("  </div></td></tr>");
-        out.finLigne();
-        if (!d.avancer(++faites, total)) return;
-    }
+        return true;
+    };
+    const bool ecrites = out.lignes(
+        lignes,
+        [&](QByteArray &c, int i, qsizetype k) {
+            c.append("  <tr>\r\n   <td width=\"17%\" align=\"left\" valign=\"top\"><a name=\"");
+            EncodageExport::html1252(c, QStringView(premierCaractere(d.valeur(i, 1))));
+            c.append("\"><a/>\r\n");
+            const QByteArray &image = cellulesImage[size_t(k - premiere)];
+            if (!image.isEmpty()) {
+                c.append(image);
+                c.append("\r\n");
+            } else {
+                c.append("&nbsp;</td>");
+            }
+            c.append("   <td><div align=\"left\">\r\n");
+            if (d.numeroter) {
+                c.append(numero);
+                c.append(QByteArray::number(i));
+                c.append("</u><br/></p>\r\n");
+            }
+            d.cellules(i, [&](int col, auto v) {
+                c.append(etiquettes[size_t(col)]);
+                EncodageExport::html1252(c, v);
+                // The first column's paragraph runs on into the next line.
+                c.append(col == 1 ? "</p>" : "</p>\r\n");
+            });
+            c.append("  </div></td></tr>");
+        },
+        [&](qint64 faites) { return d.avancer(faites, total); }, copier);
+    if (!ecrites) return;
 
     out.ligne(QStringLiteral(" </table>"));
     out.ligne(QStringLiteral("<br/>"));
@@ -332,28 +345,27 @@ void EcrireHtmlSansImages(const DemandeExport &d, SortieExport &out)
 
     const QList<int> lignes = d.lignes();
     const qint64 total = lignes.size();
-    qint64 faites = 0;
-    for (int i : lignes) {
-        const QString texte = d.valeur(i, 1);
-        QByteArray &b = out.bloc();
-        b.append("  <TR><a name=\"");
-        EncodageExport::htmlAscii(b, QStringView(premierCaractere(texte)));
-        b.append("\">\r\n");
-        if (d.numeroter) {
-            b.append("   <TD>");
-            b.append(QByteArray::number(i));
-            b.append("</TD>\r\n");
-        }
-        d.cellules(i, [&](int k, auto v) {
-            b.append("   <TD>");
-            EncodageExport::htmlAscii(b, v);
-            // Every cell but the first ends with a hard space, so an empty cell keeps its border.
-            b.append(k == 1 ? "</TD>\r\n" : "&nbsp;</TD>\r\n");
-        });
-        b.append("  </TR>");
-        out.finLigne();
-        if (!d.avancer(++faites, total)) return;
-    }
+    const bool ecrites = out.lignes(
+        lignes,
+        [&d](QByteArray &b, int i, qsizetype) {
+            b.append("  <TR><a name=\"");
+            EncodageExport::htmlAscii(b, QStringView(premierCaractere(d.valeur(i, 1))));
+            b.append("\">\r\n");
+            if (d.numeroter) {
+                b.append("   <TD>");
+                b.append(QByteArray::number(i));
+                b.append("</TD>\r\n");
+            }
+            d.cellules(i, [&](int k, auto v) {
+                b.append("   <TD>");
+                EncodageExport::htmlAscii(b, v);
+                // Every cell but the first ends with a hard space, so an empty cell keeps its border.
+                b.append(k == 1 ? "</TD>\r\n" : "&nbsp;</TD>\r\n");
+            });
+            b.append("  </TR>");
+        },
+        [&](qint64 faites) { return d.avancer(faites, total); });
+    if (!ecrites) return;
 
     ligne(QStringLiteral(" </TABLE>"));
     ligne(QStringLiteral("<br/>"));

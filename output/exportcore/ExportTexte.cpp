@@ -31,22 +31,21 @@ void ecrireEntrees(const DemandeExport &d, SortieExport &out, char separateur, C
 {
     const QList<int> lignes = d.lignes();
     const qint64 total = lignes.size();
-    qint64 faites = 0;
-    for (int i : lignes) {
-        QByteArray &b = out.bloc();
-        bool premier = true;
-        if (d.numeroter) {
-            b.append(QByteArray::number(i));
-            premier = false;
-        }
-        d.cellules(i, [&](int, auto v) {
-            if (!premier) b.append(separateur);
-            premier = false;
-            champ(b, v);
-        });
-        out.finLigne();
-        if (!d.avancer(++faites, total)) return;
-    }
+    out.lignes(
+        lignes,
+        [&](QByteArray &b, int i, qsizetype) {
+            bool premier = true;
+            if (d.numeroter) {
+                b.append(QByteArray::number(i));
+                premier = false;
+            }
+            d.cellules(i, [&](int, auto v) {
+                if (!premier) b.append(separateur);
+                premier = false;
+                champ(b, v);
+            });
+        },
+        [&](qint64 faites) { return d.avancer(faites, total); });
 }
 
 void ecrireCsv(const DemandeExport &d, SortieExport &out, QChar separateur)

@@ -1,16 +1,21 @@
 #include "SortieExport.h"
 
+#include "Parallele.h"
 #include "TextCodec.h"
 
 #include <QFileDevice>
 #include <QIODevice>
 
 #include <cerrno>
+#include <vector>
 
 namespace {
 
 // Large enough that a write costs little beside its bytes, small enough to stay in the caches.
 constexpr qsizetype kBloc = 1 << 20;
+// Lines a thread encodes in one share: a few MiB of a page at most, so that the shares of every
+// core together stay far below the bound an export may hold besides its category.
+constexpr qsizetype kPart = 8192;
 
 } // namespace
 
@@ -45,18 +50,53 @@ void SortieExport::ajouter(const QString &text)
         m_bloc.append(text.toUtf8());
 }
 
+bool SortieExport::lignes(const QList<int> &lignes, const EncodeurLigne &encoder, const std::function<bool(qint64)> &avancer,
+                          const PreparerLignes &preparer)
+{
+    const qsizetype n = lignes.size();
+    const size_t threads = threadsForParts(size_t(n), size_t(kPart));
+    std::vector<QByteArray> parts(threads);
+    for (qsizetype debut = 0; debut < n; debut += kPart * qsizetype(threads)) {
+        const qsizetype finTour = std::min(n, debut + kPart * qsizetype(threads));
+        if (preparer && !preparer(debut, finTour)) return false;
+        runParts(threads, [&](size_t p) {
+            // Filled apart from the others: the shares' arrays lie side by side, and a size
+            // written on every append would bounce their cache line between the cores.
+            QByteArray b = std::move(parts[p]);
+            b.resize(0);   // keeps what it holds for the next round
+            const qsizetype fin = std::min(finTour, debut + (qsizetype(p) + 1) * kPart);
+            for (qsizetype k = debut + qsizetype(p) * kPart; k < fin; ++k) {
+                encoder(b, lignes.at(k), k);
+                b.append("\r\n", 2);
+            }
+            parts[p] = std::move(b);
+        });
+        finir();
+        // Told after each share, so that a stop and the progress come as often as before.
+        for (size_t p = 0; p < threads; ++p) {
+            envoyer(parts[p]);
+            const qsizetype faites = std::min(finTour, debut + (qsizetype(p) + 1) * kPart);
+            if (!avancer(faites)) return false;
+            if (faites == finTour) break;
+        }
+    }
+    return true;
+}
+
+void SortieExport::envoyer(const QByteArray &octets)
+{
+    if (octets.isEmpty() || !m_device || !m_ok) return;
+    // The cause is kept at once: the calls after a failed write may change errno.
+    errno = 0;
+    auto *file = qobject_cast<QFileDevice *>(m_device);
+    m_ok = m_device->write(octets) == octets.size() && (!file || file->flush());
+    if (!m_ok) m_errno = errno;
+}
+
 bool SortieExport::finir()
 {
-    if (!m_bloc.isEmpty() && m_device) {
-        if (m_ok) {
-            // The cause is kept at once: the calls after a failed write may change errno.
-            errno = 0;
-            auto *file = qobject_cast<QFileDevice *>(m_device);
-            m_ok = m_device->write(m_bloc) == m_bloc.size() && (!file || file->flush());
-            if (!m_ok) m_errno = errno;
-        }
-        m_bloc.clear();
-    }
+    envoyer(m_bloc);
+    m_bloc.clear();
     return m_ok;
 }
 

@@ -6,7 +6,10 @@
 // UTF-8; an HTML page keeps Windows-1252, which it declares, and writes any character the code
 // page cannot hold as a numeric character reference.
 #include <QByteArray>
+#include <QList>
 #include <QString>
+
+#include <functional>
 
 class QIODevice;
 
@@ -27,6 +30,16 @@ public:
     // and the end of a line written there (CR LF, and the block goes out once large).
     QByteArray &bloc() { return m_bloc; }
     void finLigne();
+    // The entry lines: `encoder(bytes, i, k)` appends line i = lignes[k] (without its end) in
+    // the output's own bytes, and must only read. The lines are encoded a round at a time, a
+    // share on each core, and written in order. Before each round, `preparer(debut, fin)` may
+    // do here what cannot be shared out for lines debut..fin - 1 (copying files); as each share
+    // is written, `avancer(faites)` is told how many lines are. Either answers false to stop,
+    // which ends the lines there (false returned).
+    using EncodeurLigne = std::function<void(QByteArray &, int, qsizetype)>;
+    using PreparerLignes = std::function<bool(qsizetype, qsizetype)>;
+    bool lignes(const QList<int> &lignes, const EncodeurLigne &encoder, const std::function<bool(qint64)> &avancer,
+                const PreparerLignes &preparer = {});
     // Writes what is still gathered and flushes a file's buffer; true when every byte reached the
     // device.
     bool finir();
@@ -38,6 +51,7 @@ public:
 
 private:
     void ajouter(const QString &text);
+    void envoyer(const QByteArray &octets);
 
     QIODevice *m_device;
     Codage m_codage;

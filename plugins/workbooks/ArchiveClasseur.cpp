@@ -163,6 +163,13 @@ bool ArchiveClasseur::envoyer(bool fin)
     return true;
 }
 
+bool ArchiveClasseur::verser(QByteArrayView octets)
+{
+    if (!m_tampon.isEmpty() && m_tampon.size() + octets.size() > m_tampon.capacity() && !envoyer(false)) return false;
+    m_tampon.append(octets);
+    return verser();
+}
+
 bool ArchiveClasseur::terminer()
 {
     if (!m_grande || !envoyer(true)) return false;

@@ -8,11 +8,11 @@
 #include "AtomicFile.h"
 #include "CausesEchec.h"
 #include "ColonnePretee.h"
+#include "Parallele.h"
 #include "PluginInterface.h"
 
 #include <QFile>
 #include <QLocale>
-#include <QRegularExpression>
 #include <cerrno>
 #include <cstring>
 
@@ -25,7 +25,7 @@ constexpr qint64 MaxLignes = kMaxLignesFeuille;
 constexpr qint64 MaxColonnes = kMaxColonnesFeuille;
 constexpr int MaxCaracteres = 32767;   // of one cell
 // Entries asked of the host in one call.
-constexpr int TailleLotExport = 4096;
+constexpr int TailleLotExport = 2048;
 
 QString texte(const Result &r) { return r.value.toString(); }
 
@@ -107,32 +107,47 @@ QByteArray styles()
 
 } // namespace
 
-std::optional<NombreCellule> NombreDuTexte(const QString &texte)
+std::optional<NombreCellule> NombreDuTexte(QStringView texte)
 {
-    static const QRegularExpression nombre(QStringLiteral("^(-?)([0-9]+)(?:([.,])([0-9]+))?$"));
-    const QRegularExpressionMatch m = nombre.match(texte);
-    if (!m.hasMatch()) return std::nullopt;
-    // A reader shows a number with its own language's decimal mark, so only that mark makes a
-    // number: "9,99" read back in English would become "9.99". The other mark keeps its text.
-    if (m.hasCaptured(3) && m.capturedView(3) != QLocale().decimalPoint()) return std::nullopt;
-    const QString entier = m.captured(2);
-    const QString decimales = m.captured(4);
+    // An optional "-", digits, and an optional mark with digits after it: nothing else.
+    const auto chiffre = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const qsizetype n = texte.size();
+    const bool moins = n > 0 && texte.front() == u'-';
+    qsizetype i = moins ? 1 : 0;
+    const qsizetype debutEntier = i;
+    while (i < n && chiffre(texte[i])) ++i;
+    const QStringView entier = texte.sliced(debutEntier, i - debutEntier);
+    QStringView decimales;
+    if (entier.isEmpty()) return std::nullopt;
+    if (i < n) {
+        const QChar marque = texte[i];
+        if (marque != u'.' && marque != u',') return std::nullopt;
+        // A reader shows a number with its own language's decimal mark, so only that mark makes
+        // a number: "9,99" read back in English would become "9.99". The other mark keeps its text.
+        if (QString(marque) != QLocale().decimalPoint()) return std::nullopt;
+        const qsizetype debut = ++i;
+        while (i < n && chiffre(texte[i])) ++i;
+        if (i < n || i == debut) return std::nullopt;
+        decimales = texte.sliced(debut);
+    }
     // "007" or "01234" is a code, not a number: a number would lose its zeros.
-    if (entier.size() > 1 && entier.startsWith(u'0')) return std::nullopt;
+    if (entier.size() > 1 && entier.front() == u'0') return std::nullopt;
     // "1,000" is a thousand to an English reader and one to a French one: it keeps its text.
     if (decimales.size() == 3) return std::nullopt;
+    QString chiffres = entier.toString();
+    chiffres += decimales;
     qsizetype zeros = 0;
-    const QString chiffres = entier + decimales;
     while (zeros < chiffres.size() && chiffres.at(zeros) == u'0') ++zeros;
     if (chiffres.size() - zeros > 15) return std::nullopt;
-    NombreCellule n;
+    NombreCellule nombre;
     bool ok = false;
-    n.valeur = (m.captured(1) + entier + u'.' + (decimales.isEmpty() ? QStringLiteral("0") : decimales)).toDouble(&ok);
-    if (!ok || (n.valeur == 0 && !m.captured(1).isEmpty())) return std::nullopt;
+    nombre.valeur = ((moins ? QStringLiteral("-") : QString()) + entier.toString() + u'.'
+                     + (decimales.isEmpty() ? QStringLiteral("0") : decimales.toString())).toDouble(&ok);
+    if (!ok || (nombre.valeur == 0 && moins)) return std::nullopt;
     // The typed decimals stay shown, trailing zeros included.
-    n.format = "0";
-    if (!decimales.isEmpty()) n.format += '.' + QByteArray(decimales.size(), '0');
-    return n;
+    nombre.format = "0";
+    if (!decimales.isEmpty()) nombre.format += '.' + QByteArray(decimales.size(), '0');
+    return nombre;
 }
 
 QString ExportArrete()
@@ -171,7 +186,8 @@ bool LireLigneEmballee(QByteArrayView octets, QByteArrayView rangs, qsizetype i,
 }
 
 QString ParcourirLignes(QObject *kvl, qint64 maxLignes, qint64 maxColonnes,
-                        const std::function<QString(qint64, const LigneClasseur &)> &ligne)
+                        const std::function<QString(qint64, const LigneClasseur &, QByteArray &)> &ligne,
+                        const std::function<QString(QByteArray &)> &verser)
 {
     QObject *lv = object(get(kvl, QStringLiteral("MyLV")));
     const Result colCount = get(kvl, QStringLiteral("ColCount"));
@@ -184,31 +200,70 @@ QString ParcourirLignes(QObject *kvl, qint64 maxLignes, qint64 maxColonnes,
     if (cols > maxColonnes)
         return TexteClasseur("cause22", QStringLiteral("la catégorie a %1 colonnes, une feuille Excel n'en contient que %2")).arg(cols).arg(maxColonnes);
     LigneClasseur l;
+    QByteArray octets;
     for (qint64 k = 1; k <= cols; ++k) {
         const Result title = get(object(call(lv, QStringLiteral("ColumnHeaders"), {k})), QStringLiteral("Text"));
         if (!title) return TexteClasseur("cause24", QStringLiteral("le titre de la colonne %1 est illisible (%2)")).arg(k).arg(title.error);
         // The lent column under the name the text exports give it too; every reader takes it back.
         l.ajouter(ColonnePretee::Affiche(texte(title)));
     }
-    if (QString e = ligne(0, l); !e.isEmpty()) return e;
+    if (QString e = ligne(0, l, octets); !e.isEmpty()) return e;
+    if (QString e = verser(octets); !e.isEmpty()) return e;
     const auto illisible = [](qint64 n, const QString &why) {
         return TexteClasseur("cause25", QStringLiteral("l'entrée %1 est illisible (%2)")).arg(n).arg(why);
     };
     QObject *liste = object(get(lv, QStringLiteral("ListItems")));
     if (ALaMethode(liste, "PackedRows")) {
+        // A round asks the host for a batch per core, makes each batch's rows on its own core,
+        // and hands their bytes over in order.
+        struct Part
+        {
+            qint64 premier = 0;
+            QByteArray octets, rangs, sortie;
+            QString erreur;
+        };
+        const size_t threads = threadsForParts(size_t(items), TailleLotExport);
+        std::vector<Part> parts(threads);
         for (qint64 n = 1; n <= items;) {
-            const Result lot = call(liste, QStringLiteral("PackedRows"), {n, TailleLotExport});
-            if (!lot) return illisible(n, lot.error);
-            const QVariantList parties = lot.value.toList();
-            if (parties.isEmpty()) return ExportArrete();
-            const QByteArray octets = parties.value(0).toByteArray(), rangs = parties.value(1).toByteArray();
-            const qsizetype nombre = rangs.size() / qsizetype(3 * sizeof(quint32));
-            if (nombre == 0) return illisible(n, QStringLiteral("PackedRows"));
-            for (qsizetype i = 0; i < nombre && n <= items; ++i, ++n) {
-                if (!LireLigneEmballee(octets, rangs, i, l)) return illisible(n, QStringLiteral("PackedRows"));
-                // An entry holds no cells past its last value: they are empty, as by name.
-                while (l.nombre() < cols) l.fins.push_back(l.texte.size());
-                if (QString e = ligne(n, l); !e.isEmpty()) return e;
+            size_t pleines = 0;
+            for (; pleines < threads && n <= items; ++pleines) {
+                const Result lot = call(liste, QStringLiteral("PackedRows"), {n, TailleLotExport});
+                if (!lot) return illisible(n, lot.error);
+                const QVariantList morceaux = lot.value.toList();
+                if (morceaux.isEmpty()) return ExportArrete();
+                Part &p = parts[pleines];
+                p.premier = n;
+                p.octets = morceaux.value(0).toByteArray();
+                p.rangs = morceaux.value(1).toByteArray();
+                const qint64 nombre = qMin<qint64>(p.rangs.size() / qsizetype(3 * sizeof(quint32)), items - n + 1);
+                if (nombre == 0) return illisible(n, QStringLiteral("PackedRows"));
+                p.rangs.truncate(qsizetype(nombre) * qsizetype(3 * sizeof(quint32)));
+                n += nombre;
+            }
+            runParts(pleines, [&](size_t k) {
+                Part &p = parts[k];
+                // Filled apart from the others: the parts lie side by side, and a size written
+                // on every append would bounce their cache line between the cores.
+                QByteArray sortie = std::move(p.sortie);
+                sortie.resize(0);   // keeps what it holds for the next round
+                QString erreur;
+                LigneClasseur ligneDeLaPart;
+                const qsizetype nombre = p.rangs.size() / qsizetype(3 * sizeof(quint32));
+                for (qsizetype i = 0; i < nombre && erreur.isEmpty(); ++i) {
+                    if (!LireLigneEmballee(p.octets, p.rangs, i, ligneDeLaPart)) {
+                        erreur = illisible(p.premier + i, QStringLiteral("PackedRows"));
+                        break;
+                    }
+                    // An entry holds no cells past its last value: they are empty, as by name.
+                    while (ligneDeLaPart.nombre() < cols) ligneDeLaPart.fins.push_back(ligneDeLaPart.texte.size());
+                    erreur = ligne(p.premier + i, ligneDeLaPart, sortie);
+                }
+                p.sortie = std::move(sortie);
+                p.erreur = std::move(erreur);
+            });
+            for (size_t k = 0; k < pleines; ++k) {
+                if (!parts[k].erreur.isEmpty()) return parts[k].erreur;
+                if (QString e = verser(parts[k].sortie); !e.isEmpty()) return e;
             }
         }
         return QString();
@@ -225,19 +280,10 @@ QString ParcourirLignes(QObject *kvl, qint64 maxLignes, qint64 maxColonnes,
             if (!sub) return illisible(n, sub.error);
             l.ajouter(texte(sub));
         }
-        if (QString e = ligne(n, l); !e.isEmpty()) return e;
+        if (QString e = ligne(n, l, octets); !e.isEmpty()) return e;
+        if (QString e = verser(octets); !e.isEmpty()) return e;
     }
     return QString();
-}
-
-QString ParcourirCategorie(QObject *kvl, qint64 maxLignes, qint64 maxColonnes,
-                           const std::function<QString(qint64, qint64, const QString &)> &cellule)
-{
-    return ParcourirLignes(kvl, maxLignes, maxColonnes, [&](qint64 row, const LigneClasseur &l) {
-        for (qsizetype c = 0; c < l.nombre(); ++c)
-            if (QString e = cellule(row, c, l.cellule(c).toString()); !e.isEmpty()) return e;
-        return QString();
-    });
 }
 
 QString EcrireClasseur(QObject *kvl, const QString &path)
@@ -254,20 +300,21 @@ QString EcrireClasseur(QObject *kvl, const QString &path)
     x += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
          "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheetData>";
-    std::vector<QByteArray> colonnes;   // each column's letters
+    std::vector<QByteArray> colonnes;   // each column's letters, made with the titles' row
     // Column titles are text whatever they hold; a value that is a number is written as one.
-    const QString e = ParcourirLignes(kvl, MaxLignes, MaxColonnes, [&](qint64 row, const LigneClasseur &l) -> QString {
+    const auto ligne = [&colonnes](qint64 row, const LigneClasseur &l, QByteArray &x) -> QString {
         const QByteArray r = QByteArray::number(row + 1);
         x += "<row r=\"" + r + "\">";
         for (qsizetype c = 0; c < l.nombre(); ++c) {
             const QStringView v = l.cellule(c);
             if (v.isEmpty()) continue;
             if (v.size() > MaxCaracteres) return celluleTropLongue(row, c);
-            while (qsizetype(colonnes.size()) <= c) colonnes.push_back(lettres(qint64(colonnes.size())));
+            if (row == 0)
+                while (qsizetype(colonnes.size()) <= c) colonnes.push_back(lettres(qint64(colonnes.size())));
             x += "<c r=\"";
-            x += colonnes[size_t(c)];
+            x += c < qsizetype(colonnes.size()) ? colonnes[size_t(c)] : lettres(c);
             x += r;
-            const std::optional<NombreCellule> n = row > 0 && EcritureXml::PeutEtreNombre(v) ? NombreDuTexte(v.toString()) : std::nullopt;
+            const std::optional<NombreCellule> n = row > 0 && EcritureXml::PeutEtreNombre(v) ? NombreDuTexte(v) : std::nullopt;
             if (n) {
                 x += "\" s=\"";
                 x += QByteArray::number(1 + EcritureXml::Decimales(*n));
@@ -281,7 +328,12 @@ QString EcrireClasseur(QObject *kvl, const QString &path)
             }
         }
         x += "</row>";
-        return archive.verser() ? QString() : archive.erreur();
+        return QString();
+    };
+    const QString e = ParcourirLignes(kvl, MaxLignes, MaxColonnes, ligne, [&archive](QByteArray &octets) {
+        const bool verse = archive.verser(octets);
+        octets.resize(0);
+        return verse ? QString() : archive.erreur();
     });
     if (!e.isEmpty()) return e;
     x += "</sheetData></worksheet>";

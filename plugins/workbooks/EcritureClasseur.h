@@ -12,13 +12,6 @@
 #include <string>
 #include <vector>
 
-// The category's table as both workbook writers take it, by member name: `cellule(row, column,
-// text)` for the titles (row 0) then each entry (rows from 1), columns from 0, in list order; an
-// answer other than "" stops the walk with that cause. Refused before any cell when the
-// category has more rows (titles included) or columns than `maxLignes`, `maxColonnes`.
-QString ParcourirCategorie(QObject *kvl, qint64 maxLignes, qint64 maxColonnes,
-                           const std::function<QString(qint64, qint64, const QString &)> &cellule);
-
 // One row of the category as the writers take it: its text and where each cell ends.
 struct LigneClasseur
 {
@@ -48,11 +41,17 @@ struct LigneClasseur
 // a wide row at an odd offset or of an odd length: a host's batch is checked as any input.
 bool LireLigneEmballee(QByteArrayView octets, QByteArrayView rangs, qsizetype i, LigneClasseur &ligne);
 
-// The same walk a row at a time: the titles as row 0, then each entry. The rows come in
-// batches (PackedRows) from a host that hands them so, else cell by cell by name. A walk the
-// host stopped (the user's stop during the export) ends with ExportArrete().
+// The category's table as both workbook writers take it, by member name, a row at a time: the
+// titles as row 0, then each entry, in list order; `ligne(row, cells, bytes)` appends the row's
+// part of the sheet to `bytes`, and `verser(bytes)` takes the rows' bytes in their order (and
+// empties them). An answer other than "" from either stops the walk with that cause. Refused
+// before any row when the category has more rows (titles included) or columns than
+// `maxLignes`, `maxColonnes`. The rows come in batches (PackedRows) from a host that hands
+// them so, and are then made on every core, so `ligne` must only read; else cell by cell by
+// name. A walk the host stopped (the user's stop during the export) ends with ExportArrete().
 QString ParcourirLignes(QObject *kvl, qint64 maxLignes, qint64 maxColonnes,
-                        const std::function<QString(qint64, const LigneClasseur &)> &ligne);
+                        const std::function<QString(qint64, const LigneClasseur &, QByteArray &)> &ligne,
+                        const std::function<QString(QByteArray &)> &verser);
 // The cause a stopped export ends with: the export is not written, and nothing is shown.
 QString ExportArrete();
 
@@ -71,7 +70,7 @@ struct NombreCellule
     double valeur = 0;
     QByteArray format;   // "0", "0.0", "0.00"…
 };
-std::optional<NombreCellule> NombreDuTexte(const QString &texte);
+std::optional<NombreCellule> NombreDuTexte(QStringView texte);
 
 // The workbook is written beside `path` and put in its place only once complete, so a failed
 // export leaves what was there. Returns "" on success, else the cause in words for the user.

@@ -51,7 +51,7 @@ QString EcrireOds(QObject *kvl, const QString &path)
     if (!archive.erreur().isEmpty()) return archive.erreur();
     QByteArray &x = archive.flux();
     x += debut();
-    const QString e = ParcourirLignes(kvl, kMaxLignesFeuille, kMaxColonnesFeuille, [&](qint64 row, const LigneClasseur &l) -> QString {
+    const auto ligne = [](qint64 row, const LigneClasseur &l, QByteArray &x) -> QString {
         x += "<table:table-row>";
         for (qsizetype c = 0; c < l.nombre(); ++c) {
             const QStringView v = l.cellule(c);
@@ -60,7 +60,7 @@ QString EcrireOds(QObject *kvl, const QString &path)
                 continue;
             }
             // The same rule as the .xlsx writer's: both workbooks agree on what is a number.
-            const std::optional<NombreCellule> n = row > 0 && EcritureXml::PeutEtreNombre(v) ? NombreDuTexte(v.toString()) : std::nullopt;
+            const std::optional<NombreCellule> n = row > 0 && EcritureXml::PeutEtreNombre(v) ? NombreDuTexte(v) : std::nullopt;
             if (n) {
                 x += "<table:table-cell table:style-name=\"ce";
                 x += QByteArray::number(EcritureXml::Decimales(*n));
@@ -74,7 +74,12 @@ QString EcrireOds(QObject *kvl, const QString &path)
             x += "</text:p></table:table-cell>";
         }
         x += "</table:table-row>";
-        return archive.verser() ? QString() : archive.erreur();
+        return QString();
+    };
+    const QString e = ParcourirLignes(kvl, kMaxLignesFeuille, kMaxColonnesFeuille, ligne, [&archive](QByteArray &octets) {
+        const bool verse = archive.verser(octets);
+        octets.resize(0);
+        return verse ? QString() : archive.erreur();
     });
     if (!e.isEmpty()) return e;
     x += "</table:table></office:spreadsheet></office:body></office:document-content>";

@@ -72,11 +72,38 @@ inline bool Entite(char32_t c, QByteArray &out)
     }
 }
 
+// Whether the text is printable ASCII alone, without "&", "<", ">" or `autre`, and (with
+// `espacesSeuls`) without a space at either end or beside another: most cells, which then go
+// as they are (Ascii).
+inline bool Simple(QStringView v, char16_t autre, bool espacesSeuls = false)
+{
+    const qsizetype n = v.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = v[i].unicode();
+        if (c < 0x20 || c > 0x7E || c == u'&' || c == u'<' || c == u'>' || c == autre) return false;
+        if (espacesSeuls && c == u' ' && (i == 0 || i + 1 == n || v[i + 1] == u' ')) return false;
+    }
+    return true;
+}
+
+// A text of ASCII alone, a byte a character.
+inline void Ascii(QByteArray &out, QStringView v)
+{
+    const qsizetype at = out.size();
+    out.resize(at + v.size());
+    char *d = out.data() + at;
+    for (const QChar c : v) *d++ = char(c.unicode());
+}
+
 // A cell's text in a sheet of .xlsx: escaped; a control character, which XML cannot carry, as
 // the format's "_xHHHH_" (so is a carriage return, which XML would fold), and an underscore
 // that would start such a form as "_x005F_", so that the text reads back as it was.
 inline void TexteXlsx(QByteArray &out, QStringView v)
 {
+    if (Simple(v, u'_')) {
+        Ascii(out, v);
+        return;
+    }
     const auto hex = [](char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f'); };
     Caracteres(v, [&](qsizetype i, char32_t c) {
         if (Entite(c, out)) return;
@@ -101,6 +128,10 @@ inline void TexteXlsx(QByteArray &out, QStringView v)
 // reference; the other control characters, which XML cannot carry, are left out.
 inline void TexteOds(QByteArray &out, QStringView v)
 {
+    if (Simple(v, 0, true)) {
+        Ascii(out, v);
+        return;
+    }
     const qsizetype n = v.size();
     qsizetype saut = -1;   // inside a run of spaces already written, up to here
     Caracteres(v, [&](qsizetype i, char32_t c) {

@@ -231,6 +231,66 @@ QString FeuillesDesOctets(const QByteArray &octets, SorteFichier sorte, std::vec
     return QString();
 }
 
+bool CompteTables::morceau(QByteArrayView octets)
+{
+    // A start tag's name is at most this long here; a longer one is no table's.
+    constexpr qsizetype kNom = 256;
+    const auto nomCar = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'
+               || c == '.' || c == ':' || uchar(c) >= 0x80;
+    };
+    QByteArray joint;
+    if (!reste.isEmpty()) {
+        joint = reste + octets.toByteArray();
+        octets = joint;
+        reste.clear();
+    }
+    const char *d = octets.data();
+    const qsizetype n = octets.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (d[i] != '<') continue;
+        qsizetype j = i + 1;
+        while (j < n && j - i <= kNom && nomCar(d[j])) ++j;
+        if (j == n && j - i <= kNom) {
+            // The name may go on in the next piece.
+            reste = QByteArray(d + i, n - i);
+            return tables >= 2;
+        }
+        const QByteArrayView nom(d + i + 1, j - i - 1);
+        const char apres = d[j];
+        const bool fin = apres == '>' || apres == '/' || apres == ' ' || apres == '\t' || apres == '\r' || apres == '\n';
+        if (fin && (nom == "table" || nom.endsWith(":table")) && ++tables >= 2) return true;
+        i = j - 1;
+    }
+    return tables >= 2;
+}
+
+bool PlusieursTablesPossibles(const QString &path)
+{
+    int erreur = 0;
+    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &erreur);
+    if (!z) return true;
+    const zip_int64_t index = zip_name_locate(z, "content.xml", ZIP_FL_NOCASE);
+    zip_file_t *f = index < 0 ? nullptr : zip_fopen_index(z, zip_uint64_t(index), 0);
+    bool plusieurs = true;
+    if (f) {
+        CompteTables compte;
+        QByteArray bloc(kMioFeuilles, '\0');
+        for (;;) {
+            const zip_int64_t lus = zip_fread(f, bloc.data(), zip_uint64_t(bloc.size()));
+            if (lus < 0) break;   // damaged: the reading will say so
+            if (lus == 0) {
+                plusieurs = compte.tables >= 2;
+                break;
+            }
+            if (compte.morceau(QByteArrayView(bloc.constData(), qsizetype(lus)))) break;
+        }
+        zip_fclose(f);
+    }
+    zip_discard(z);
+    return plusieurs;
+}
+
 int FeuillesRemplies(const std::vector<FeuilleClasseur> &feuilles)
 {
     int n = 0;

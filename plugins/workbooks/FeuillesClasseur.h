@@ -26,6 +26,20 @@ QString FeuillesDuClasseur(const QString &path, std::vector<FeuilleClasseur> *fe
 // The same over a workbook in memory, of the kind given (the fuzzing target).
 QString FeuillesDesOctets(const QByteArray &octets, SorteFichier sorte, std::vector<FeuilleClasseur> *feuilles);
 
+// Whether the spreadsheet (.ods) at `path` may hold more than one table, told from its content's
+// bytes without parsing them: false only when at most one element in it can be a table (every
+// start tag named "table" under any prefix counts), so that a workbook of one sheet is not read
+// in full to learn there is nothing to choose. True when unsure (a damaged file, another kind).
+bool PlusieursTablesPossibles(const QString &path);
+// The same count over a content's bytes given in pieces: `morceau` is called with each piece
+// in turn and the state `reste` carried between them; true as soon as two start tags are seen.
+struct CompteTables
+{
+    int tables = 0;
+    QByteArray reste;   // an unfinished tag at the end of the last piece
+    bool morceau(QByteArrayView octets);
+};
+
 // How many of them give a table.
 int FeuillesRemplies(const std::vector<FeuilleClasseur> &feuilles);
 // The sheet read when none is named, numbered from 1: the first that gives a table, the first

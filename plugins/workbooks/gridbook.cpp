@@ -62,10 +62,15 @@ std::optional<ChoixFeuille> feuilleAOuvrir(const QString &filename, SorteFichier
     std::vector<FeuilleClasseur> feuilles;
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const QString cause = FeuillesDuClasseur(filename, &feuilles);
+        // A workbook of one sheet has nothing to choose, and counting its rows would read it
+        // twice: the names first (a spreadsheet's lie among its rows, so a look at its bytes
+        // tells first whether there can be two).
+        QString cause;
+        if (sorte != SorteFichier::Ods || PlusieursTablesPossibles(filename)) cause = FeuillesDuClasseur(filename, &feuilles, false);
+        if (cause.isEmpty() && feuilles.size() >= 2) cause = FeuillesDuClasseur(filename, &feuilles);
         QApplication::restoreOverrideCursor();
         // A list that cannot be made leaves the reading to say what is wrong.
-        if (!cause.isEmpty() || FeuillesRemplies(feuilles) < 2) return parDefaut;
+        if (!cause.isEmpty() || feuilles.size() < 2 || FeuillesRemplies(feuilles) < 2) return parDefaut;
     }
     const std::optional<int> choisie = frmFeuilles::Demander(filename, feuilles, FeuilleParDefaut(feuilles));
     if (!choisie) return std::nullopt;
