@@ -1,4 +1,5 @@
 #include "Installation.h"
+#include "RendreMemoire.h"
 #include "Commandes.h"
 #include "CommandeRecherche.h"
 #include "EntryCommands.h"
@@ -14,6 +15,7 @@
 
 void InstallerProgramme()
 {
+    ReglerAllocateur();
     installRealQuestions();
     SaveWaitFrame::install();
     InstallerFenetres();

@@ -22,6 +22,7 @@
 #include "Ouvrir.h"
 #include "Paths.h"
 #include "Questions.h"
+#include "RendreMemoire.h"
 #include "Sauver.h"
 #include "TableFile.h"
 #include "ShapeCommands.h"
@@ -238,6 +239,7 @@ int main(int argc, char **argv)
 
     OuiATout oui;
     setQuestions(&oui);
+    ReglerAllocateur();   // as the program does at its start
     InstallerFenetres();
     InstallerOperationsEntrees();
     InstallerFormeCategorie();

@@ -22,6 +22,7 @@
 #include "ValeursOptions.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -94,7 +95,9 @@ Form1::~Form1()
         delete m_list;
         m_list = nullptr;
     }
-    RendreMemoireLibre();
+    // What the allocator held for the category goes back to the system once the window's
+    // controls have gone too (they go after this body): at the next turn of the event loop.
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { RendreMemoireLibre(); });
 }
 
 // ---------------------------------------------------------------- controls

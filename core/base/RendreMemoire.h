@@ -12,3 +12,15 @@ inline void RendreMemoireLibre()
     malloc_trim(0);
 #endif
 }
+
+// Set once at the program's start. A block of a mebibyte or more gets pages of its own, given
+// back when it is freed; free room at the end of an arena is given back past two. Without it the
+// allocator raises both bounds as large blocks come and go, and the worker threads' arenas,
+// whose end a trim never touches, keep tens of mebibytes each once a large category has gone.
+inline void ReglerAllocateur()
+{
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    mallopt(M_TRIM_THRESHOLD, 2 << 20);
+#endif
+}

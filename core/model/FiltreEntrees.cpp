@@ -1,5 +1,6 @@
 #include "FiltreEntrees.h"
 
+#include "BlocOctets.h"
 #include "KvlListModel.h"
 #include "Parallele.h"
 #include "Repli.h"
@@ -41,6 +42,8 @@ std::shared_ptr<IndexReplie> IndexReplie::construire(const KvlListModel &liste)
             liste.forEachCell(pos, [&taille](int, auto cellule) { taille += size_t(cellule.size()) + 1; });
         }
         m.reserve(taille * 64 + taille / 4 + 4096);
+        // Tens of mebibytes written once from the start: faulted in by huge pages where allowed.
+        adviseHugePages(m.data(), m.capacity());
         for (int pos = premier; pos <= dernier; ++pos) {
             const size_t debut = m.size();
             replier(liste, pos, m);

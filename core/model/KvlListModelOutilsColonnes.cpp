@@ -61,32 +61,86 @@ struct KvlListModel::SepForms
     }
 };
 
-std::unique_ptr<KvlListModel::ColumnCells> KvlListModel::copyColumnCells(int col, bool everyEntry) const
+std::vector<std::unique_ptr<KvlListModel::ColumnCells>> KvlListModel::copyColumnsCells(const std::vector<std::pair<int, bool>> &cols) const
 {
-    // As takeColumnCells gathers them, without taking them out: by the entries' numbers.
-    auto out = std::make_unique<ColumnCells>();
-    std::vector<std::pair<quint64, quint32>> order;
-    order.reserve(m_entries.size());
-    for (quint32 i = 0; i < quint32(m_entries.size()); ++i) {
-        qsizetype s, l;
-        if (everyEntry || locateCell(m_entries[i], col, &s, &l)) order.emplace_back(m_entries[i].id, i);
+    // As takeColumnCells gathers them, without taking them out: by the entries' numbers. Where
+    // each entry's cells lie is found on every core; the numbers, nearly every one of a range
+    // the list has used, are put in order by their place in that range, once for all the
+    // columns; the cells' bytes are copied on every core into their places.
+    const size_t n = m_entries.size(), parts = threadsFor(n), c = cols.size();
+    constexpr quint32 kAucune = std::numeric_limits<quint32>::max();
+    // Start and length in units of each entry's cell, column after column; length kAucune: none.
+    std::vector<std::pair<quint32, quint32>> lieux(n * c);
+    std::vector<std::pair<quint64, quint64>> bornes(parts, {std::numeric_limits<quint64>::max(), 0});
+    runParts(parts, [&](size_t p) {
+        quint64 bas = std::numeric_limits<quint64>::max(), haut = 0;
+        for (size_t i = n * p / parts; i < n * (p + 1) / parts; ++i) {
+            const Entry &e = m_entries[i];
+            for (size_t k = 0; k < c; ++k) {
+                qsizetype s = 0, l = 0;
+                if (locateCell(e, cols[k].first, &s, &l)) lieux[k * n + i] = {quint32(s), quint32(l)};
+                else lieux[k * n + i] = {0, cols[k].second ? 0 : kAucune};
+            }
+            bas = std::min(bas, e.id);
+            haut = std::max(haut, e.id);
+        }
+        bornes[p] = {bas, haut};
+    });
+    // Every entry in the order of its number.
+    quint64 bas = std::numeric_limits<quint64>::max(), haut = 0;
+    for (const auto &[b, h] : bornes) {
+        bas = std::min(bas, b);
+        haut = std::max(haut, h);
     }
-    if (!std::is_sorted(order.begin(), order.end())) std::sort(order.begin(), order.end());
-    out->ids.reserve(order.size());
-    out->ends.reserve(order.size());
-    out->wide.reserve(order.size());
-    for (const auto &[id, i] : order) {
-        const Entry &e = m_entries[i];
-        qsizetype s = 0, l = 0;
-        if (!locateCell(e, col, &s, &l)) s = l = 0;
-        const int w = e.wide ? 2 : 1;
-        out->ids.push_back(id);
-        if (l) out->bytes.append(e.data + s * w, size_t(l * w));
-        out->ends.push_back(quint32(out->bytes.size()));
-        out->wide.push_back(e.wide);
+    std::vector<quint32> parNumero;
+    parNumero.reserve(n);
+    if (n && haut - bas < 4 * quint64(n)) {
+        std::vector<quint32> place(size_t(haut - bas + 1), kAucune);
+        for (quint32 i = 0; i < quint32(n); ++i) place[size_t(m_entries[i].id - bas)] = i;
+        for (quint32 i : place)
+            if (i != kAucune) parNumero.push_back(i);
+    } else {
+        for (quint32 i = 0; i < quint32(n); ++i) parNumero.push_back(i);
+        std::sort(parNumero.begin(), parNumero.end(), [&](quint32 a, quint32 b) { return m_entries[a].id < m_entries[b].id; });
     }
-    out->bytes.shrink_to_fit();
-    return out;
+    std::vector<std::unique_ptr<ColumnCells>> copies;
+    std::vector<quint32> ordre;
+    for (size_t k = 0; k < c; ++k) {
+        const auto *lieu = lieux.data() + k * n;
+        auto out = std::make_unique<ColumnCells>();
+        ordre.clear();
+        for (quint32 i : parNumero)
+            if (lieu[i].second != kAucune) ordre.push_back(i);
+        // Numbers and lengths on every core, the ends added up here, the bytes copied on every core.
+        const size_t m = ordre.size(), copieurs = threadsFor(m);
+        out->ids.resize(m);
+        out->ends.resize(m);
+        runParts(copieurs, [&](size_t p) {
+            for (size_t j = m * p / copieurs; j < m * (p + 1) / copieurs; ++j) {
+                const Entry &e = m_entries[ordre[j]];
+                out->ids[j] = e.id;
+                out->ends[j] = lieu[ordre[j]].second * (e.wide ? 2 : 1);
+            }
+        });
+        out->wide.reserve(m);
+        quint64 total = 0;
+        for (size_t j = 0; j < m; ++j) {
+            total += out->ends[j];
+            if (total > std::numeric_limits<quint32>::max()) throw std::bad_alloc();
+            out->ends[j] = quint32(total);
+            out->wide.push_back(m_entries[ordre[j]].wide);
+        }
+        out->bytes.resize(size_t(total));
+        runParts(copieurs, [&](size_t p) {
+            for (size_t j = m * p / copieurs; j < m * (p + 1) / copieurs; ++j) {
+                const Entry &e = m_entries[ordre[j]];
+                const quint32 debut = j ? out->ends[j - 1] : 0, octets = out->ends[j] - debut;
+                if (octets) std::memcpy(out->bytes.data() + debut, e.data + size_t(lieu[ordre[j]].first) * (e.wide ? 2 : 1), octets);
+            }
+        });
+        copies.push_back(std::move(out));
+    }
+    return copies;
 }
 
 void KvlListModel::rebuildEntries(const SepForms &sep,
@@ -291,8 +345,9 @@ void KvlListModel::mergeColumns(int into, int from, const QString &sep)
         // Both columns' cells are kept: the first's earlier ones, and the second's, which goes;
         // every entry holds the second once merged (a missing cell reads as empty), so its way
         // back gives every entry that cell again.
-        noteColumnOp(Journal::ColumnOp::Replace, i0, 0, copyColumnCells(i0).release());
-        noteColumnOp(Journal::ColumnOp::Remove, f0, 0, copyColumnCells(f0, true).release());
+        auto copies = copyColumnsCells({{i0, false}, {f0, true}});
+        noteColumnOp(Journal::ColumnOp::Replace, i0, 0, copies[0].release());
+        noteColumnOp(Journal::ColumnOp::Remove, f0, 0, copies[1].release());
     } else {
         unrecorded();
     }
