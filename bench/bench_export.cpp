@@ -16,6 +16,7 @@
 #include "KvlListModel.h"
 #include "Options.h"
 #include "Paths.h"
+#include "RendreMemoire.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -88,6 +89,7 @@ int child(const QString &formatNom, int entries)
     for (const Format &f : kFormats)
         if (formatNom == QLatin1String(f.nom)) format = &f;
     if (!format) return 2;
+    ReglerAllocateur();   // as the program does at its start
     QTemporaryDir dir;
     Options::setSettingsPathForTesting(dir.path() + QStringLiteral("/settings.conf"));
     Paths::setProgramFolderForTesting(dir.path() + QStringLiteral("/prog/"));

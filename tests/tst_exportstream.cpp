@@ -29,6 +29,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QThread>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -221,13 +222,17 @@ void TstExportStream::sameBytesAsThePlainPath_data()
     QTest::addColumn<QList<int>>("colonnes");
     QTest::addColumn<bool>("numeroter");
     QTest::addColumn<bool>("selection");
+    QTest::addColumn<int>("fois");   // the hard entries, so many times over
     const QList<int> toutes{1, 2, 3, 4, 5};
     for (FormatExport f : {FormatExport::Csv, FormatExport::CsvPointVirgule, FormatExport::TexteTab,
                            FormatExport::HtmlSansImages, FormatExport::HtmlAvecImages}) {
         const QByteArray n = QByteArray::number(int(f));
-        QTest::newRow(n + " every column, numbered") << int(f) << toutes << true << false;
-        QTest::newRow(n + " columns 2 and 5, selected only") << int(f) << QList<int>{2, 5} << false << true;
-        QTest::newRow(n + " column 1 left out") << int(f) << QList<int>{3, 4} << true << false;
+        QTest::newRow(n + " every column, numbered") << int(f) << toutes << true << false << 1;
+        QTest::newRow(n + " columns 2 and 5, selected only") << int(f) << QList<int>{2, 5} << false << true << 1;
+        QTest::newRow(n + " column 1 left out") << int(f) << QList<int>{3, 4} << true << false << 1;
+        // Several rounds of shares on every core, the last one short.
+        const int rondes = 2 * 4096 * qBound(1, QThread::idealThreadCount(), 16) / 6 + 5;
+        QTest::newRow(n + " several rounds") << int(f) << toutes << true << false << rondes;
     }
 }
 
@@ -237,7 +242,10 @@ void TstExportStream::sameBytesAsThePlainPath()
     QFETCH(QList<int>, colonnes);
     QFETCH(bool, numeroter);
     QFETCH(bool, selection);
-    auto c = categorie();
+    QFETCH(int, fois);
+    QStringList lignes;
+    for (int i = 0; i < fois; ++i) lignes << lignesDures();
+    auto c = categorie(lignes);
     c->kvl.setTmpFolder(env->newFolder());
     const QString chemin = env->newFolder() + "sortie";
     const DemandeExport d = demande(*c, chemin, colonnes, numeroter, selection);
@@ -273,8 +281,9 @@ void TstExportStream::workbooksByBatchAsCellByCell()
     // empty one.
     lignes[0] = QStringLiteral("premier") + lignes[0];
     lignes[3] = QStringLiteral("seul|contrôle|ligne suite|1965|");
-    // Enough entries for several batches, each kind again and again.
-    for (int i = 0; i < 2000; ++i) lignes << lignes.at(i % 3) + QString::number(i);
+    // Enough entries for several rounds of batches on every core, each kind again and again.
+    for (int i = 0; i < 2 * 1024 * qBound(1, QThread::idealThreadCount(), 16) + 100; ++i)
+        lignes << lignes.at(i % 3) + QString::number(i);
     auto c = categorie(lignes);
     const auto ecrire = extension == u"ods" ? EcrireOds : EcrireClasseur;
     KvlFacade *facade = FacadePourPlugins(&c->kvl);

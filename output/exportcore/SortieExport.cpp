@@ -7,15 +7,16 @@
 #include <QIODevice>
 
 #include <cerrno>
+#include <future>
 #include <vector>
 
 namespace {
 
 // Large enough that a write costs little beside its bytes, small enough to stay in the caches.
 constexpr qsizetype kBloc = 1 << 20;
-// Lines a thread encodes in one share: a few MiB of a page at most, so that the shares of every
-// core together stay far below the bound an export may hold besides its category.
-constexpr qsizetype kPart = 8192;
+// Lines a thread encodes in one share: a MiB of a page at most, so that two rounds of shares of
+// every core stay far below the bound an export may hold besides its category.
+constexpr qsizetype kPart = 2048;
 
 } // namespace
 
@@ -55,10 +56,11 @@ bool SortieExport::lignes(const QList<int> &lignes, const EncodeurLigne &encoder
 {
     const qsizetype n = lignes.size();
     const size_t threads = threadsForParts(size_t(n), size_t(kPart));
-    std::vector<QByteArray> parts(threads);
-    for (qsizetype debut = 0; debut < n; debut += kPart * qsizetype(threads)) {
-        const qsizetype finTour = std::min(n, debut + kPart * qsizetype(threads));
-        if (preparer && !preparer(debut, finTour)) return false;
+    const qsizetype tour = kPart * qsizetype(threads);
+    // Two sets of shares: while one round's are written here, the next round's are made.
+    std::vector<QByteArray> jeux[2] = {std::vector<QByteArray>(threads), std::vector<QByteArray>(threads)};
+    const auto faire = [&](qsizetype debut, std::vector<QByteArray> &parts) {
+        const qsizetype finTour = std::min(n, debut + tour);
         runParts(threads, [&](size_t p) {
             // Filled apart from the others: the shares' arrays lie side by side, and a size
             // written on every append would bounce their cache line between the cores.
@@ -71,10 +73,25 @@ bool SortieExport::lignes(const QList<int> &lignes, const EncodeurLigne &encoder
             }
             parts[p] = std::move(b);
         });
-        finir();
+    };
+    // The round being made; it ends before the shares it fills go (a future waits as it goes).
+    std::future<void> enCours;
+    if (n > 0) {
+        if (preparer && !preparer(0, std::min(n, tour))) return false;
+        enCours = std::async(std::launch::async, faire, qsizetype(0), std::ref(jeux[0]));
+    }
+    finir();
+    for (qsizetype debut = 0, r = 0; debut < n; debut += tour, ++r) {
+        enCours.get();
+        const qsizetype suivant = debut + tour;
+        if (suivant < n) {
+            if (preparer && !preparer(suivant, std::min(n, suivant + tour))) return false;
+            enCours = std::async(std::launch::async, faire, suivant, std::ref(jeux[(r + 1) % 2]));
+        }
         // Told after each share, so that a stop and the progress come as often as before.
+        const qsizetype finTour = std::min(n, suivant);
         for (size_t p = 0; p < threads; ++p) {
-            envoyer(parts[p]);
+            envoyer(jeux[r % 2][p]);
             const qsizetype faites = std::min(finTour, debut + (qsizetype(p) + 1) * kPart);
             if (!avancer(faites)) return false;
             if (faites == finTour) break;

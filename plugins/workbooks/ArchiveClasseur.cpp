@@ -31,6 +31,7 @@ struct ArchiveClasseur::Grande
     qint64 tailleComprimee = 0;
     uLong crc = crc32_z(0, nullptr, 0);
     QByteArray amorce;
+    QByteArray precedente;   // the buffer being deflated, or deflated last
     std::future<std::pair<DeflateParallele::Echec, DeflateParallele::Flux>> enCours;
     qint64 longueurEnCours = 0;
     bool finie = false;
@@ -139,17 +140,24 @@ bool ArchiveClasseur::envoyer(bool fin)
         echec(e);
         return false;
     }
-    // This buffer is deflated while the next one is filled.
+    // This buffer is deflated while the next one is filled: the one deflated before, whose
+    // pages are in already, once the deflating has let it go.
     QByteArray entree = std::exchange(m_tampon, QByteArray());
+    if (!fin && g.precedente.isDetached()) {
+        m_tampon = std::exchange(g.precedente, QByteArray());
+        m_tampon.resize(0);
+    }
+    g.precedente = entree;
     DeflateParallele::Suite suite;
     suite.amorce = g.amorce;
     suite.fin = fin;
     g.amorce = entree.right(32 * 1024);
     g.longueurEnCours = entree.size();
     try {
-        g.enCours = std::async(std::launch::async, [entree, suite]() {
+        g.enCours = std::async(std::launch::async, [entree, suite]() mutable {
             DeflateParallele::Flux flux;
             const auto e = DeflateParallele::Comprimer({entree}, kNiveau, &flux, {}, DeflateParallele::kTailleBloc, suite);
+            entree = QByteArray();   // the writer takes it again for the next buffer
             return std::make_pair(e, std::move(flux));
         });
     } catch (const std::system_error &) {

@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <cerrno>
 #include <cstring>
+#include <future>
 
 using namespace KvlByName;
 
@@ -25,7 +26,7 @@ constexpr qint64 MaxLignes = kMaxLignesFeuille;
 constexpr qint64 MaxColonnes = kMaxColonnesFeuille;
 constexpr int MaxCaracteres = 32767;   // of one cell
 // Entries asked of the host in one call.
-constexpr int TailleLotExport = 2048;
+constexpr int TailleLotExport = 1024;
 
 QString texte(const Result &r) { return r.value.toString(); }
 
@@ -215,7 +216,8 @@ QString ParcourirLignes(QObject *kvl, qint64 maxLignes, qint64 maxColonnes,
     QObject *liste = object(get(lv, QStringLiteral("ListItems")));
     if (ALaMethode(liste, "PackedRows")) {
         // A round asks the host for a batch per core, makes each batch's rows on its own core,
-        // and hands their bytes over in order.
+        // and hands their bytes over in order; while one round's rows are made, the next
+        // round's batches are asked for and the last round's bytes handed over.
         struct Part
         {
             qint64 premier = 0;
@@ -223,15 +225,18 @@ QString ParcourirLignes(QObject *kvl, qint64 maxLignes, qint64 maxColonnes,
             QString erreur;
         };
         const size_t threads = threadsForParts(size_t(items), TailleLotExport);
-        std::vector<Part> parts(threads);
-        for (qint64 n = 1; n <= items;) {
-            size_t pleines = 0;
-            for (; pleines < threads && n <= items; ++pleines) {
+        std::vector<Part> jeux[2] = {std::vector<Part>(threads), std::vector<Part>(threads)};
+        size_t pleines[2] = {0, 0};
+        qint64 n = 1;
+        // The next round's batches into a set; "" or the cause.
+        const auto demander = [&](int j) -> QString {
+            pleines[j] = 0;
+            for (; pleines[j] < threads && n <= items; ++pleines[j]) {
                 const Result lot = call(liste, QStringLiteral("PackedRows"), {n, TailleLotExport});
                 if (!lot) return illisible(n, lot.error);
                 const QVariantList morceaux = lot.value.toList();
                 if (morceaux.isEmpty()) return ExportArrete();
-                Part &p = parts[pleines];
+                Part &p = jeux[j][pleines[j]];
                 p.premier = n;
                 p.octets = morceaux.value(0).toByteArray();
                 p.rangs = morceaux.value(1).toByteArray();
@@ -240,8 +245,11 @@ QString ParcourirLignes(QObject *kvl, qint64 maxLignes, qint64 maxColonnes,
                 p.rangs.truncate(qsizetype(nombre) * qsizetype(3 * sizeof(quint32)));
                 n += nombre;
             }
-            runParts(pleines, [&](size_t k) {
-                Part &p = parts[k];
+            return QString();
+        };
+        const auto faire = [&](int j) {
+            runParts(pleines[j], [&](size_t k) {
+                Part &p = jeux[j][k];
                 // Filled apart from the others: the parts lie side by side, and a size written
                 // on every append would bounce their cache line between the cores.
                 QByteArray sortie = std::move(p.sortie);
@@ -261,10 +269,20 @@ QString ParcourirLignes(QObject *kvl, qint64 maxLignes, qint64 maxColonnes,
                 p.sortie = std::move(sortie);
                 p.erreur = std::move(erreur);
             });
-            for (size_t k = 0; k < pleines; ++k) {
-                if (!parts[k].erreur.isEmpty()) return parts[k].erreur;
-                if (QString e = verser(parts[k].sortie); !e.isEmpty()) return e;
+        };
+        // The round being made; it ends before the parts it fills go (a future waits as it goes).
+        std::future<void> enCours;
+        if (QString e = demander(0); !e.isEmpty()) return e;
+        if (pleines[0] > 0) enCours = std::async(std::launch::async, faire, 0);
+        for (int j = 0; pleines[j] > 0; j = 1 - j) {
+            const QString demande = demander(1 - j);
+            enCours.get();
+            if (demande.isEmpty() && pleines[1 - j] > 0) enCours = std::async(std::launch::async, faire, 1 - j);
+            for (size_t k = 0; k < pleines[j]; ++k) {
+                if (!jeux[j][k].erreur.isEmpty()) return jeux[j][k].erreur;
+                if (QString e = verser(jeux[j][k].sortie); !e.isEmpty()) return e;
             }
+            if (!demande.isEmpty()) return demande;
         }
         return QString();
     }
