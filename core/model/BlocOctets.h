@@ -39,3 +39,13 @@ void prefault(char *pages, std::size_t bytes);
 // malloc'd one): filling tens of megabytes of new memory page by page costs more than the work
 // that fills it. Nothing for a buffer under two huge pages, or where the system has none.
 void adviseHugePages(const void *data, std::size_t bytes);
+
+// Gives a new vector or string n elements on huge pages where it can: its room is asked for,
+// advised, and only then filled.
+template <class C>
+void resizeOnHugePages(C &c, std::size_t n)
+{
+    c.reserve(n);
+    adviseHugePages(c.data(), c.capacity() * sizeof(typename C::value_type));
+    c.resize(n);
+}

@@ -70,7 +70,8 @@ std::vector<std::unique_ptr<KvlListModel::ColumnCells>> KvlListModel::copyColumn
     const size_t n = m_entries.size(), parts = threadsFor(n), c = cols.size();
     constexpr quint32 kAucune = std::numeric_limits<quint32>::max();
     // Start and length in units of each entry's cell, column after column; length kAucune: none.
-    std::vector<std::pair<quint32, quint32>> lieux(n * c);
+    std::vector<std::pair<quint32, quint32>> lieux;
+    resizeOnHugePages(lieux, n * c);
     std::vector<std::pair<quint64, quint64>> bornes(parts, {std::numeric_limits<quint64>::max(), 0});
     runParts(parts, [&](size_t p) {
         quint64 bas = std::numeric_limits<quint64>::max(), haut = 0;
@@ -94,8 +95,11 @@ std::vector<std::unique_ptr<KvlListModel::ColumnCells>> KvlListModel::copyColumn
     }
     std::vector<quint32> parNumero;
     parNumero.reserve(n);
+    adviseHugePages(parNumero.data(), n * sizeof(quint32));
     if (n && haut - bas < 4 * quint64(n)) {
-        std::vector<quint32> place(size_t(haut - bas + 1), kAucune);
+        std::vector<quint32> place;
+        resizeOnHugePages(place, size_t(haut - bas + 1));
+        std::fill(place.begin(), place.end(), kAucune);
         for (quint32 i = 0; i < quint32(n); ++i) place[size_t(m_entries[i].id - bas)] = i;
         for (quint32 i : place)
             if (i != kAucune) parNumero.push_back(i);
@@ -104,40 +108,53 @@ std::vector<std::unique_ptr<KvlListModel::ColumnCells>> KvlListModel::copyColumn
         std::sort(parNumero.begin(), parNumero.end(), [&](quint32 a, quint32 b) { return m_entries[a].id < m_entries[b].id; });
     }
     std::vector<std::unique_ptr<ColumnCells>> copies;
-    std::vector<quint32> ordre;
+    // Each column's cells in shares of that order, one a core: the cells each share holds and
+    // their bytes counted first, so that every share knows where its own go.
+    const size_t parties = threadsFor(n);
+    std::vector<size_t> debutPart(parties + 1), octetsPart(parties + 1);
     for (size_t k = 0; k < c; ++k) {
         const auto *lieu = lieux.data() + k * n;
         auto out = std::make_unique<ColumnCells>();
-        ordre.clear();
-        for (quint32 i : parNumero)
-            if (lieu[i].second != kAucune) ordre.push_back(i);
-        // Numbers and lengths on every core, the ends added up here, the bytes copied on every core.
-        const size_t m = ordre.size(), copieurs = threadsFor(m);
-        out->ids.resize(m);
-        out->ends.resize(m);
-        runParts(copieurs, [&](size_t p) {
-            for (size_t j = m * p / copieurs; j < m * (p + 1) / copieurs; ++j) {
-                const Entry &e = m_entries[ordre[j]];
-                out->ids[j] = e.id;
-                out->ends[j] = lieu[ordre[j]].second * (e.wide ? 2 : 1);
+        runParts(parties, [&](size_t p) {
+            size_t cellules = 0, octets = 0;
+            for (size_t j = n * p / parties; j < n * (p + 1) / parties; ++j) {
+                const quint32 i = parNumero[j];
+                if (lieu[i].second == kAucune) continue;
+                ++cellules;
+                octets += size_t(lieu[i].second) * (m_entries[i].wide ? 2 : 1);
             }
+            debutPart[p + 1] = cellules;
+            octetsPart[p + 1] = octets;
         });
-        out->wide.reserve(m);
-        quint64 total = 0;
-        for (size_t j = 0; j < m; ++j) {
-            total += out->ends[j];
-            if (total > std::numeric_limits<quint32>::max()) throw std::bad_alloc();
-            out->ends[j] = quint32(total);
-            out->wide.push_back(m_entries[ordre[j]].wide);
+        for (size_t p = 0; p < parties; ++p) {
+            debutPart[p + 1] += debutPart[p];
+            octetsPart[p + 1] += octetsPart[p];
         }
-        out->bytes.resize(size_t(total));
-        runParts(copieurs, [&](size_t p) {
-            for (size_t j = m * p / copieurs; j < m * (p + 1) / copieurs; ++j) {
-                const Entry &e = m_entries[ordre[j]];
-                const quint32 debut = j ? out->ends[j - 1] : 0, octets = out->ends[j] - debut;
-                if (octets) std::memcpy(out->bytes.data() + debut, e.data + size_t(lieu[ordre[j]].first) * (e.wide ? 2 : 1), octets);
+        const size_t m = debutPart[parties];
+        if (octetsPart[parties] > std::numeric_limits<quint32>::max()) throw std::bad_alloc();
+        resizeOnHugePages(out->ids, m);
+        resizeOnHugePages(out->ends, m);
+        resizeOnHugePages(out->bytes, octetsPart[parties]);
+        std::vector<char> larges;
+        resizeOnHugePages(larges, m);
+        runParts(parties, [&](size_t p) {
+            size_t o = debutPart[p];
+            quint32 fin = quint32(octetsPart[p]);
+            for (size_t j = n * p / parties; j < n * (p + 1) / parties; ++j) {
+                const quint32 i = parNumero[j];
+                if (lieu[i].second == kAucune) continue;
+                const Entry &e = m_entries[i];
+                const int w = e.wide ? 2 : 1;
+                const quint32 octets = lieu[i].second * quint32(w);
+                if (octets) std::memcpy(out->bytes.data() + fin, e.data + size_t(lieu[i].first) * size_t(w), octets);
+                fin += octets;
+                out->ids[o] = e.id;
+                out->ends[o] = fin;
+                larges[o] = e.wide;
+                ++o;
             }
         });
+        out->wide.assign(larges.begin(), larges.end());
         copies.push_back(std::move(out));
     }
     return copies;
