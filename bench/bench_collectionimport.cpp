@@ -5,6 +5,7 @@
 // same collection with a character outside the basic plane in every title must read within
 // 10 % of it. The files are written once per run; what is timed starts at the plug-in and ends
 // at the list's first paint.
+#include "RendreMemoire.h"
 #include "CategoryGen.h"
 #include "CategoryListView.h"
 #include "KvlClass.h"
@@ -197,6 +198,7 @@ BENCHMARK(BM_OdsShown)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1
 
 int main(int argc, char **argv)
 {
+    ReglerAllocateur();   // as the program does at its start
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir root;

@@ -5,6 +5,7 @@
 // with their goals: shown in 2.5 s at most, within 1.5 times the memory of the .kvl open.
 //
 //   bench_csvimport [--runs=N] [--entries=N]
+#include "RendreMemoire.h"
 #include "CategoryGen.h"
 #include "CategoryListView.h"
 #include "Form1.h"
@@ -159,6 +160,7 @@ void goal(const char *name, double value, const char *unit, double bound)
 
 int main(int argc, char **argv)
 {
+    ReglerAllocateur();   // as the program does at its start
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc >= 4 && QByteArray(argv[1]) == "--child")

@@ -6,6 +6,7 @@
 // tag of 20 000 attributes. And `.xls` workbooks through LireXls whose shared texts each sit in
 // a CONTINUE record of their own: 10 MB of them must be read in well under a second, and five
 // million empty ones must not cost gigabytes.
+#include "RendreMemoire.h"
 #include "CategoryGen.h"
 #include "LectureClasseur.h"
 #include "XlsFixture.h"
@@ -283,6 +284,7 @@ BENCHMARK(BM_XlsEmptySharedTexts)->Arg(64000)->Unit(benchmark::kMillisecond)->Us
 
 int main(int argc, char **argv)
 {
+    ReglerAllocateur();   // as the program does at its start
     QCoreApplication app(argc, argv);
     QTemporaryDir root;
     g_root = &root;
