@@ -179,12 +179,7 @@ void tour(Form1 *f, const std::string &suffixe)
 
 void profil(const QString &dir)
 {
-    QDir().mkpath(dir + QStringLiteral("/temp"));
-    Options::setSettingsPathForTesting(dir + QStringLiteral("/settings.conf"));
-    Paths::setProgramFolderForTesting(dir + QStringLiteral("/prog/"));
-    EcrireOption(QStringLiteral("TempFolder"), dir + QStringLiteral("/temp"));
-    EcrireOption(QStringLiteral("commentAtStartup"), QStringLiteral("0"));
-    EcrireOption(QStringLiteral("SauvegardeLBK"), QStringLiteral("0"));
+    BenchGen::programProfile(dir);
     EcrireOption(QStringLiteral("Groupes"), QStringLiteral("0"));
 }
 

@@ -95,17 +95,6 @@ void makeCategories(int entries)
 
 // ---------------------------------------------------------------- the children
 
-// A profile of its own in a folder of the root, as a first start on the machine would have.
-void childProfile(const QString &dir)
-{
-    QDir().mkpath(dir + QStringLiteral("/temp"));
-    Options::setSettingsPathForTesting(dir + QStringLiteral("/settings.conf"));
-    Paths::setProgramFolderForTesting(dir + QStringLiteral("/prog/"));
-    EcrireOption(QStringLiteral("TempFolder"), dir + QStringLiteral("/temp"));
-    EcrireOption(QStringLiteral("commentAtStartup"), QStringLiteral("0"));
-    EcrireOption(QStringLiteral("SauvegardeLBK"), QStringLiteral("0"));
-}
-
 // The floors of one table: each step alone, in this order, in one process.
 void childFloors(const QString &file)
 {
@@ -191,7 +180,7 @@ void childSearch(int entries)
 int child(const QString &op, const QString &arg)
 {
     QTemporaryDir profile(g_root + QStringLiteral("/child-XXXXXX"));
-    childProfile(profile.path());
+    BenchGen::programProfile(profile.path());
     std::printf("child ");
     int rc = 0;
     if (op == u"floors") {
@@ -454,7 +443,7 @@ int main(int argc, char **argv)
     QTemporaryDir root;
     g_root = qEnvironmentVariableIsSet("KVL_BENCH_ROOT") ? qEnvironmentVariable("KVL_BENCH_ROOT") : root.path();
     QDir().mkpath(g_root);
-    childProfile(g_root + QStringLiteral("/setup"));
+    BenchGen::programProfile(g_root + QStringLiteral("/setup"));
     for (int n : {100000, 1000000}) makeCategories(n);
     const ServeurX x;
     const bool onX = !x.display().isEmpty();

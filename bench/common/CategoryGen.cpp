@@ -1,5 +1,9 @@
 #include "CategoryGen.h"
 #include "KvlListModel.h"
+#include "Options.h"
+#include "Paths.h"
+
+#include <QDir>
 
 #include <QFile>
 
@@ -157,6 +161,16 @@ void deflateTable(const QByteArray &table)
     zip_close(za);
     zip_source_free(out);
     zip_error_fini(&e);
+}
+
+void programProfile(const QString &dir)
+{
+    QDir().mkpath(dir + QStringLiteral("/temp"));
+    Options::setSettingsPathForTesting(dir + QStringLiteral("/settings.conf"));
+    Paths::setProgramFolderForTesting(dir + QStringLiteral("/prog/"));
+    EcrireOption(QStringLiteral("TempFolder"), dir + QStringLiteral("/temp"));
+    EcrireOption(QStringLiteral("commentAtStartup"), QStringLiteral("0"));
+    EcrireOption(QStringLiteral("SauvegardeLBK"), QStringLiteral("0"));
 }
 
 } // namespace BenchGen

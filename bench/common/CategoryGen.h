@@ -33,6 +33,9 @@ void deflateTable(const QByteArray &table);
 double peakRssMiB();
 // Resident memory of the process now, in MiB (every mapping, not only the allocator's heap).
 double rssMiB();
+// A profile of its own in `dir` (settings, program and working folders), as a first start on
+// the machine would have: no comment at start-up, no backup copies.
+void programProfile(const QString &dir);
 // Heap bytes in use now (to measure what one structure costs).
 std::size_t heapInUse();
 

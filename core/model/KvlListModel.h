@@ -435,6 +435,8 @@ private:
     using Trailing = std::vector<std::pair<quint64, quint32>>;
     void moveCells(int from, int to, int columns, Trailing *trailing = nullptr);
     static quint32 moveEntryCells(Entry &e, int from, int to, int columns);
+    // Where each of the entry's cells lies: start and length in units.
+    static void cellSpans(const Entry &e, std::vector<std::pair<qsizetype, qsizetype>> &cells);
     void appendEmptyCells(const Trailing &trailing);
     // The column tools' work (KvlListModelOutilsColonnes.cpp): a copy of a column's cells for
     // the journal, and every entry rebuilt from the cells `plan` gives it.

@@ -247,17 +247,11 @@ void KvlListModel::putColumnCells(int col, ColumnCells &cells)
     cells.clear();
 }
 
-// A column's cells move from one place to another in every entry that holds either: the entry is
-// seen as `columns` cells (those it lacks empty), and empty cells at its end are left out again.
-// Returns how many empty cells the entry had at its end (past its first): a move and its way
-// back give the entry without them.
-quint32 KvlListModel::moveEntryCells(Entry &e, int from, int to, int columns)
+void KvlListModel::cellSpans(const Entry &e, std::vector<std::pair<qsizetype, qsizetype>> &cells)
 {
-    const int w = e.wide ? 2 : 1;
-    const qsizetype units = qsizetype(e.bytes) / w;
-    thread_local std::vector<std::pair<qsizetype, qsizetype>> cells;   // start, length in units
-    cells.clear();
+    const qsizetype units = qsizetype(e.bytes) / (e.wide ? 2 : 1);
     const char sep = separator(e);
+    cells.clear();
     qsizetype start = 0;
     for (qsizetype i = 0; i <= units; ++i) {
         bool end = i == units;
@@ -266,6 +260,17 @@ quint32 KvlListModel::moveEntryCells(Entry &e, int from, int to, int columns)
         cells.emplace_back(start, i - start);
         start = i + 1;
     }
+}
+
+// A column's cells move from one place to another in every entry that holds either: the entry is
+// seen as `columns` cells (those it lacks empty), and empty cells at its end are left out again.
+// Returns how many empty cells the entry had at its end (past its first): a move and its way
+// back give the entry without them.
+quint32 KvlListModel::moveEntryCells(Entry &e, int from, int to, int columns)
+{
+    const int w = e.wide ? 2 : 1;
+    thread_local std::vector<std::pair<qsizetype, qsizetype>> cells;   // start, length in units
+    cellSpans(e, cells);
     if (int(cells.size()) <= std::min(from, to)) return 0;   // holds neither cell
     quint32 trailing = 0;
     while (trailing + 1 < cells.size() && cells[cells.size() - 1 - trailing].second == 0) ++trailing;

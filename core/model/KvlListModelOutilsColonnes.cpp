@@ -168,18 +168,7 @@ void KvlListModel::rebuildEntries(const SepForms &sep,
     // cells' form and units; false when the entry stays as it is.
     const auto prevoir = [&](const Entry &e, std::vector<std::pair<qsizetype, qsizetype>> &cells,
                              std::vector<NewCell> &out, bool &wide, qsizetype &units) {
-        const int w = e.wide ? 2 : 1;
-        const qsizetype total = qsizetype(e.bytes) / w;
-        const char s = separator(e);
-        cells.clear();
-        qsizetype start = 0;
-        for (qsizetype i = 0; i <= total; ++i) {
-            bool end = i == total;
-            if (!end) end = e.wide ? reinterpret_cast<const char16_t *>(e.data)[i] == 0 : e.data[i] == s;
-            if (!end) continue;
-            cells.emplace_back(start, i - start);
-            start = i + 1;
-        }
+        cellSpans(e, cells);
         out.clear();
         if (!plan(e, cells, out)) return false;
         // A narrow entry given a separator without a narrow form becomes wide.
