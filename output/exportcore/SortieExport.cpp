@@ -92,6 +92,7 @@ bool SortieExport::lignes(const QList<int> &lignes, const EncodeurLigne &encoder
         const qsizetype finTour = std::min(n, suivant);
         for (size_t p = 0; p < threads; ++p) {
             envoyer(jeux[r % 2][p]);
+            if (!m_ok) return false;   // a full disk: the rest would go nowhere
             const qsizetype faites = std::min(finTour, debut + (qsizetype(p) + 1) * kPart);
             if (!avancer(faites)) return false;
             if (faites == finTour) break;

@@ -35,7 +35,7 @@ public:
     // share on each core, and written in order. Before each round, `preparer(debut, fin)` may
     // do here what cannot be shared out for lines debut..fin - 1 (copying files); as each share
     // is written, `avancer(faites)` is told how many lines are. Either answers false to stop,
-    // which ends the lines there (false returned).
+    // which ends the lines there (false returned), as a write that fails does.
     using EncodeurLigne = std::function<void(QByteArray &, int, qsizetype)>;
     using PreparerLignes = std::function<bool(qsizetype, qsizetype)>;
     bool lignes(const QList<int> &lignes, const EncodeurLigne &encoder, const std::function<bool(qint64)> &avancer,
