@@ -9,6 +9,7 @@
 #include "EcrireExport.h"
 #include "EcritureClasseur.h"
 #include "EntryFixtures.h"
+#include "ExportFixtures.h"
 #include "ExportHtml.h"
 #include "ExportTexte.h"
 #include "LectureClasseur.h"
@@ -63,18 +64,11 @@ std::unique_ptr<EntryFixtures::Category> categorie(const QStringList &lignes = l
     return c;
 }
 
+// The category's name on the pages, as the tests read them.
 DemandeExport demande(const EntryFixtures::Category &c, const QString &path, const QList<int> &colonnes, bool numeroter,
                       bool selection)
 {
-    DemandeExport d = DemandeExport::pourCategorie(c.kvl);
-    ChoixExport choix;
-    for (int k = 1; k <= c.list.columnCount(); ++k) choix.lignes.append(colonnes.contains(k));
-    choix.check1 = selection;
-    choix.check3 = numeroter;
-    d.appliquer(choix);
-    d.nom = QStringLiteral("Liste");
-    d.setChemin(path);
-    return d;
+    return ExportFixtures::demande(c, path, colonnes, numeroter, selection, QStringLiteral("Liste"));
 }
 
 // ---- the plain references: every field a QString from DemandeExport::valeur, as the writers

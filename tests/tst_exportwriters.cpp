@@ -5,6 +5,7 @@
 #include "DemandeExport.h"
 #include "EcrireExport.h"
 #include "EntryFixtures.h"
+#include "ExportFixtures.h"
 #include "FullDisk.h"
 #include "ExportHtml.h"
 #include "ExportTexte.h"
@@ -39,20 +40,7 @@ std::unique_ptr<EntryFixtures::Category> categorieExemple(const QString &working
     return c;
 }
 
-DemandeExport demande(const EntryFixtures::Category &c, const QString &path, const QList<int> &colonnes,
-                      bool numeroter, bool selection, const QString &nom = QString())
-{
-    DemandeExport d = DemandeExport::pourCategorie(c.kvl);
-    ChoixExport choix;
-    for (int k = 1; k <= c.list.columnCount(); ++k) choix.lignes.append(colonnes.contains(k));
-    choix.check1 = selection;
-    choix.check3 = numeroter;
-    d.appliquer(choix);
-    d.nom = nom;
-    d.siteWeb = QStringLiteral("https://korvalo.example/a&b");
-    d.setChemin(path);
-    return d;
-}
+using ExportFixtures::demande;
 
 QList<int> toutes(int n)
 {

@@ -42,6 +42,7 @@ private slots:
     void sheetsOfAWorkbook();
     void tablesSeenInTheBytes_data();
     void tablesSeenInTheBytes();
+    void tablesLookStaysWithinBounds();
     void workbookAsksForItsSheet_data();
     void workbookAsksForItsSheet();
     void oneTableAsksNothing_data();
@@ -294,6 +295,23 @@ void TstOpenRoads::tablesSeenInTheBytes()
     QCOMPARE(PlusieursTablesPossibles(path), tables >= 2);
     // Unsure of a file it cannot read: the names are then read as before.
     QVERIFY(PlusieursTablesPossibles(path + QStringLiteral(".absent")));
+}
+
+// A content that inflates far past its archive's size is not inflated to its end: unsure, the
+// names are read by the reading that keeps the bounds and says why it stops.
+void TstOpenRoads::tablesLookStaysWithinBounds()
+{
+    const QByteArray content = "<table:table>" + QByteArray(20 << 20, ' ') + "</table:table>";
+    const QString path = m_roads->files + QStringLiteral("bombe.ods");
+    QFile::remove(path);
+    int erreur = 0;
+    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE, &erreur);
+    QVERIFY(z);
+    zip_source_t *src = zip_source_buffer(z, content.constData(), zip_uint64_t(content.size()), 0);
+    QVERIFY(zip_file_add(z, "content.xml", src, 0) >= 0);
+    QCOMPARE(zip_close(z), 0);
+    QVERIFY(QFileInfo(path).size() < 1 << 20);
+    QVERIFY(PlusieursTablesPossibles(path));
 }
 
 // Through the plug-in's real window: the sheets, the first holding a table chosen, and the one

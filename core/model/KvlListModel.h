@@ -442,14 +442,11 @@ private:
     // the journal, and every entry rebuilt from the cells `plan` gives it.
     struct NewCell;
     struct SepForms;
-    // With `everyEntry`, an entry without the cell gets an empty one in the copy: the cells a
-    // merge takes out, since it gives every entry the cell first. Several columns at once
-    // (column, everyEntry) share the work of ordering the entries.
+    // Several columns at once share the work of ordering the entries: (column, everyEntry), where
+    // `everyEntry` gives an entry without the cell an empty one in the copy (the cells a merge
+    // takes out, since it gives every entry the cell first).
     std::vector<std::unique_ptr<ColumnCells>> copyColumnsCells(const std::vector<std::pair<int, bool>> &cols) const;
-    std::unique_ptr<ColumnCells> copyColumnCells(int col, bool everyEntry = false) const
-    {
-        return std::move(copyColumnsCells({{col, everyEntry}}).front());
-    }
+    std::unique_ptr<ColumnCells> copyColumnCells(int col) const { return std::move(copyColumnsCells({{col, false}}).front()); }
     // A column's cells out of every entry, as a step does it (its replay goes through
     // takeColumnCells, which gives the same cells).
     void dropColumnCells(int col);

@@ -37,12 +37,6 @@ void SortieExport::ligne(const QString &text)
     if (m_bloc.size() >= kBloc) finir();
 }
 
-void SortieExport::finLigne()
-{
-    m_bloc.append("\r\n", 2);
-    if (m_bloc.size() >= kBloc) finir();
-}
-
 void SortieExport::ajouter(const QString &text)
 {
     if (m_codage == Codage::Html)

@@ -26,10 +26,6 @@ public:
 
     void texte(const QString &text);
     void ligne(const QString &text = QString());
-    // For writers that encode straight into the gathered bytes (EncodageExport.h): the block,
-    // and the end of a line written there (CR LF, and the block goes out once large).
-    QByteArray &bloc() { return m_bloc; }
-    void finLigne();
     // The entry lines: `encoder(bytes, i, k)` appends line i = lignes[k] (without its end) in
     // the output's own bytes, and must only read. The lines are encoded a round at a time, a
     // share on each core, and written in order. Before each round, `preparer(debut, fin)` may

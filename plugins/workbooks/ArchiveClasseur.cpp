@@ -171,11 +171,15 @@ bool ArchiveClasseur::envoyer(bool fin)
     return true;
 }
 
-bool ArchiveClasseur::verser(QByteArrayView octets)
+QString ArchiveClasseur::prendre(QByteArray &octets)
 {
-    if (!m_tampon.isEmpty() && m_tampon.size() + octets.size() > m_tampon.capacity() && !envoyer(false)) return false;
-    m_tampon.append(octets);
-    return verser();
+    bool ok = m_tampon.isEmpty() || m_tampon.size() + octets.size() <= m_tampon.capacity() || envoyer(false);
+    if (ok) {
+        m_tampon.append(octets);
+        ok = verser();
+    }
+    octets.resize(0);   // keeps its room for the next rows
+    return ok ? QString() : m_erreur;
 }
 
 bool ArchiveClasseur::terminer()

@@ -33,9 +33,9 @@ public:
     void commencer(const char *nom);
     QByteArray &flux() { return m_tampon; }
     bool verser() { return m_tampon.size() < kTampon || envoyer(false); }
-    // Appends to flux() bytes made elsewhere, deflating what it holds first when they would
-    // make it outgrow its room (which would double it).
-    bool verser(QByteArrayView octets);
+    // Takes bytes made elsewhere onto flux() and empties them, deflating what it holds first when
+    // they would make it outgrow its room (which would double it); "" or the cause.
+    QString prendre(QByteArray &octets);
     bool terminer();
 
     // Writes the archive and puts it in place; "" when done, else the cause.

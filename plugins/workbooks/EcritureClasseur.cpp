@@ -348,11 +348,8 @@ QString EcrireClasseur(QObject *kvl, const QString &path)
         x += "</row>";
         return QString();
     };
-    const QString e = ParcourirLignes(kvl, MaxLignes, MaxColonnes, ligne, [&archive](QByteArray &octets) {
-        const bool verse = archive.verser(octets);
-        octets.resize(0);
-        return verse ? QString() : archive.erreur();
-    });
+    const QString e = ParcourirLignes(kvl, MaxLignes, MaxColonnes, ligne,
+                                      [&archive](QByteArray &octets) { return archive.prendre(octets); });
     if (!e.isEmpty()) return e;
     x += "</sheetData></worksheet>";
     if (!archive.terminer()) return archive.erreur();

@@ -76,11 +76,8 @@ QString EcrireOds(QObject *kvl, const QString &path)
         x += "</table:table-row>";
         return QString();
     };
-    const QString e = ParcourirLignes(kvl, kMaxLignesFeuille, kMaxColonnesFeuille, ligne, [&archive](QByteArray &octets) {
-        const bool verse = archive.verser(octets);
-        octets.resize(0);
-        return verse ? QString() : archive.erreur();
-    });
+    const QString e = ParcourirLignes(kvl, kMaxLignesFeuille, kMaxColonnesFeuille, ligne,
+                                      [&archive](QByteArray &octets) { return archive.prendre(octets); });
     if (!e.isEmpty()) return e;
     x += "</table:table></office:spreadsheet></office:body></office:document-content>";
     if (!archive.terminer()) return archive.erreur();

@@ -271,14 +271,21 @@ bool PlusieursTablesPossibles(const QString &path)
     zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &erreur);
     if (!z) return true;
     const zip_int64_t index = zip_name_locate(z, "content.xml", ZIP_FL_NOCASE);
-    zip_file_t *f = index < 0 ? nullptr : zip_fopen_index(z, zip_uint64_t(index), 0);
+    zip_stat_t st;
+    const bool connue = index >= 0 && zip_stat_index(z, zip_uint64_t(index), 0, &st) == 0;
+    zip_file_t *f = connue ? zip_fopen_index(z, zip_uint64_t(index), 0) : nullptr;
     bool plusieurs = true;
     if (f) {
+        // Inflated within the bounds the reading of the names keeps: past them, unsure, and that
+        // reading says why.
+        const qint64 plafond = qMin(kPlafondPartie, kMioFeuilles + kRapportPartie * qint64(st.comp_size));
+        qint64 total = 0;
         CompteTables compte;
         QByteArray bloc(kMioFeuilles, '\0');
         for (;;) {
             const zip_int64_t lus = zip_fread(f, bloc.data(), zip_uint64_t(bloc.size()));
-            if (lus < 0) break;   // damaged: the reading will say so
+            total += qMax<zip_int64_t>(lus, 0);
+            if (lus < 0 || total > plafond) break;   // damaged or too large: the reading will say so
             if (lus == 0) {
                 plusieurs = compte.tables >= 2;
                 break;
