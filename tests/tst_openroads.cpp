@@ -16,9 +16,9 @@
 #include "TableFile.h"
 #include "TablePluginTests.h"
 #include "TestFiles.h"
+#include "ZipFixture.h"
 #include "modLang.h"
 
-#include <zip.h>
 #include <QAbstractButton>
 #include <QDropEvent>
 #include <QListWidget>
@@ -285,13 +285,7 @@ void TstOpenRoads::tablesSeenInTheBytes()
     }
     // Through a file: its content inflated from the archive.
     const QString path = m_roads->files + QStringLiteral("tables.ods");
-    QFile::remove(path);
-    int erreur = 0;
-    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE, &erreur);
-    QVERIFY(z);
-    zip_source_t *src = zip_source_buffer(z, content.constData(), zip_uint64_t(content.size()), 0);
-    QVERIFY(zip_file_add(z, "content.xml", src, 0) >= 0);
-    QCOMPARE(zip_close(z), 0);
+    QVERIFY(ZipFixture::ecrire(path, {{QStringLiteral("content.xml"), content}}));
     QCOMPARE(PlusieursTablesPossibles(path), tables >= 2);
     // Unsure of a file it cannot read: the names are then read as before.
     QVERIFY(PlusieursTablesPossibles(path + QStringLiteral(".absent")));
@@ -303,13 +297,7 @@ void TstOpenRoads::tablesLookStaysWithinBounds()
 {
     const QByteArray content = "<table:table>" + QByteArray(20 << 20, ' ') + "</table:table>";
     const QString path = m_roads->files + QStringLiteral("bombe.ods");
-    QFile::remove(path);
-    int erreur = 0;
-    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE, &erreur);
-    QVERIFY(z);
-    zip_source_t *src = zip_source_buffer(z, content.constData(), zip_uint64_t(content.size()), 0);
-    QVERIFY(zip_file_add(z, "content.xml", src, 0) >= 0);
-    QCOMPARE(zip_close(z), 0);
+    QVERIFY(ZipFixture::ecrire(path, {{QStringLiteral("content.xml"), content}}));
     QVERIFY(QFileInfo(path).size() < 1 << 20);
     QVERIFY(PlusieursTablesPossibles(path));
 }
