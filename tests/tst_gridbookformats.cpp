@@ -6,6 +6,7 @@
 // shown, of the file this writer made of the same category).
 #include "CsvFixture.h"
 #include "EcritureClasseur.h"
+#include "ImportStop.h"
 #include "EcrireExport.h"
 #include "Form1.h"
 #include "KvlClass.h"
@@ -18,8 +19,6 @@
 #include "mExport.h"
 
 #include <QDir>
-#include <QPushButton>
-#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -199,21 +198,10 @@ void TstGridbookFormats::stoppedImportBringsNothing()
     xml += "</collection></tellico>";
     const QString file = m_roads->files + "longue.tc";
     QVERIFY(ZipFixture::ecrire(file, {{QStringLiteral("tellico.xml"), xml}, {QStringLiteral("images/a.png"), "png"}}));
-    bool clicked = false;
-    QTimer driver;
-    driver.setInterval(20);
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (clicked || !w || w->objectName() != QLatin1String("ImportSuivi") || !w->isVisible()) return;
-        if (auto *stop = w->findChild<QPushButton *>(QStringLiteral("btArreter"))) {
-            stop->click();
-            clicked = true;
-        }
-    });
-    driver.start();
+    ImportStop stop;
     PlainMessageBoxes boxes;
     m_roads->openThroughDialog(file, QStringLiteral("gridbook"));
-    QVERIFY(clicked);
+    QVERIFY(stop.clicked);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(m_roads->frame->categoryWindows().size(), 0);
     QCOMPARE(boxes.texts, QStringList{"L'importation de longue.tc a échoué : vous avez demandé l'arrêt.\nRien n'a été importé."});

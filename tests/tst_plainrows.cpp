@@ -6,6 +6,7 @@
 #include "LectureCsv.h"
 #include "LectureTexte.h"
 #include "ListFacade.h"
+#include "ImportStop.h"
 #include "ImportSuivi.h"
 #include "PlainMessageBoxes.h"
 #include "PluginHost.h"
@@ -308,28 +309,12 @@ void TstPlainrows::stopBringsNothing()
     for (int i = 0; i < 1500000; ++i) bytes += "valeur " + QByteArray::number(i) + ",x\n";
     const QString file = m_roads->files + QStringLiteral("long.csv");
     QVERIFY(TestFiles::writeAll(file, bytes));
-    bool clicked = false, held = false;
-    QTimer driver;
-    driver.setInterval(10);
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        // The import outruns the window's delay: the interface thread is held once, as a busy
-        // one would be, while the reader waits on its full queue.
-        if (!held) {
-            for (QWidget *t : QApplication::topLevelWidgets())
-                if (t->objectName() == QLatin1String("ImportSuivi") && !t->isVisible()) held = true;
-            if (held) QThread::msleep(500);
-        }
-        QWidget *w = QApplication::activeModalWidget();
-        if (clicked || !w || w->objectName() != QLatin1String("ImportSuivi") || !w->isVisible()) return;
-        w->findChild<QPushButton *>(QStringLiteral("btArreter"))->click();
-        clicked = true;
-    });
-    driver.start();
+    ImportStop stop;
     PlainMessageBoxes boxes;
     Apercus apercus(true);
     m_roads->openThroughDialog(file, QStringLiteral("plainrows"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(clicked);
+    QVERIFY(stop.clicked);
     QCOMPARE(m_roads->frame->categoryWindows().size(), 0);
     QCOMPARE(boxes.texts, QStringList{QStringLiteral("L'importation de long.csv s'est arrêtée : vous avez demandé "
                                                      "l'arrêt.\nRien n'a été importé.")});
