@@ -111,6 +111,7 @@ private slots:
     void extractFailure();
     void extractEncrypted();
     void extractTableOverLimit();
+    void tableReadInMemory_data();
     void tableReadInMemory();
     void damagedTableRefused_data();
     void damagedTableRefused();
@@ -322,14 +323,24 @@ void TestCategoryFiles::extractTableOverLimit()
     QVERIFY(QDir(cat.TmpFolder()).isEmpty());
 }
 
+void TestCategoryFiles::tableReadInMemory_data()
+{
+    QTest::addColumn<int>("declaredExtra");
+    QTest::newRow("as declared") << 0;
+    // A size said too large is no damage while the checksum holds, as the archive tools see it.
+    QTest::newRow("declared larger than it inflates") << 10;
+}
+
 // The table is read where it was inflated; its working copy, written meanwhile, holds the
 // archive's bytes exactly, and reading that copy gives the same list.
 void TestCategoryFiles::tableReadInMemory()
 {
+    QFETCH(int, declaredExtra);
     const QString file = m_dir + "memoire.kvl";
     const QByteArray table = sampleTable();
-    QVERIFY(makeZipOf(file, {{"p50.jpg", "JPEG"}, {"Korvalo.kvl", table}, {"Korvalo.txt", "Notes"}}));
-    Categorie c(file, m_env->newFolder("memoire"));
+    QVERIFY(makeZipOf(file, {{"Korvalo.kvl", table}, {"p50.jpg", "JPEG"}, {"Korvalo.txt", "Notes"}}));
+    if (declaredExtra) QVERIFY(TestFiles::declareFirstEntrySize(file, quint32(table.size() + declaredExtra)));
+    Categorie c(file, m_env->newFolder(QStringLiteral("memoire%1").arg(declaredExtra)));
     KvlListModel &lv = c.lv;
     KvlClass &cat = c.cat;
     QSignalSpy told(&cat, &KvlClass::copieTableTerminee);
@@ -355,6 +366,7 @@ void TestCategoryFiles::damagedTableRefused_data()
     QTest::addColumn<QString>("damage");
     QTest::newRow("checksum wrong") << "crc";
     QTest::newRow("inflates past its declared size") << "size";
+    QTest::newRow("compressed bytes damaged") << "bytes";
     QTest::newRow("larger than the free space") << "room";
 }
 
@@ -365,6 +377,13 @@ void TestCategoryFiles::damagedTableRefused()
     const QByteArray table = sampleTable();
     QVERIFY(makeZipOf(file, {{"Korvalo.kvl", table}, {"a.jpg", "JPEG"}}));
     if (damage == "size") QVERIFY(TestFiles::declareFirstEntrySize(file, quint32(table.size() - 10)));
+    if (damage == "bytes") {
+        // In the middle of the table's compressed bytes, after its local header and name.
+        QByteArray bytes = readAll(file);
+        const qsizetype at = 30 + qsizetype(strlen("Korvalo.kvl")) + qFromLittleEndian<quint32>(bytes.constData() + 18) / 2;
+        bytes[at] = char(bytes[at] ^ 0x5a);
+        QVERIFY(writeAll(file, bytes));
+    }
     if (damage == "crc") {
         QByteArray bytes = readAll(file);
         const qsizetype central = bytes.indexOf(QByteArray("PK\x01\x02", 4));

@@ -46,6 +46,16 @@ void adviseHugePages(const void *data, std::size_t bytes)
 #endif
 }
 
+void prefaultRoom(const void *data, std::size_t bytes)
+{
+    adviseHugePages(data, bytes);
+#ifdef MADV_POPULATE_WRITE
+    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(data) + 4095) & ~std::uintptr_t(4095);
+    const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~std::uintptr_t(4095);
+    if (last >= first + 16 * 4096) ::madvise(reinterpret_cast<void *>(first), last - first, MADV_POPULATE_WRITE);
+#endif
+}
+
 BlocOctets::~BlocOctets()
 {
     if (m_data) ::munmap(m_data, m_size);

@@ -40,12 +40,17 @@ void prefault(char *pages, std::size_t bytes);
 // that fills it. Nothing for a buffer under two huge pages, or where the system has none.
 void adviseHugePages(const void *data, std::size_t bytes);
 
+// Advises huge pages as above, then faults in every whole page of a buffer about to be filled,
+// in one call rather than one trap per page (a trap costs most in a virtual machine). Nothing
+// more for under 64 KiB.
+void prefaultRoom(const void *data, std::size_t bytes);
+
 // Gives a new vector or string n elements on huge pages where it can: its room is asked for,
-// advised, and only then filled.
+// faulted in, and only then filled.
 template <class C>
 void resizeOnHugePages(C &c, std::size_t n)
 {
     c.reserve(n);
-    adviseHugePages(c.data(), c.capacity() * sizeof(typename C::value_type));
+    prefaultRoom(c.data(), n * sizeof(typename C::value_type));
     c.resize(n);
 }

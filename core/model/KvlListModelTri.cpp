@@ -26,12 +26,12 @@
 
 namespace {
 
-// A vector of n default values whose memory was advised before being filled.
+// A vector of n default values whose memory was faulted in before being filled.
 template <class T>
 void makeRoom(std::vector<T> &v, size_t n)
 {
     v.reserve(n);
-    adviseHugePages(v.data(), n * sizeof(T));
+    prefaultRoom(v.data(), n * sizeof(T));
     v.resize(n);
 }
 
