@@ -164,7 +164,8 @@ bool inflateWhole(zip_t *za, zip_uint64_t idx, const zip_stat_t &st, std::shared
                   bool *ok, bool *overLimit)
 {
     constexpr zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
-    if ((st.valid & needed) != needed || st.comp_method != ZIP_CM_DEFLATE || st.size == 0) return false;
+    if ((st.valid & needed) != needed || st.comp_method != ZIP_CM_DEFLATE || st.size == 0 || st.comp_size == 0)
+        return false;
     // Deflate never grows its input by more than a few bytes per 64 KiB: a larger claim is damage,
     // left to the stream to find, and the compressed bytes held stay below the inflated ones.
     if (st.comp_size > st.size + st.size / 256 + 4096) return false;
@@ -172,10 +173,10 @@ bool inflateWhole(zip_t *za, zip_uint64_t idx, const zip_stat_t &st, std::shared
     if (!raw) return false;
     *ok = false;
     *overLimit = false;
-    std::unique_ptr<char[]> packed(new char[st.comp_size]);
+    auto packed = std::make_unique<BlocOctets>(size_t(st.comp_size));
     zip_uint64_t got = 0;
     while (got < st.comp_size) {
-        const zip_int64_t n = zip_fread(raw, packed.get() + got, st.comp_size - got);
+        const zip_int64_t n = zip_fread(raw, packed->data() + got, st.comp_size - got);
         if (n <= 0) break;
         got += zip_uint64_t(n);
     }
@@ -185,7 +186,7 @@ bool inflateWhole(zip_t *za, zip_uint64_t idx, const zip_stat_t &st, std::shared
     libdeflate_decompressor *d = libdeflate_alloc_decompressor();
     if (!d) throw std::bad_alloc();
     size_t inflated = 0;
-    const libdeflate_result r = libdeflate_deflate_decompress(d, packed.get(), size_t(st.comp_size), out->data(),
+    const libdeflate_result r = libdeflate_deflate_decompress(d, packed->data(), size_t(st.comp_size), out->data(),
                                                               size_t(st.size), &inflated);
     libdeflate_free_decompressor(d);
     packed.reset();
