@@ -169,11 +169,11 @@ bool inflateWhole(zip_t *za, zip_uint64_t idx, const zip_stat_t &st, std::shared
     // Deflate never grows its input by more than a few bytes per 64 KiB: a larger claim is damage,
     // left to the stream to find, and the compressed bytes held stay below the inflated ones.
     if (st.comp_size > st.size + st.size / 256 + 4096) return false;
+    auto packed = std::make_unique<BlocOctets>(size_t(st.comp_size));
     zip_file_t *raw = zip_fopen_index(za, idx, ZIP_FL_COMPRESSED);
     if (!raw) return false;
     *ok = false;
     *overLimit = false;
-    auto packed = std::make_unique<BlocOctets>(size_t(st.comp_size));
     zip_uint64_t got = 0;
     while (got < st.comp_size) {
         const zip_int64_t n = zip_fread(raw, packed->data() + got, st.comp_size - got);
