@@ -161,6 +161,31 @@ public:
         return same;
     }
 
+    // An entry's value in one pass, for `cells` >= 1: its first `cells` fields as they stand
+    // ("|" between them), the field after them in *next (empty when there is none), and whether
+    // those fields already are the narrow form in *same.
+    QByteArrayView firstCells(QByteArrayView v, int cells, QByteArrayView *next, bool *same) const
+    {
+        const auto *src = reinterpret_cast<const quint8 *>(v.data());
+        const qsizetype size = v.size();
+        bool narrow = true;
+        int bars = 0;
+        qsizetype i = 0;
+        for (; i < size; ++i) {
+            const quint8 b = src[i];
+            if (b == '|' && ++bars == cells) break;
+            narrow &= m_same[b];
+        }
+        *same = narrow;
+        *next = QByteArrayView();
+        if (i < size) {
+            const QByteArrayView rest = v.sliced(i + 1);
+            const qsizetype bar = rest.indexOf('|');
+            *next = bar < 0 ? rest : rest.first(bar);
+        }
+        return v.first(i);
+    }
+
 private:
     QByteArrayView m_data;
     bool m_utf8 = false;
@@ -280,6 +305,23 @@ void readEntries(KvlListModel *lv, const TableBytes &t, LineCursor &cur, int n, 
         entriesFit(pos);
         const qsizetype eq = line.indexOf('=');
         const QByteArrayView v = eq < 0 ? line : line.sliced(eq + 1);
+        // "k" + n without a temporary string per entry
+        char digits[24];
+        char *d = digits + sizeof digits;
+        for (qint64 k = pos; k; k /= 10) *--d = char('0' + k % 10);
+        key.resize(1);
+        key.append(QLatin1StringView(d, digits + sizeof digits - d));
+        if (borrow && n >= 1) {
+            // The usual entry, its cells borrowed where they stand: read in one pass.
+            QByteArrayView next;
+            bool same = false;
+            const QByteArrayView span = t.firstCells(v, n, &next, &same);
+            if (same) {
+                const QString tag = next.isEmpty() ? QString() : t.decode(next);
+                lv->appendBorrowed(span.data(), span.size(), key, tag, pictures.icon(tag));
+                continue;
+            }
+        }
         fields.clear();
         QString tag;
         qsizetype start = 0;
@@ -291,13 +333,7 @@ void readEntries(KvlListModel *lv, const TableBytes &t, LineCursor &cur, int n, 
             if (bar < 0 || field >= n) break;
             start = bar + 1;
         }
-        // "k" + n without a temporary string per entry
-        char digits[24];
-        char *d = digits + sizeof digits;
-        for (qint64 v = pos; v; v /= 10) *--d = char('0' + v % 10);
-        key.resize(1);
-        key.append(QLatin1StringView(d, digits + sizeof digits - d));
-        if (borrow) {
+        if (borrow && n < 1) {
             const char *first = fields.front().data();
             const QByteArrayView span(first, fields.back().data() + fields.back().size() - first);
             if (t.sameAsNarrow(span)) {
