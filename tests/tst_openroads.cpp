@@ -2,6 +2,7 @@
 // filter, Fichier > Importer, the recent files, a drop from a file manager and a hand-over from
 // a second start, with the real table plug-ins. A workbook of several sheets holding a table
 // asks which one, in the plug-in's own list; one holding a single table asks nothing.
+#include "CollectedTable.h"
 #include "Commandes.h"
 #include "FeuillesClasseur.h"
 #include "Form1.h"
@@ -43,6 +44,8 @@ private slots:
     void tablesSeenInTheBytes_data();
     void tablesSeenInTheBytes();
     void tablesLookStaysWithinBounds();
+    void sheetListSaysWhatTheReaderSays_data();
+    void sheetListSaysWhatTheReaderSays();
     void workbookAsksForItsSheet_data();
     void workbookAsksForItsSheet();
     void oneTableAsksNothing_data();
@@ -300,6 +303,42 @@ void TstOpenRoads::tablesLookStaysWithinBounds()
     QVERIFY(ZipFixture::ecrire(path, {{QStringLiteral("content.xml"), content}}));
     QVERIFY(QFileInfo(path).size() < 1 << 20);
     QVERIFY(PlusieursTablesPossibles(path));
+}
+
+void TstOpenRoads::sheetListSaysWhatTheReaderSays_data()
+{
+    QTest::addColumn<bool>("ods");
+    QTest::addColumn<ZipFixture::Parts>("parts");
+    const QByteArray rels = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                            "<Relationship Id=\"r1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\""
+                            " Target=\"xl/workbook.xml\"/></Relationships>";
+    QTest::newRow("a zip that holds no workbook") << false << ZipFixture::Parts{{"lisezmoi.txt", "x"}};
+    QTest::newRow("a workbook part cut short")
+        << false << ZipFixture::Parts{{"_rels/.rels", rels}, {"xl/workbook.xml", "<workbook><sheets><sheet name=\"A\""}};
+    QTest::newRow("an encrypted spreadsheet")
+        << true << ZipFixture::Parts{{"META-INF/manifest.xml", "<manifest><file-entry><encryption-data/></file-entry></manifest>"},
+                                     {"content.xml", QByteArray("\x8f\x12\x00garbage", 10)}};
+    QTest::newRow("a spreadsheet content with a document type")
+        << true << ZipFixture::Parts{{"content.xml", "<!DOCTYPE x [<!ENTITY a \"b\">]><x>&a;</x>"}};
+}
+
+// The list of sheets is read by the readers themselves: a workbook they refuse gives no list,
+// and the user reads the reader's own words.
+void TstOpenRoads::sheetListSaysWhatTheReaderSays()
+{
+    QFETCH(bool, ods);
+    QFETCH(ZipFixture::Parts, parts);
+    const QString path = m_roads->files + (ods ? QStringLiteral("refus.ods") : QStringLiteral("refus.xlsx"));
+    QVERIFY(ZipFixture::ecrire(path, parts));
+    const QByteArray bytes = TestFiles::readAll(path);
+    CollectedTable sink;
+    MiseEnTableau table(sink);
+    const QString reader = ods ? LireOdsDonnees(bytes, table) : LireXlsxDonnees(bytes, table);
+    QVERIFY(!reader.isEmpty());
+    std::vector<FeuilleClasseur> feuilles;
+    QCOMPARE(FeuillesDesOctets(bytes, ods ? SorteFichier::Ods : SorteFichier::Xlsx, &feuilles), reader);
+    QCOMPARE(FeuillesDuClasseur(path, &feuilles, false), reader);
+    QVERIFY(feuilles.empty());
 }
 
 // Through the plug-in's real window: the sheets, the first holding a table chosen, and the one

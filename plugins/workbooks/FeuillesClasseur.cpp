@@ -1,12 +1,12 @@
 #include "FeuillesClasseur.h"
 #include "BiffFlux.h"
 #include "CfbConteneur.h"
+#include "PaquetZip.h"
 #include "TexteTableaux.h"
 #include "XlsClasseur.h"
 #include "XlsErreur.h"
 
 #include <QFile>
-#include <QXmlStreamReader>
 
 #include <functional>
 
@@ -15,122 +15,22 @@
 namespace {
 
 constexpr qint64 kMioFeuilles = 1024 * 1024;
-// A part is inflated at most this far, and beyond a mebibyte at most this many times its
-// compressed size; one XML token takes at most this many bytes.
+// The look at a spreadsheet's bytes inflates its content as far as the reader would: at most
+// this far, and beyond a mebibyte at most this many times its compressed size.
 constexpr qint64 kPlafondPartie = qint64(1) << 30;
 constexpr qint64 kRapportPartie = 250;
-constexpr qint64 kOctetsJeton = 4 * kMioFeuilles;
 
 QString pasLisible()
 {
     return TexteClasseur("feuilles01", QStringLiteral("la liste des feuilles du classeur ne peut pas être lue"));
 }
 
-// The part `nom` of the archive (name without regard to case) read as XML, each token handed to
-// `jeton`, which returns false to stop. "" when read (or stopped), else the cause.
-QString lirePartie(zip_t *z, const char *nom, const std::function<bool(QXmlStreamReader &)> &jeton)
+// The sheets of an .xlsx or .ods package, opened (`ouvert` "") or not (the cause).
+QString nomsPaquet(const PaquetZip &pkg, const QString &ouvert, SorteFichier sorte, QStringList *noms)
 {
-    const zip_int64_t index = zip_name_locate(z, nom, ZIP_FL_NOCASE);
-    zip_stat_t st;
-    if (index < 0 || zip_stat_index(z, zip_uint64_t(index), 0, &st) != 0) return pasLisible();
-    const qint64 plafond = qMin(kPlafondPartie, kMioFeuilles + kRapportPartie * qint64(st.comp_size));
-    zip_file_t *f = zip_fopen_index(z, zip_uint64_t(index), 0);
-    if (!f) return pasLisible();
-    QXmlStreamReader xml;
-    QByteArray bloc(64 * 1024, '\0');
-    qint64 lus = 0, depuisJeton = 0;
-    int profondeur = 0;
-    QString cause;
-    while (cause.isEmpty()) {
-        xml.readNext();
-        if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
-            // More bytes, within the bounds; a part that ends before its root element does is
-            // damaged.
-            const zip_int64_t n = zip_fread(f, bloc.data(), zip_uint64_t(bloc.size()));
-            lus += qMax<zip_int64_t>(n, 0);
-            depuisJeton += qMax<zip_int64_t>(n, 0);
-            if (n <= 0 || lus > plafond || depuisJeton > kOctetsJeton) cause = pasLisible();
-            else xml.addData(bloc.first(qsizetype(n)));
-            continue;
-        }
-        if (xml.hasError() || xml.tokenType() == QXmlStreamReader::DTD) {
-            cause = pasLisible();
-            break;
-        }
-        depuisJeton = 0;
-        if (xml.isStartElement()) ++profondeur;
-        if (xml.isEndElement()) --profondeur;
-        if (xml.tokenType() == QXmlStreamReader::EndDocument || !jeton(xml)) break;
-        if (xml.isEndElement() && profondeur == 0) break;
-    }
-    zip_fclose(f);
-    return cause;
-}
-
-// The relationships of a part: id → type.
-QString relations(zip_t *z, const QString &partie, QHash<QString, QString> *types, QHash<QString, QString> *cibles)
-{
-    const qsizetype barre = partie.lastIndexOf(u'/');
-    const QString rels = partie.left(barre + 1) + QStringLiteral("_rels/") + partie.mid(barre + 1) + QStringLiteral(".rels");
-    return lirePartie(z, rels.toUtf8().constData(), [&](QXmlStreamReader &xml) {
-        if (xml.isStartElement() && xml.name() == u"Relationship") {
-            const QString id = xml.attributes().value(QLatin1String("Id")).toString();
-            types->insert(id, xml.attributes().value(QLatin1String("Type")).toString());
-            if (cibles) cibles->insert(id, xml.attributes().value(QLatin1String("Target")).toString());
-        }
-        return true;
-    });
-}
-
-// The worksheets of the workbook part, in order: sheets whose relationship is a worksheet's
-// (chart and macro sheets are passed over, as the reader passes them).
-QString nomsXlsx(zip_t *z, QStringList *noms)
-{
-    QHash<QString, QString> types, cibles;
-    QString classeur = QStringLiteral("xl/workbook.xml");
-    if (relations(z, QString(), &types, &cibles).isEmpty())
-        for (auto it = types.cbegin(); it != types.cend(); ++it)
-            if (it.value().endsWith(u"/officeDocument")) {
-                classeur = cibles.value(it.key());
-                if (classeur.startsWith(u'/')) classeur.remove(0, 1);
-            }
-    types.clear();
-    if (QString cause = relations(z, classeur, &types, nullptr); !cause.isEmpty()) return cause;
-    return lirePartie(z, classeur.toUtf8().constData(), [&](QXmlStreamReader &xml) {
-        if (!xml.isStartElement() || xml.name() != u"sheet") return true;
-        for (const QXmlStreamAttribute &a : xml.attributes())
-            if (a.name() == u"id" && !a.namespaceUri().isEmpty() && types.value(a.value().toString()).endsWith(u"/worksheet"))
-                *noms << xml.attributes().value(QLatin1String("name")).toString();
-        return noms->size() < kMaxFeuillesListees;
-    });
-}
-
-// The tables of the spreadsheet, in order.
-QString nomsOds(zip_t *z, QStringList *noms)
-{
-    static const QString kTable = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
-    static const QString kOffice = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
-    int profondeur = 0, tableur = -1;
-    return lirePartie(z, "content.xml", [&](QXmlStreamReader &xml) {
-        if (xml.isEndElement()) {
-            if (--profondeur < tableur) return false;   // the spreadsheet's end
-            return true;
-        }
-        if (!xml.isStartElement()) return true;
-        ++profondeur;
-        if (tableur < 0 && xml.name() == u"spreadsheet" && xml.namespaceUri() == kOffice) tableur = profondeur;
-        else if (tableur > 0 && profondeur == tableur + 1 && xml.name() == u"table" && xml.namespaceUri() == kTable)
-            *noms << xml.attributes().value(kTable, QLatin1String("name")).toString();
-        return noms->size() < kMaxFeuillesListees;
-    });
-}
-
-QString nomsZip(zip_t *z, SorteFichier sorte, QStringList *noms)
-{
-    if (!z) return pasLisible();
-    const QString cause = sorte == SorteFichier::Ods ? nomsOds(z, noms) : nomsXlsx(z, noms);
-    zip_discard(z);
-    return cause;
+    if (!ouvert.isEmpty()) return ouvert;
+    return sorte == SorteFichier::Ods ? NomsTablesOds(pkg, noms, kMaxFeuillesListees)
+                                      : NomsFeuillesXlsx(pkg, noms, kMaxFeuillesListees);
 }
 
 // The worksheets of an .xls workbook: its BOUNDSHEET records of worksheets, among the global
@@ -202,8 +102,8 @@ QString FeuillesDuClasseur(const QString &path, std::vector<FeuilleClasseur> *fe
         if (!f.open(QIODevice::ReadOnly)) return FichierIllisible(path);
         cause = nomsXls(f.readAll(), &noms);
     } else if (sorte == SorteFichier::Xlsx || sorte == SorteFichier::Ods) {
-        int erreur = 0;
-        cause = nomsZip(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &erreur), sorte, &noms);
+        PaquetZip pkg;
+        cause = nomsPaquet(pkg, pkg.ouvrirFichier(path), sorte, &noms);
     } else {
         cause = TexteClasseur("cause30", QStringLiteral("le fichier n'est pas un classeur Excel (.xls ou .xlsx)"));
     }
@@ -219,7 +119,10 @@ QString FeuillesDesOctets(const QByteArray &octets, SorteFichier sorte, std::vec
     QStringList noms;
     QString cause;
     if (sorte == SorteFichier::Xls) cause = nomsXls(octets, &noms);
-    else if (sorte == SorteFichier::Xlsx || sorte == SorteFichier::Ods) cause = nomsZip(ZipEnMemoire(octets), sorte, &noms);
+    else if (sorte == SorteFichier::Xlsx || sorte == SorteFichier::Ods) {
+        PaquetZip pkg;
+        cause = nomsPaquet(pkg, pkg.ouvrirDonnees(octets), sorte, &noms);
+    }
     else return pasLisible();
     if (!cause.isEmpty()) return cause;
     remplir(noms, feuilles);
@@ -276,8 +179,7 @@ bool PlusieursTablesPossibles(const QString &path)
     zip_file_t *f = connue ? zip_fopen_index(z, zip_uint64_t(index), 0) : nullptr;
     bool plusieurs = true;
     if (f) {
-        // Inflated within the bounds the reading of the names keeps: past them, unsure, and that
-        // reading says why.
+        // Inflated within the bounds the reader keeps: past them, unsure, and the reading says why.
         const qint64 plafond = qMin(kPlafondPartie, kMioFeuilles + kRapportPartie * qint64(st.comp_size));
         qint64 total = 0;
         CompteTables compte;

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // The largest sheet the spreadsheet programs make and open, in rows and columns: the OpenDocument
 // and OOXML readers stop there, and the OpenDocument writer writes no further.
@@ -45,3 +46,8 @@ QString LireOds(const QString &path, MiseEnTableau &table, const ChoixFeuille &c
 // The `.xlsx` and `.ods` readers over a workbook held in memory.
 QString LireXlsxDonnees(const QByteArray &bytes, MiseEnTableau &table, const ChoixFeuille &choix = {});
 QString LireOdsDonnees(const QByteArray &bytes, MiseEnTableau &table, const ChoixFeuille &choix = {});
+// The names of the sheets the readers above number in an opened package, in their order, at
+// most `max` of them: "" or the cause, in the readers' words.
+class PaquetZip;
+QString NomsFeuillesXlsx(const PaquetZip &pkg, QStringList *noms, int max);
+QString NomsTablesOds(const PaquetZip &pkg, QStringList *noms, int max);

@@ -15,7 +15,9 @@
 #include <QDateTime>
 #include <QStringList>
 #include <algorithm>
+#include <functional>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -59,6 +61,43 @@ QString heure(QStringView duree)
     return QStringLiteral("%1:%2:%3").arg(secondes / 3600, 2, 10, QChar(u'0')).arg(secondes / 60 % 60, 2, 10, QChar(u'0')).arg(secondes % 60, 2, 10, QChar(u'0'));
 }
 
+// Moves to the spreadsheet's start element; false when the part has none (or cannot be read).
+bool allerAuTableur(PartieXml &p)
+{
+    if (!p.presente()) return false;
+    while (p.ouvrant())
+        if (est(p.xml, kOffice, u"spreadsheet")) return true;
+    return false;
+}
+
+QString pasUnClasseur()
+{
+    return TexteClasseur("ods01", QStringLiteral("le fichier n'est pas un classeur OpenDocument (.ods)"));
+}
+
+// An encrypted document keeps its parts unreadable; its manifest says so.
+QString chiffre(const PaquetZip &pkg)
+{
+    PartieXml m(pkg, QStringLiteral("META-INF/manifest.xml"), PartieXml::Sorte::Petite);
+    while (m.ouvrant())
+        if (m.xml.name() == u"encryption-data")
+            return TexteClasseur("cause33", QStringLiteral("le classeur est protégé par un mot de passe"));
+    return m.cause();
+}
+
+// Calls `table` at the start element of each table of the spreadsheet, in order, as long as it
+// returns true; what else the spreadsheet holds (named ranges, settings) is passed. "" or the cause.
+QString parcourirTables(PartieXml &p, const std::function<bool(PartieXml &)> &table)
+{
+    if (!allerAuTableur(p)) return p.cause().isEmpty() ? pasUnClasseur() : p.cause();
+    while (p.suivant() && !p.xml.isEndElement()) {
+        if (!p.xml.isStartElement()) continue;
+        if (est(p.xml, kTable, u"table") && !table(p)) return QString();
+        if (!p.sauter()) break;
+    }
+    return p.cause();
+}
+
 // A row as read: its cells up to the last column kept, and how often it repeats.
 struct Ligne
 {
@@ -75,39 +114,28 @@ public:
 
     QString run()
     {
-        if (QString why = chiffre(); !why.isEmpty()) return why;
+        if (QString why = chiffre(m_pkg); !why.isEmpty()) return why;
         // The first table that holds a cell is found by a first look through the part.
         if (m_choix.premiereNonVide && m_choix.nom.isEmpty() && m_choix.numero == 0) m_choix.numero = premiereTablePleine();
         PartieXml p(m_pkg, QStringLiteral("content.xml"), PartieXml::Sorte::Feuille);
-        if (!allerAuTableur(p)) return p.cause().isEmpty() ? pasUnClasseur() : p.cause();
-        // The chosen table of the spreadsheet, the first by default; what else it holds (named
-        // ranges, settings) is passed.
+        // The chosen table of the spreadsheet, the first by default.
         int numero = 0;
-        while (p.suivant() && !p.xml.isEndElement()) {
-            if (!p.xml.isStartElement()) continue;
-            if (est(p.xml, kTable, u"table")) {
-                ++numero;
-                const bool choisie = !m_choix.nom.isEmpty()
-                                         ? p.xml.attributes().value(kTable, QLatin1String("name")).compare(m_choix.nom, Qt::CaseInsensitive) == 0
-                                         : numero == qMax(1, m_choix.numero);
-                if (choisie) return lireTable(p);
-            }
-            if (!p.sauter()) break;
-        }
-        if (!p.cause().isEmpty()) return p.cause();
+        std::optional<QString> lue;
+        const QString cause = parcourirTables(p, [&](PartieXml &t) {
+            ++numero;
+            const bool choisie = !m_choix.nom.isEmpty()
+                                     ? t.xml.attributes().value(kTable, QLatin1String("name")).compare(m_choix.nom, Qt::CaseInsensitive) == 0
+                                     : numero == qMax(1, m_choix.numero);
+            if (choisie) lue = lireTable(t);
+            return !choisie;
+        });
+        if (lue) return *lue;
+        if (!cause.isEmpty()) return cause;
         if (numero == 0) return TexteClasseur("cause15", QStringLiteral("le classeur ne contient aucune feuille"));
         return FeuilleAbsente(m_choix);
     }
 
 private:
-    // Moves to the spreadsheet's start element; false when the part has none (or cannot be read).
-    static bool allerAuTableur(PartieXml &p)
-    {
-        if (!p.presente()) return false;
-        while (p.ouvrant())
-            if (est(p.xml, kOffice, u"spreadsheet")) return true;
-        return false;
-    }
 
     // The number of the first table holding a cell (a text, or a value without one), 1 when
     // none does: that one is then read, and found empty.
@@ -134,20 +162,6 @@ private:
         return 1;
     }
 
-    static QString pasUnClasseur()
-    {
-        return TexteClasseur("ods01", QStringLiteral("le fichier n'est pas un classeur OpenDocument (.ods)"));
-    }
-
-    // An encrypted document keeps its parts unreadable; its manifest says so.
-    QString chiffre() const
-    {
-        PartieXml m(m_pkg, QStringLiteral("META-INF/manifest.xml"), PartieXml::Sorte::Petite);
-        while (m.ouvrant())
-            if (m.xml.name() == u"encryption-data")
-                return TexteClasseur("cause33", QStringLiteral("le classeur est protégé par un mot de passe"));
-        return m.cause();
-    }
 
     // The rows of the table (at its start element), through its end or the table's.
     QString lireTable(PartieXml &p)
@@ -340,4 +354,14 @@ QString LireOdsDonnees(const QByteArray &bytes, MiseEnTableau &table, const Choi
 {
     PaquetZip pkg;
     return lireOds(pkg, pkg.ouvrirDonnees(bytes), table, choix);
+}
+
+QString NomsTablesOds(const PaquetZip &pkg, QStringList *noms, int max)
+{
+    if (QString why = chiffre(pkg); !why.isEmpty()) return why;
+    PartieXml p(pkg, QStringLiteral("content.xml"), PartieXml::Sorte::Feuille);
+    return parcourirTables(p, [&](PartieXml &t) {
+        *noms << t.xml.attributes().value(kTable, QLatin1String("name"));
+        return noms->size() < max;
+    });
 }

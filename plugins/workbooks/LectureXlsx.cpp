@@ -138,6 +138,41 @@ QString partieAbsente(const QString &part)
     return TexteClasseur("cause40", QStringLiteral("le classeur est endommagé : sa partie %1 est absente")).arg(part);
 }
 
+// The workbook's worksheets, in order, by name and part (chart sheets, macro sheets and dialog
+// sheets are passed over, as the .xls reader passes over their BOUNDSHEET records), with the
+// workbook's relationships and whether its dates count from 1904. "" or the cause.
+QString FeuillesXlsx(const PaquetZip &pkg, QHash<QString, Relation> *rels, std::vector<std::pair<QString, QString>> *sheets,
+                     bool *date1904)
+{
+    QString error;
+    const QString workbook = [&] {
+        const QString w = byType(relations(pkg, QString(), &error), u"/officeDocument");
+        return w.isEmpty() ? QStringLiteral("xl/workbook.xml") : w;
+    }();
+    if (!error.isEmpty()) return error;
+    // An archive without a workbook is some other kind of file (another program's zip).
+    if (!pkg.contient(workbook)) return TexteClasseur("cause30", QStringLiteral("le fichier n'est pas un classeur Excel (.xls ou .xlsx)"));
+    *rels = relations(pkg, workbook, &error);
+    if (!error.isEmpty()) return error;
+    PartieXml p(pkg, workbook, PartieXml::Sorte::Petite);
+    while (p.ouvrant()) {
+        if (p.xml.name() == u"workbookPr") {
+            const QString v = p.xml.attributes().value(QLatin1String("date1904"));
+            *date1904 = v == u"1" || v == u"true";
+        } else if (p.xml.name() == u"sheet") {
+            // The relationship id is r:id, whatever prefix the file binds.
+            Relation rel;
+            const AttributsXml a = p.xml.attributes();
+            for (qsizetype i = 0; i < a.size(); ++i)
+                if (a.nom(i).local == u"id" && !a.nom(i).uri.isEmpty()) rel = rels->value(a.valeur(i));
+            if (rel.target.isEmpty() && sheets->empty())
+                return TexteClasseur("cause41", QStringLiteral("la première feuille du classeur est introuvable"));
+            if (rel.type.endsWith(u"/worksheet")) sheets->emplace_back(a.value(QLatin1String("name")), rel.target);
+        }
+    }
+    return p.cause();
+}
+
 // "BC" for column 55.
 QString lettresColonne(int column)
 {
@@ -160,18 +195,10 @@ public:
 
     QString run()
     {
-        QString error;
-        const QString workbook = [&] {
-            const QString w = byType(relations(m_pkg, QString(), &error), u"/officeDocument");
-            return w.isEmpty() ? QStringLiteral("xl/workbook.xml") : w;
-        }();
-        if (!error.isEmpty()) return error;
-        // An archive without a workbook is some other kind of file (another program's zip).
-        if (!m_pkg.contient(workbook)) return TexteClasseur("cause30", QStringLiteral("le fichier n'est pas un classeur Excel (.xls ou .xlsx)"));
-        const QHash<QString, Relation> rels = relations(m_pkg, workbook, &error);
-        if (!error.isEmpty()) return error;
+        QHash<QString, Relation> rels;
         std::vector<std::pair<QString, QString>> sheets;
-        if (!(error = readWorkbook(workbook, rels, &sheets)).isEmpty()) return error;
+        QString error = FeuillesXlsx(m_pkg, &rels, &sheets, &m_1904);
+        if (!error.isEmpty()) return error;
         if (sheets.empty()) return TexteClasseur("cause15", QStringLiteral("le classeur ne contient aucune feuille"));
         // The chosen sheet; or each in turn until one holds a cell.
         QStringList parts;
@@ -196,29 +223,6 @@ public:
     }
 
 private:
-    // The first worksheet: chart sheets, macro sheets and dialog sheets listed before it are
-    // passed over, as the .xls reader passes over their BOUNDSHEET records.
-    QString readWorkbook(const QString &part, const QHash<QString, Relation> &rels, std::vector<std::pair<QString, QString>> *sheets)
-    {
-        PartieXml p(m_pkg, part, PartieXml::Sorte::Petite);
-        while (p.ouvrant()) {
-            if (p.xml.name() == u"workbookPr") {
-                const QString v = p.xml.attributes().value(QLatin1String("date1904"));
-                m_1904 = v == u"1" || v == u"true";
-            } else if (p.xml.name() == u"sheet") {
-                // The relationship id is r:id, whatever prefix the file binds.
-                Relation rel;
-                const AttributsXml a = p.xml.attributes();
-                for (qsizetype i = 0; i < a.size(); ++i)
-                    if (a.nom(i).local == u"id" && !a.nom(i).uri.isEmpty()) rel = rels.value(a.valeur(i));
-                if (rel.target.isEmpty() && sheets->empty())
-                    return TexteClasseur("cause41", QStringLiteral("la première feuille du classeur est introuvable"));
-                if (rel.type.endsWith(u"/worksheet"))
-                    sheets->emplace_back(p.xml.attributes().value(QLatin1String("name")), rel.target);
-            }
-        }
-        return p.cause();
-    }
 
     // The strings are kept end to end as UTF-8, so that they never take more memory than the
     // part they came from.
@@ -452,4 +456,15 @@ QString LireXlsxDonnees(const QByteArray &bytes, MiseEnTableau &table, const Cho
 {
     PaquetZip pkg;
     return lireXlsx(pkg, pkg.ouvrirDonnees(bytes), table, choix);
+}
+
+QString NomsFeuillesXlsx(const PaquetZip &pkg, QStringList *noms, int max)
+{
+    QHash<QString, Relation> rels;
+    std::vector<std::pair<QString, QString>> sheets;
+    bool date1904 = false;
+    const QString cause = FeuillesXlsx(pkg, &rels, &sheets, &date1904);
+    for (const auto &s : sheets)
+        if (noms->size() < max) *noms << s.first;
+    return cause;
 }
