@@ -524,19 +524,45 @@ void TestTableFile::entryLines_data()
     QTest::newRow("lone breaks") << QStringList{"a\nb\rc", "\r\n\r\n", "d\n\re"}
                                  << QByteArray("It1=a b c|  |d  e|pic.jpg\r\n");
     QTest::newRow("break in a UTF-8 table") << QStringList{"日\r\n本"} << QByteArray("It1=\xE6\x97\xA5 \xE6\x9C\xAC|||pic.jpg\r\n");
+    // Every character a cell can keep in one byte, and the five bytes Windows-1252 leaves
+    // undefined: the line is only compared between the two ways the list keeps an entry.
+    QString every;
+    for (int b = 1; b < 256; ++b) every += QChar(KvlListModel::narrowChar(quint8(b)));
+    QTest::newRow("every narrow character") << QStringList{every, "\r", every.right(40)} << QByteArray();
+    QTest::newRow("undefined in Windows-1252") << QStringList{QString(QChar(0x81)), "x"} << QByteArray();
 }
 
+// An entry kept one byte a character and the same kept in UTF-16 give the same line.
 void TestTableFile::entryLines()
 {
     QFETCH(QStringList, cells);
     QFETCH(QByteArray, line);
-    KvlListModel lv;
-    for (const char *name : {"A", "B", "C"}) lv.addColumn(0, QString(), QString::fromLatin1(name));
-    lv.beginBulk(1);
-    lv.appendRaw(cells, "k1", "pic.jpg", KvlIcon::NoIco);
-    lv.endBulk();
-    const QByteArray bytes = TableFileBytes(lv, 0, "2");
-    QVERIFY(bytes.endsWith("Count=1\r\n" + line));
+    QByteArray narrow;
+    bool fits = true;
+    for (const QString &c : cells) {
+        if (&c != &cells.first()) narrow += '\0';
+        for (const QChar ch : c) {
+            const int b = KvlListModel::narrowByte(ch.unicode());
+            fits = fits && b >= 0;
+            narrow += char(b);
+        }
+    }
+    const QString joined = cells.join(QChar(0));
+    const QByteArray wide(reinterpret_cast<const char *>(joined.utf16()), joined.size() * 2);
+    QList<QByteArray> seen;
+    for (const bool asWide : {false, true}) {
+        if (!asWide && !fits) continue;
+        KvlListModel lv;
+        for (const char *name : {"A", "B", "C"}) lv.addColumn(0, QString(), QString::fromLatin1(name));
+        lv.beginBulk(1);
+        lv.appendPacked(asWide ? wide : narrow, asWide, "k1", "pic.jpg", KvlIcon::NoIco);
+        lv.endBulk();
+        QCOMPARE(lv.cells(1), cells);
+        const QByteArray bytes = TableFileBytes(lv, 0, "2");
+        seen << bytes;
+        if (!line.isEmpty()) QVERIFY2(bytes.endsWith("Count=1\r\n" + line), bytes.constData() + bytes.indexOf("It1="));
+    }
+    if (seen.size() == 2) QCOMPARE(seen[0], seen[1]);
 }
 
 void TestTableFile::noColumnWritesNothing()

@@ -150,6 +150,17 @@ public:
         else visitCells(e.data, qsizetype(e.bytes), separator(e), f);
     }
 
+    // An entry's cells as the list keeps them one byte a character (narrowChar), with the byte
+    // between cells in *between; false for an entry kept in UTF-16.
+    bool narrowCells(int pos, QByteArrayView *cells, char *between) const
+    {
+        const Entry &e = entryAt(pos);
+        if (e.wide) return false;
+        *cells = QByteArrayView(e.data, qsizetype(e.bytes));
+        *between = separator(e);
+        return true;
+    }
+
     // The narrow form of a character: its byte, or -1 when the character has none.
     static int narrowByte(char16_t c) { return Etroits::octet(c); }
     // The character a narrow byte stands for.

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 using TableFileOctets::cp1252;
@@ -46,6 +47,28 @@ inline bool secondOfBreak(const T *d, qsizetype i, Field f)
 {
     return f != Field::Plain && i > 0 && d[i] == u'\n' && d[i - 1] == u'\r';
 }
+
+// What each byte of the list's narrow form becomes in a value written in Windows-1252: its
+// character made safe (safeChar) and encoded; kFin for a line end, kAucun when it does not fit.
+struct NarrowOut
+{
+    static constexpr qint16 kFin = -2;
+    static constexpr qint16 kAucun = -1;
+    qint16 out[256] = {};
+    NarrowOut()
+    {
+        const quint16 *enc = cp1252().enc;
+        for (int b = 0; b < 256; ++b) {
+            const char16_t c = KvlListModel::narrowChar(quint8(b));
+            if (c == u'\r' || c == u'\n') {
+                out[b] = kFin;
+                continue;
+            }
+            const char16_t safe = safeChar(c, Field::Value);
+            out[b] = safe < 0x80 ? qint16(safe) : enc[safe] ? qint16(enc[safe] & 0xFF) : kAucun;
+        }
+    }
+};
 
 // Writes Windows-1252 bytes straight into a buffer; gives up at the first character that
 // does not fit (the whole table is then written as UTF-8 through the shared codec).
@@ -111,6 +134,38 @@ private:
         m_len = p - m_out.constData();
     }
 public:
+    // An entry's first `n` cells (n >= 1) from the list's narrow bytes, "|" between them, the
+    // missing ones empty: for each cell the bytes `text` writes, through one table.
+    void narrowCells(QByteArrayView cells, char between, int n)
+    {
+        static const NarrowOut table;
+        ensure(cells.size() + n);
+        char *p = m_out.data() + m_len;
+        const auto *d = reinterpret_cast<const quint8 *>(cells.data());
+        const qsizetype size = cells.size();
+        int col = 0;
+        for (qsizetype i = 0; i < size; ++i) {
+            const quint8 b = d[i];
+            if (b == quint8(between)) {
+                if (++col == n) break;
+                *p++ = '|';
+                continue;
+            }
+            const qint16 o = table.out[b];
+            if (o >= 0) {
+                *p++ = char(o);
+            } else if (o == NarrowOut::kFin) {
+                // A line end is a blank; the LF of a CR LF pair in one cell is dropped.
+                if (!(b == '\n' && i > 0 && d[i - 1] == '\r')) *p++ = ' ';
+            } else {
+                m_ok = false;
+                return;
+            }
+        }
+        for (; col + 1 < n; ++col) *p++ = '|';
+        m_len = p - m_out.constData();
+    }
+
     QByteArray take()
     {
         m_out.truncate(m_len);
@@ -199,11 +254,23 @@ template <class Sink>
 bool emitEntries(Sink &k, const KvlListModel &lv, int first, int last)
 {
     const int n = lv.columnCount();
+    QByteArrayView narrow;
+    char between = 0;
     for (int pos = first; pos <= last; ++pos) {
         k.ascii("It");
         k.number(pos);
         k.ascii("=");
         // Cells past the last column are not written; missing ones are empty.
+        if constexpr (std::is_same_v<Sink, ByteSink>) {
+            if (n >= 1 && lv.narrowCells(pos, &narrow, &between)) {
+                k.narrowCells(narrow, between, n);
+                k.ascii("|");
+                k.text(lv.tag(pos), Field::Value);
+                k.ascii("\r\n");
+                if (!k.ok()) return false;
+                continue;
+            }
+        }
         int next = 1;
         lv.forEachCell(pos, [&](int col, auto cell) {
             if (col >= n) return;
