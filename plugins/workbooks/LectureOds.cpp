@@ -136,7 +136,6 @@ public:
     }
 
 private:
-
     // The number of the first table holding a cell (a text, or a value without one), 1 when
     // none does: that one is then read, and found empty.
     int premiereTablePleine() const
@@ -161,7 +160,6 @@ private:
         }
         return 1;
     }
-
 
     // The rows of the table (at its start element), through its end or the table's.
     QString lireTable(PartieXml &p)

@@ -141,7 +141,7 @@ QString partieAbsente(const QString &part)
 // The workbook's worksheets, in order, by name and part (chart sheets, macro sheets and dialog
 // sheets are passed over, as the .xls reader passes over their BOUNDSHEET records), with the
 // workbook's relationships and whether its dates count from 1904. "" or the cause.
-QString FeuillesXlsx(const PaquetZip &pkg, QHash<QString, Relation> *rels, std::vector<std::pair<QString, QString>> *sheets,
+QString feuillesXlsx(const PaquetZip &pkg, QHash<QString, Relation> *rels, std::vector<std::pair<QString, QString>> *sheets,
                      bool *date1904)
 {
     QString error;
@@ -197,7 +197,7 @@ public:
     {
         QHash<QString, Relation> rels;
         std::vector<std::pair<QString, QString>> sheets;
-        QString error = FeuillesXlsx(m_pkg, &rels, &sheets, &m_1904);
+        QString error = feuillesXlsx(m_pkg, &rels, &sheets, &m_1904);
         if (!error.isEmpty()) return error;
         if (sheets.empty()) return TexteClasseur("cause15", QStringLiteral("le classeur ne contient aucune feuille"));
         // The chosen sheet; or each in turn until one holds a cell.
@@ -463,7 +463,7 @@ QString NomsFeuillesXlsx(const PaquetZip &pkg, QStringList *noms, int max)
     QHash<QString, Relation> rels;
     std::vector<std::pair<QString, QString>> sheets;
     bool date1904 = false;
-    const QString cause = FeuillesXlsx(pkg, &rels, &sheets, &date1904);
+    const QString cause = feuillesXlsx(pkg, &rels, &sheets, &date1904);
     for (const auto &s : sheets)
         if (noms->size() < max) *noms << s.first;
     return cause;
