@@ -3,6 +3,7 @@
 #include "Unprivileged.h"
 #include "DeflateParallele.h"
 #include "AtomicFile.h"
+#include "BlocOctets.h"
 #include "ccZip.h"
 
 #include <QtTest>
@@ -184,6 +185,7 @@ private slots:
     void runningSaveKeepsItsFiles();
     void sizeLimits_data();
     void sizeLimits();
+    void tableDeclaredFarTooLarge();
     void parallelDeflate_data();
     void parallelDeflate();
     void parallelDeflateFailure_data();
@@ -591,6 +593,30 @@ void TestZip::sizeLimits()
     ccZip::setFreeSpaceForTesting(-1);
     QCOMPARE(r, result);
     QCOMPARE(filesIn(out), kept);
+}
+
+// A table of a few bytes declaring a gigabyte reads as the bytes it holds (its checksum holds),
+// and the room taken for it is what a deflate stream of its size could give, not the gigabyte.
+void TestZip::tableDeclaredFarTooLarge()
+{
+    const QString archive = m_dir + "gonfle.zip";
+    const QByteArray table = "[FileInfo]\r\nType=KVL FILE\r\n" + QByteArray(4000, 'x');   // deflated
+    QVERIFY(craft(archive, {{"Korvalo.kvl", table}}));
+    QVERIFY(TestFiles::declareFirstEntrySize(archive, quint32(1) << 30));
+    const QString out = m_dir + "gonfle/";
+    QDir().mkpath(out);
+    ccZip::setFreeSpaceForTesting(qint64(4) << 30);
+    ccZip zip;
+    zip.Init(archive);
+    zip.setKeptInMemory("Korvalo.kvl");
+    int r = -1;
+    zip.Decompress(out, QString(), &r);
+    ccZip::setFreeSpaceForTesting(-1);
+    QCOMPARE(r, 0);
+    const std::shared_ptr<BlocOctets> kept = zip.takeKept();
+    QVERIFY(kept);
+    QCOMPARE(QByteArray(kept->data(), qsizetype(kept->used)), table);
+    QVERIFY2(kept->capacity() <= BlocOctets::kHugePage, qPrintable(QString::number(kept->capacity())));
 }
 
 void TestZip::parallelDeflate_data()

@@ -182,12 +182,15 @@ bool inflateWhole(zip_t *za, zip_uint64_t idx, const zip_stat_t &st, std::shared
     }
     zip_fclose(raw);
     if (got < st.comp_size) return true;
-    auto out = std::make_shared<BlocOctets>(size_t(st.size));
+    // Deflate grows its input at most 1032-fold: room for a size declared beyond that is never
+    // taken, so that a few bytes declaring gigabytes cost what they can hold.
+    const size_t room = size_t(std::min<zip_uint64_t>(st.size, st.comp_size * 1032 + 4096));
+    auto out = std::make_shared<BlocOctets>(room);
     libdeflate_decompressor *d = libdeflate_alloc_decompressor();
     if (!d) throw std::bad_alloc();
     size_t inflated = 0;
     const libdeflate_result r = libdeflate_deflate_decompress(d, packed->data(), size_t(st.comp_size), out->data(),
-                                                              size_t(st.size), &inflated);
+                                                              room, &inflated);
     libdeflate_free_decompressor(d);
     packed.reset();
     if (r == LIBDEFLATE_INSUFFICIENT_SPACE) *overLimit = true;
