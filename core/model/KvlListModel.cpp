@@ -480,10 +480,7 @@ void KvlListModel::beginBulk(int expected)
     m_entries.reserve(m_entries.size() + size_t(expected));
     // The room reserved for a large read is faulted in at once, on huge pages where the system
     // allows, rather than one trap per page as entries are appended.
-    const auto first = reinterpret_cast<quintptr>(m_entries.data() + m_entries.size());
-    const auto last = reinterpret_cast<quintptr>(m_entries.data() + m_entries.capacity());
-    const quintptr begin = (first + 4095) & ~quintptr(4095), end = last & ~quintptr(4095);
-    if (end > begin + BlocOctets::kHugePage) prefault(reinterpret_cast<char *>(begin), size_t(end - begin));
+    prefaultRoom(m_entries.data() + m_entries.size(), (m_entries.capacity() - m_entries.size()) * sizeof(Entry));
 }
 
 void KvlListModel::appendRaw(const QStringList &cs, const QString &key, const QString &tag, KvlIcon icon)

@@ -151,19 +151,10 @@ public:
         return true;
     }
 
-    // True when the bytes are the cells' narrow form as they stand ("|" between cells): no byte
-    // a NUL, none read otherwise (beyond ASCII in a UTF-8 table).
-    bool sameAsNarrow(QByteArrayView b) const
-    {
-        const auto *src = reinterpret_cast<const quint8 *>(b.data());
-        bool same = true;
-        for (qsizetype i = 0; i < b.size(); ++i) same &= m_same[src[i]];
-        return same;
-    }
-
     // An entry's value in one pass, for `cells` >= 1: its first `cells` fields as they stand
     // ("|" between them), the field after them in *next (empty when there is none), and whether
-    // those fields already are the narrow form in *same.
+    // those fields already are the narrow form in *same: no byte a NUL, none read otherwise
+    // (beyond ASCII in a UTF-8 table).
     QByteArrayView firstCells(QByteArrayView v, int cells, QByteArrayView *next, bool *same) const
     {
         const auto *src = reinterpret_cast<const quint8 *>(v.data());
@@ -332,14 +323,6 @@ void readEntries(KvlListModel *lv, const TableBytes &t, LineCursor &cur, int n, 
             if (field == n) tag = t.decode(f);
             if (bar < 0 || field >= n) break;
             start = bar + 1;
-        }
-        if (borrow && n < 1) {
-            const char *first = fields.front().data();
-            const QByteArrayView span(first, fields.back().data() + fields.back().size() - first);
-            if (t.sameAsNarrow(span)) {
-                lv->appendBorrowed(span.data(), span.size(), key, tag, pictures.icon(tag));
-                continue;
-            }
         }
         // Cells go straight into the list's narrow form; an entry holding a character beyond it
         // goes through the decoded cells.

@@ -15,10 +15,6 @@
 namespace {
 
 constexpr qint64 kMioFeuilles = 1024 * 1024;
-// The look at a spreadsheet's bytes inflates its content as far as the reader would: at most
-// this far, and beyond a mebibyte at most this many times its compressed size.
-constexpr qint64 kPlafondPartie = qint64(1) << 30;
-constexpr qint64 kRapportPartie = 250;
 
 QString pasLisible()
 {
@@ -180,7 +176,7 @@ bool PlusieursTablesPossibles(const QString &path)
     bool plusieurs = true;
     if (f) {
         // Inflated within the bounds the reader keeps: past them, unsure, and the reading says why.
-        const qint64 plafond = qMin(kPlafondPartie, kMioFeuilles + kRapportPartie * qint64(st.comp_size));
+        const qint64 plafond = BornePartie(PartieXml::Sorte::Feuille, qint64(st.comp_size));
         qint64 total = 0;
         CompteTables compte;
         QByteArray bloc(kMioFeuilles, '\0');

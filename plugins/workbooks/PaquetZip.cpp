@@ -40,6 +40,16 @@ qint64 plafond(PartieXml::Sorte s)
 qint64 rapportMax(PartieXml::Sorte s) { return s == PartieXml::Sorte::Feuille ? 250 : 0; }
 constexpr qint64 kSansRapport = 1 * MiB;
 
+} // namespace
+
+qint64 BornePartie(PartieXml::Sorte sorte, qint64 compresse)
+{
+    const qint64 rapport = rapportMax(sorte);
+    return rapport > 0 ? std::min(plafond(sorte), std::max(kSansRapport, compresse * rapport)) : plafond(sorte);
+}
+
+namespace {
+
 // The XML reader compares each attribute of a tag with the others; workbook tags carry a few,
 // the root up to some thirty namespaces.
 constexpr int kAttributsMax = 256;

@@ -104,6 +104,9 @@ private:
     bool m_fini = false;
 };
 
+// How far a part of that kind and compressed size may inflate: its cap, and for a sheet the ratio.
+qint64 BornePartie(PartieXml::Sorte sorte, qint64 compresse);
+
 // The longest text a cell can hold.
 inline constexpr qsizetype kMaxTexteCellule = 32767;
 
