@@ -378,9 +378,10 @@ void TestCategoryFiles::damagedTableRefused()
     QVERIFY(makeZipOf(file, {{"Korvalo.kvl", table}, {"a.jpg", "JPEG"}}));
     if (damage == "size") QVERIFY(TestFiles::declareFirstEntrySize(file, quint32(table.size() - 10)));
     if (damage == "bytes") {
-        // In the middle of the table's compressed bytes, after its local header and name.
+        // In the middle of the table's compressed bytes, after its local header, name and extra field.
         QByteArray bytes = readAll(file);
-        const qsizetype at = 30 + qsizetype(strlen("Korvalo.kvl")) + qFromLittleEndian<quint32>(bytes.constData() + 18) / 2;
+        const qsizetype at = 30 + qFromLittleEndian<quint16>(bytes.constData() + 26) + qFromLittleEndian<quint16>(bytes.constData() + 28)
+                             + qFromLittleEndian<quint32>(bytes.constData() + 18) / 2;
         bytes[at] = char(bytes[at] ^ 0x5a);
         QVERIFY(writeAll(file, bytes));
     }
